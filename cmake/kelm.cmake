@@ -1,0 +1,71 @@
+# Helpers shared by every deliverable's CMakeLists.
+
+# kelm_library(NAME LINKS <targets...>)
+# A shared library built from <folder>/src/*.cpp with its public headers in <folder>/include.
+# Only the libraries named in LINKS are visible to it, so a lower layer cannot reach a higher one.
+function(kelm_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  if(NOT sources)
+    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} SHARED ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+endfunction()
+
+# kelm_program(NAME LINKS <targets...>)
+# A CGI program built from <folder>/src/*.cpp, written as <name>.cgi into the build's cgi-bin folder.
+function(kelm_program name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  set_target_properties(${name} PROPERTIES
+    OUTPUT_NAME ${name}.cgi
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/cgi-bin
+    # build/cgi-bin/../lib while built, <root>/www/cgi-bin/../../lib once installed
+    BUILD_RPATH "$ORIGIN/../lib;$ORIGIN/../../lib")
+endfunction()
+
+# kelm_tests(FOLDER LINKS <targets...>)
+# One GoogleTest program per folder from <folder>/tests/*.cpp, each case registered with ctest
+# and labelled with the folder's name.
+function(kelm_tests folder)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  if(NOT KELM_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target ${folder}_tests)
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} kelm_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${target} PROPERTIES BUILD_RPATH ${CMAKE_BINARY_DIR}/lib)
+  # tests/programs/*.cpp: small programs that the tests run as real processes (a CGI, say);
+  # the tests find them in KELM_TEST_PROGRAMS.
+  file(GLOB programs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/programs/*.cpp)
+  foreach(program ${programs})
+    get_filename_component(program_name ${program} NAME_WE)
+    add_executable(${folder}_${program_name} ${program})
+    target_link_libraries(${folder}_${program_name} PRIVATE ${ARG_LINKS})
+    set_target_properties(${folder}_${program_name} PROPERTIES
+      OUTPUT_NAME ${program_name}
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/test-programs
+      BUILD_RPATH ${CMAKE_BINARY_DIR}/lib)
+    add_dependencies(${target} ${folder}_${program_name})
+  endforeach()
+  target_compile_definitions(${target} PRIVATE
+    KELM_TEST_PROGRAMS="${CMAKE_CURRENT_BINARY_DIR}/test-programs"
+    KELM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS ${folder})
+endfunction()
