@@ -1,0 +1,42 @@
+#pragma once
+// Error tracking and the diagnostics log.
+//
+// Every layer reports problems with TrackError(kind, printf format, ...). The texts gather in one
+// process-wide list (each text once) that the page writer shows at the end of the request; serious
+// kinds also go to the event log, and command-line runs print them on standard error.
+// Independently, a diagnostics mode makes LogError append a trace to a per-request log file whose
+// path is kept in the request variable "fileLog".
+
+#include "kstring.h"
+
+// Error kinds. Kinds are compared as plain numbers: the highest kind is a maximum, not a bit mask.
+enum : unsigned {
+    errInformation = 0,
+    errInvalidInput = 1,
+    errProgram = 2,
+    errSystem = 4,
+    errDatabase = 8,
+    errWarning = 16,
+    errNotListed = 0x10000000,   // added to a kind: logged as usual, but kept out of the list
+    errIgnore = 8888,            // records nothing at all
+};
+
+void TrackError(unsigned kind, const char* format, ...) KELM_PRINTF(2, 3);
+void TrackErrorSet(bool on);                         // tracking is on at start
+const char* errorKindDescription(unsigned kind);     // resource key such as "_sProgram"
+
+// Appends the listed texts, in order, to `errors` and gives the highest kind (when `highest` is not
+// null). True when `errors` is not empty afterwards. The list itself is kept.
+bool GetErrors(unsigned* highest, StringArray& errors);
+void ClearErrors();                                  // empties the list, highest kind back to 0
+
+// Appends "source: line - text" to the diagnostics log when the diagnostics mode is not 0.
+void LogError(const char* source, int line, const char* text);
+void MyAssert(const char* source, int line, bool condition);
+
+// The diagnostics mode is a small number (0 off, 1 list the request, 4 and above show the log);
+// the caller passes the digit's value, not the digit character.
+void SetDiagnosticsMode(char mode);
+char DiagnosticsMode();
+
+double CountTime(const char* label, int line);       // timing hook; always 0

@@ -1,0 +1,57 @@
+// HTTP client for outside web services (one libcurl easy handle per object) and the Base64
+// encoders. libcurl's certificate and host-name checks stay as libcurl sets them (on).
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <string>
+
+class CCURL {
+public:
+    CCURL();  // makes the handle and empties m_sOutput
+    virtual ~CCURL();
+    CCURL(const CCURL&) = delete;
+    CCURL& operator=(const CCURL&) = delete;
+
+    // Always a POST of postFields (even when empty). True when the transfer succeeded; a 404 or
+    // 500 reply is a successful transfer, read its status with GetHTTPCode.
+    virtual bool Perform(const char* url, const char* postFields);
+
+    // Captures the reply body into m_sOutput; without it libcurl writes the body to standard output.
+    void SetCaptureOutputOn();
+    const char* GetReceivedOutput();
+    const char* GetOutput();
+    // Appends to m_sOutput while it holds fewer than 20,000 characters.
+    static void ReceiveOutput(const char* text);
+
+    const char* GetMessageA();  // error text of the last Perform
+
+    // -1 (false) without a handle.
+    long GetHTTPCode();
+    double GetDownloadedAmount();
+    double GetContentLength();
+    bool GetContentType(std::string& contentType);
+
+    // Percent-encoding and decoding; the text lives in this object until the next call.
+    // Null without a handle; URLEncode gives "" when escaping fails.
+    const char* URLEncode(const unsigned char* bytes, int length);
+    const char* URLEncode(const std::string& text);
+    const char* URLDecode(const std::string& text);
+
+    CURL* GetCurlHandle();
+
+    // The captured reply body, shared by every CCURL of the process.
+    static std::string m_sOutput;
+
+private:
+    CURL* m_pHandle = nullptr;
+    std::string m_sMessage;
+    std::string m_sResult;
+};
+
+// Standard Base64 with "=" padding and no line breaks.
+std::string base64_encode(const unsigned char* bytes, std::size_t length);
+// Stops at the first "=" or at the first character outside the alphabet.
+std::string base64_decode(const std::string& encoded);
+void encode64(const char* bytes, std::size_t length, std::string& out);

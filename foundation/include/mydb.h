@@ -1,0 +1,216 @@
+#pragma once
+// The database object. Every SQL statement of the system goes through CMyDB: an object names a
+// database, opens its own MySQL connection on first use, runs printf-style statements, streams one
+// result set at a time and reports every failure in the error list with a readable text.
+//
+// CQuorinDB fixes the interface, CMySQLDatabase implements it over the MySQL client library, and
+// CMyDB is the class everybody constructs. One object, the application database (SetDatabase /
+// GetDatabase), carries the process's one transaction.
+//
+// Every value written between quotes in a statement must go through the object's escape
+// (EscapeSQLTextData, EscapeSQLBinary, EscapeSQLString). A formatted statement longer than its
+// operation's limit is refused as a program error and not run (it is never cut).
+
+#include "dbcolumns.h"
+#include "kelm_types.h"
+#include "kstring.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CMyDB;
+
+class CQuorinDB {
+public:
+    // No name: the company database. Nothing is opened here; error checking is on.
+    explicit CQuorinDB(const char* databaseName = nullptr);
+
+    // ---- Virtual operations, in slot order ---------------------------------------------------------
+    virtual ~CQuorinDB();
+    virtual void SetCreateFirstTable();
+    virtual bool HasTransactions();
+    virtual bool IsTransactSQL() = 0;
+    virtual const char* GetDBMSName() = 0;
+    virtual const char* GetSQLVersion(bool client) = 0;
+    virtual long GetLastSerial() = 0;
+    virtual bool OpenDatabase() = 0;
+    virtual void CloseDatabase() = 0;
+    virtual const char* EscapeSQLTextData(const char* text) = 0;
+    // Valid until the next escape on the same object.
+    virtual const char* EscapeSQLBinary(const void* bytes, size_t length) = 0;
+    virtual void CheckError(const char* source, int line);
+    virtual unsigned GetColCount() = 0;
+    virtual bool GetColTitle(unsigned column, std::string& title) = 0;   // columns count from 1
+    virtual const char* GetColValue(unsigned column) = 0;   // "" for no row, out of range or NULL
+    // The value's byte length (0 for no row, out of range or NULL); copies the bytes when given a buffer.
+    virtual unsigned long GetColData(unsigned column, void* buffer) = 0;
+    virtual bool GetCol(unsigned column, std::string& value) = 0;
+    virtual bool Bind(unsigned column, unsigned code, void* buffer, size_t size, bool* isNull);
+    virtual void CheckBoundFields();
+    virtual bool Open(const char* format, ...) KELM_PRINTF(2, 3) = 0;
+    virtual bool Fetch() = 0;
+    virtual void Close() = 0;
+    virtual bool DeclareRS(const char* format, ...) KELM_PRINTF(2, 3);
+    virtual bool OpenDeclaredRS();
+    virtual bool TableExists(const char* format, ...) KELM_PRINTF(2, 3) = 0;
+    virtual bool ExistAny(const char* format, ...) KELM_PRINTF(2, 3);
+    virtual bool ExecuteDirect(const char* statement) = 0;
+    virtual bool CreateDatabase(const char* name) = 0;
+    virtual bool GetTableInfo(const char* table, CTableInfo& info) = 0;
+    virtual bool BeginWork() = 0;
+    virtual bool CommitWork() = 0;
+    virtual bool RollbackWork() = 0;
+    // SQL type for creating a column of the data kind; null for a kind without one.
+    virtual const char* SQLColumnType(ftType inputKind, fdtType dataKind, unsigned length) = 0;
+
+    // ---- Statements ------------------------------------------------------------------------------------
+    bool Execute(const char* format, ...) KELM_PRINTF(2, 3);   // at most 65,535 characters
+    bool ExecuteString(const std::string& statement);       // run as it stands
+    std::string EscapeSQLString(const std::string& text);
+
+    // ---- Bindings -----------------------------------------------------------------------------------------
+    void ClearBindings();
+    void SetRSColData(const BindStruct& binding, const char* text);
+    void SetRSColDataLen(const BindStruct& binding, const void* bytes, unsigned long length);   // does nothing
+
+    // ---- Errors -------------------------------------------------------------------------------------------
+    void ClearError();
+    int ErrorCode() const { return m_nErrorCode; }
+    void SetErrorCode(int code) { m_nErrorCode = code; }
+    int GetSQLErrorCode() const { return m_nSQLErrorCode; }
+    void SetSQLErrorCode(int code) { m_nSQLErrorCode = code; }
+    const char* ErrorMessage() const { return m_sErrorMessage.c_str(); }
+    void SetErrorMessage(const char* message) { m_sErrorMessage = message ? message : ""; }
+    bool Error() const { return m_nErrorCode < 0; }
+    bool Warning() const { return m_nErrorCode > 0; }
+    bool ErrorChecking() const { return m_bErrorChecking; }
+    void SetErrorChecking(bool on) { m_bErrorChecking = on; }
+
+    // ---- State ----------------------------------------------------------------------------------------------
+    bool IsOpen() const { return m_bOpen; }
+    bool IsRowsetOpen() const { return m_bRowsetOpen; }
+    unsigned GetRowsetFieldCount() const { return m_nColCount; }
+    void CheckDatabaseLayout(bool check) { m_bCheckLayout = check; }
+
+    // ---- Connection parameters (explicit ones override the settings) -------------------------------------
+    void SetDBUser(const char* user);
+    void SetDBUserPW(const char* password);
+    void SetDBHost(const char* host);
+    bool HasDBParams() const { return m_bExplicitParams; }
+    const char* GetDBUser() const;
+    const char* GetDBUserPW() const;
+    const char* GetDBHost() const;
+    const char* GetDBName() const { return m_sDBName.c_str(); }
+    const char* GetServerVersion() { return GetSQLVersion(false); }
+    const char* GetClientVersion() { return GetSQLVersion(true); }
+
+    // ---- Process-wide flags -----------------------------------------------------------------------------
+    static bool IsServerAvailable() { return m_bServerAvailable; }
+    static bool IsDatabaseAvailable() { return m_bDatabaseAvailable; }
+    static bool UnderTransaction() { return m_bUnderTransaction; }
+    static void SetUnderTransaction(bool on) { m_bUnderTransaction = on; }
+
+    static bool m_bServerAvailable;      // some connection succeeded in this process
+    static bool m_bDatabaseAvailable;    // the company database was opened
+    static bool m_bUnderTransaction;     // the one transaction of the process is open
+
+protected:
+    // Formats into `statement`; refuses (program error, false) a text longer than `limit` characters.
+    static bool FormatStatement(std::string& statement, size_t limit, const char* format, va_list args);
+    // Replaces the database password, wherever it appears, before a text is shown or logged.
+    std::string WithoutPassword(const std::string& text) const;
+
+    std::string m_sErrorMessage;         // the client library's message of the last error
+    int m_nSQLErrorCode = 0;             // the client library's number of the last error
+    int m_nErrorCode = 0;                // internal code: < 0 error, > 0 warning, 0 none
+    bool m_bCreateFirstTable = false;
+    bool m_bOpen = false;
+    bool m_bRowsetOpen = false;
+    std::string m_sStatement;            // last statement sent, or the declared one
+    bool m_bCheckLayout = false;
+    bool m_bErrorChecking = true;
+    bool m_bInErrorCheck = false;        // an error is being reported: do not report another
+    std::vector<BindStruct> m_Bindings;
+    unsigned m_nColCount = 0;
+    std::string m_sEscapeBuffer;
+    bool m_bCompanyDB = false;
+    std::string m_sDBName;
+    bool m_bExplicitParams = false;
+    std::string m_sExplicitUser, m_sExplicitPassword, m_sExplicitHost;
+    unsigned long* m_pRowLengths = nullptr;
+};
+
+struct st_mysql;
+struct st_mysql_res;
+
+class CMySQLDatabase : public CQuorinDB {
+public:
+    explicit CMySQLDatabase(const char* databaseName = nullptr) : CQuorinDB(databaseName) {}
+    ~CMySQLDatabase() override;
+    CMySQLDatabase(const CMySQLDatabase&) = delete;
+    CMySQLDatabase& operator=(const CMySQLDatabase&) = delete;
+
+    bool HasTransactions() override;
+    bool IsTransactSQL() override { return false; }
+    const char* GetDBMSName() override { return "MYSQL"; }
+    const char* GetSQLVersion(bool client) override;
+    long GetLastSerial() override;
+    bool OpenDatabase() override;
+    void CloseDatabase() override;
+    const char* EscapeSQLTextData(const char* text) override;
+    const char* EscapeSQLBinary(const void* bytes, size_t length) override;
+    void CheckError(const char* source, int line) override;
+    unsigned GetColCount() override;
+    bool GetColTitle(unsigned column, std::string& title) override;
+    const char* GetColValue(unsigned column) override;
+    unsigned long GetColData(unsigned column, void* buffer) override;
+    bool GetCol(unsigned column, std::string& value) override;
+    KELM_PRINTF(2, 3) bool Open(const char* format, ...) override;
+    bool Fetch() override;
+    void Close() override;
+    KELM_PRINTF(2, 3) bool TableExists(const char* format, ...) override;
+    bool ExecuteDirect(const char* statement) override;
+    bool CreateDatabase(const char* name) override;
+    bool GetTableInfo(const char* table, CTableInfo& info) override;
+    bool BeginWork() override;
+    bool CommitWork() override;
+    bool RollbackWork() override;
+    const char* SQLColumnType(ftType inputKind, fdtType dataKind, unsigned length) override;
+
+protected:
+    // A new connection with this object's parameters and no database selected; null, with the
+    // client library's error number and message, when it cannot be made (number 0: the client
+    // library could not even make a handle).
+    st_mysql* Connect(unsigned& errorNumber, std::string& errorText) const;
+    void LogStatement() const;                           // the diagnostics trace of a statement
+    void FreeResult();
+
+    st_mysql* m_pConnection = nullptr;
+    st_mysql_res* m_pResult = nullptr;
+    char** m_Row = nullptr;
+    bool m_bLastWasInsert = false;
+};
+
+// The database object of the system. One connection per object, opened on first use. A copy is a new,
+// unopened object for the same database (and the same explicit parameters): connections and result
+// sets are never shared.
+class CMyDB : public CMySQLDatabase {
+public:
+    explicit CMyDB(const char* databaseName = nullptr) : CMySQLDatabase(databaseName) {}
+    CMyDB(const CMyDB& other);
+    CMyDB& operator=(const CMyDB& other);
+};
+
+// ---- Databases of the installation -----------------------------------------------------------------------
+// The company database: "rorududaze", or the setting KELM_DB_NAME, or the name given to SetDatabaseName.
+const char* GetDatabaseName();
+void SetDatabaseName(const char* name);
+const char* GetResourcesDBName();                    // "kelm50free" (set by InitPath)
+void SetResourcesDBName(const char* name);
+CMyDB* GetStringsDB();                               // the object resource lookups use; may be null
+void SetStringsDB(CMyDB* database);                  // the caller keeps ownership
+const char* GetResourcesTable();                     // "sys_res_utf8" in UTF-8 mode, else "sys_resources"
+bool IsGoodDBName(const char* name);                 // 1 to 19 letters, digits or "_"
+const char* MySQLGetClientInfo();

@@ -1,0 +1,157 @@
+// Sessions, profiles and action numbers.
+//
+// A CGI process forgets everything when it ends, so whatever a user's work needs across requests
+// is kept as named text variables in the company database. Three process-wide stores share one
+// interface:
+//   Session         the browser session: one sys_sid row, identified by the "sid" every page
+//                   carries back, and bound to a random key that travels as a cookie;
+//   UserProfile     the signed-in user's settings: sys_usr_profile rows, one per section;
+//   CompanyProfile  the company's settings: sys_cmp_profile rows, one per section.
+// Variables are loaded on first use, changed in memory and written back as one text by Save at
+// the end of the request.
+//
+// Action numbers guard against a form posted twice: every answered page gets a fresh sys_keys
+// row whose number comes back as "aCx"; a posted action is carried out only while that row is
+// still pending.
+#pragma once
+
+#include "options.h"   // modeType
+
+#include <map>
+#include <string>
+
+// Name of the cookie that carries the key of the browser's session.
+extern const char* const kSessionKeyCookie;
+
+class CQuorinSession {
+public:
+    explicit CQuorinSession(const char* tableName = nullptr);   // none = "sys_sid"
+    CQuorinSession(const CQuorinSession&) = delete;
+    CQuorinSession& operator=(const CQuorinSession&) = delete;
+
+    // --- virtual operations, in slot order -------------------------------------------------------
+    virtual const char* Name() const;                  // "Session", "User" or "Company"
+    virtual void CloneSession();                       // a new sys_sid row; the variables stay
+    virtual bool SaveProfile(const char* text);        // store the variable text of the section
+    virtual bool LoadProfile(std::string& text);       // read it; false only when the query failed
+    virtual bool IsOpen();                             // there is a valid current session
+    virtual bool IsDefined(const char* name);          // exact name, not reduced
+    virtual void Reset();                              // drop the session and forget everything
+    virtual bool Loaded();                             // load the section once; false on failure
+    // Writes the section when it changed; a text of 12,288 or more is refused ("session size
+    // error") and kept in memory. Without the company database the store lives in memory only.
+    virtual bool Save();
+    virtual ~CQuorinSession();
+
+    // --- variables -------------------------------------------------------------------------------
+    // Names are reduced to letters, digits, ".", ":" and "_" and cut to 21 characters.
+    const char* Get(const char* name);                 // "" when absent; valid until it changes
+    // A backslash before an "&" and trailing backslashes are dropped from the value: the stored
+    // text could not carry them.
+    void Set(const char* name, const char* value);
+    unsigned long GetN(const char* name);
+    void SetN(const char* name, long number);
+    void SetMode(const char* name, modeType mode);
+    modeType GetMode(const char* name);
+    double GetFloat(const char* name);
+    void SetFloat(const char* name, double value);
+    bool IsSet(const char* name);                      // neither "" nor "0"
+    bool IsEqual(const char* name, const char* text);
+
+    // --- sections and table ------------------------------------------------------------------------
+    void SetSection(const char* name);                 // saves the current section first
+    void SetSection(long number);
+    const char* GetSection() const;
+    void SetTableName(const char* table);
+
+    // --- the session number ------------------------------------------------------------------------
+    unsigned long GetSID(bool noCreate = false);       // a new session unless noCreate
+    static unsigned long InspectSID();                 // current id, no check
+    static void SetEnvSID(unsigned long id);           // the "sid" received with the request
+    static unsigned long GetOldActionID();             // the "aCx" received with the request
+    static void SetOldActionID(unsigned long id);
+    unsigned long GetCurrentActionID() const;
+    unsigned long GetRFI() const;                      // the sys_sid row allocated by this process
+
+    // Deletes a session with its sys_batch rows; from 04:00 company time also the sessions idle
+    // for more than 10,600 seconds.
+    static void DropSession(unsigned long id);
+
+    // --- action numbers (double-submit guard) ----------------------------------------------------
+    unsigned long AllocateActionID();
+    bool IsActionPending();
+    void SetActionDone();
+
+    // --- the session's temporary file ("tmpf77") ------------------------------------------------------
+    void SetTempFileName(const char* path);
+    const char* GetTempFileNameA();
+    void ResetTempFileName();
+
+    static unsigned long m_nSID;          // current session id, 0 = none
+    static unsigned long m_nEnvSID;       // session id received with the request
+    static unsigned long m_nOldActionID;  // action number received with the request
+
+protected:
+    unsigned long AllocateSessionID(const char* section);
+    bool StoreVars(const char* table, const char* section, const std::string& keyCondition,
+                   const char* text);
+    bool RestoreVars(const char* table, const char* section, const std::string& keyCondition,
+                     std::string& text);
+    bool IsSessionStore() const;          // the store is sys_sid
+    bool CheckSession();                  // the IsOpen check of the current session id
+    bool EnsureSession();                 // CheckSession, allocating a row when it leaves none
+
+private:
+    // The session's key is kept in its stored text under a name that no reduced name can take,
+    // so Get and Set never reach it.
+    static bool AcceptReceivedSession();           // the received id, when the cookie has its key
+    static size_t SessionKeyTextLength();          // what the key adds to the stored total
+    static std::string WithSessionKey(const char* text);
+    void ForgetSessionKeyVariable();
+
+    std::map<std::string, std::string> m_variables;   // the current section's variables
+    bool m_bLoaded = false;
+    bool m_bChanged = false;
+    bool m_bSaved = false;
+    unsigned long m_nCurrentActionID = 0;
+    unsigned long m_nRFI = 0;
+    std::string m_sSection;
+    std::string m_sTableName;
+
+    static std::string s_sessionKey;          // key of the current session, "" = none known
+    static unsigned long s_rejectedEnvSID;    // received id already refused for a missing key
+};
+
+class CUserProfile : public CQuorinSession {
+public:
+    CUserProfile();
+    const char* Name() const override;
+    bool SaveProfile(const char* text) override;
+    bool LoadProfile(std::string& text) override;
+};
+
+class CCompanyProfile : public CQuorinSession {
+public:
+    CCompanyProfile();
+    const char* Name() const override;
+    bool SaveProfile(const char* text) override;
+    bool LoadProfile(std::string& text) override;
+    bool IsOpen() override;                                  // the company database is available
+
+    // "qv_%s" of the formatted text (at most 127 characters), "qv" when it is empty; static text.
+    static const char* TableName(const char* format, ...) __attribute__((format(printf, 1, 2)));
+};
+
+extern CQuorinSession Session;
+extern CUserProfile UserProfile;
+extern CCompanyProfile CompanyProfile;
+
+// Page title and subtitle shown by the page frame (session values "title" and "title2").
+void AppTitle(const char* text);
+void AppSubtitle(const char* text);
+
+// Sets the variable to the request field of the same name and returns the stored value.
+const char* Export(CQuorinSession& store, const char* name);
+// A non-empty request field goes into the store (and the second store); otherwise a value of the
+// second store fills a name the first store does not define. Returns the first store's value.
+const char* ExportIfSet(CQuorinSession& store, const char* name, CQuorinSession* second = nullptr);

@@ -1,0 +1,125 @@
+// The installation's base URL, script and image paths, and the escapers for HTML, JavaScript and
+// URLs.
+#include "cgi_output.h"
+
+#include "cgi_request_env.h"
+#include "sysconfig.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string g_rootPath;
+bool g_rootPathSet = false;
+
+// The directory above the script's directory: "/a" for "/a/cgi-bin/x.cgi", "" for "/cgi-bin/x.cgi".
+std::string InstallationUrlDirectory(const std::string& scriptName) {
+    if (scriptName.empty()) return "/";
+    size_t last = scriptName.rfind('/');
+    if (last == std::string::npos || last == 0) return "";
+    size_t secondLast = scriptName.rfind('/', last - 1);
+    return secondLast == std::string::npos ? "" : scriptName.substr(0, secondLast);
+}
+
+bool HttpsSetting() {
+    const char* https = GetSysConfig("HTTPS");
+    return https && (std::atoi(https) != 0 || strcmp_no_case(https, "on") == 0);
+}
+
+}  // namespace
+
+void SetRootPath(const char* root) {
+    g_rootPath = root ? root : "";
+    g_rootPathSet = true;
+}
+
+const char* GetRootPath() {
+    if (!g_rootPathSet) {
+        g_rootPathSet = true;
+        const CgiEnvironment& e = CgiEnv();
+        g_rootPath = HttpsSetting() ? "https://" : "http://";
+        g_rootPath += e.serverName;
+        int port = std::atoi(e.serverPort.c_str());
+        if (port != 0 && port != 80) g_rootPath += ":" + std::to_string(port);
+        g_rootPath += InstallationUrlDirectory(e.scriptName);
+    }
+    return g_rootPath.c_str();
+}
+
+const char* GetScriptFileName() {
+    static std::string result;
+    const std::string& script = CgiEnv().scriptName;
+    size_t slash = script.rfind('/');
+    result = slash == std::string::npos ? script : script.substr(slash + 1);
+    return result.c_str();
+}
+
+const char* GetImageFilePath(const char* imageFile, bool absolute) {
+    static std::string result;
+    result = std::string(VarGet("imgDir")) + "/" + (imageFile ? imageFile : "");
+    if (absolute) result = std::string(GetRootPath()) + "/" + result;
+    return result.c_str();
+}
+
+const char* EscapeHTMLString(const char* text, bool forJavaScript) {
+    static std::string result;
+    result.clear();
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+            case '"': result += "&#34;"; break;
+            case '\'': result += "&#39;"; break;
+            case '\n': result += forJavaScript ? "\\n" : "&#13;"; break;
+            default: result += *p;
+        }
+    }
+    return result.c_str();
+}
+
+void ValueEscapeData(std::string& text) {
+    std::string result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        switch (c) {
+            case '"': result += "\\x22"; break;
+            case '\'': result += "\\x27"; break;
+            case '\n': result += ' '; break;
+            case '\\': result += (i + 1 < text.size() && text[i + 1] == '\\') ? '\\' : '/'; break;
+            default: result += c;
+        }
+    }
+    text = result;
+}
+
+void stringToJS(std::string& text) {
+    std::string result;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': result += "&quot;"; break;
+            case '&': result += "&amp;"; break;
+            case '\'': result += "&apos;"; break;
+            case '<': result += "&lt;"; break;
+            case '>': result += "&gt;"; break;
+            default: result += byte < 32 ? ' ' : c;
+        }
+    }
+    text = result;
+}
+
+void URLEncodeString(std::string& text) {
+    static const std::string kEncoded = "\n \"#$%&'+,/:;<=>?@";
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string result;
+    for (char c : text) {
+        if (kEncoded.find(c) != std::string::npos) {
+            unsigned char byte = static_cast<unsigned char>(c);
+            result += '%';
+            result += kHex[byte >> 4];
+            result += kHex[byte & 15];
+        } else {
+            result += c;
+        }
+    }
+    text = result;
+}

@@ -1,0 +1,163 @@
+// The output target of every writer, the response header with its cookies, and plain writers.
+#include "cgi_output.h"
+
+#include "cgi_input.h"
+#include "resources.h"
+#include "sysconfig.h"
+#include "utilities.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+FILE* fpOut = nullptr;
+
+namespace {
+
+constexpr size_t kFormatMax = 32768;
+constexpr size_t kIncludeNameMax = 1024;
+constexpr size_t kIncludeChunk = 8193;
+
+std::string* g_capture = nullptr;
+std::map<std::string, std::string> g_cookies;   // written in name order
+bool g_firstDiagnosticHeader = true;
+
+FILE* OutputFile() { return fpOut ? fpOut : cgiOut; }
+
+void Write(const char* text, size_t length) {
+    if (g_capture)
+        g_capture->append(text, length);
+    else if (FILE* file = OutputFile())
+        std::fwrite(text, 1, length, file);
+}
+
+// printf into at most 32,768 characters.
+std::string FormatLimited(const char* format, va_list args) {
+    std::vector<char> text(kFormatMax + 1);
+    int n = std::vsnprintf(text.data(), text.size(), format ? format : "", args);
+    return n < 0 ? std::string() : std::string(text.data());
+}
+
+void WriteEscaped(const char* text) {
+    std::string escaped;
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+            case '<': escaped += "&lt;"; break;
+            case '&': escaped += "&amp;"; break;
+            case '>': escaped += "&gt;"; break;
+            default: escaped += *p;
+        }
+    }
+    Write(escaped.data(), escaped.size());
+}
+
+}  // namespace
+
+void cgiSetCookie(const char* name, const char* value) {
+    if (name) g_cookies[name] = value ? value : "";
+}
+
+void cgioutHeaderContentType(const char* contentType, bool withCharset) {
+    if (!cgiOut) return;
+    if (!contentType) contentType = "";
+    if (withCharset) {
+        for (const auto& [name, value] : g_cookies)
+            std::fprintf(cgiOut, "Set-cookie: %s=%s; Max-Age=100000000; \r\n", name.c_str(), value.c_str());
+        std::fprintf(cgiOut, "Content-Type: %s; charset=\"%s\"\r\n", contentType,
+                     IsQuorinUTF8() ? "UTF-8" : "ISO-8859-1");
+    } else {
+        std::fprintf(cgiOut, "Content-Type: %s\r\n", contentType);
+    }
+    std::fputs("\r\n", cgiOut);
+}
+
+void cgiOutputToString(std::string* capture) { g_capture = capture; }
+
+bool cgiOpen(const char* fileName) {
+    g_capture = nullptr;
+    if (!fpOut || fpOut == cgiOut) {
+        if (FILE* file = fileName ? std::fopen(fileName, "wb") : nullptr) {
+            fpOut = file;
+            return true;
+        }
+    } else {
+        // Another file is still open: it is refused, and the open one is finished, not lost.
+        std::fclose(fpOut);
+    }
+    fpOut = cgiOut;
+    return false;
+}
+
+void cgiClose() {
+    if (fpOut && fpOut != cgiOut) std::fclose(fpOut);
+    fpOut = cgiOut;
+}
+
+void cgiouts(const char* text) {
+    if (text) Write(text, std::char_traits<char>::length(text));
+}
+
+void cgiout(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    if (g_capture) {
+        std::string text = FormatLimited(format, args);
+        g_capture->append(text);
+    } else if (FILE* file = OutputFile(); file && format) {
+        std::vfprintf(file, format, args);
+    }
+    va_end(args);
+}
+
+void cgioutln(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatLimited(format, args);
+    va_end(args);
+    text += '\n';
+    Write(text.data(), text.size());
+}
+
+void cgiData(const char* text) {
+    if (!text || !*text)
+        cgiouts("&nbsp;");
+    else
+        WriteEscaped(text);
+}
+
+void EscapeHTML(const char* text) {
+    if (text) WriteEscaped(text);
+}
+
+void EscapeHTMLData(const char* text) { EscapeHTML(text); }
+
+bool cgioutinclude(const char* fileName) {
+    std::string name = std::string(fileName ? fileName : "").substr(0, kIncludeNameMax);
+    std::vector<char> path(name.begin(), name.end());
+    path.push_back('\0');
+    CheckFileName(path.data(), true);
+    FILE* file = std::fopen(path.data(), "rb");
+    if (!file) {
+        cgiout("%s %s", qvString2(nullptr, "_sMissing_file"), fileName ? fileName : "");
+        return false;
+    }
+    // Straight to the output file: an included file never goes into a capture string.
+    FILE* out = OutputFile();
+    std::vector<char> chunk(kIncludeChunk);
+    size_t n;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
+        if (out) std::fwrite(chunk.data(), 1, n, out);
+    std::fclose(file);
+    return true;
+}
+
+void MessageAndHeaders(const char* label, const char* value) {
+    if (g_firstDiagnosticHeader) {
+        g_firstDiagnosticHeader = false;
+        cgioutHeaderContentType("text/plain", true);
+        cgioutln("DirPath: %s\n", DirPath(dirRoot));
+    }
+    cgioutln("%s %s\n", label ? label : "", value ? value : "");
+}

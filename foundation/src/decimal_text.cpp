@@ -1,0 +1,104 @@
+#include "decimal_text.h"
+
+#include <cctype>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <string>
+
+namespace {
+
+// Decimal reading must not depend on the process locale: the decimal point is always ".".
+locale_t ClassicLocale() {
+    static locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return classic;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the number at the start of `p` (sign, digits, point, exponent); 0 when there is none.
+size_t NumberLength(const char* p) {
+    const char* q = p;
+    if (*q == '+' || *q == '-') ++q;
+    size_t digits = 0;
+    while (IsDigit(*q)) { ++q; ++digits; }
+    if (*q == '.') {
+        ++q;
+        while (IsDigit(*q)) { ++q; ++digits; }
+    }
+    if (digits == 0) return 0;
+    if (*q == 'e' || *q == 'E') {
+        const char* e = q + 1;
+        if (*e == '+' || *e == '-') ++e;
+        if (IsDigit(*e)) {
+            while (IsDigit(*e)) ++e;
+            q = e;
+        }
+    }
+    return static_cast<size_t>(q - p);
+}
+
+constexpr double kFixedPointLimit = 1e23;    // the six-decimal text stays within 31 characters
+
+void CopyText(const char* text, char* out, size_t size) {
+    std::snprintf(out, size, "%s", text);
+}
+
+// Rounds the digits of "0ddd.dddddd" (one spare leading zero for a carry) to n decimals in place.
+void RoundDigits(char* work, int n) {
+    char* point = std::strchr(work, '.');
+    char* keepEnd = (n == 0) ? point : point + n + 1;
+    bool roundUp = n < 6 && keepEnd[n == 0 ? 1 : 0] >= '5';
+    *keepEnd = '\0';
+    if (!roundUp) return;
+    for (char* d = keepEnd - 1; d >= work; --d) {
+        if (*d == '.') continue;
+        if (*d == '9') {
+            *d = '0';
+            continue;
+        }
+        ++*d;
+        break;
+    }
+}
+
+}  // namespace
+
+double ReadDecimalNumber(const char* text) {
+    if (text == nullptr) return 0;
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    size_t length = NumberLength(text);
+    if (length == 0) return 0;
+    std::string number(text, length);
+    return strtod_l(number.c_str(), nullptr, ClassicLocale());
+}
+
+bool HasFixedPointText(double value) {
+    return std::isfinite(value) && std::fabs(value) < kFixedPointLimit;
+}
+
+void FormatDecimal(double value, int n, char* out, size_t size) {
+    if (n < 0 || n > 6) n = 5;
+    if (std::isnan(value)) return CopyText("nan", out, size);
+    if (std::isinf(value)) return CopyText(value < 0 ? "-inf" : "inf", out, size);
+    if (!HasFixedPointText(value)) {
+        std::snprintf(out, size, "%.*e", n, value);
+        return;
+    }
+    char fixed[48];
+    std::snprintf(fixed, sizeof fixed, "%017.6f", value);
+    bool negative = fixed[0] == '-';
+
+    char work[sizeof fixed + 1];
+    work[0] = '0';
+    CopyText(fixed + (negative ? 1 : 0), work + 1, sizeof work - 1);
+    RoundDigits(work, n);
+
+    const char* start = work;
+    while (start[0] == '0' && start[1] != '.' && start[1] != '\0') ++start;
+    bool nonZero = std::strpbrk(start, "123456789") != nullptr;
+    std::snprintf(out, size, "%s%s", negative && nonZero ? "-" : "", start);
+}

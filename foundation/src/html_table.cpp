@@ -1,0 +1,191 @@
+// CHtml: tables with alternating row colours, cell numbering and row spans.
+#include "htmltable.h"
+
+#include "cgi_output.h"
+#include "sysconfig.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+// Column spans outside 1 to this write no cell.
+constexpr int kMaxColumnSpan = 4095;
+
+// Writes " id=..." for "#id", " class=..." for any other non-empty text; nothing for none.
+// Gives whether a class was written.
+bool WriteIdOrClass(const char* cls)
+{
+    if (!cls || !*cls)
+        return false;
+    if (*cls == '#') {
+        cgiout(" id=\"%s\"", cls + 1);
+        return false;
+    }
+    cgiout(" class=\"%s\"", cls);
+    return true;
+}
+
+const char* AlignmentAttribute(int alignment)
+{
+    switch (alignment) {
+    case caLeft: return "align=\"left\"";
+    case caCenter: return "align=\"center\"";
+    case caRight: return "align=\"right\"";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+CHtml::CHtml() = default;
+
+CHtml::~CHtml()
+{
+    if (m_bTableOpen)
+        TableEnd();
+}
+
+void CHtml::TableBegin(const char* cls, int widthPercent, int cellSpacing, int cellPadding)
+{
+    cgiouts("<table");
+    WriteIdOrClass(cls);
+    if (widthPercent != -1)
+        cgiout(" width=\"%d%%\"", widthPercent);
+    if (cellSpacing != -1)
+        cgiout(" cellspacing=\"%d\"", cellSpacing);
+    if (cellPadding != -1)
+        cgiout(" cellpadding=\"%d\"", cellPadding);
+    cgiouts(">\n");
+    m_bTableOpen = true;
+    m_bColorToggle = false;
+    m_nRows = 0;
+    m_ReservedCells.clear();
+}
+
+void CHtml::TableEnd()
+{
+    RowEnd();
+    cgiouts("</table>\n");
+    m_bTableOpen = false;
+}
+
+void CHtml::SetAlternatingRowColor(int mode)
+{
+    switch (mode) {
+    case acKeepColor:
+        m_nColorMode = acKeepColor;
+        break;
+    case acAlternateOn:
+        m_nColorMode = acAlternate;  // alternation goes on from the current colour
+        break;
+    default:
+        m_bColorToggle = false;
+        m_nColorMode = mode;
+        break;
+    }
+}
+
+void CHtml::RowBegin(const char* attributes)
+{
+    m_nCell = 0;
+    if (!m_bTableOpen)
+        TableBegin();
+    RowEnd();
+    m_bRowOpen = true;
+
+    const char* extra = OrEmpty(attributes);
+    if (m_nColorMode == acAlternate)
+        m_bColorToggle = !m_bColorToggle;
+    if (m_nColorMode == acAlternate || m_nColorMode == acKeepColor) {
+        // The PDF converter knows no style sheet: it gets the colour itself.
+        if (IsPrintToFilter())
+            cgioutln("<tr bgcolor=\"%s\" %s>", GetAlternateRowBackground(m_bColorToggle), extra);
+        else
+            cgioutln("<tr class=\"%s\" %s>", m_bColorToggle ? "ln0" : "ln1", extra);
+    } else {
+        cgioutln("<tr %s>", extra);
+    }
+}
+
+void CHtml::RowEnd()
+{
+    CellEnd();
+    if (!m_bRowOpen)
+        return;
+    cgiouts("</tr>\n");
+    m_bRowOpen = false;
+    ++m_nRows;
+}
+
+void CHtml::CellBegin(int colSpan, int rowSpan, int width, const char* cls, int alignment)
+{
+    ++m_nCell;  // a skipped cell still takes its number
+    if (colSpan <= 0 || colSpan > kMaxColumnSpan)
+        return;
+    if (!m_bRowOpen) {
+        RowBegin("");
+        m_nCell = 1;  // the row began with this cell
+    } else {
+        CellEnd();
+    }
+
+    cgiouts("<td");
+    if (WriteIdOrClass(cls))
+        cgiout(" col_snum=\"col-%d\"", m_nCell);
+    if (const char* align = AlignmentAttribute(alignment)) {
+        cgiouts(" ");
+        cgiouts(align);
+    }
+    if (colSpan > 1)
+        cgiout(" colspan=\"%d\"", colSpan);
+    if (rowSpan > 1)
+        cgiout(" rowspan=\"%d\"", rowSpan);
+    if (width < 0)
+        cgiout(" width=\"%d\"", std::abs(width));
+    else if (width > 0)
+        cgiout(" width=\"%d%%\"", width);
+    cgiouts(">");
+    m_bCellOpen = true;
+
+    ReserveCells(colSpan, rowSpan);
+}
+
+void CHtml::ReserveCells(int colSpan, int rowSpan)
+{
+    for (int i = 0; i < rowSpan; ++i) {
+        std::size_t row = static_cast<std::size_t>(m_nRows) + static_cast<std::size_t>(i);
+        if (m_ReservedCells.size() <= row)
+            m_ReservedCells.resize(row + 1, 0);
+        m_ReservedCells[row] += colSpan;
+    }
+}
+
+void CHtml::CellBeginL(int colSpan, const char* cls, int rowSpan, int width)
+{
+    CellBegin(colSpan, rowSpan, width, cls, caLeft);
+}
+
+void CHtml::CellBeginC(int colSpan, const char* cls, int rowSpan, int width)
+{
+    CellBegin(colSpan, rowSpan, width, cls, caCenter);
+}
+
+void CHtml::CellBeginR(int colSpan, const char* cls, int rowSpan, int width)
+{
+    CellBegin(colSpan, rowSpan, width, cls, caRight);
+}
+
+void CHtml::CellEnd()
+{
+    if (!m_bCellOpen)
+        return;
+    cgiouts("</td>\n");
+    m_bCellOpen = false;
+}
+
+int CHtml::CellCount() { return m_ReservedCells.empty() ? 0 : m_ReservedCells.front(); }
+int CHtml::CellSerialCurrent() { return m_nCell; }
+int CHtml::TableRows() { return m_nRows < 0 ? 0 : m_nRows; }
+bool CHtml::TableBegan() { return m_bTableOpen; }

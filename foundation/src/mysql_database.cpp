@@ -1,0 +1,417 @@
+// CMySQLDatabase: the database object over the MySQL client library (MariaDB Connector/C).
+//
+// Every connection uses the latin1 character set: it passes every byte through unchanged, so texts
+// stored in ISO-8859-1 mode and in UTF-8 mode alike come back byte for byte (the tables are created
+// latin1 too), and escaping follows it. The session runs without strict mode, because the system
+// writes the empty date as '' and relies on the server accepting it. Multi-statements and automatic
+// reconnection stay off.
+#include "mydb.h"
+
+#include "errors.h"
+#include "resources.h"
+#include "statement_format.h"
+#include "sysconfig.h"
+#include "utilities.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+const char* const kSource = "dbmysql";
+constexpr size_t kOpenLimit = 24575;
+constexpr size_t kTableNameLimit = 1023;
+constexpr size_t kLoggedStatementLimit = 7999;
+constexpr size_t kServerVersionLimit = 127;
+
+unsigned PortSetting() {
+    const char* port = GetSysConfig("KELM_DB_PORT");
+    return port ? static_cast<unsigned>(std::strtoul(port, nullptr, 10)) : 0;
+}
+
+// Internal error code of a client library error number; 0 keeps the code already set.
+int InternalCodeOf(unsigned sqlError) {
+    switch (sqlError) {
+        case 1044: return -4115;
+        case 1062: return -569;
+        case 1146: return 256;
+        case 1149: return -513;
+        case 2006:
+        case 2013: return -8198;
+        default: return 0;
+    }
+}
+
+bool IsGoodNewDatabaseName(const char* name) {
+    return name && std::strlen(name) <= 15 && IsGoodDBName(name);
+}
+
+// The MySQL escaping rules, for when there is no connection to ask.
+std::string EscapeWithoutConnection(const char* bytes, size_t length) {
+    std::string out;
+    out.reserve(length * 2);
+    for (size_t i = 0; i < length; ++i) {
+        char c = bytes[i];
+        switch (c) {
+            case '\0': out += "\\0"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            case '\'': out += "\\'"; break;
+            case '"': out += "\\\""; break;
+            case '\032': out += "\\Z"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+CMySQLDatabase::~CMySQLDatabase() { CloseDatabase(); }
+
+// ---- Connection ---------------------------------------------------------------------------------------
+
+MYSQL* CMySQLDatabase::Connect(unsigned& errorNumber, std::string& errorText) const {
+    errorNumber = 0;
+    errorText.clear();
+    MYSQL* connection = mysql_init(nullptr);
+    if (!connection) return nullptr;   // no client handle: error number 0
+    my_bool reconnect = 0;
+    mysql_optionsv(connection, MYSQL_OPT_RECONNECT, &reconnect);
+    mysql_optionsv(connection, MYSQL_SET_CHARSET_NAME, "latin1");
+    if (!mysql_real_connect(connection, GetDBHost(), GetDBUser(), GetDBUserPW(), nullptr, PortSetting(), nullptr,
+                            0) ||
+        mysql_query(connection, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'") != 0) {
+        errorNumber = mysql_errno(connection);
+        if (errorNumber == 0) errorNumber = CR_UNKNOWN_ERROR;
+        errorText = WithoutPassword(mysql_error(connection));
+        mysql_close(connection);
+        return nullptr;
+    }
+    return connection;
+}
+
+bool CMySQLDatabase::OpenDatabase() {
+    ClearError();
+    if (m_bOpen) return true;
+    unsigned errorNumber;
+    std::string errorText;
+    m_pConnection = Connect(errorNumber, errorText);
+    if (!m_pConnection && errorNumber == 0) {
+        TrackError(errProgram, "SQL ERROR (INSTALL MYSQL)");
+        return false;
+    }
+    if (!m_pConnection) {
+        m_nErrorCode = -64;
+        TrackError(errProgram, "MySQL (ERROR CODE %u - %s)", errorNumber, errorText.c_str());
+        return false;
+    }
+    m_bServerAvailable = true;
+    if (mysql_select_db(m_pConnection, m_sDBName.c_str()) != 0) {
+        CheckError(kSource, __LINE__);
+        CloseDatabase();
+        return false;
+    }
+    m_bOpen = true;
+    if (m_bCompanyDB) m_bDatabaseAvailable = true;
+    return true;
+}
+
+void CMySQLDatabase::CloseDatabase() {
+    Close();
+    if (m_pConnection) mysql_close(m_pConnection);
+    m_pConnection = nullptr;
+    m_bOpen = false;
+    m_bLastWasInsert = false;
+}
+
+bool CMySQLDatabase::HasTransactions() {
+    static const bool switchedOff = std::strtol(CParameters::ParameterValue("DoesntHaveTransactions"), nullptr, 10) != 0;
+    return !switchedOff;
+}
+
+const char* CMySQLDatabase::GetSQLVersion(bool client) {
+    static std::string version;
+    if (client) return mysql_get_client_info();
+    version.clear();
+    if (m_pConnection) {
+        version = mysql_get_server_info(m_pConnection);
+    } else {
+        unsigned errorNumber;
+        std::string errorText;
+        if (MYSQL* temporary = Connect(errorNumber, errorText)) {
+            version = mysql_get_server_info(temporary);
+            mysql_close(temporary);
+        }
+    }
+    if (version.size() > kServerVersionLimit) version.resize(kServerVersionLimit);
+    if (version.empty()) version = "0";
+    return version.c_str();
+}
+
+long CMySQLDatabase::GetLastSerial() {
+    if (m_bLastWasInsert && m_pConnection) return static_cast<long>(mysql_insert_id(m_pConnection));
+    TrackError(errProgram, "%s", qvString2(nullptr, "_sSerialized_insertion_failed"));
+    return -1;
+}
+
+// ---- Escaping -------------------------------------------------------------------------------------------
+
+const char* CMySQLDatabase::EscapeSQLTextData(const char* text) {
+    return EscapeSQLBinary(text ? text : "", text ? std::strlen(text) : 0);
+}
+
+const char* CMySQLDatabase::EscapeSQLBinary(const void* bytes, size_t length) {
+    const char* from = static_cast<const char*>(bytes ? bytes : "");
+    if (!bytes) length = 0;
+    if (!m_pConnection) OpenDatabase();
+    if (!m_pConnection) {
+        m_sEscapeBuffer = EscapeWithoutConnection(from, length);
+        return m_sEscapeBuffer.c_str();
+    }
+    m_sEscapeBuffer.assign(length * 2 + 1, '\0');
+    unsigned long written = mysql_real_escape_string(m_pConnection, m_sEscapeBuffer.data(), from, length);
+    m_sEscapeBuffer.resize(written);
+    return m_sEscapeBuffer.c_str();
+}
+
+// ---- Errors -----------------------------------------------------------------------------------------------
+
+void CMySQLDatabase::CheckError(const char* source, int line) {
+    if (m_bInErrorCheck || !m_pConnection) return;
+    unsigned sqlError = mysql_errno(m_pConnection);
+    if (sqlError == 0) return;
+    m_bInErrorCheck = true;
+    int internal = InternalCodeOf(sqlError);
+    if (internal == 0) internal = m_nErrorCode != 0 ? m_nErrorCode : -2457;
+    m_nSQLErrorCode = static_cast<int>(sqlError);
+    m_nErrorCode = internal;
+    m_sErrorMessage = WithoutPassword(mysql_error(m_pConnection));
+    LogError("mysql", m_nSQLErrorCode, m_sErrorMessage.c_str());
+    CQuorinDB::CheckError(source, line);
+    m_bInErrorCheck = false;
+}
+
+// ---- Statements ------------------------------------------------------------------------------------------
+
+void CMySQLDatabase::LogStatement() const {
+    char mode = DiagnosticsMode();
+    if (mode == 0 || (mode == 4 && !m_bUnderTransaction)) return;
+    std::string line = "TR" + std::to_string(m_bUnderTransaction ? 1 : 0) + ": " + WithoutPassword(m_sStatement);
+    if (line.size() > kLoggedStatementLimit) line.resize(kLoggedStatementLimit);
+    LogError(kSource, __LINE__, line.c_str());
+}
+
+void CMySQLDatabase::FreeResult() {
+    if (m_pResult) mysql_free_result(m_pResult);   // reads and drops any rows not fetched
+    m_pResult = nullptr;
+}
+
+bool CMySQLDatabase::ExecuteDirect(const char* statement) {
+    if (m_bRowsetOpen) {
+        TrackError(errProgram, "Handle in use (%s:%d)", kSource, __LINE__);
+        return false;
+    }
+    m_sStatement = statement ? statement : "";
+    m_bLastWasInsert = false;
+    LogStatement();
+    if (!OpenDatabase()) return false;
+    if (mysql_real_query(m_pConnection, m_sStatement.data(), m_sStatement.size()) != 0) {
+        CheckError(kSource, __LINE__);
+        return false;
+    }
+    if (MYSQL_RES* unread = mysql_store_result(m_pConnection)) mysql_free_result(unread);
+    if (mysql_errno(m_pConnection) != 0) {
+        CheckError(kSource, __LINE__);
+        return false;
+    }
+    m_bLastWasInsert = m_sStatement.compare(0, 3, "INS") == 0;
+    return true;
+}
+
+bool CMySQLDatabase::Open(const char* format, ...) {
+    std::string statement;
+    va_list args;
+    va_start(args, format);
+    bool formatted = FormatStatement(statement, kOpenLimit, format, args);
+    va_end(args);
+    if (!formatted) return false;
+    m_sStatement = statement;
+    LogStatement();
+    if (m_bRowsetOpen) {
+        TrackError(errProgram, "Handle in use (%s:%d): {%s}", kSource, __LINE__, WithoutPassword(m_sStatement).c_str());
+        return false;
+    }
+    m_bLastWasInsert = false;
+    if (!OpenDatabase()) return false;
+    if (mysql_real_query(m_pConnection, m_sStatement.data(), m_sStatement.size()) != 0) {
+        CheckError(kSource, __LINE__);
+        return false;
+    }
+    m_pResult = mysql_use_result(m_pConnection);
+    if (!m_pResult) {
+        if (mysql_errno(m_pConnection) != 0) {
+            CheckError(kSource, __LINE__);
+            return false;
+        }
+        return true;   // the statement gave no result set: there is nothing to fetch
+    }
+    m_nColCount = mysql_num_fields(m_pResult);
+    m_bRowsetOpen = true;
+    return true;
+}
+
+bool CMySQLDatabase::Fetch() {
+    if (!m_bRowsetOpen || !m_pResult) {
+        TrackError(errProgram, "%s", qvString2(nullptr, "_eRowset_is_void"));
+        return false;
+    }
+    m_Row = mysql_fetch_row(m_pResult);
+    m_pRowLengths = m_Row ? mysql_fetch_lengths(m_pResult) : nullptr;
+    if (!m_Row) {
+        if (mysql_errno(m_pConnection) != 0) CheckError(kSource, __LINE__);
+        return false;
+    }
+    CheckBoundFields();
+    return true;
+}
+
+void CMySQLDatabase::Close() {
+    FreeResult();
+    m_bRowsetOpen = false;
+    m_Row = nullptr;
+    m_pRowLengths = nullptr;
+    m_nColCount = 0;
+    ClearBindings();
+}
+
+bool CMySQLDatabase::TableExists(const char* format, ...) {
+    std::string table;
+    va_list args;
+    va_start(args, format);
+    bool formatted = FormatStatement(table, kTableNameLimit, format, args);
+    va_end(args);
+    if (!formatted) return false;
+    bool checking = m_bErrorChecking;
+    m_bErrorChecking = false;   // a missing table is an answer here, not an error
+    std::string statement = "SELECT 1 FROM " + table + " LIMIT 1";
+    bool exists = ExecuteDirect(statement.c_str());
+    m_bErrorChecking = checking;
+    return exists;
+}
+
+// ---- Columns of the current row ----------------------------------------------------------------------
+
+unsigned CMySQLDatabase::GetColCount() { return m_Row ? m_nColCount : 0; }
+
+bool CMySQLDatabase::GetColTitle(unsigned column, std::string& title) {
+    if (!m_Row || column < 1 || column > m_nColCount) return false;
+    MYSQL_FIELD* field = mysql_fetch_field_direct(m_pResult, column - 1);
+    title = field && field->name ? std::string(field->name).substr(0, 63) : "";
+    return true;
+}
+
+const char* CMySQLDatabase::GetColValue(unsigned column) {
+    if (!m_Row || column < 1 || column > m_nColCount || !m_Row[column - 1]) return "";
+    return m_Row[column - 1];
+}
+
+unsigned long CMySQLDatabase::GetColData(unsigned column, void* buffer) {
+    if (!m_Row || !m_pRowLengths || column < 1 || column > m_nColCount || !m_Row[column - 1]) return 0;
+    unsigned long length = m_pRowLengths[column - 1];
+    if (buffer && length) std::memcpy(buffer, m_Row[column - 1], length);
+    return length;
+}
+
+bool CMySQLDatabase::GetCol(unsigned column, std::string& value) {
+    value = GetColValue(column);
+    return true;
+}
+
+// ---- Databases and transactions ---------------------------------------------------------------------------
+
+bool CMySQLDatabase::CreateDatabase(const char* name) {
+    if (!IsGoodNewDatabaseName(name)) {
+        TrackError(errInvalidInput, "DB name max length: 15 (%s)", name ? name : "");
+        return false;
+    }
+    std::string statement = std::string("CREATE DATABASE ") + name;
+    unsigned errorNumber;
+    std::string errorText;
+    if (MYSQL* separate = Connect(errorNumber, errorText)) {
+        if (mysql_query(separate, statement.c_str()) != 0) LogError(kSource, static_cast<int>(mysql_errno(separate)), statement.c_str());
+        mysql_close(separate);
+    } else {
+        LogError(kSource, static_cast<int>(errorNumber), statement.c_str());
+    }
+    return OpenDatabase();
+}
+
+bool CMySQLDatabase::BeginWork() {
+    if (m_bUnderTransaction) {
+        TrackError(errSystem, "%s", qvString2(nullptr, "_sAlready_on_transaction"));
+        return false;
+    }
+    if (!HasTransactions() || !ExecuteDirect("BEGIN WORK")) {
+        TrackError(errSystem, "%s", qvString2(nullptr, "_sCannot_start_new_transaction"));
+        return false;
+    }
+    m_bUnderTransaction = true;
+    return true;
+}
+
+bool CMySQLDatabase::CommitWork() {
+    if (!m_bUnderTransaction) {
+        TrackError(errSystem, "%s", qvString2(nullptr, "_sNot_on_transaction"));
+        return false;
+    }
+    if (!ExecuteDirect("COMMIT")) {
+        TrackError(errSystem, "%s", qvString2(nullptr, "_sCannot_commit_transaction"));
+        return false;
+    }
+    m_bUnderTransaction = false;
+    return true;
+}
+
+bool CMySQLDatabase::RollbackWork() {
+    if (!m_bUnderTransaction) return false;
+    m_bUnderTransaction = false;
+    return ExecuteDirect("ROLLBACK");
+}
+
+// ---- Table descriptions and column types -------------------------------------------------------------------
+
+bool CMySQLDatabase::GetTableInfo(const char* table, CTableInfo& info) {
+    if (!Open("SHOW COLUMNS FROM %s", table ? table : "")) return false;
+    while (Fetch()) info.AddColInfo(GetColValue(1), GetColValue(2));
+    Close();
+    return info.GetColCount() > 0;
+}
+
+const char* CMySQLDatabase::SQLColumnType(ftType, fdtType dataKind, unsigned length) {
+    static char charType[32];
+    switch (dataKind) {
+        case fdtChar:
+            std::snprintf(charType, sizeof charType, "CHAR(%u)", length);
+            return charType;
+        case fdtText:
+        case fdtImage: return "BLOB";
+        case fdtDate: return "DATE";
+        case fdtDateTime: return "DATETIME";
+        case fdtBigInt: return "BIGINT";
+        case fdtLong: return "INT";
+        case fdtShort: return "SMALLINT";
+        case fdtMoney:
+        case fdtUnitPrice:
+        case fdtQty: return "DECIMAL(16,5)";
+        case fdtPercent: return "DECIMAL(12,3)";
+        case fdtXRate: return "DECIMAL(16,6)";
+        case fdtRfi: return "INT AUTO_INCREMENT NOT NULL PRIMARY KEY";
+    }
+    if (static_cast<int>(dataKind) == 15) return "DECIMAL(16,5)";   // the unnamed decimal kind
+    return nullptr;
+}

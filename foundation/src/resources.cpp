@@ -1,0 +1,103 @@
+// Resource strings: keys turned into the texts of a language, cached for the whole process.
+#include "resources.h"
+
+#include "mydb.h"
+#include "sysconfig.h"
+
+#include <cstring>
+#include <deque>
+#include <string>
+
+namespace {
+struct CachedText {
+    std::string identifier;   // the key without "_" and its kind letter
+    std::string language;
+    std::string text;
+};
+
+// A deque never moves its elements when it grows, so the texts handed out stay where they are.
+std::deque<CachedText> g_cache;
+bool g_lookupsOn = false;
+bool g_inQvString2 = false;
+bool g_inClearText = false;
+
+class Guard {
+public:
+    explicit Guard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Guard() { m_flag = false; }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+const char* Identifier(const char* key) { return std::strlen(key) >= 2 ? key + 2 : ""; }
+
+const CachedText* FindCached(const char* identifier, const char* language) {
+    for (const CachedText& entry : g_cache)
+        if (entry.identifier == identifier && entry.language == language) return &entry;
+    return nullptr;
+}
+
+const char* Remember(const char* identifier, const char* language, std::string text) {
+    g_cache.push_back({identifier, language, std::move(text)});
+    return g_cache.back().text.c_str();
+}
+
+// res_data of the row for the identifier and language; false when the query failed or found none.
+bool FetchTranslation(CMyDB& database, const char* language, const char* identifier, std::string& text) {
+    std::string escapedLanguage = database.EscapeSQLString(language);
+    std::string escapedIdentifier = database.EscapeSQLString(identifier);
+    if (!database.Open("SELECT res_data FROM %s WHERE res_lang='%s' AND res_rid='%s'", GetResourcesTable(),
+                       escapedLanguage.c_str(), escapedIdentifier.c_str()))
+        return false;
+    bool found = database.Fetch();
+    if (found) text = database.GetColValue(1);
+    database.Close();
+    return found;
+}
+}  // namespace
+
+const char* qvString2(const char* languageId, const char* key) {
+    if (!languageId) languageId = GetLangID();
+    if (!key || key[0] != '_') return key;
+    // A database error inside the lookup reports itself through resource texts: answer those
+    // nested lookups with the readable key, without touching the database again.
+    if (g_inQvString2) return qvStringToClearText(key);
+    Guard guard(g_inQvString2);
+    const char* identifier = Identifier(key);
+    if (const CachedText* cached = FindCached(identifier, languageId)) return cached->text.c_str();
+
+    CMyDB* database = GetStringsDB();
+    std::string translation;
+    if (std::strcmp(languageId, "EN.US") != 0 && g_lookupsOn && CQuorinDB::m_bServerAvailable && database &&
+        FetchTranslation(*database, languageId, identifier, translation))
+        return Remember(identifier, languageId, std::move(translation));
+    // English, lookups off, no server, or no row: the English words, cached like a translation.
+    return Remember(identifier, languageId, qvStringToClearText(identifier));
+}
+
+const char* qvStringToClearText(const char* key) {
+    static std::string text;
+    if (g_inClearText) return key;
+    Guard guard(g_inClearText);
+    if (!key || !*key) return "";
+    text = key[0] == '_' ? Identifier(key) : key;
+    for (char& c : text)
+        if (c == '_') c = ' ';
+    return text.c_str();
+}
+
+const char* qvStringFetch(const char* languageId, const char* identifier) {
+    static std::string text;
+    text.clear();
+    CMyDB* database = GetStringsDB();
+    if (database && languageId && identifier) FetchTranslation(*database, languageId, identifier, text);
+    return text.c_str();
+}
+
+const char* qvStringAvailable(bool on) {
+    g_lookupsOn = on;
+    return nullptr;
+}

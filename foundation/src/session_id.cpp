@@ -1,0 +1,232 @@
+// The browser session's row in sys_sid: its number, its key, allocation, cloning and dropping.
+//
+// The session number is a sequential row id that travels in links, so it proves nothing by
+// itself. Each session row is therefore bound to a 128-bit random key drawn when the row is
+// allocated, stored with the row's variables and sent to the browser as a cookie. A received
+// session number counts only when the request's cookie carries that row's key; otherwise the
+// request gets a new session and never sees the old one's values.
+#include "session.h"
+
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "datetime.h"
+#include "errors.h"
+#include "mydb.h"
+#include "session_text.h"
+#include "sysconfig.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <cstdio>
+#include <vector>
+
+const char* const kSessionKeyCookie = "QuorinSKey";
+
+unsigned long CQuorinSession::m_nSID = 0;
+unsigned long CQuorinSession::m_nEnvSID = 0;
+unsigned long CQuorinSession::m_nOldActionID = 0;
+std::string CQuorinSession::s_sessionKey;
+unsigned long CQuorinSession::s_rejectedEnvSID = 0;
+
+// Defined after the static members above: their constructors run in this order.
+CQuorinSession Session;
+CUserProfile UserProfile;
+CCompanyProfile CompanyProfile;
+
+namespace {
+const char* const kKeyVariable = "#sk";   // '#' never survives name reduction
+constexpr size_t kKeyBytes = 16;
+constexpr long kIdleSeconds = 10600;      // 2 h 56 min 40 s
+constexpr int kPurgeFromHour = 4;
+
+bool DatabaseAvailable() { return CQuorinDB::m_bDatabaseAvailable; }
+
+bool IsWellFormedKey(const std::string& key) {
+    if (key.size() != 2 * kKeyBytes) return false;
+    for (char c : key)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// A fresh key in lower-case hexadecimal; "" when the random source fails.
+std::string NewKey() {
+    unsigned char bytes[kKeyBytes];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return "";
+    std::string key;
+    char hex[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        key += hex;
+    }
+    return key;
+}
+
+// The key stored in a session row; "" when the row or its key is missing.
+std::string StoredKey(unsigned long sid) {
+    CMyDB* db = GetDatabase();
+    if (!db || !db->Open("SELECT var_data FROM sys_sid WHERE rfi=%lu", sid)) return "";
+    std::string text;
+    if (db->Fetch()) text = db->GetColValue(1);
+    db->Close();
+    SessionVariables variables;
+    ParseVariableText(text, variables);
+    auto found = variables.find(kKeyVariable);
+    return found == variables.end() ? "" : found->second;
+}
+
+void DeleteSessionRows(CMyDB& db, unsigned long id) {
+    db.Execute("DELETE FROM sys_sid WHERE rfi=%lu", id);
+    db.Execute("DELETE FROM sys_batch WHERE sid='%lu'", id);
+}
+
+// Today's date of the company clock with the time of day kIdleSeconds before now.
+std::string IdleCutOff(const struct tm& now) {
+    long seconds = now.tm_hour * 3600L + now.tm_min * 60L + now.tm_sec - kIdleSeconds;
+    char time[32];
+    std::snprintf(time, sizeof time, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    CMyDateTime cutOff(MkYMD(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday));
+    cutOff.SetHoursMinutesSeconds(time);
+    return cutOff.GetSQLDateTime();
+}
+}  // namespace
+
+// ---- the session key ------------------------------------------------------------------------------------
+
+bool CQuorinSession::AcceptReceivedSession() {
+    if (m_nEnvSID == 0 || m_nEnvSID == s_rejectedEnvSID) return false;
+    std::string cookie;
+    GetCookie(kSessionKeyCookie, cookie);
+    bool accepted = false;
+    if (IsWellFormedKey(cookie)) {
+        std::string stored = StoredKey(m_nEnvSID);
+        accepted = stored.size() == cookie.size() && CRYPTO_memcmp(stored.data(), cookie.data(), cookie.size()) == 0;
+    }
+    if (accepted)
+        s_sessionKey = cookie;
+    else
+        s_rejectedEnvSID = m_nEnvSID;
+    return accepted;
+}
+
+size_t CQuorinSession::SessionKeyTextLength() { return std::string(kKeyVariable).size() + 2 * kKeyBytes + 3; }
+
+std::string CQuorinSession::WithSessionKey(const char* text) {
+    SessionVariables variables;
+    ParseVariableText(text ? text : "", variables);
+    if (!s_sessionKey.empty()) variables[kKeyVariable] = s_sessionKey;
+    return BuildVariableText(variables);
+}
+
+void CQuorinSession::ForgetSessionKeyVariable() { m_variables.erase(kKeyVariable); }
+
+// ---- the current session --------------------------------------------------------------------------------
+
+bool CQuorinSession::CheckSession() {
+    if (!DatabaseAvailable()) return m_nSID != 0;
+    if (m_nSID == 0 && AcceptReceivedSession()) m_nSID = m_nEnvSID;
+    if (m_nSID != 0) {
+        CMyDB* db = GetDatabase();
+        if (!db || !db->ExistAny("sys_sid WHERE rfi=%lu", m_nSID)) m_nSID = 0;
+    }
+    return m_nSID != 0;
+}
+
+bool CQuorinSession::EnsureSession() {
+    if (CheckSession()) return true;
+    unsigned long id = AllocateSessionID(GetSection());
+    if (id) m_nSID = id;
+    return id != 0;
+}
+
+bool CQuorinSession::IsOpen() { return CheckSession(); }
+
+unsigned long CQuorinSession::GetSID(bool noCreate) {
+    if (!DatabaseAvailable()) return m_nSID;
+    if (noCreate)
+        CheckSession();
+    else
+        EnsureSession();
+    return m_nSID;
+}
+
+unsigned long CQuorinSession::InspectSID() { return m_nSID; }
+void CQuorinSession::SetEnvSID(unsigned long id) { m_nEnvSID = id; }
+unsigned long CQuorinSession::GetOldActionID() { return m_nOldActionID; }
+void CQuorinSession::SetOldActionID(unsigned long id) { m_nOldActionID = id; }
+unsigned long CQuorinSession::GetCurrentActionID() const { return m_nCurrentActionID; }
+unsigned long CQuorinSession::GetRFI() const { return m_nRFI; }
+
+unsigned long CQuorinSession::AllocateSessionID(const char* section) {
+    CMyDB* db = GetDatabase();
+    if (!db) return 0;
+    if (s_sessionKey.empty()) {
+        s_sessionKey = NewKey();
+        if (s_sessionKey.empty()) {
+            TrackError(errSystem, "_eNo_random_source");
+            return 0;
+        }
+    }
+    std::string quotedSection = db->EscapeSQLString(section ? section : "");
+    std::string quotedText = db->EscapeSQLString(WithSessionKey(""));
+    struct tm now = GetQuorinTime(nullptr);
+    if (!db->Execute("INSERT INTO sys_sid (section, dt_created, var_data) "
+                     "VALUES ('%s','%04d-%02d-%02d %02d:%02d:%02d','%s')",
+                     quotedSection.c_str(), now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour,
+                     now.tm_min, now.tm_sec, quotedText.c_str()))
+        return 0;
+    long id = db->GetLastSerial();
+    if (id <= 0) {
+        TrackError(errProgram, "Failed_serialized_record");
+        return 0;
+    }
+    m_nRFI = static_cast<unsigned long>(id);
+    cgiSetCookie(kSessionKeyCookie, s_sessionKey.c_str());
+    return m_nRFI;
+}
+
+// ---- virtual operations of the session --------------------------------------------------------------------
+
+void CQuorinSession::CloneSession() {
+    // The clone keeps the session's values: load them first and write them all to the new row.
+    if (DatabaseAvailable()) Loaded();
+    unsigned long id = AllocateSessionID(GetSection());
+    if (!id) return;
+    m_nSID = id;
+    m_bChanged = true;
+}
+
+bool CQuorinSession::SaveProfile(const char* text) {
+    if (!EnsureSession()) return false;
+    std::string stored = WithSessionKey(text);
+    return StoreVars(m_sTableName.c_str(), GetSection(), "rfi=" + std::to_string(m_nSID), stored.c_str());
+}
+
+bool CQuorinSession::LoadProfile(std::string& text) {
+    if (!EnsureSession()) return false;
+    return RestoreVars(m_sTableName.c_str(), GetSection(), "rfi=" + std::to_string(m_nSID), text);
+}
+
+void CQuorinSession::Reset() {
+    if (CheckSession()) DropSession(m_nSID);
+    m_variables.clear();
+    m_nSID = 0;
+    m_bChanged = false;
+    s_sessionKey.clear();   // the next session gets a key of its own
+}
+
+void CQuorinSession::DropSession(unsigned long id) {
+    CMyDB* db = GetDatabase();
+    if (!db) return;
+    DeleteSessionRows(*db, id);
+
+    struct tm now = GetQuorinTime(nullptr);
+    if (now.tm_hour < kPurgeFromHour) return;
+    std::vector<unsigned long> idle;
+    CMyDB company;
+    if (company.Open("SELECT rfi FROM sys_sid WHERE dt_modified < %s", IdleCutOff(now).c_str())) {
+        while (company.Fetch()) idle.push_back(std::strtoul(company.GetColValue(1), nullptr, 10));
+        company.Close();
+    }
+    for (unsigned long idleId : idle) DeleteSessionRows(*db, idleId);
+}

@@ -1,0 +1,212 @@
+// Decimal values: text conversion, rounding, precision rules and comparison.
+#include "decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+struct TextCase {
+    double value;
+    int decimals;
+    const char* text;
+};
+
+TEST(DecimalText, RoundsHalfAwayFromZeroOnTheSixDecimalText) {
+    const TextCase cases[] = {
+        {12.345, 2, "12.35"},          // six-decimal text 12.345000 decides, not the binary value
+        {999.995, 2, "1000.00"},       // carry across the point adds a digit
+        {9.95, 1, "10.0"},
+        {9999999999.995, 2, "10000000000.00"},
+        {-2.5, 0, "-3"},
+        {0.5, 0, "1"},
+        {-0.004, 2, "0.00"},           // no negative zero
+        {-0.0, 6, "0.000000"},
+        {0, 0, "0"},
+        {0, 6, "0.000000"},
+        {0.1 + 0.2, 1, "0.3"},
+        {1.23456789, -1, "1.23457"},   // outside 0..6 means five decimals
+        {1.23456789, 9, "1.23457"},
+        {1.23456789, 6, "1.234568"},
+        {-1234567.891, 2, "-1234567.89"},
+        {9.9e22, 2, "99000000000000002097152.00"},   // near the largest fixed-point value
+        {0.0000004, 6, "0.000000"},
+        {-0.0000006, 6, "-0.000001"},
+    };
+    for (const TextCase& c : cases) {
+        CDecimal d(c.value, 6);
+        EXPECT_STREQ(d.ToString(c.decimals), c.text) << c.value << " at " << c.decimals;
+    }
+}
+
+TEST(DecimalText, ValuesWithoutAFixedPointTextGetADefinedBoundedText) {
+    const TextCase cases[] = {
+        {1e30, 2, "1.00e+30"},
+        {-1e30, 0, "-1e+30"},
+        {1e300, 6, "1.000000e+300"},
+        {1e23, 1, "1.0e+23"},            // 10^23 itself has no fixed-point text
+        {std::numeric_limits<double>::infinity(), 2, "inf"},
+        {-std::numeric_limits<double>::infinity(), 2, "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), 2, "nan"},
+        {std::numeric_limits<double>::max(), 6, "1.797693e+308"},
+    };
+    for (const TextCase& c : cases) {
+        CDecimal d(c.value, 6);
+        EXPECT_STREQ(d.ToString(c.decimals), c.text) << c.value;
+    }
+    CDecimal typed("1e30");
+    EXPECT_STREQ(typed.ToString(2), "1.00e+30");
+    CDecimal byZero = CDecimal(1) / CDecimal(0);
+    EXPECT_STREQ(byZero.ToString(2), "inf");
+    CDecimal zeroByZero = CDecimal(0) / 0;
+    EXPECT_STREQ(zeroByZero.ToString(2), "nan");
+}
+
+TEST(DecimalText, ReadsTheLeadingNumberOfAText) {
+    struct { const char* text; double value; } cases[] = {
+        {"  -12.5abc", -12.5}, {"+3", 3}, {"1e3", 1000}, {"2.5e", 2.5}, {".5", 0.5},
+        {"abc", 0}, {"", 0}, {nullptr, 0}, {"inf", 0}, {"nan", 0}, {"0x10", 0}, {"1,5", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CDecimal(c.text).ToDouble(), c.value) << (c.text ? c.text : "null");
+}
+
+TEST(DecimalPrecision, ConstructorsAndAssignmentsFollowTheirRules) {
+    EXPECT_EQ(CDecimal().GetPrecision(), 0);
+    EXPECT_EQ(CDecimal(7).GetPrecision(), 0);
+    EXPECT_EQ(CDecimal(int64_t{1} << 40).ToLong(), int64_t{1} << 40);
+    EXPECT_EQ(CDecimal(1.5, 3).GetPrecision(), 3);
+    EXPECT_EQ(CDecimal(1.5, -1).GetPrecision(), 6);
+    EXPECT_EQ(CDecimal(1.5, 7).GetPrecision(), 6);
+    EXPECT_EQ(CDecimal("1.5").GetPrecision(), 6);
+
+    CDecimal two(1.25, 2);
+    two.ToString(2);
+    CDecimal copied(two);
+    EXPECT_EQ(copied.GetPrecision(), 6);
+    CDecimal assigned;
+    assigned = two;
+    EXPECT_EQ(assigned.GetPrecision(), 2);
+    EXPECT_STREQ(assigned.ToString(2), "1.25");
+
+    assigned = "3.75";                  // a text keeps the precision
+    EXPECT_EQ(assigned.GetPrecision(), 2);
+    EXPECT_EQ(assigned.ToDouble(), 3.75);
+    assigned = 4.5;
+    EXPECT_EQ(assigned.GetPrecision(), 6);
+    two = 3;
+    EXPECT_EQ(two.GetPrecision(), 6);
+
+    CDecimal kept(1.0, 3);
+    kept.InitFromString("9.5", -1);
+    EXPECT_EQ(kept.ToDouble(), 9.5);
+    EXPECT_EQ(kept.GetPrecision(), 3);
+    kept.init_me(2);
+    EXPECT_EQ(kept.GetPrecision(), 2);
+    kept.init_me(9);
+    EXPECT_EQ(kept.GetPrecision(), 6);
+}
+
+TEST(DecimalPrecision, ArithmeticGivesPrecisionSixAndNegationKeepsIt) {
+    CDecimal a(1.5, 2), b(2.25, 1);
+    EXPECT_EQ((a + b).GetPrecision(), 6);
+    EXPECT_EQ((a + b).ToDouble(), 3.75);
+    EXPECT_EQ((a - b).ToDouble(), -0.75);
+    EXPECT_EQ((a * 2).ToDouble(), 3.0);
+    EXPECT_EQ((a / b).ToDouble(), 1.5 / 2.25);
+    EXPECT_EQ((a + 0.25).ToDouble(), 1.75);   // a double is not cut to an integer
+    CDecimal sum = (a += b);
+    EXPECT_EQ(a.GetPrecision(), 6);
+    EXPECT_EQ(sum.ToDouble(), 3.75);
+    a *= CDecimal(2);
+    a -= CDecimal(0.5, 6);
+    a /= CDecimal(7);
+    EXPECT_EQ(a.ToDouble(), 1.0);
+
+    CDecimal zero(0.0, 2);
+    CDecimal negated = -zero;
+    EXPECT_EQ(negated.GetPrecision(), 2);
+    EXPECT_STREQ(negated.ToString(2), "0.00");
+    EXPECT_EQ((-CDecimal(1.0, 3)).ToDouble(), -1.0);
+}
+
+TEST(DecimalPrecision, ToPrecisionRoundsTheValueItself) {
+    CDecimal d(2.675, 2);
+    d.ToPrecision(2);
+    EXPECT_EQ(d.ToDouble(), 2.68);
+    EXPECT_EQ(d.GetPrecision(), 2);
+
+    CDecimal six(1.23456789, 2);
+    six.ToPrecision(static_cast<unsigned>(-1));   // all ones: six decimals, not five
+    EXPECT_EQ(six.ToDouble(), 1.234568);
+    CDecimal five(1.23456789, 2);
+    five.ToPrecision(9);
+    EXPECT_EQ(five.ToDouble(), 1.23457);
+
+    CDecimal huge(1.2345678e30, 2);
+    huge.ToPrecision(2);                         // nothing left to round; no three-digit exponent text
+    EXPECT_EQ(huge.ToDouble(), 1.2345678e30);
+    CDecimal infinite = CDecimal(1) / 0;
+    infinite.ToPrecision(2);
+    EXPECT_TRUE(std::isinf(infinite.ToDouble()));
+}
+
+TEST(DecimalCompare, EqualityComparesTextsAtTheLargerPrecision) {
+    EXPECT_TRUE(CDecimal(0.1, 2) == CDecimal(0.100001, 2));
+    EXPECT_FALSE(CDecimal(0.1, 2) == CDecimal(0.100001, 6));
+    EXPECT_TRUE(CDecimal(0.1, 2) != CDecimal(0.100001, 6));
+    EXPECT_TRUE(CDecimal(1.004, 2) == CDecimal(1.0, 2));
+    EXPECT_TRUE(CDecimal(0.125, 2) == CDecimal(0.13, 2));
+    EXPECT_TRUE(CDecimal(-0.001, 2) == CDecimal(0.0, 2));   // no negative zero in the texts
+
+    CDecimal left(1.004, 2);
+    CDecimal right(1.0, 3);
+    const char* rightText = right.ToString(0);
+    EXPECT_FALSE(left == right);                 // compared at 3 decimals
+    EXPECT_STREQ(left.ToString(-1), "1.00400");
+    EXPECT_FALSE(left == right);
+    EXPECT_STREQ(rightText, "1");                // the other value's text is left alone
+
+    EXPECT_TRUE(CDecimal(3.0, 2) == 3);
+    EXPECT_FALSE(CDecimal(3.001, 2) == 3);       // against an integer: exact
+    EXPECT_TRUE(CDecimal(3.001, 2) != 3);
+
+    EXPECT_TRUE(CDecimal(1.0049, 6).IsEqual(CDecimal(1.0, 6), 2));
+    EXPECT_FALSE(CDecimal(1.02, 6).IsEqual(CDecimal(1.0, 6), 2));
+    EXPECT_FALSE(CDecimal(-0.001, 6).IsEqual(CDecimal(0.001, 6), 2));   // signs differ
+    EXPECT_TRUE(CDecimal(-0.0, 6).IsEqual(CDecimal(0.0, 6), 2));
+
+    EXPECT_TRUE(CDecimal(1.0001, 2) > CDecimal(1.0, 2));   // ordering is not rounded
+    EXPECT_TRUE(CDecimal(-1) < 0);
+    EXPECT_TRUE(CDecimal(2) >= CDecimal(2));
+    EXPECT_TRUE(CDecimal(2) <= CDecimal(2.5));
+}
+
+TEST(DecimalConversion, IntegersTruncateTowardZeroAndStayDefinedOutOfRange) {
+    EXPECT_EQ(CDecimal(-7.9, 1).ToLong(), -7);
+    EXPECT_EQ(CDecimal(7.9, 1).ToInt(), 7);
+    EXPECT_EQ(CDecimal(4294967297.0, 0).ToInt(), 1);      // low 32 bits
+    EXPECT_EQ(CDecimal(1e30, 0).ToLong(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(CDecimal(std::nan(""), 0).ToLong(), 0);
+    EXPECT_TRUE(CDecimal(0.0, 2).IsZero());
+    EXPECT_TRUE(CDecimal(0.5, 2).NotZero());
+    EXPECT_TRUE(CDecimal(-0.5, 2).BelowZero());
+    EXPECT_TRUE(CDecimal(0.5, 2).AboveZero());
+}
+
+TEST(DecimalLayout, ZeroedRecordsAndBoundValuesWork) {
+    struct Record {
+        long id;
+        CDecimal amount;
+    };
+    Record r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    EXPECT_STREQ(r.amount.ToString(2), "0.00");
+    *reinterpret_cast<double*>(&r.amount) = 12.5;        // the database layer fills the first member
+    EXPECT_STREQ(r.amount.ToString(1), "12.5");
+}
+
+}  // namespace

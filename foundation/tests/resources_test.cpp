@@ -1,0 +1,119 @@
+// Resource strings: English from the keys, translations from the resources database, one query per
+// key and language, and texts that never move.
+#include "db_test_support.h"
+#include "resources.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+TEST(ResourceText, EnglishIsTheKeyMadeReadable) {
+    EXPECT_STREQ(qvString2("EN.US", "_sSerial_Numbers"), "Serial Numbers");
+    const char* plain = "Total:";
+    EXPECT_EQ(qvString2(nullptr, plain), plain);
+    EXPECT_EQ(qvString2(nullptr, nullptr), nullptr);
+    EXPECT_STREQ(qvStringToClearText("_e"), "");
+    EXPECT_STREQ(qvStringToClearText("_"), "");
+    EXPECT_STREQ(qvStringToClearText(""), "");
+    EXPECT_STREQ(qvStringToClearText(nullptr), "");
+    EXPECT_STREQ(qvStringToClearText("Serial_Numbers"), "Serial Numbers");
+    EXPECT_STREQ(qvString2("EN.US", "_"), "");
+}
+
+// A resources database of the test's own, with the table the lookups read.
+class Translations : public CompanyDatabaseTest {
+protected:
+    void SetUp() override {
+        CompanyDatabaseTest::SetUp();
+        ASSERT_TRUE(resources.Ok()) << resources.Error();
+        SetResourcesDBName(resources.Name().c_str());
+        strings = std::make_unique<CMyDB>(resources.Name().c_str());
+        ASSERT_TRUE(strings->Execute("CREATE TABLE %s (rfi INT AUTO_INCREMENT PRIMARY KEY, res_rid CHAR(80), "
+                                     "res_lang CHAR(15), res_data BLOB)",
+                                     GetResourcesTable()))
+            << AllErrors();
+        SetStringsDB(strings.get());
+        qvStringAvailable(true);
+        savedLanguage = GetLangID();
+        SetLangID("PT.BR");
+    }
+
+    void TearDown() override {
+        SetLangID(savedLanguage.c_str());
+        qvStringAvailable(false);
+        SetStringsDB(nullptr);
+        strings.reset();
+        CompanyDatabaseTest::TearDown();
+    }
+
+    void Store(const char* identifier, const char* text) {
+        std::string id = strings->EscapeSQLString(identifier);
+        std::string data = strings->EscapeSQLString(text);
+        ASSERT_TRUE(strings->Execute("INSERT INTO %s (res_rid, res_lang, res_data) VALUES ('%s', 'PT.BR', '%s')",
+                                     GetResourcesTable(), id.c_str(), data.c_str()));
+    }
+
+    void Change(const char* identifier, const char* text) {
+        ASSERT_TRUE(strings->Execute("UPDATE %s SET res_data='%s' WHERE res_rid='%s'", GetResourcesTable(), text,
+                                     identifier));
+    }
+
+    TestDatabase resources;
+    std::unique_ptr<CMyDB> strings;
+    std::string savedLanguage;
+};
+
+TEST_F(Translations, BothKindLettersShareOneQuery) {
+    Store("H4_Customers", "Clientes");
+    const char* first = qvString2(nullptr, "_sH4_Customers");
+    EXPECT_STREQ(first, "Clientes");
+    Change("H4_Customers", "changed");                      // a second query would see this
+    EXPECT_EQ(qvString2(nullptr, "_lH4_Customers"), first);
+    EXPECT_STREQ(qvString2(nullptr, "_lH4_Customers"), "Clientes");
+    EXPECT_STREQ(qvStringFetch("PT.BR", "H4_Customers"), "changed");   // straight from the table
+    EXPECT_STREQ(qvString2("EN.US", "_sH4_Customers"), "H4 Customers");
+}
+
+TEST_F(Translations, AMissingKeyShowsEnglishWithoutASecondQuery) {
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_Not_there"), "H4 Not there");
+    Store("H4_Not_there", "agora existe");
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_Not_there"), "H4 Not there");
+    EXPECT_STREQ(qvStringFetch("PT.BR", "H4_Not_there"), "agora existe");
+    EXPECT_STREQ(qvStringFetch("PT.BR", "H4_absent"), "");
+}
+
+TEST_F(Translations, AQuoteInTheIdentifierIsEscaped) {
+    Store("H4_O'Neil", "com aspas");
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_O'Neil"), "com aspas");
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_x' OR '1'='1"), "H4 x' OR '1'='1");
+    EXPECT_TRUE(Errors().empty()) << AllErrors();
+}
+
+TEST_F(Translations, TextsStayValidAfterManyLookupsAndALanguageChange) {
+    Store("H4_Kept", "Mantido");
+    const char* kept = qvString2(nullptr, "_sH4_Kept");
+    const char* english = qvString2("EN.US", "_sH4_Kept_English");
+    std::string keptCopy = kept;
+    for (int i = 0; i < 1000; ++i) {
+        std::string key = "_sH4_Other_" + std::to_string(i);
+        qvString2(i % 2 ? "EN.US" : nullptr, key.c_str());
+    }
+    SetLangID("EN.US");
+    EXPECT_EQ(std::string(kept), keptCopy);
+    EXPECT_STREQ(english, "H4 Kept English");
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_Kept"), "H4 Kept");
+    SetLangID("PT.BR");
+    EXPECT_EQ(qvString2(nullptr, "_sH4_Kept"), kept);
+}
+
+TEST_F(Translations, LookupsSwitchedOffGiveEnglishForTheRestOfTheProcess) {
+    Store("H4_Late", "Tarde");
+    qvStringAvailable(false);
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_Late"), "H4 Late");
+    qvStringAvailable(true);
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_Late"), "H4 Late");
+}
+
+}  // namespace

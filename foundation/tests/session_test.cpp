@@ -1,0 +1,357 @@
+// Sessions and profiles: the stored variable text, names and values, loading and saving against
+// the real database, the session key across request processes, the idle purge and action numbers.
+#include "session.h"
+
+#include "errors.h"
+#include "session_fixture.h"
+#include "session_text.h"
+#include "users.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+using session_fixture::CompanyDatabase;
+using session_fixture::RunSessionRequest;
+
+namespace {
+bool ErrorListed(const char* text) {
+    StringArray errors;
+    GetErrors(nullptr, errors);
+    for (const std::string& e : errors)
+        if (e == text) return true;
+    return false;
+}
+}  // namespace
+
+// ---- the stored text ------------------------------------------------------------------------------------
+
+TEST(SessionText, BuildsTheHeaderAndEscapesAmpersands) {
+    SessionVariables variables{{"a", "1"}, {"b", "x&y"}};
+    EXPECT_EQ(BuildVariableText(variables), "0002&0017&a&1&b&x\\&y&");
+    SessionVariables read;
+    ParseVariableText(BuildVariableText(variables), read);
+    EXPECT_EQ(read, variables);
+}
+
+TEST(SessionText, ReducesNames) {
+    struct Case {
+        const char* name;
+        const char* reduced;
+    } cases[] = {
+        {"a-b", "ab"},
+        {"DDet:stt", "DDet:stt"},
+        {"x.y_z 1", "x.y_z1"},
+        {"abcdefghijklmnopqrstuvwxyz1234", "abcdefghijklmnopqrstu"},   // 30 characters: the first 21
+        {"#sk", "sk"},
+        {nullptr, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReduceVariableName(c.name), c.reduced) << (c.name ? c.name : "null");
+}
+
+// A value ending in a backslash would make its separator look escaped and swallow the next
+// variable: such backslashes are stripped when the value is set.
+TEST(SessionText, TrailingBackslashesCannotCorruptTheNextVariable) {
+    SessionVariables variables{{"a", CleanVariableValue("C:\\dir\\")}, {"b", CleanVariableValue("two\\\\&x")},
+                               {"c", "3"}};
+    EXPECT_EQ(variables["a"], "C:\\dir");
+    EXPECT_EQ(variables["b"], "two&x");
+    SessionVariables read;
+    ParseVariableText(BuildVariableText(variables), read);
+    EXPECT_EQ(read, variables);
+}
+
+TEST(SessionText, ReadingKeepsValuesHeldInMemoryAndSkipsEmptyNames) {
+    SessionVariables held{{"a", "memory"}};
+    ParseVariableText("0003&0000&a&stored&&lost&b&2&", held);
+    EXPECT_EQ(held, (SessionVariables{{"a", "memory"}, {"b", "2"}}));
+    SessionVariables truncated;
+    ParseVariableText("0002&0000&a&1&b", truncated);   // a cut text gives what it holds
+    EXPECT_EQ(truncated, (SessionVariables{{"a", "1"}}));
+}
+
+// ---- profiles against the database -------------------------------------------------------------------------
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.Ready()) << db.Problem();
+        ClearErrors();
+    }
+    std::string StoredText(const char* section) {
+        return db.One(std::string("SELECT var_data FROM sys_cmp_profile WHERE comp_rfi=1 AND section='") + section +
+                      "'");
+    }
+    CompanyDatabase db;
+};
+
+TEST_F(ProfileTest, SavesOneTextPerSectionAndReadsItBack) {
+    {
+        CCompanyProfile profile;
+        profile.Set("a", "1");
+        profile.Set("b", "x&y");
+        EXPECT_TRUE(profile.Save());
+    }
+    EXPECT_EQ(StoredText("DEFAULT"), "0002&0017&a&1&b&x\\&y&");
+    CCompanyProfile again;
+    EXPECT_STREQ(again.Get("b"), "x&y");
+    EXPECT_STREQ(again.Get("missing"), "");
+    EXPECT_EQ(again.GetN("a"), 1u);
+}
+
+TEST_F(ProfileTest, NamesAreReducedForGetAndSetButNotForIsDefined) {
+    CCompanyProfile profile;
+    profile.Set("a-b", "1");
+    profile.Set("abcdefghijklmnopqrstuvwxyz1234", "long");
+    EXPECT_STREQ(profile.Get("a-b"), "1");
+    EXPECT_TRUE(profile.IsDefined("ab"));
+    EXPECT_FALSE(profile.IsDefined("a-b"));
+    EXPECT_STREQ(profile.Get("abcdefghijklmnopqrstu"), "long");
+    ASSERT_TRUE(profile.Save());
+    EXPECT_EQ(StoredText("DEFAULT"), "0002&002C&ab&1&abcdefghijklmnopqrstu&long&");
+}
+
+TEST_F(ProfileTest, NumbersModesAndFlags) {
+    CCompanyProfile profile;
+    profile.SetN("n", -42);
+    profile.SetMode("m", modeModify);
+    profile.SetFloat("f", 2.5);
+    profile.Set("zero", "0");
+    EXPECT_STREQ(profile.Get("n"), "-42");
+    EXPECT_EQ(profile.GetMode("m"), modeModify);
+    EXPECT_STREQ(profile.Get("f"), "2.500000");
+    EXPECT_DOUBLE_EQ(profile.GetFloat("f"), 2.5);
+    EXPECT_FALSE(profile.IsSet("zero"));
+    EXPECT_FALSE(profile.IsSet("absent"));
+    EXPECT_TRUE(profile.IsSet("m"));
+    EXPECT_TRUE(profile.IsEqual("m", "202"));
+    EXPECT_FALSE(profile.IsEqual("m", "20"));
+}
+
+TEST_F(ProfileTest, TooLargeATextIsNotWrittenAndStaysInMemory) {
+    CCompanyProfile profile;
+    profile.Set("small", "kept");
+    ASSERT_TRUE(profile.Save());
+    std::string big(12288 - 10 - (5 + 4 + 3) - (3 + 3), 'x');   // total exactly 12,288
+    profile.Set("big", big.c_str());
+    EXPECT_FALSE(profile.Save());
+    EXPECT_TRUE(ErrorListed("session size error: 12288"));
+    EXPECT_EQ(StoredText("DEFAULT"), "0001&0016&small&kept&");
+    EXPECT_EQ(profile.Get("big"), big);
+
+    profile.Set("big", big.substr(1).c_str());   // one character less fits
+    EXPECT_TRUE(profile.Save());
+    CCompanyProfile again;
+    EXPECT_EQ(std::string(again.Get("big")).size(), big.size() - 1);
+}
+
+TEST_F(ProfileTest, SwitchingSectionsSavesTheFirstSection) {
+    CCompanyProfile profile;
+    profile.Get("x");
+    profile.Set("x", "first");
+    profile.SetSection("other");
+    EXPECT_EQ(StoredText("DEFAULT"), "0001&0013&x&first&");
+    EXPECT_STREQ(profile.Get("x"), "");
+    profile.Set("x", "second");
+    profile.SetSection(7);
+    EXPECT_EQ(StoredText("other"), "0001&0014&x&second&");
+    EXPECT_STREQ(profile.GetSection(), "7");
+}
+
+TEST_F(ProfileTest, SectionNamesAreEscaped) {
+    CCompanyProfile profile;
+    profile.SetSection("it's");
+    profile.Set("a", "1");
+    ASSERT_TRUE(profile.Save());
+    EXPECT_EQ(StoredText("it''s"), "0001&000F&a&1&");
+    CCompanyProfile again;
+    again.SetSection("it's");
+    EXPECT_STREQ(again.Get("a"), "1");
+}
+
+// Values set while the database was unavailable are merged with the stored ones (memory wins) and
+// still written by the next save.
+TEST_F(ProfileTest, ValuesSetBeforeLoadingAreMergedAndSaved) {
+    ASSERT_TRUE(db.Exec("INSERT INTO sys_cmp_profile (comp_rfi, section, var_data) "
+                        "VALUES (1, 'DEFAULT', '0002&0000&a&stored&b&stored&')"));
+    CCompanyProfile profile;
+    CQuorinDB::m_bDatabaseAvailable = false;
+    profile.Set("a", "memory");
+    CQuorinDB::m_bDatabaseAvailable = true;
+    EXPECT_STREQ(profile.Get("b"), "stored");
+    EXPECT_TRUE(ErrorListed("Session changed before load"));
+    EXPECT_STREQ(profile.Get("a"), "memory");
+    ASSERT_TRUE(profile.Save());
+    EXPECT_EQ(StoredText("DEFAULT"), "0002&001E&a&memory&b&stored&");
+}
+
+TEST_F(ProfileTest, UserProfileRowsBelongToTheSignedInUser) {
+    CQuorinUser::m_nUserRFI = 7;
+    UserProfile.SetSection("cList");
+    UserProfile.Set("rows", "50");
+    ASSERT_TRUE(UserProfile.Save());
+    EXPECT_EQ(db.One("SELECT var_data FROM sys_usr_profile WHERE user_rfi=7 AND section='cList'"), "0001&0013&rows&50&");
+    CQuorinUser::m_nUserRFI = 8;
+    EXPECT_STREQ(UserProfile.Get("rows"), "");
+    CQuorinUser::m_nUserRFI = 0;
+}
+
+TEST_F(ProfileTest, ExportIfSetCopiesFromTheSecondStore) {
+    CCompanyProfile first, second;
+    second.SetSection("second");
+    second.Set("flt", "kept");
+    EXPECT_STREQ(ExportIfSet(first, "flt", &second), "kept");   // no request field of that name
+    EXPECT_STREQ(first.Get("flt"), "kept");
+    EXPECT_STREQ(Export(first, "flt"), "");                      // the empty request field
+}
+
+TEST_F(ProfileTest, TheTempFileOfAStoreIsDeletedWhenReplaced) {
+    char first[] = "/tmp/h6_tmpf_XXXXXX";
+    close(mkstemp(first));
+    CCompanyProfile profile;
+    profile.SetTempFileName(first);
+    EXPECT_STREQ(profile.GetTempFileNameA(), first);
+    profile.SetTempFileName("/tmp/h6_not_created");
+    EXPECT_NE(access(first, F_OK), 0);
+    profile.ResetTempFileName();
+    EXPECT_STREQ(profile.GetTempFileNameA(), "");
+}
+
+TEST(CompanyProfileName, FormatsTheTableName) {
+    EXPECT_STREQ(CCompanyProfile::TableName("%s_%d", "doc", 3), "qv_doc_3");
+    EXPECT_STREQ(CCompanyProfile::TableName("%s", ""), "qv");
+}
+
+// ---- the session across request processes -------------------------------------------------------------------
+
+TEST_F(ProfileTest, ASessionNeedsItsKeyInTheNextRequest) {
+    auto first = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=set&name=a&value=x%26y"}});
+    ASSERT_EQ(first.status, 0) << first.output;
+    std::string sid = first.values["sid"];
+    ASSERT_NE(sid, "0");
+    ASSERT_EQ(first.cookieKey.size(), 32u) << first.output;
+    EXPECT_EQ(first.values["saved"], "1");
+
+    auto second = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=get&name=a&sid=" + sid},
+                                                {"HTTP_COOKIE", "x=1; QuorinSKey=" + first.cookieKey}});
+    EXPECT_EQ(second.values["sid"], sid);
+    EXPECT_EQ(second.values["value"], "x&y");
+    EXPECT_EQ(second.cookieKey, "");   // nothing new to send
+
+    for (std::string cookie : {std::string(), "QuorinSKey=" + std::string(32, '0'), "QuorinSKey=" + sid}) {
+        auto foreign = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=get&name=a&sid=" + sid},
+                                                     {"HTTP_COOKIE", cookie}});
+        EXPECT_NE(foreign.values["sid"], sid) << cookie;
+        EXPECT_NE(foreign.values["sid"], "0") << cookie;
+        EXPECT_EQ(foreign.values["value"], "") << cookie;
+        EXPECT_EQ(foreign.cookieKey.size(), 32u);
+        EXPECT_NE(foreign.cookieKey, first.cookieKey);
+    }
+    // The old session is untouched.
+    std::string stored = db.One("SELECT var_data FROM sys_sid WHERE rfi=" + sid);
+    EXPECT_NE(stored.find("a&x\\&y&"), std::string::npos) << stored;
+}
+
+TEST_F(ProfileTest, CloneKeepsTheValuesAndTheKey) {
+    Session.Set("a", "1");
+    ASSERT_TRUE(Session.Save());
+    unsigned long first = CQuorinSession::InspectSID();
+    std::string key = db.One("SELECT var_data FROM sys_sid WHERE rfi=" + std::to_string(first));
+    Session.CloneSession();
+    unsigned long second = CQuorinSession::InspectSID();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Session.GetRFI(), second);
+    ASSERT_TRUE(Session.Save());
+    EXPECT_EQ(db.One("SELECT var_data FROM sys_sid WHERE rfi=" + std::to_string(second)), key);
+    EXPECT_STREQ(Session.Get("a"), "1");
+}
+
+TEST_F(ProfileTest, ResetDropsTheSessionAndItsBatchRows) {
+    Session.Set("a", "1");
+    ASSERT_TRUE(Session.Save());
+    std::string sid = std::to_string(CQuorinSession::InspectSID());
+    ASSERT_TRUE(db.Exec("INSERT INTO sys_batch (sid, id) VALUES ('" + sid + "', 'work'), ('99999', 'other')"));
+    Session.Reset();
+    EXPECT_EQ(CQuorinSession::InspectSID(), 0u);
+    EXPECT_EQ(db.Count("sys_sid WHERE rfi=" + sid), 0);
+    EXPECT_EQ(db.Count("sys_batch"), 1);
+    EXPECT_STREQ(Session.Get("a"), "");
+}
+
+// The idle purge runs from 04:00 company time: sessions not modified since 2 h 56 min 40 s before
+// now are dropped. The clock is shifted with TIMEDIFF in a request process of its own.
+class IdlePurgeTest : public ProfileTest {
+protected:
+    // The TIMEDIFF that puts the company clock at hh:mm:00 now, and that company date.
+    static std::string TimeDiffFor(int hour, int minute, std::string& date) {
+        time_t now = time(nullptr);
+        struct tm local;
+        localtime_r(&now, &local);
+        long offset = (hour * 3600L + minute * 60L) - (local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec);
+        time_t shifted = now + offset;
+        struct tm company;
+        localtime_r(&shifted, &company);
+        char text[48];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", company.tm_year + 1900, company.tm_mon + 1, company.tm_mday);
+        date = text;
+        return std::to_string(offset);
+    }
+    void AddSession(int rfi, const std::string& modified) {
+        ASSERT_TRUE(db.Exec("INSERT INTO sys_sid (rfi, section, dt_modified, var_data) VALUES (" + std::to_string(rfi) +
+                            ", 'DEFAULT', " + modified + ", '')"));
+        ASSERT_TRUE(db.Exec("INSERT INTO sys_batch (sid, id) VALUES ('" + std::to_string(rfi) + "', 'w')"));
+    }
+    void AddSessions(const std::string& date) {
+        AddSession(1, "NULL");                           // the one dropped by number
+        AddSession(2, "'" + date + " 01:03:00'");         // idle since before 01:03:20
+        AddSession(3, "'" + date + " 01:10:00'");         // recent enough
+    }
+};
+
+TEST_F(IdlePurgeTest, At0359OnlyTheGivenSessionGoes) {
+    std::string date;
+    std::string diff = TimeDiffFor(3, 59, date);
+    AddSessions(date);
+    auto run = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=drop&drop=1"}, {"TIMEDIFF", diff}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(db.One("SELECT GROUP_CONCAT(rfi ORDER BY rfi) FROM sys_sid"), "2,3");
+    EXPECT_EQ(db.One("SELECT GROUP_CONCAT(sid ORDER BY sid) FROM sys_batch"), "2,3");
+}
+
+TEST_F(IdlePurgeTest, At0400IdleSessionsGoToo) {
+    std::string date;
+    std::string diff = TimeDiffFor(4, 0, date);
+    AddSessions(date);
+    auto run = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=drop&drop=1"}, {"TIMEDIFF", diff}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(db.One("SELECT GROUP_CONCAT(rfi ORDER BY rfi) FROM sys_sid"), "3");
+    EXPECT_EQ(db.One("SELECT GROUP_CONCAT(sid ORDER BY sid) FROM sys_batch"), "3");
+}
+
+// ---- action numbers -------------------------------------------------------------------------------------------
+
+TEST_F(ProfileTest, AFormPostedTwiceIsAcceptedOnce) {
+    unsigned long page = Session.AllocateActionID();
+    ASSERT_NE(page, 0u);
+    EXPECT_EQ(Session.GetCurrentActionID(), page);
+    EXPECT_GT(Session.AllocateActionID(), page);
+
+    CQuorinSession::SetOldActionID(page);   // the form comes back
+    EXPECT_TRUE(Session.IsActionPending());
+    Session.SetActionDone();
+    EXPECT_FALSE(Session.IsActionPending());   // posted again
+    CQuorinSession::SetOldActionID(0);
+    EXPECT_FALSE(Session.IsActionPending());
+}
+
+TEST_F(ProfileTest, DoneActionsKeepAboutTheLastThousand) {
+    ASSERT_TRUE(db.Exec("INSERT INTO sys_keys (rfi, id) SELECT seq, 0 FROM seq_1_to_1500"));
+    CQuorinSession::SetOldActionID(1500);
+    Session.SetActionDone();
+    EXPECT_EQ(db.Count("sys_keys WHERE rfi < 500"), 0);
+    EXPECT_EQ(db.Count("sys_keys"), 1001);
+    EXPECT_EQ(db.One("SELECT id FROM sys_keys WHERE rfi=1500"), "1");
+    CQuorinSession::SetOldActionID(0);
+}
