@@ -14,6 +14,9 @@ install_tree() {
   cp -f "$build"/lib/*.so "$root/lib/"
   rm -rf "$root/www/includes" "$root/www/html" "$root/www/images"
   cp -r "$src/www/includes" "$src/www/html" "$src/www/images" "$root/www/"
+  # prototype.js is Debian's libjs-prototype (installed by scripts/bootstrap), not a copy of our own.
+  cp -L /usr/share/javascript/prototype/prototype.js "$root/www/includes/prototype.js" || {
+    echo "install: /usr/share/javascript/prototype/prototype.js is missing (package libjs-prototype)" >&2; return 1; }
   find "$root/www" -name .gitkeep -delete
   [ -e "$src/lang" ] && cp -r "$src/lang/." "$root/lang/" 2>/dev/null || true
   echo "$root" >"$root/quorin.cfg"

@@ -1,0 +1,526 @@
+#pragma once
+// Table classes over SQL tables.
+//
+// Every SQL table of the system is handled through one class derived from CKelmTable: a record set
+// over one table that declares its columns in its constructor (AddCol), holds the values of one
+// current row, builds the SQL that reads it (RSDeclare / RSOpen / RSFetch / RSClose, RowLoad ...)
+// and writes it (RowAdd / RowModify / RowDelete, then RowSave), and creates or alters the table
+// itself (CheckSQLTable). The schema exists only in these declarations.
+//
+// CCol is one column: its declaration, its value buffer (laid out by data kind), its row flags
+// (null, modified, filter) and its display flags. Columns are kept in a std::deque so that their
+// addresses never move once declared: form fields point into the columns' buffers and option lists.
+//
+// Failures travel as return values and as entries of the error list (TrackError); nothing throws.
+
+#include "datetime.h"
+#include "dbcolumns.h"
+#include "decimal.h"
+#include "kelm_types.h"
+#include "kstring.h"
+#include "options.h"
+#include "appcontext.h"   // EntTypeEnum
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CMyDB;
+class CKelmTable;
+class CKelmModule;
+class CQuorinForm;
+class CFormField;
+class CDrawRecordStub;
+
+// Deletes the table's form where the form's type is complete (the form layer, forms.h).
+struct CQuorinFormDeleter {
+    void operator()(CQuorinForm* form) const;
+};
+
+// ---- Display flags of a column (an unsigned word per column) ---------------------------------------
+enum : unsigned {
+    dfExplicit = 0x1000,          // the word was given explicitly
+    dfView = 0x10000,             // shown on record screens
+    dfEdit = 0x20000,             // editable on add and modify screens
+    dfList = 0x40000,             // a column of list screens
+    dfPrintList = 0x100000,       // a list column when the page is printed
+    dfChooseFilter = 0x1000000,   // choose mode offers a drop-down filter on it
+    dfSubmitOnChange = 0x2000000, // the control submits the form on change
+};
+// Defaults AddCol chooses when the flags argument carries none of 0x7001000.
+constexpr unsigned kDispFlagsDefault = 0x31000;       // dfExplicit + dfView + dfEdit
+constexpr unsigned kDispFlagsDefaultList = 0x71000;   // the same plus dfList
+// Bit 0x1 of the flags argument of AddCol: a lookup column (filled on fetch, never stored).
+constexpr unsigned kColLookup = 0x1;
+
+// ---- Index groups (an unsigned word per column) ----------------------------------------------------
+// Bits 0 to 7 hold the group number (0 none, 1 the primary key "rfi", 2... secondary indexes whose
+// columns carry that number in declaration order); ixUnique makes the index unique.
+enum : unsigned { ixUnique = 0x1000 };
+constexpr unsigned kIndexGroupMask = 0xFF;
+
+// The name of a session variable of a table or screen: the prefix, a colon and the name ("kit:rfi").
+// One static buffer, overwritten by the next call.
+const char* MakeVarName(const char* prefix, const char* name);
+
+// ---- CCol: one column ---------------------------------------------------------------------------------
+class CCol {
+public:
+    enum enumFilterMode { filterNone = 0, filterExact = 1, filterLike = 2 };
+
+    CCol();
+    ~CCol();
+    // A copy holds its own value buffer; its form field is not copied (the copy's form makes its own).
+    CCol(const CCol& other);
+    CCol& operator=(const CCol& other);
+
+    // ---- value ------------------------------------------------------------------------------------
+    // Converts the text into the buffer (a null text counts as ""); false when the buffer cannot be
+    // allocated or the data kind has no conversion. Marks the column modified when the value changed
+    // (always after the row was cleared).
+    bool Set(const char* text);
+    bool SetIfEmpty(const char* text);                // sets only when Empty(); true when it was not
+    // Text of the value, in the column's work text (valid until the next call on the column).
+    const char* GetString();
+    operator const char*() { return GetString(); }
+    // SQL literal of the value, escaped by the owning table's database (work text of the column).
+    const char* ValueForSQL();
+    bool Empty();
+    void Copy(CCol& other);                           // value, filter, locked filter, flags, read-only
+    bool CheckModified(const char* previous);         // true when the value differs from `previous`
+    bool ConvertColumnValue(const char* text);
+
+    // ---- buffer -----------------------------------------------------------------------------------
+    bool DoAlloc();
+    void FreeAlloc();
+    void* Buffer();                                   // allocating; null for a kind without a layout
+    unsigned BufferLen();                             // bytes of the buffer (allocating)
+
+    // ---- row flags ---------------------------------------------------------------------------------
+    void SetModified(bool modified);                  // true also clears null
+    bool IsModified() const { return m_bModified; }
+    void SetNull(bool null) { m_bNull = null; }
+    bool IsNull() const { return m_bNull; }
+    bool* NullFlag() { return &m_bNull; }             // bound with the column to a query result
+    bool HasValue() const { return m_bHasValue; }
+    void SetHasValue(bool hasValue) { m_bHasValue = hasValue; }
+    void Filter(enumFilterMode mode) { m_eFilter = mode; }
+    enumFilterMode FilterMode() const { return m_eFilter; }
+    void LockedFilter(bool locked) { m_bLockedFilter = locked; }
+    bool IsLockedFilter() const { return m_bLockedFilter; }
+
+    // ---- declaration -----------------------------------------------------------------------------
+    const char* GetName() const { return m_sName.c_str(); }
+    const char* GetTitle(int n = 1) const;            // title key 1 to 4
+    bool Lookup() const { return m_bLookup; }
+    unsigned SQLType() const { return m_nBindCode; }  // the bind code of the data kind
+    bool Hidden() const { return m_eInputType == ftHidden; }
+    fdtType GetDataType() const { return m_eDataType; }
+    ftType GetInputType() const { return m_eInputType; }
+    void SetInputType(ftType kind) { m_eInputType = kind; }
+    unsigned GetDisplayLength() const { return m_nDisplayLength; }
+    unsigned GetDisplayLengthMark() const { return m_nDisplayLengthMark; }
+    unsigned GetBufferLength() const { return m_nBufferLength; }   // characters of a text value
+    unsigned GetIndexGroup() const { return m_nIndexGroup; }
+    bool IsCode() const { return m_bCode; }
+    bool IsTimeStamp() const { return m_bTimeStamp; }
+    bool DateError() const { return m_bDateError; }
+    void SetDateError(bool error) { m_bDateError = error; }
+    unsigned GetDispFlags() const { return m_nDispFlags; }
+    void SetDispFlags(unsigned flags) { m_nDispFlags = flags; }
+    bool Readonly() const { return m_bReadonly; }
+    void SetReadonly(bool readonly) { m_bReadonly = readonly; }
+    bool Required() const { return m_bRequired; }
+    void SetRequired(bool required) { m_bRequired = required; }
+    bool ShowList() const;                            // dfList, or dfPrintList while printing
+    bool ShowView() const { return !Hidden() && (m_nDispFlags & dfView); }
+    bool ShowEdit() const { return !Hidden() && (m_nDispFlags & dfEdit); }
+
+    // ---- owners ------------------------------------------------------------------------------------
+    CKelmTable* GetForm() const { return m_pTable; }  // the owning table
+    void SetForm(CKelmTable* table) { m_pTable = table; }
+    CFormField* GetBoundField() const { return m_pFormField; }
+    void SetBoundField(CFormField* field) { m_pFormField = field; }
+    void SetColIDSuffix(unsigned suffix) { m_nColIDSuffix = suffix; }
+    unsigned GetColIDSuffix() const { return m_nColIDSuffix; }
+    COptions& GetOptions() { return m_Options; }      // labels of a drop-down or radio column
+
+    // ---- import -----------------------------------------------------------------------------------
+    const char* OriginalFromImport() const { return m_sImportRaw.c_str(); }
+    void ResetOriginalFromImport(const char* text) { m_sImportRaw = text ? text : ""; }
+    // Sets the value from an imported text: numbers with the decimal mark, dates with the format
+    // mask. False (the column unchanged, the raw text kept) for an invalid date or a number
+    // without any digit.
+    bool SetFromImport(const char* text, char decimalMark, const char* dateFormat);
+
+    // ---- form --------------------------------------------------------------------------------------
+    void AddField(CQuorinForm& form);                 // the field bound to this column
+    void UpdateField(CQuorinForm& form);              // renamed to the suffixed name, required copied
+    CFormField* GetFormField();                       // the table's GetFormField(name)
+    // Reads the posted value into the column; false when the column is filtered, has no field,
+    // nothing was posted or the posted date is invalid (then the column keeps its value).
+    bool GetColData();
+    bool EnableField(bool enable);                    // false without a field
+    // Content type and size of the file uploaded into the column's field; false without a field.
+    bool GetFileContentType(std::string& contentType, unsigned& size);
+    // The SQL literal of the image uploaded into the column's field ("'data:<type>;base64,...'"),
+    // in the column's work text; "''" without an upload or for a refused one (reported).
+    const char* UploadedImageLiteral();
+
+private:
+    friend class CKelmTable;
+
+    void CopyValueFrom(const CCol& other);            // the buffer contents, by data kind
+    void CutText(char* buffer, const char* text) const;   // at most the buffer length
+    const char* ImageLiteral();
+
+    std::string m_sName;
+    std::string m_sTitle[4];
+    ftType m_eInputType = ftText;
+    fdtType m_eDataType = fdtChar;
+    unsigned m_nDisplayLength = 0;                    // at most 0x7FFFF
+    unsigned m_nDisplayLengthMark = 0;
+    unsigned m_nBufferLength = 0;
+    unsigned m_nIndexGroup = 0;
+    void* m_pBuffer = nullptr;                        // layout by data kind (DoAlloc)
+    unsigned m_nBufferSize = 0;
+    unsigned m_nBindCode = 0;
+    bool m_bNull = true;
+    std::string m_sImportRaw;
+    COptions m_Options;
+    std::string m_sWork;                              // result of GetString and ValueForSQL
+    bool m_bTimeStamp = false;
+    bool m_bDateError = false;
+    bool m_bCode = false;
+    bool m_bModified = false;
+    bool m_bLookup = false;
+    enumFilterMode m_eFilter = filterNone;
+    bool m_bLockedFilter = false;
+    bool m_bHasValue = false;
+    unsigned m_nDispFlags = 0;
+    bool m_bReadonly = false;
+    bool m_bRequired = false;
+    unsigned m_nColIDSuffix = 0;
+    CKelmTable* m_pTable = nullptr;
+    CFormField* m_pFormField = nullptr;
+};
+
+typedef std::deque<CCol> CColList;
+
+// ---- CKelmTable: a record set over one SQL table ---------------------------------------------------------
+class CKelmTable {
+public:
+    CKelmTable();                                     // the program's database, no module
+    explicit CKelmTable(CKelmModule* module);         // registered in the module when not null
+    explicit CKelmTable(CMyDB& database);             // uses that connection (not owned)
+    // A copy owns its columns' buffers; its columns point at the copy, and its form is made anew.
+    CKelmTable(const CKelmTable& other);
+    CKelmTable& operator=(const CKelmTable& other);
+    virtual ~CKelmTable();
+
+    // ---- The virtual operations, in slot order (0 to 45) --------------------------------------------
+    virtual const char* ID() = 0;                     // column prefix, also of session variables
+    virtual const char* TableName() = 0;              // the SQL table name
+    virtual const char* Title();                      // TableName()
+    virtual const char* TitleSingular();              // Title()
+    virtual const char* GetMenuID();                  // the menu id; TableName() when none was set
+    virtual const char* GetMenuAttrs();               // "" by default
+    virtual const char* ClassName();                  // null
+    virtual bool DoBeforeCheckSQLTable();             // true; false skips CheckSQLTable
+    virtual void DoAfterCheckSQLTable(bool changed);
+    // The table's form: one field per column, made on first use; enabled and required states follow
+    // the mode.
+    virtual CQuorinForm& FormCGI();
+    virtual void OnGetFormCGI();                      // fields' enabled and required states
+    virtual bool Home();                              // false
+    virtual bool HandleColInForm(const char* name);   // true
+    virtual void SetDatabase(CMyDB& database);        // the table's own connection
+    virtual CMyDB* GetDatabase();                     // own connection, else the program's
+    virtual bool OnCreateTable();                     // true; seed rows go here
+    virtual void OnModifyTable(StringArray& dropped, StringArray& added);
+    virtual bool OnRowClear();
+    virtual bool OnRowLoad();
+    virtual bool OnRowAdd();
+    virtual bool OnRowModify();
+    virtual bool OnRowDelete();
+    virtual bool OnRowSave();
+    virtual void OnRowFinish(bool done);
+    virtual bool OnDrawMenu();
+    // Default: one option whose key and label are the column's current text.
+    virtual bool OnAddOptions(const char* name, COptions& options);
+    virtual bool OnLookupData(CCol* lookup, CCol* key, bool fetching);   // false
+    virtual bool OnDisplay();
+    virtual bool OnEdit();
+    virtual bool OnDelete();
+    virtual bool OnSelect();
+    virtual bool OnDefaults(CCol* column);            // may set a default before an insert
+    virtual bool OnFormRowDelete();
+    virtual bool RowCanDelete();
+    virtual bool RowCanModify();
+    virtual bool RowCanView();
+    virtual bool RowCanDetail();
+    virtual void DrawFieldLabel(const char* name);
+    // Default: the translated GetText of the column, HTML-escaped, or "&nbsp;" when empty.
+    virtual void DrawFieldData(const char* name, bool control, bool submitOnChange, std::string* extra);
+    virtual void OnGetDropListValue(const char* name); // a choose-list drop-down becomes an exact filter
+    virtual bool OnRSOpen();                          // true
+    virtual unsigned OnRSFetch(bool fetched);         // 0 stop, 1 take the row (default), 2 skip it
+    virtual bool OnListImportCol(CCol& column);       // true
+    virtual bool ListImportCols(COptions& options);
+    virtual void AutoLogAction(modeType mode);        // writes the user log entry when it is on
+    virtual bool DrawCustomButtons(bool top);         // false
+
+    // ---- Columns ----------------------------------------------------------------------------------------
+    // Appends one column; called by the derived constructor once per column, in table order.
+    // flags: display flags (any of 0x7001000 makes them explicit) and kColLookup. size: above 0xFFFF
+    // it packs the display length (upper half) and the buffer length (lower half).
+    CCol* AddCol(unsigned required, unsigned flags, const char* name, ftType inputKind, fdtType dataKind,
+                 unsigned size, const char* title1 = nullptr, const char* title2 = nullptr,
+                 const char* title3 = nullptr, const char* title4 = nullptr, unsigned indexGroup = 0);
+    CCol* GetCol(const char* name);                   // exact name; null when there is none
+    CCol* GetFirstCol();
+    CCol* GetNextCol();
+    CColList& GetCols() { return m_Cols; }
+    unsigned GetColIDSuffix() const { return m_nColIDSuffix; }
+    const char* GetColIDSuffixed(const char* name);   // "name" or "name_n"; "" for an unknown column
+
+    // ---- Typed values (an unknown column gives the "col '%s' not found in %s" message) ----------------
+    const char* GetStr(const char* name);
+    const char* GetText(const char* name);            // the option label of list columns
+    long GetInt(const char* name);
+    CMyDateTime GetDateTime(const char* name);
+    CDecimal GetMoney(const char* name);
+    CDecimal GetPercent(const char* name);
+    CDecimal GetQty(const char* name);
+    CDecimal GetUnitPrice(const char* name);
+    CDecimal GetXRate(const char* name);
+    bool Set(const char* name, const char* text);
+    bool Set(const char* name, const CMyDateTime& value);
+    bool Set(const char* name, unsigned long number);
+    bool Set(const char* name, long number);
+    bool Set(const char* name, int number);
+    bool Set(const char* name, unsigned number) { return Set(name, static_cast<unsigned long>(number)); }
+    bool Set(const char* name, const CDecimal& value);
+    bool Set(const char* name, CKelmTable& other);    // from the other table's column of that name
+    bool SetChar(const char* name, char c);
+    bool SetMultiple(CKelmTable& other, const char* const* names, int count);
+    bool SetIfEmpty(const char* name, const char* text);
+    bool Required(const char* name);
+    void SetRequired(const char* name, bool required);
+    void SetReadonly(const char* name, bool readonly);
+    unsigned SetDispFlag(const char* name, unsigned bits, unsigned mask);
+    bool HasData();                                   // a non-lookup column after the first is modified
+    void Copy(CKelmTable& other);
+
+    // ---- Query conditions (each applies to the next RSOpen) ----------------------------------------------
+    bool SetFilter(const char* name, const char* value, bool like = false);
+    bool SetFilterN(const char* name, unsigned long value);
+    bool SetFilterCh(const char* name, char value);
+    bool LockFilters();
+    bool RSFilter(const char* name, bool on);
+    void SetWhereClause(const char* where);
+    const char* GetWhereClause() const { return m_sWhere.c_str(); }
+    void SetOrderBy(const char* order);
+    const char* GetOrderBy() const { return m_sOrderBy.c_str(); }
+    void AddJoin(const char* join);
+    void SetSearchLimit(unsigned long limit) { m_nSearchLimit = limit; }
+    unsigned long GetSearchLimit() const { return m_nSearchLimit; }
+    void SetFilterRFI(unsigned long id);              // session variable "<prefix>:rfi"
+
+    // ---- Record set -------------------------------------------------------------------------------------
+    bool RSDeclare(const char* source, int line);
+    bool RSOpen(bool count = false);
+    bool RSFetch(bool unused = false);
+    void RSClose();
+    int RSCount();
+    bool RSOpenRecent();
+    bool IsBOF() const { return m_bBOF; }
+    bool IsEOF() const { return m_bEOF; }
+    bool IsDeclared() const { return m_bDeclared; }
+    bool IsRSOpen() const { return m_bOpen; }
+
+    // ---- One-row operations -----------------------------------------------------------------------------
+    bool RowLoad(const char* where);
+    bool RowLoad(unsigned long id);
+    bool RowLoad(long id) { return RowLoad(static_cast<unsigned long>(id)); }
+    bool RowLoad(int id) { return RowLoad(static_cast<unsigned long>(id)); }
+    bool RowLoad(const char* source, unsigned line);
+    bool GetFirstRow();
+    bool GetNextRow();
+    unsigned ExecCount(const char* where);
+    bool ExecSelectOne(const char* where);
+    bool RowExists(const char* where);
+    bool ExecDelete(const char* where);
+    bool IsRowLoaded() const { return m_bRowLoaded; }
+
+    // ---- Row storage ------------------------------------------------------------------------------------
+    void RowReset();
+    bool RowClear();
+    bool RowAdd();
+    bool RowModify();
+    bool RowModifyLoaded();
+    bool RowDelete(unsigned long id);
+    bool RowSave();
+    bool RowDataChangedOnSave() const { return m_bRowDataChanged; }
+    void SetCheckWhere(bool check) { m_bCheckWhere = check; }
+    // The stale-edit check of stamped tables (those with a "dt_m..." date-time column).
+    void ActivateRecTimeStampCheck();
+    void ResetRecTimeStamp() { m_bResetStamp = true; }
+    const char* GetRecTimeStampVarName();             // "<table>_recdt_<suffix>" (strfmt buffer)
+    void RenderRecTimeStamp();
+
+    // ---- Schema ------------------------------------------------------------------------------------------
+    bool CheckSQLTable();
+
+    // ---- Form (the fields bound to the columns) -------------------------------------------------------
+    void ResetFormCGI();                              // removes every field; form mode 0
+    void AddField(const char* name);                  // the field of one column
+    // Field names become "<column>_<n>"; fields already made are renamed.
+    void SetColIDSuffix(unsigned suffix);
+    CFormField* GetFormField(const char* name);       // "Absent field: %s" and null when none
+    void GetFormData();                               // every posted field into its column
+    bool GetFormDataForColumn(const char* name);
+    void EnableAllFields();
+    void EnableField(const char* name);
+    bool IsEditable();                                // all fields enabled, or modes 201 and 202
+    bool IsEditable(const char* name);
+    void SetDrawRecordStub(CDrawRecordStub* stub);    // kept by the form
+    void DisableFormFields();                         // every column's field (mode 901)
+    CDrawRecordStub* GetDrawRecordStub();
+
+    // ---- Import, export and JSON --------------------------------------------------------------------------
+    bool RowExport(FILE* file);                       // null: the current output target
+    bool RowImport(FILE* file);
+    bool RowImportFromString(const char* line);
+    void ExportTitle(const char* name, bool last);
+    void ExportData(const char* name, bool last);
+    void ExportSetParams(char separator, bool quote) { m_cExportSeparator = separator; m_bExportQuote = quote; }
+    char GetExportSeparator() const { return m_cExportSeparator; }
+    bool GetExportQuote() const { return m_bExportQuote; }
+    void SetImportFormat(const char* dateFormat, const char* decimalMark);
+    const char* GetImportDateFormat() const { return m_sImportDateFormat.c_str(); }
+    char GetImportDecimalMark() const { return m_cImportDecimalMark; }
+    bool SetFromImport(const char* name, const char* text);
+    void rowToJson(std::string& text);
+    void colToJson(std::string& text, const char* name);
+    void RowDump(const char* text, unsigned length);          // does nothing
+    void RowExportToString(char* buffer, unsigned length);    // does nothing
+    void RowImportExportSetSep(char separator, const char* text);   // does nothing
+    // The text in UTF-8 (converted from ISO-8859-1 unless the installation works in UTF-8); one
+    // process-wide text overwritten by the next call.
+    static const char* rawConvertToUTF8(const char* text);
+
+    // ---- Simple members ----------------------------------------------------------------------------------
+    void SetEntity(EntTypeEnum entity) { m_eEntity = entity; }
+    EntTypeEnum GetEntType() const { return m_eEntity; }
+    void SetMenuID(const char* id) { m_sMenuID = id ? id : ""; }
+    void SetMenuAttrs(const char* attrs) { m_sMenuAttrs = attrs ? attrs : ""; }
+    void SetUserLog(bool on) { m_bUserLog = on; }
+    bool UserLog() const { return m_bUserLog; }
+    void SetTopLevel(bool on) { m_bTopLevel = on; }
+    bool IsTopLevel() const { return m_bTopLevel; }
+    void HideFromMenus(bool hide = true) { m_bHiddenFromMenus = hide; }
+    bool HiddenFromMenus() const { return m_bHiddenFromMenus; }
+    void HasBackButton() { m_bBackButton = true; }
+    bool BackButton() const { return m_bBackButton; }
+    void SetNoListCommands(bool on) { m_bNoListCommands = on; }
+    bool NoListCommands() const { return m_bNoListCommands; }
+    void NoAdd() { m_bCanAdd = false; m_bHasImport = false; }
+    void NoView() { m_bCanView = false; }
+    void NoDelete() { m_bCanDelete = false; }
+    void NoModify() { m_bCanModify = false; }
+    void Detail() { m_bDetail = true; }
+    void HasImport() { m_bHasImport = true; }
+    void HasExport() { m_bHasExport = true; }
+    bool CanAdd() const { return m_bCanAdd; }
+    void SetCanAdd(bool on) { m_bCanAdd = on; }
+    bool CanView() const { return m_bCanView; }
+    bool CanDelete() const { return m_bCanDelete; }
+    bool CanModify() const { return m_bCanModify; }
+    bool IsDetail() const { return m_bDetail; }
+    bool ImportAllowed() const { return m_bHasImport; }
+    bool ExportAllowed() const { return m_bHasExport; }
+    bool AllFieldsEnabled() const { return m_bAllFieldsEnabled; }
+    bool RowAdding() const { return m_bAdding; }
+    bool RowModifying() const { return m_bModifying; }
+    bool RowDeleting() const { return m_bDeleting; }
+    bool IsJoin() const { return m_bJoin; }
+    modeType GetMode() const { return m_eMode; }
+    void SetMode(modeType mode, bool store = false);  // with store: session "<prefix>:mode"
+    unsigned long GetCurrentRFI() const { return m_nCurrentRFI; }
+    void SetFormDataError(bool error) { m_bFormDataError = error; }
+    bool IsFormDataError() const { return m_bFormDataError; }
+    unsigned NumberFlags(unsigned flags);             // sets them, returns the previous ones
+    unsigned GetNumberFlags() const { return m_nNumberFlags; }
+    void jsonExport(bool on) { m_bJsonExport = on; }
+    bool jsonExport() const { return m_bJsonExport; }
+    const char* VarName(const char* name);            // MakeVarName(ID(), name)
+    CKelmModule* GetModule() const { return m_pModule; }
+    int GetRowCount() const { return m_nRowCount; }
+
+protected:
+    void Init();
+    void CopyFrom(const CKelmTable& other);
+    void ReportUnknownColumn(const char* name, unsigned kind, const char* tableName);
+    const char* DecimalText(const CDecimal& value, fdtType kind);
+    bool ChooseRowCondition(std::string& statement, int line);
+    bool FetchLookups();
+    void ReadUnboundColumns();
+    bool BuildInsert(std::string& statement);
+    bool BuildUpdate(std::string& statement, int& line);
+    bool StaleEdit();
+    bool CreateTable(CMyDB& db);
+    bool AlterTable(CMyDB& db);
+
+    bool m_bFormDataError;                  // the last GetFormData met an invalid date
+    EntTypeEnum m_eEntity;
+    // The table's own form, made by its first FormCGI and destroyed with the table.
+    std::unique_ptr<CQuorinForm, CQuorinFormDeleter> m_pForm;
+    bool m_bAdding, m_bModifying, m_bDeleting;   // the pending row operation
+    unsigned long m_nCurrentRFI;
+    modeType m_eMode;
+    modeType m_eFormMode;                   // the mode the form's fields were prepared for
+    bool m_bRebuildForm;
+    bool m_bNoListCommands;
+    bool m_bCanAdd, m_bCanView, m_bCanDelete, m_bCanModify;
+    bool m_bDetail, m_bHasImport, m_bHasExport, m_bAllFieldsEnabled;
+    bool m_bRecentMode;
+    unsigned m_nNumberFlags;
+    bool m_bRowLoaded;
+    unsigned m_nColIDSuffix;
+    std::string m_sSuffixed;                // result of GetColIDSuffixed
+    bool m_bUserLog;
+    bool m_bTopLevel;
+    bool m_bHiddenFromMenus;
+    bool m_bBackButton;
+    bool m_bJoin;
+    std::string m_sJoin;
+    unsigned long m_nSearchLimit;
+    bool m_bCheckWhere;
+    CMyDateTime m_TimeStamp;                // work value of the stale-edit check
+    bool m_bStaleCheck, m_bHasDTModified, m_bResetStamp;
+    bool m_bJsonExport;
+    CColList m_Cols;
+    std::map<std::string, CCol*> m_ColIndex;   // filled on demand by GetCol
+    size_t m_nColCursor;
+    std::string m_sOrderBy, m_sWhere;
+    bool m_bDeclared, m_bOpen, m_bBOF, m_bEOF;
+    int m_nRowCount;                        // -1 = unknown
+    CKelmModule* m_pModule;
+    CMyDB* m_pDB;                           // own connection (not owned), or null
+    std::string m_sMenuID, m_sMenuAttrs;
+    std::string m_sDeclareSource;
+    int m_nDeclareLine;
+    std::string m_sImportDateFormat;
+    char m_cImportDecimalMark;
+    char m_cExportSeparator;
+    bool m_bExportQuote;
+    bool m_bRowDataChanged;
+    // Selected columns the result binding cannot fill (64-bit integers): position and column index,
+    // read from the row text after each fetch.
+    std::vector<std::pair<unsigned, size_t>> m_UnboundCols;
+};

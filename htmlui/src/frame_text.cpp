@@ -1,0 +1,65 @@
+#include "frame_text.h"
+
+#include "cgi_output.h"
+#include "resources.h"
+#include "sysconfig.h"
+
+#include <cstdio>
+#include <cstring>
+
+std::string HtmlEscaped(const char* text) {
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&#34;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += *p;
+        }
+    }
+    return out;
+}
+
+std::string ScriptSafeUrl(const char* url) {
+    std::string text = url ? url : "";
+    RemoveHTMLEntities(text);
+    std::string safe;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || std::strchr("\"'\\<> ", c)) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", byte);
+            safe += hex;
+        } else {
+            safe += c;
+        }
+    }
+    return safe;
+}
+
+std::string ScriptString(const char* text) {
+    std::string out = text ? text : "";
+    ValueEscapeData(out);
+    // An element end inside a script block would close it early.
+    std::string safe;
+    for (char c : out) {
+        if (c == '<') safe += "\\x3C";
+        else if (c == '>') safe += "\\x3E";
+        else safe += c;
+    }
+    return safe;
+}
+
+const char* Text(const char* key) { return qvString2(nullptr, key); }
+
+bool VarIsSet(const char* name) {
+    const char* value = VarGet(name);
+    return *value && std::strcmp(value, "0") != 0;
+}
+
+const char* ProductName() {
+    const char* name = GetSysConfig("KELM_PRODUCT_NAME");
+    return name && *name ? name : "Kelm";
+}

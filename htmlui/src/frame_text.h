@@ -1,0 +1,18 @@
+#pragma once
+// Text helpers of the page frame.
+
+#include <string>
+
+// The text with & < > " ' as character references: safe in element text and quoted attributes.
+std::string HtmlEscaped(const char* text);
+// A URL safe inside a script string and an attribute: quotes, backslashes, angle brackets, blanks
+// and control characters are percent-encoded ("&amp;" first becomes "&").
+std::string ScriptSafeUrl(const char* url);
+// A text for a script string inside single or double quotes (the foundation's ValueEscapeData).
+std::string ScriptString(const char* text);
+// The translated text of a resource key.
+const char* Text(const char* key);
+// A request variable counts as set when it is neither empty nor "0".
+bool VarIsSet(const char* name);
+// The product name shown in the banner and the head: the setting KELM_PRODUCT_NAME, else "Kelm".
+const char* ProductName();

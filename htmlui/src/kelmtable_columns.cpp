@@ -1,0 +1,434 @@
+// CCol: one column of a table class, its value buffer and the texts of its value.
+
+#include "kelmtable.h"
+
+#include "appstatus.h"
+#include "errors.h"
+#include "mydb.h"
+#include "sysconfig.h"
+#include "utilities.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsTextKind(fdtType kind) { return kind == fdtChar || kind == fdtText; }
+bool IsDateKind(fdtType kind) { return kind == fdtDate || kind == fdtDateTime; }
+bool IsDecimalKind(fdtType kind)
+{
+    return kind == fdtMoney || kind == fdtUnitPrice || kind == fdtQty || kind == fdtPercent || kind == fdtXRate;
+}
+bool IsIntegerKind(fdtType kind) { return kind == fdtLong || kind == fdtShort || kind == fdtRfi; }
+// The numeric kinds for Empty(): fdtBigInt to fdtXRate, and fdtRfi.
+bool IsNumericKind(fdtType kind) { return (kind >= fdtBigInt && kind <= fdtXRate) || kind == fdtRfi; }
+
+// The same escaping rules as the database object, for a column that has no database to ask.
+std::string EscapeWithoutDatabase(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        case '\'': out += "\\'"; break;
+        case '"': out += "\\\""; break;
+        case '\032': out += "\\Z"; break;
+        default: out += *p;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* MakeVarName(const char* prefix, const char* name)
+{
+    static std::string buffer;
+    buffer = prefix ? prefix : "";
+    buffer += ':';
+    buffer += name ? name : "";
+    return buffer.c_str();
+}
+
+// ---- construction and copying --------------------------------------------------------------------------
+
+CCol::CCol() = default;
+
+CCol::~CCol() { FreeAlloc(); }
+
+CCol::CCol(const CCol& other)
+    : m_sName(other.m_sName),
+      m_eInputType(other.m_eInputType),
+      m_eDataType(other.m_eDataType),
+      m_nDisplayLength(other.m_nDisplayLength),
+      m_nDisplayLengthMark(other.m_nDisplayLengthMark),
+      m_nBufferLength(other.m_nBufferLength),
+      m_nIndexGroup(other.m_nIndexGroup),
+      m_nBindCode(other.m_nBindCode),
+      m_bNull(other.m_bNull),
+      m_sImportRaw(other.m_sImportRaw),
+      m_Options(other.m_Options),
+      m_bTimeStamp(other.m_bTimeStamp),
+      m_bDateError(other.m_bDateError),
+      m_bCode(other.m_bCode),
+      m_bModified(other.m_bModified),
+      m_bLookup(other.m_bLookup),
+      m_eFilter(other.m_eFilter),
+      m_bLockedFilter(other.m_bLockedFilter),
+      m_bHasValue(other.m_bHasValue),
+      m_nDispFlags(other.m_nDispFlags),
+      m_bReadonly(other.m_bReadonly),
+      m_bRequired(other.m_bRequired),
+      m_nColIDSuffix(other.m_nColIDSuffix),
+      m_pTable(other.m_pTable)
+{
+    for (int i = 0; i < 4; ++i)
+        m_sTitle[i] = other.m_sTitle[i];
+    CopyValueFrom(other);
+}
+
+CCol& CCol::operator=(const CCol& other)
+{
+    if (this == &other)
+        return *this;
+    FreeAlloc();
+    m_sName = other.m_sName;
+    for (int i = 0; i < 4; ++i)
+        m_sTitle[i] = other.m_sTitle[i];
+    m_eInputType = other.m_eInputType;
+    m_eDataType = other.m_eDataType;
+    m_nDisplayLength = other.m_nDisplayLength;
+    m_nDisplayLengthMark = other.m_nDisplayLengthMark;
+    m_nBufferLength = other.m_nBufferLength;
+    m_nIndexGroup = other.m_nIndexGroup;
+    m_nBindCode = other.m_nBindCode;
+    m_bNull = other.m_bNull;
+    m_sImportRaw = other.m_sImportRaw;
+    m_Options = other.m_Options;
+    m_bTimeStamp = other.m_bTimeStamp;
+    m_bDateError = other.m_bDateError;
+    m_bCode = other.m_bCode;
+    m_bModified = other.m_bModified;
+    m_bLookup = other.m_bLookup;
+    m_eFilter = other.m_eFilter;
+    m_bLockedFilter = other.m_bLockedFilter;
+    m_bHasValue = other.m_bHasValue;
+    m_nDispFlags = other.m_nDispFlags;
+    m_bReadonly = other.m_bReadonly;
+    m_bRequired = other.m_bRequired;
+    m_nColIDSuffix = other.m_nColIDSuffix;
+    m_pTable = other.m_pTable;
+    m_pFormField = nullptr;   // the form of the copy makes its own field
+    CopyValueFrom(other);
+    return *this;
+}
+
+void CCol::CopyValueFrom(const CCol& other)
+{
+    if (!other.m_pBuffer || !DoAlloc())
+        return;
+    if (IsTextKind(m_eDataType))
+        std::memcpy(m_pBuffer, other.m_pBuffer, m_nBufferSize);
+    else if (IsDateKind(m_eDataType))
+        *static_cast<CMyDateTime*>(m_pBuffer) = *static_cast<const CMyDateTime*>(other.m_pBuffer);
+    else if (m_eDataType == fdtBigInt)
+        *static_cast<int64_t*>(m_pBuffer) = *static_cast<const int64_t*>(other.m_pBuffer);
+    else if (IsIntegerKind(m_eDataType))
+        *static_cast<int32_t*>(m_pBuffer) = *static_cast<const int32_t*>(other.m_pBuffer);
+    else if (IsDecimalKind(m_eDataType))
+        *static_cast<CDecimal*>(m_pBuffer) = *static_cast<const CDecimal*>(other.m_pBuffer);
+    else if (m_eDataType == fdtImage)
+        *static_cast<CImageObject*>(m_pBuffer) = *static_cast<const CImageObject*>(other.m_pBuffer);
+}
+
+// ---- buffer ------------------------------------------------------------------------------------------------
+
+bool CCol::DoAlloc()
+{
+    if (m_pBuffer)
+        return true;
+    if (IsTextKind(m_eDataType)) {
+        m_nBufferSize = m_nBufferLength + 1;
+        m_pBuffer = new char[m_nBufferSize]();
+    } else if (IsDateKind(m_eDataType)) {
+        m_nBufferSize = sizeof(CMyDateTime);
+        m_pBuffer = new CMyDateTime(0u);
+    } else if (m_eDataType == fdtBigInt) {
+        m_nBufferSize = sizeof(int64_t);
+        m_pBuffer = new int64_t(0);
+    } else if (IsIntegerKind(m_eDataType)) {
+        m_nBufferSize = sizeof(int32_t);
+        m_pBuffer = new int32_t(0);
+    } else if (IsDecimalKind(m_eDataType)) {
+        m_nBufferSize = sizeof(CDecimal);
+        m_pBuffer = new CDecimal();
+    } else if (m_eDataType == fdtImage) {
+        m_nBufferSize = sizeof(CImageObject);
+        m_pBuffer = new CImageObject();
+    } else {
+        TrackError(errInvalidInput, "CCol::DoAlloc()");
+        return false;
+    }
+    return true;
+}
+
+void CCol::FreeAlloc()
+{
+    if (!m_pBuffer)
+        return;
+    if (IsTextKind(m_eDataType))
+        delete[] static_cast<char*>(m_pBuffer);
+    else if (IsDateKind(m_eDataType))
+        delete static_cast<CMyDateTime*>(m_pBuffer);
+    else if (m_eDataType == fdtBigInt)
+        delete static_cast<int64_t*>(m_pBuffer);
+    else if (IsIntegerKind(m_eDataType))
+        delete static_cast<int32_t*>(m_pBuffer);
+    else if (IsDecimalKind(m_eDataType))
+        delete static_cast<CDecimal*>(m_pBuffer);
+    else if (m_eDataType == fdtImage)
+        delete static_cast<CImageObject*>(m_pBuffer);
+    m_pBuffer = nullptr;
+    m_nBufferSize = 0;
+}
+
+void* CCol::Buffer()
+{
+    DoAlloc();
+    return m_pBuffer;
+}
+
+unsigned CCol::BufferLen()
+{
+    DoAlloc();
+    return m_nBufferSize;
+}
+
+// ---- value texts --------------------------------------------------------------------------------------------
+
+const char* CCol::GetString()
+{
+    m_sWork.clear();
+    if (!m_pBuffer)
+        return m_sWork.c_str();
+    char number[32];
+    switch (m_eDataType) {
+    case fdtChar:
+    case fdtText:
+        m_sWork = static_cast<const char*>(m_pBuffer);
+        break;
+    case fdtDate:
+        m_sWork = static_cast<CMyDateTime*>(m_pBuffer)->GetY4MD();
+        break;
+    case fdtDateTime:
+        m_sWork = static_cast<CMyDateTime*>(m_pBuffer)->GetDateTime();
+        break;
+    case fdtBigInt:
+        // All 64 bits: a big integer must read back as it was stored.
+        snprintf(number, sizeof number, "%lld", static_cast<long long>(*static_cast<int64_t*>(m_pBuffer)));
+        m_sWork = number;
+        break;
+    case fdtLong:
+    case fdtRfi:
+        snprintf(number, sizeof number, "%ld", static_cast<long>(*static_cast<int32_t*>(m_pBuffer)));
+        m_sWork = number;
+        break;
+    case fdtShort:
+        snprintf(number, sizeof number, "%d", *static_cast<int32_t*>(m_pBuffer));
+        m_sWork = number;
+        break;
+    case fdtMoney:
+    case fdtUnitPrice:
+    case fdtQty:
+    case fdtPercent:
+    case fdtXRate:
+        m_sWork = static_cast<CDecimal*>(m_pBuffer)->ToString(-1);
+        break;
+    default:
+        break;
+    }
+    return m_sWork.c_str();
+}
+
+// Copies at most the buffer length of bytes. In UTF-8 mode the cut never falls inside a character.
+void CCol::CutText(char* buffer, const char* text) const
+{
+    size_t length = strnlen(text, m_nBufferLength + 1);
+    if (length > m_nBufferLength) {
+        length = m_nBufferLength;
+        if (IsQuorinUTF8()) {
+            while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+                --length;
+        }
+    }
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+    Truncate(buffer);
+}
+
+bool CCol::ConvertColumnValue(const char* text)
+{
+    if (!DoAlloc())
+        return false;
+    switch (m_eDataType) {
+    case fdtChar:
+    case fdtText:
+        CutText(static_cast<char*>(m_pBuffer), text);
+        return true;
+    case fdtDate:
+    case fdtDateTime:
+        *static_cast<CMyDateTime*>(m_pBuffer) = text;
+        return true;
+    case fdtBigInt:
+        *static_cast<int64_t*>(m_pBuffer) = std::strtoll(text, nullptr, 10);
+        return true;
+    case fdtLong:
+    case fdtShort:
+    case fdtRfi:
+        *static_cast<int32_t*>(m_pBuffer) = std::atoi(text);
+        return true;
+    case fdtMoney:
+    case fdtUnitPrice:
+    case fdtQty:
+    case fdtPercent:
+    case fdtXRate:
+        static_cast<CDecimal*>(m_pBuffer)->InitFromString(text, -1);
+        return true;
+    case fdtImage:
+        static_cast<CImageObject*>(m_pBuffer)->GetBuffer(0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CCol::Set(const char* text)
+{
+    if (!DoAlloc())
+        return false;
+    // A copy first: the text may be this column's own work text, which GetString overwrites.
+    const std::string value = text ? text : "";
+    m_bHasValue = !value.empty();
+    std::string previous = GetString();
+    if (m_eInputType == ftDropDown)
+        m_Options.m_sSelected = value;
+    if (!ConvertColumnValue(value.c_str()))
+        return false;
+    if (m_bCode)
+        TrimAdjust(static_cast<char*>(m_pBuffer), static_cast<int>(m_nBufferLength));
+    m_bModified = m_bModified || CheckModified(previous.c_str());
+    if (m_bModified)
+        m_bNull = false;
+    return true;
+}
+
+bool CCol::SetIfEmpty(const char* text)
+{
+    const std::string value = text ? text : "";
+    if (!Empty())
+        return true;
+    Set(value.c_str());
+    return false;
+}
+
+bool CCol::CheckModified(const char* previous)
+{
+    if (m_bNull)
+        return true;
+    if (!previous)
+        previous = "";
+    if (!DoAlloc())
+        return false;
+    switch (m_eDataType) {
+    case fdtChar:
+    case fdtText:
+        return std::strcmp(previous, static_cast<const char*>(m_pBuffer)) != 0;
+    case fdtDate:
+    case fdtDateTime:
+        return CMyDateTime(previous) != *static_cast<CMyDateTime*>(m_pBuffer);
+    case fdtBigInt:
+        return std::strtoll(previous, nullptr, 10) != *static_cast<int64_t*>(m_pBuffer);
+    case fdtLong:
+    case fdtShort:
+    case fdtRfi:
+        return std::atoi(previous) != *static_cast<int32_t*>(m_pBuffer);
+    case fdtMoney:
+    case fdtUnitPrice:
+    case fdtQty:
+    case fdtPercent:
+    case fdtXRate:
+        return !CDecimal(previous).IsEqual(*static_cast<CDecimal*>(m_pBuffer), 4);
+    default:
+        return false;
+    }
+}
+
+bool CCol::Empty()
+{
+    const char* text = GetString();
+    if (IsNumericKind(m_eDataType))
+        return std::atof(text) == 0;
+    return slen(text) == 0;
+}
+
+void CCol::Copy(CCol& other)
+{
+    std::string text = other.GetString();
+    Set(text.c_str());
+    m_eFilter = other.m_eFilter;
+    m_bLockedFilter = other.m_bLockedFilter;
+    m_nDispFlags = other.m_nDispFlags;
+    m_bReadonly = other.m_bReadonly;
+}
+
+void CCol::SetModified(bool modified)
+{
+    m_bModified = modified;
+    if (modified)
+        m_bNull = false;
+}
+
+const char* CCol::GetTitle(int n) const
+{
+    if (n < 1 || n > 4)
+        n = 1;
+    return m_sTitle[n - 1].c_str();
+}
+
+bool CCol::ShowList() const
+{
+    if (Hidden())
+        return false;
+    if (m_nDispFlags & dfList)
+        return true;
+    return (m_nDispFlags & dfPrintList) && CAppStatus::IsPrinting();
+}
+
+// ---- SQL literal -----------------------------------------------------------------------------------------------
+
+const char* CCol::ValueForSQL()
+{
+    if (m_eDataType == fdtImage)
+        return ImageLiteral();
+    DoAlloc();   // an unset value is written as its text: 0 for numbers, '' for texts
+    std::string text = GetString();
+    if (IsNumericKind(m_eDataType)) {
+        m_sWork = text.empty() ? "0" : text;
+        return m_sWork.c_str();
+    }
+    CMyDB* db = m_pTable ? m_pTable->GetDatabase() : GetDatabase();
+    std::string escaped = db ? db->EscapeSQLTextData(text.c_str()) : EscapeWithoutDatabase(text.c_str());
+    m_sWork = "'" + escaped + "'";
+    return m_sWork.c_str();
+}
+
+// The image literal is built from the upload of the column's form field; without a field the
+// column writes the empty text.
+const char* CCol::ImageLiteral()
+{
+    m_sWork = "''";
+    return m_sWork.c_str();
+}

@@ -1,0 +1,294 @@
+// The table's form: one CQuorinForm field per column, bound to the column's own buffer (or option
+// list), so that reading the posted form fills the columns directly. Field names are the column names,
+// or "<column>_<n>" with a column-id suffix, so that one page can hold several forms of a table.
+
+#include "kelmtable.h"
+
+#include "errors.h"
+#include "forms.h"
+#include "resources.h"
+#include "session.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The display word of a column kept out of the form: explicit, shown nowhere.
+constexpr unsigned kShownNowhere = 0x2001000;
+
+bool IsListKind(ftType kind)
+{
+    return kind == ftLabel || kind == ftMultiSelect || kind == ftDropDown || kind == ftRadio;
+}
+
+void ReportAbsentField(const char* name) { TrackError(errProgram, "Absent field: %s", name ? name : ""); }
+
+}  // namespace
+
+// ---- the table's side ------------------------------------------------------------------------------------------
+
+CQuorinForm& CKelmTable::FormCGI()
+{
+    if (!m_pForm) {
+        m_pForm.reset(new CQuorinForm());
+        m_pForm->SetCKelmTable(this);
+    }
+    if (m_pForm->GetFieldCount() == 0 && !m_Cols.empty()) {
+        for (CCol& col : m_Cols) {
+            col.AddField(*m_pForm);
+            if (!HandleColInForm(col.GetName()) && col.GetBoundField())
+                col.GetBoundField()->SetFlags(kShownNowhere);
+        }
+        m_bRebuildForm = true;
+    }
+    if (m_eFormMode != m_eMode || m_bRebuildForm) {
+        // Marked before the hook runs, so that a hook asking for a field does not come back here.
+        m_eFormMode = m_eMode;
+        m_bRebuildForm = false;
+        OnGetFormCGI();
+    }
+    return *m_pForm;
+}
+
+void CKelmTable::OnGetFormCGI()
+{
+    if (!m_pForm)
+        return;
+    CQuorinForm& form = *m_pForm;
+    bool editable = IsEditable();
+    form.EnableField(nullptr, editable);
+    if (!editable)
+        return;
+    for (CCol& col : m_Cols) {
+        if (HandleColInForm(col.GetName()))
+            form.RequiredField(GetColIDSuffixed(col.GetName()), col.Required());
+    }
+}
+
+void CKelmTable::ResetFormCGI()
+{
+    if (m_pForm)
+        m_pForm->RemoveAllFields();
+    for (CCol& col : m_Cols)
+        col.SetBoundField(nullptr);
+    m_eFormMode = modeView;
+}
+
+void CKelmTable::AddField(const char* name)
+{
+    CCol* col = GetCol(name);
+    if (!col) {
+        ReportUnknownColumn(name, errProgram, TableName());
+        return;
+    }
+    if (!m_pForm) {
+        m_pForm.reset(new CQuorinForm());
+        m_pForm->SetCKelmTable(this);
+    }
+    col->AddField(*m_pForm);
+}
+
+void CKelmTable::SetColIDSuffix(unsigned suffix)
+{
+    m_nColIDSuffix = suffix;
+    for (CCol& col : m_Cols)
+        col.SetColIDSuffix(suffix);
+    if (m_pForm && m_pForm->GetFieldCount() > 0) {
+        for (CCol& col : m_Cols)
+            col.UpdateField(*m_pForm);
+    }
+}
+
+CFormField* CKelmTable::GetFormField(const char* name)
+{
+    CQuorinForm& form = FormCGI();
+    CFormField* field = nullptr;
+    if (GetCol(name))
+        field = form.GetField(GetColIDSuffixed(name));
+    if (!field)
+        ReportAbsentField(name);
+    return field;
+}
+
+void CKelmTable::GetFormData()
+{
+    FormCGI();
+    m_bFormDataError = false;
+    for (CCol& col : m_Cols) {
+        if (col.IsTimeStamp() || !HandleColInForm(col.GetName()))
+            continue;
+        // A read-only column is read too; when nothing was posted for it, it simply stays.
+        col.GetColData();
+        if (!col.Readonly() && col.DateError())
+            m_bFormDataError = true;
+        if (col.Lookup()) {
+            CCol* key = GetCol(col.GetName() + 1);
+            if (!key)
+                key = GetCol("rfi");
+            OnLookupData(&col, key, false);
+        }
+    }
+}
+
+bool CKelmTable::GetFormDataForColumn(const char* name)
+{
+    CCol* col = GetCol(name);
+    if (!col) {
+        TrackError(errProgram, "%s (%s:%d)", name ? name : "", __FILE__, __LINE__);
+        return false;
+    }
+    FormCGI();
+    bool read = col->GetColData();
+    if (col->Lookup()) {
+        CCol* key = GetCol(col->GetName() + 1);
+        if (!key)
+            key = GetCol("rfi");
+        OnLookupData(col, key, false);
+    }
+    return read;
+}
+
+void CKelmTable::EnableAllFields()
+{
+    CQuorinForm& form = FormCGI();
+    form.FieldReadonly(nullptr, false);
+    form.EnableField(nullptr, true);
+    m_bAllFieldsEnabled = true;
+}
+
+void CKelmTable::EnableField(const char* name)
+{
+    CQuorinForm& form = FormCGI();
+    form.EnableField(GetColIDSuffixed(name), true);
+}
+
+bool CKelmTable::IsEditable() { return m_bAllFieldsEnabled || m_eMode == modeAdd || m_eMode == modeModify; }
+
+bool CKelmTable::IsEditable(const char* name)
+{
+    CCol* col = GetCol(name);
+    return col && IsEditable() && !col->Readonly();
+}
+
+void CKelmTable::SetDrawRecordStub(CDrawRecordStub* stub) { FormCGI().SetDrawRecordStub(stub); }
+
+void CKelmTable::DisableFormFields()
+{
+    for (CCol& col : m_Cols)
+        col.EnableField(false);
+}
+
+CDrawRecordStub* CKelmTable::GetDrawRecordStub() { return m_pForm ? m_pForm->GetDrawRecordStub() : nullptr; }
+
+void CKelmTable::OnGetDropListValue(const char* name)
+{
+    CCol* col = GetCol(name);
+    if (!col) {
+        ReportUnknownColumn(name, errProgram, TableName());
+        return;
+    }
+    col->GetColData();
+    std::string value = col->GetString();
+    if (!value.empty()) {
+        Session.Set(name, value.c_str());
+    } else {
+        value = Session.Get(name);
+        if (value.empty()) {
+            COptions defaults;
+            OnAddOptions(name, defaults);
+            value = defaults.m_sSelected;
+        }
+    }
+    col->Set(value.c_str());
+    col->Filter(CCol::filterExact);
+}
+
+bool CKelmTable::ListImportCols(COptions& options)
+{
+    options.Add(std::string(), std::string());
+    bool listed = false;
+    for (CCol& col : m_Cols) {
+        if (col.Hidden() || !OnListImportCol(col) || !(col.GetDispFlags() & dfView))
+            continue;
+        std::string label = qvString2(nullptr, col.GetTitle(2));
+        fdtType kind = col.GetDataType();
+        bool numeric = (kind >= fdtBigInt && kind <= fdtXRate) || kind == fdtRfi;
+        if (kind == fdtPercent) {
+            label += std::string(" (") + qvString2(nullptr, "_sPercentage") + ")";
+        } else if (numeric) {
+            label += std::string(" (") + qvString2(nullptr, "_sNumber") + ")";
+        } else if (kind == fdtDate || kind == fdtDateTime) {
+            label += std::string(" (") + qvString2(nullptr, "_sDate") + ")";
+        } else if (col.GetInputType() == ftCheckBox) {
+            label += " (0/1)";
+        } else if (kind == fdtChar) {
+            char hint[32];
+            snprintf(hint, sizeof hint, " (%u)", col.GetBufferLength());
+            label += hint;
+        }
+        options.Add(std::string(col.GetName()), label);
+        listed = true;
+    }
+    return listed;
+}
+
+// ---- the column's side ------------------------------------------------------------------------------------------
+
+void CCol::AddField(CQuorinForm& form)
+{
+    // List kinds are bound to the option list, whose selected key is the value: the field reads
+    // its buffer as a COptions for these kinds.
+    bool list = IsListKind(m_eInputType);
+    void* buffer = list ? static_cast<void*>(&m_Options) : Buffer();
+    unsigned length = BufferLen();
+    if (list && length > 0)
+        --length;
+    if (m_eDataType == fdtChar && m_nBufferSize != m_nDisplayLength + 1) {
+        unsigned display = m_nDisplayLength | (m_nDisplayLengthMark ? 0x8000u : 0u);
+        length = (length & 0xFFFFu) | ((display & 0xFFFFu) << 16);
+    }
+    std::string fieldName = m_nColIDSuffix ? m_sName + "_" + std::to_string(m_nColIDSuffix) : m_sName;
+    form.FormAddField2(GetTitle(1), m_eInputType, buffer, m_eDataType, length, m_nDispFlags, fieldName.c_str(),
+                       m_pTable, m_bCode);
+    CFormField& field = form.Fields().back();
+    field.SetTitle(GetTitle(3));
+    field.SetInputRequired(m_bRequired);
+    m_pFormField = &field;
+}
+
+void CCol::UpdateField(CQuorinForm& form)
+{
+    // The bound field first: several columns may share one label.
+    CFormField* field = m_pFormField ? m_pFormField : form.GetField(GetTitle(1));
+    if (!field)
+        return;
+    std::string fieldName = m_nColIDSuffix ? m_sName + "_" + std::to_string(m_nColIDSuffix) : m_sName;
+    field->SetID(fieldName.substr(0, 63).c_str());
+    field->SetInputRequired(m_bRequired);
+}
+
+CFormField* CCol::GetFormField() { return m_pTable ? m_pTable->GetFormField(m_sName.c_str()) : nullptr; }
+
+bool CCol::EnableField(bool enable)
+{
+    CFormField* field = GetFormField();
+    if (!field)
+        return false;
+    field->SetEnable(enable);
+    return true;
+}
+
+bool CCol::GetFileContentType(std::string& contentType, unsigned& size)
+{
+    contentType.clear();
+    size = 0;
+    CFormField* field = GetFormField();
+    if (!field)
+        return false;
+    char type[128] = {};
+    field->GetFileData(nullptr, 0, type);
+    contentType = type;
+    size = field->GetFileSize();
+    return true;
+}

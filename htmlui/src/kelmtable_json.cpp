@@ -1,0 +1,78 @@
+// A table's row or one column as JSON text, and the conversion of stored texts to UTF-8.
+
+#include "kelmtable.h"
+
+#include "kelmtable_json.h"
+#include "sysconfig.h"
+
+#include <libxml/encoding.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+std::string JsonStringText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out;
+}
+
+void CKelmTable::rowToJson(std::string& text)
+{
+    if (!text.empty())
+        text += ",";
+    text += " {";
+    bool first = true;
+    for (CCol& col : m_Cols) {
+        if (!first)
+            text += ",";
+        first = false;
+        text += "\"" + JsonStringText(col.GetName()) + "\":\"" + JsonStringText(col.GetString()) + "\"";
+    }
+    text += "}";
+}
+
+void CKelmTable::colToJson(std::string& text, const char* name)
+{
+    CCol* col = GetCol(name);
+    if (!col)
+        return;
+    if (!text.empty())
+        text += ",";
+    // A JavaScript object member: the name stands bare.
+    text += std::string(col->GetName()) + ":\"" + JsonStringText(col->GetString()) + "\"";
+}
+
+const char* CKelmTable::rawConvertToUTF8(const char* text)
+{
+    static std::string converted;
+    if (!text)
+        text = "";
+    if (IsQuorinUTF8())
+        return text;
+    int inLength = static_cast<int>(std::strlen(text));
+    int outLength = 2 * inLength + 1;
+    std::vector<unsigned char> out(static_cast<size_t>(outLength) + 1);
+    if (isolat1ToUTF8(out.data(), &outLength, reinterpret_cast<const unsigned char*>(text), &inLength) < 0)
+        outLength = 0;
+    converted.assign(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(outLength));
+    return converted.c_str();
+}

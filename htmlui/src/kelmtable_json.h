@@ -1,0 +1,7 @@
+#pragma once
+// JSON string contents: a backslash before backslashes and double quotes, \n \r \t for the line
+// ends and tabs, \u00XX for the other control characters.
+
+#include <string>
+
+std::string JsonStringText(const std::string& text);

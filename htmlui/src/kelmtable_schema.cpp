@@ -1,0 +1,209 @@
+// CKelmTable::CheckSQLTable: the database schema is the set of column declarations. A missing table
+// is created with its indexes; an existing one loses the columns no longer declared, gains the new
+// ones and has its CHAR lengths brought in line.
+
+#include "kelmtable.h"
+#include "table_engine.h"
+
+#include "errors.h"
+#include "mydb.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+const char* EngineClauseForVersion(const char* serverVersion)
+{
+    const char* p = serverVersion ? serverVersion : "";
+    long major = std::strtol(p, const_cast<char**>(&p), 10);
+    long minor = 0;
+    if (*p == '.')
+        minor = std::strtol(p + 1, nullptr, 10);
+    bool engine = major > 5 || (major == 5 && minor >= 5);
+    return engine ? " ENGINE=InnoDB" : " TYPE=InnoDB";
+}
+
+namespace {
+
+// Decided on the first creation of the process from the server's version.
+const char* EngineClause(CMyDB& db)
+{
+    static std::string clause;
+    if (clause.empty()) {
+        const char* version = db.GetServerVersion();
+        if (!version || std::strcmp(version, "0") == 0)
+            return EngineClauseForVersion(version);   // no server to ask: decide again next time
+        clause = EngineClauseForVersion(version);
+    }
+    return clause.c_str();
+}
+
+// The length in a server type text such as "char(40)": its first run of digits; 0 when none.
+unsigned TypeLength(const char* type)
+{
+    while (*type && !std::isdigit(static_cast<unsigned char>(*type)))
+        ++type;
+    return static_cast<unsigned>(std::strtoul(type, nullptr, 10));
+}
+
+// One ALTER TABLE statement collecting entries: "ALTER TABLE t DROP a,DROP b". A Transact-SQL
+// server writes the verb only before the first entry.
+class AlterStatement {
+public:
+    AlterStatement(const char* table, const char* verb, bool transactSQL)
+        : m_text(std::string("ALTER TABLE ") + table + " "), m_verb(verb), m_transactSQL(transactSQL) {}
+
+    void Add(const std::string& entry)
+    {
+        if (m_entries > 0)
+            m_text += ",";
+        if (m_entries == 0 || !m_transactSQL)
+            m_text += m_verb + " ";
+        m_text += entry;
+        ++m_entries;
+    }
+    bool Empty() const { return m_entries == 0; }
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text;
+    std::string m_verb;
+    bool m_transactSQL;
+    int m_entries = 0;
+};
+
+}  // namespace
+
+bool CKelmTable::CheckSQLTable()
+{
+    if (!DoBeforeCheckSQLTable())
+        return false;
+    CMyDB* db = GetDatabase();
+    if (!db) {
+        TrackError(errProgram, "%s: no database", TableName());
+        return false;
+    }
+    if (!db->TableExists("%s", TableName()))
+        return CreateTable(*db);
+    return AlterTable(*db);
+}
+
+bool CKelmTable::CreateTable(CMyDB& db)
+{
+    const std::string table = TableName();
+    const size_t dot = table.find('.');
+    const std::string shortName = dot == std::string::npos ? table : table.substr(dot + 1);
+
+    std::string columns;
+    std::vector<std::string> indexes;
+    for (CCol& col : m_Cols) {
+        if (col.Lookup())
+            continue;
+        const char* type = db.SQLColumnType(col.GetInputType(), col.GetDataType(), col.GetBufferLength());
+        if (!type) {
+            TrackError(errProgram, "%s:CheckSQLTable: %s", table.c_str(), col.GetName());
+            return false;
+        }
+        if (!columns.empty())
+            columns += ", ";
+        columns += std::string(col.GetName()) + " " + type;
+
+        unsigned group = col.GetIndexGroup() & kIndexGroupMask;
+        if (group <= 1)
+            continue;
+        size_t number = group - 2;
+        if (number < indexes.size()) {
+            std::string& statement = indexes[number];
+            statement.back() = ',';
+            statement += std::string(col.GetName()) + ")";
+        } else if (number == indexes.size()) {
+            std::string statement = "CREATE ";
+            if (col.GetIndexGroup() & ixUnique)
+                statement += "UNIQUE ";
+            statement += "INDEX ix_" + shortName + "_" + col.GetName() + " ON " + table + "(" + col.GetName() + ")";
+            indexes.push_back(statement);
+        } else {
+            TrackError(errProgram, "%s:CheckSQLTable Index#%d", table.c_str(), static_cast<int>(number));
+            return false;
+        }
+    }
+
+    std::string create = "CREATE TABLE " + table + " (" + columns + ")" + EngineClause(db);
+    if (!db.ExecuteDirect(create.c_str())) {
+        TrackError(errInvalidInput, "%s:CheckSQLTable: %s", table.c_str(), db.ErrorMessage());
+        return false;
+    }
+    bool created = true;
+    for (const std::string& statement : indexes) {
+        if (!db.ExecuteDirect(statement.c_str())) {
+            TrackError(errInvalidInput, "%s:CheckSQLTable: %s", table.c_str(), db.ErrorMessage());
+            created = false;
+            break;
+        }
+    }
+    if (created && OnCreateTable())
+        return true;
+    TrackError(errInvalidInput, "%s:OnCreateTable", table.c_str());
+    db.Execute("DROP TABLE %s", table.c_str());
+    return false;
+}
+
+bool CKelmTable::AlterTable(CMyDB& db)
+{
+    const std::string table = TableName();
+    const bool transactSQL = db.IsTransactSQL();
+    AlterStatement drops(table.c_str(), "DROP", transactSQL);
+    AlterStatement additions(table.c_str(), "ADD", transactSQL);
+    AlterStatement changes(table.c_str(), "MODIFY", transactSQL);
+
+    CTableInfo info;
+    if (!db.GetTableInfo(table.c_str(), info)) {
+        // The table exists but cannot be described: that is a failure, not agreement.
+        TrackError(errInvalidInput, "%s:CheckSQLTable: %s", table.c_str(), db.ErrorMessage());
+        return false;
+    }
+    StringArray dropped, added, existing;
+    for (unsigned i = 0; i < info.GetColCount(); ++i) {
+        ColInfoStruct column;
+        if (!info.GetColInfo(i, column))
+            return false;
+        existing.push_back(column.name);
+        CCol* col = GetCol(column.name);
+        if (!col) {
+            drops.Add(column.name);
+            dropped.push_back(column.name);
+            continue;
+        }
+        if (col->Lookup() || col->GetDataType() != fdtChar)
+            continue;
+        unsigned length = TypeLength(column.type);
+        if (length != 0 && length != col->GetBufferLength()) {
+            const char* type = db.SQLColumnType(col->GetInputType(), col->GetDataType(), col->GetBufferLength());
+            changes.Add(std::string(column.name) + " " + (type ? type : ""));
+        }
+    }
+    for (CCol& col : m_Cols) {
+        if (col.Lookup() || existing.Find(col.GetName()))
+            continue;
+        const char* type = db.SQLColumnType(col.GetInputType(), col.GetDataType(), col.GetBufferLength());
+        additions.Add(std::string(col.GetName()) + " " + (type ? type : ""));
+        added.push_back(col.GetName());
+    }
+
+    bool changed = false;
+    for (const AlterStatement* statement : {&drops, &additions, &changes}) {
+        if (statement->Empty())
+            continue;
+        if (!db.ExecuteDirect(statement->Text().c_str())) {
+            TrackError(errInvalidInput, "%s:CheckSQLTable: %s", table.c_str(), statement->Text().c_str());
+            DoAfterCheckSQLTable(false);
+            return false;
+        }
+        changed = true;
+    }
+    if (changed) {
+        OnModifyTable(dropped, added);
+        DoAfterCheckSQLTable(true);
+    }
+    return true;
+}

@@ -1,0 +1,214 @@
+// Amounts as text and back: fmtnum, MoneyValue and their process-wide state.
+
+#include "company.h"
+#include "numfmt_state.h"
+
+#include "kstring.h"
+#include "sysconfig.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct NumberState {
+    bool separatorsRead = false;
+    char decimalSeparator = '.';
+    char thousandsSeparator = ',';
+    bool forceThousands = false;
+    bool symbolCharRead = false;
+    char symbolChar = 0;
+    char result[256] = {};
+    std::string converted;
+    COptions salesTaxes;
+};
+
+NumberState& State() {
+    static NumberState state;
+    return state;
+}
+
+void ReadSeparators() {
+    NumberState& state = State();
+    if (state.separatorsRead) return;
+    const char* format = GetNumFormat();
+    if (format && format[0] && format[1]) {
+        state.decimalSeparator = format[0];
+        state.thousandsSeparator = format[1];
+    }
+    state.separatorsRead = true;
+}
+
+// The display currency of the application, or the defaults when no application is registered.
+const CCurrency& Currency() {
+    static const CCurrency defaults;
+    const CCurrency* currency = GetCurrency();
+    return currency ? *currency : defaults;
+}
+
+std::string RightAligned(const CDecimal& value, int decimals, size_t width) {
+    std::string text = value.ToString(decimals);
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+// Digits after the decimal point once trailing zeros are removed.
+int SignificantDecimals(const std::string& text) {
+    size_t point = text.rfind('.');
+    if (point == std::string::npos) return 0;
+    size_t last = text.find_last_not_of('0');
+    return last == std::string::npos || last <= point ? 0 : static_cast<int>(last - point);
+}
+
+// Thousands separators inside the blanks in front of the number (none when they do not fit).
+void InsertThousands(std::string& text, size_t point, char separator) {
+    size_t start = point;
+    while (start > 0 && text[start - 1] != ' ' && text[start - 1] != '-') --start;
+    size_t digits = point - start;
+    bool negative = start > 0 && text[start - 1] == '-';
+    size_t p = point;
+    size_t separators = digits ? (digits - 1) / 3 : 0;
+    if (!(digits > 3 && p > 4 && digits + separators + (negative ? 1 : 0) <= p)) return;
+    std::string grouped;
+    for (size_t i = 0; i < digits; ++i) {
+        if (i > 0 && (digits - i) % 3 == 0) grouped += separator;
+        grouped += text[start + i];
+    }
+    if (negative) grouped.insert(grouped.begin(), '-');
+    size_t frontLength = digits + (negative ? 1 : 0);
+    size_t frontStart = point - frontLength;
+    // The front moves left into the blanks, one place per separator.
+    text.replace(frontStart - separators, frontLength + separators, grouped);
+}
+
+const char* Store(const std::string& text) {
+    NumberState& state = State();
+    std::snprintf(state.result, sizeof state.result, "%s", text.c_str());
+    return state.result;
+}
+
+}  // namespace
+
+void SetNumberSeparators(char decimalSeparator, char thousandsSeparator) {
+    NumberState& state = State();
+    state.decimalSeparator = decimalSeparator;
+    state.thousandsSeparator = thousandsSeparator;
+    state.separatorsRead = true;
+}
+
+char GetDecimalSeparator() {
+    ReadSeparators();
+    return State().decimalSeparator;
+}
+
+char GetThousandsSeparator() {
+    ReadSeparators();
+    return State().thousandsSeparator;
+}
+
+void fmtnum_ForceThousands(bool on) { State().forceThousands = on; }
+
+const char* fmtnum(const CDecimal& value, int width, int decimals, unsigned flags) {
+    ReadSeparators();
+    NumberState& state = State();
+    const CCurrency& currency = Currency();
+
+    int w = std::abs(width);
+    if (w == 0) {
+        flags |= fmtNoPad;
+        w = 16;
+    }
+    const int requestedWidth = w;
+    if ((flags & fmtBlankZero) && value.IsZero())
+        return Store((flags & fmtNoPad) ? std::string() : std::string(w, ' '));
+
+    int pos = moneyNoSymbol;
+    if (flags & fmtMoney) {
+        if ((flags & fmtThousandUnits) || state.forceThousands) {
+            if (value.IsZero()) return Store("");
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.0lf", value.ToDouble() / 1000);
+            return Store(buffer);
+        }
+        decimals = currency.GetDecimals();
+        pos = currency.GetSymbolPos();
+    }
+    if ((flags & fmtCalcDecimals) && !(flags & fmtNoCalcDecimals))
+        decimals = currency.GetDecCalc() > 5 ? 5 : currency.GetDecCalc();
+
+    std::string text = RightAligned(value, decimals, w);
+    int significant = decimals > 0 ? SignificantDecimals(text) : 0;
+    if (static_cast<int>(text.size()) > w) {
+        int d = static_cast<int>(text.size()) - w;
+        if (decimals == 0 ? d > 0 : d > decimals + 1)
+            return Store(std::string((flags & fmtNoPad) ? 8 : w, '*'));
+        decimals = d >= decimals ? 0 : decimals - d;
+    }
+    if ((flags & fmtCutZeros) && decimals > 0) decimals = significant;
+    bool symbolOwnPlace = pos == moneySymbolBefore || pos == moneySymbolAfter ||
+                          (pos == moneySymbolAsDecimalMark && decimals == 0);
+    if ((flags & fmtSymbol) && symbolOwnPlace) --w;
+
+    text = RightAligned(value, decimals, w);
+    size_t point = text.size();
+    if (decimals > 0) {
+        point = text.rfind('.');
+        if (point == std::string::npos) {
+            point = text.size();
+        } else if (!(flags & fmtMoney)) {
+            text[point] = state.decimalSeparator;
+        } else if (pos == moneySymbolAsDecimalMark && *currency.GetSymbol()) {
+            text[point] = currency.GetSymbol()[0];
+        }
+    }
+    if (state.decimalSeparator != '.') {
+        size_t dot = text.find('.');
+        if (dot != std::string::npos && dot < static_cast<size_t>(w)) text[dot] = state.decimalSeparator;
+    }
+    if (flags & fmtThousands) InsertThousands(text, point, state.thousandsSeparator);
+    if (flags & fmtNoPad) text.erase(0, text.find_first_not_of(' ') == std::string::npos
+                                            ? text.size()
+                                            : text.find_first_not_of(' '));
+    if (flags & fmtTrimRight) TruncateString(text);
+    if ((flags & fmtSymbol) && static_cast<int>(text.size()) < requestedWidth) {
+        if (pos == moneySymbolAfter || (pos == moneySymbolAsDecimalMark && decimals == 0))
+            text += currency.GetSymbol();
+        else if (pos == moneySymbolBefore)
+            text.insert(0, currency.GetSymbol());
+    }
+    return Store(text);
+}
+
+CDecimal MoneyValue(const char* text) {
+    ReadSeparators();
+    NumberState& state = State();
+    if (!state.symbolCharRead) {
+        state.symbolChar = Currency().GetSymbol()[0];
+        state.symbolCharRead = true;
+    }
+    std::string copy(text ? text : "");
+    if (copy.size() > 255) copy.resize(255);
+    std::string cleaned;
+    for (char c : copy) {
+        if (c == ' ' || c == state.thousandsSeparator) continue;
+        cleaned += c == state.decimalSeparator ? '.' : c;
+    }
+    const char* start = cleaned.c_str();
+    if (Currency().GetSymbolPos() == moneySymbolBefore && state.symbolChar && *start == state.symbolChar) ++start;
+    return CDecimal(start);
+}
+
+const char* ConvertFromLocalized(const char* text, bool fiveDecimals) {
+    CDecimal value = MoneyValue(text);
+    State().converted = value.ToString(fiveDecimals ? -1 : 6);
+    return State().converted.c_str();
+}
+
+void SetGlobalSalesTaxList(COptions& list) { State().salesTaxes.Add(list); }
+const COptions& GetGlobalSalesTaxList() { return State().salesTaxes; }
+
+bool FieldTypeIsNumeric(fdtType type) {
+    return (type >= fdtBigInt && type <= fdtShort) || (type >= fdtMoney && type <= fdtRfi);
+}

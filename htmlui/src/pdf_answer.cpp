@@ -1,0 +1,233 @@
+// PDF answers through the external converter.
+
+#include "pdfoutput.h"
+
+#include "answer_files.h"
+#include "basicapp.h"
+#include "converter_command.h"
+#include "run_program.h"
+
+#include "appcontext.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "errors.h"
+#include "session.h"
+#include "sysconfig.h"
+#include "utilities.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const char* Setting(const char* name, const char* fallback) {
+    const char* value = GetSysConfig(name);
+    return value && *value ? value : fallback;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string TempDirectory() { return DirPath(dirTemp); }
+
+bool IsSet(const char* value) { return value && *value && std::strcmp(value, "0") != 0; }
+
+// A fresh, exclusively created PDF file in the temporary directory: "kelm-<area>-<action>-XXXXXX.pdf".
+// Concurrent requests of any company never share a name.
+bool CreatePdfFile(std::string& path) {
+    std::string area;
+    for (const char* p = Frame.GetAreaCode(); p && *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) area += *p;
+    char name[128];
+    std::snprintf(name, sizeof name, "/kelm-%s-%ld-XXXXXX.pdf", area.c_str(),
+                  static_cast<long>(CQuorinSession::m_nOldActionID));
+    std::string pattern = TempDirectory() + name;
+    std::unique_ptr<char[]> buffer(new char[pattern.size() + 1]);
+    std::memcpy(buffer.get(), pattern.c_str(), pattern.size() + 1);
+    int fd = mkstemps(buffer.get(), 4);
+    if (fd < 0) return false;
+    close(fd);
+    path = buffer.get();
+    return true;
+}
+
+// Size and first five bytes of the converter's output.
+bool InspectPdf(const std::string& path, long& size, bool& isPdf) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return false;
+    char magic[5] = {};
+    size_t n = std::fread(magic, 1, sizeof magic, file.get());
+    isPdf = n == 5 && std::memcmp(magic, "%PDF-", 5) == 0;
+    std::fseek(file.get(), 0, SEEK_END);
+    size = std::ftell(file.get());
+    return true;
+}
+
+void RemoveFile(const std::string& path) {
+    if (!path.empty()) std::remove(path.c_str());
+}
+
+// Writes the PDF headers and bytes to standard output; true when every byte went out.
+bool SendPdf(const std::string& path, long size) {
+    if (!cgiOut) return false;
+    std::string name = SafeDispositionName(GetPDFDownloadFileName(), false);
+    bool attachment = std::atol(CParameters::ParameterValue("usr_downpdf")) != 0;
+    std::fprintf(cgiOut, "Content-Type: %s\r\n", "application/pdf");
+    std::fprintf(cgiOut, attachment ? "Content-Disposition: attachment; filename=%s\r\n"
+                                    : "Content-Disposition: filename=%s\r\n",
+                 name.c_str());
+    std::fprintf(cgiOut, "Content-Length: %ld\r\n\r\n", size);
+    long sent = 0;
+    bool opened = CopyFileTo(path.c_str(), cgiOut, &sent);
+    std::fflush(cgiOut);
+    return opened && sent == size;
+}
+
+}  // namespace
+
+std::string ConverterProgram() { return Setting("KELM_HTMLDOC", "/usr/bin/htmldoc"); }
+
+std::string ConverterOptions(ConverterVariant variant) {
+    std::string dataDirectory = Setting("KELM_HTMLDOC_DATADIR", "/usr/share/htmldoc");
+    // A UTF-8 page read as ISO-8859-1 turns every accented letter into two wrong ones.
+    const char* charset = IsQuorinUTF8() ? "utf-8" : "iso-8859-1";
+    std::string options = "-t pdf --datadir " + Quoted(dataDirectory) + " --charset " + charset;
+    if (variant == ConverterVariant::Print)
+        options += " --footer ... --header ... --bodyfont Helvetica";
+    else
+        options += " --footer t./ --header ... --bodyfont Times";
+    options += " --headfootfont Helvetica --headfootsize 6 --no-links --webpage --quiet";
+    char buffer[256];
+    if (GetFontSize() != 0) {
+        std::snprintf(buffer, sizeof buffer, " --fontsize %.1f", static_cast<double>(GetFontSize()));
+        options += buffer;
+    }
+    if (GetLandscape()) options += " --landscape";
+    if (*GetPageSize()) options += std::string(" --size ") + GetPageSize();
+    options += std::string(" --top ") + GetTopMargin() + " --left " + GetLeftMargin() + " --right " +
+               GetRightMargin() + " --bottom " + GetBottomMargin();
+    return options;
+}
+
+std::string ConverterFiles(const char* pdfFile, const char* htmlFile) {
+    return " -f " + Quoted(pdfFile ? pdfFile : "") + " " + Quoted(htmlFile ? htmlFile : "");
+}
+
+bool RunConverter(const std::string& program, const std::string& arguments, std::string& failure) {
+    // Run from a CGI, the converter would take itself for a CGI program and ignore its arguments.
+    setenv("HTMLDOC_NOCGI", "1", 1);
+    std::string directory = TempDirectory();
+    ProgramRun run = RunProgramWithDeadline(program.c_str(), arguments.c_str(), directory.c_str(),
+                                            kOneHourMilliseconds);
+    if (!run.started || !run.finished) {
+        TrackError(errProgram, "Error %ld running %s %s (at %s)", static_cast<long>(run.error),
+                   program.c_str(), arguments.c_str(), directory.c_str());
+        failure = strfmt("Couldn't open the filter: error=%d<br>%s %s", run.error, program.c_str(),
+                         arguments.c_str());
+        return false;
+    }
+    if (DiagnosticsMode() != 0) LogError(program.c_str(), 0, arguments.c_str());
+    if (run.exitStatus != 0) {
+        failure = strfmt("The filter ended with status %d: %s %s", run.exitStatus, program.c_str(),
+                         arguments.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ExecuteFile(const char* program, const char* arguments, const char* directory) {
+    if (!RunProgramAndWait(program, arguments, directory)) {
+        TrackError(errProgram, "Error %ld running %s %s (at %s)", static_cast<long>(errno),
+                   program ? program : "", arguments ? arguments : "", directory ? directory : "");
+        return false;
+    }
+    if (DiagnosticsMode() != 0) LogError(program, 0, arguments ? arguments : "");
+    return true;
+}
+
+bool FilePDF(const char* pdfFile, const char* htmlFile) {
+    std::string program = ConverterProgram();
+    std::string arguments = ConverterOptions(ConverterVariant::File) + ConverterFiles(pdfFile, htmlFile);
+    std::string failure;
+    if (!RunConverter(program, arguments, failure)) {
+        TrackError(errSystem, "%s", failure.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ProcessCGIPrint(CBasicApp* app, const char* /*unused*/) {
+    if (!IsPrintToFilter()) {
+        ProcessCGI(app, true);
+        return;
+    }
+    std::string program = ConverterProgram();
+    std::string arguments = ConverterOptions(ConverterVariant::Print);
+    cgiClose();
+    std::string bodyFile = GetCGIGlobBodyFileName();
+    std::string htmlFile = bodyFile + "2";
+    std::string pdfFile;
+    std::string failure;
+    bool done = false;
+
+    if (!CreatePdfFile(pdfFile)) {
+        failure = strfmt("Couldn't create a PDF file in '%s' (%s)", TempDirectory().c_str(),
+                         std::strerror(errno));
+    } else if (!cgiOpen(htmlFile.c_str())) {
+        failure = strfmt("Couldn't open '%s' to generate PDF", htmlFile.c_str());
+    } else {
+        // The page as a whole HTML file: head, body, foot.
+        std::unique_ptr<FILE, int (*)(FILE*)> body(std::fopen(bodyFile.c_str(), "rb"), &std::fclose);
+        if (!body) {
+            cgiClose();
+            RemoveFile(htmlFile);
+            RemoveFile(pdfFile);
+            MessageAndHeaders("Missing Temp File", bodyFile.c_str());
+            TrackError(errSystem, "%s: %s", "Missing Temp File", bodyFile.c_str());
+            return;
+        }
+        body.reset();
+        app->Header();
+        CopyFileTo(bodyFile.c_str(), fpOut);
+        RemoveFile(bodyFile);
+        app->Footer();
+        cgiClose();
+        arguments += ConverterFiles(pdfFile.c_str(), htmlFile.c_str());
+
+        long size = 0;
+        bool isPdf = false;
+        if (!RunConverter(program, arguments, failure)) {
+            // failure set
+        } else if (!InspectPdf(pdfFile, size, isPdf)) {
+            failure = strfmt("PDF failure (%d: %s) [%s %s]", errno, pdfFile.c_str(), program.c_str(),
+                             arguments.c_str());
+        } else if (size == 0) {
+            failure = strfmt("Empty PDF: %s", pdfFile.c_str());
+        } else if (!isPdf) {
+            failure = strfmt("Not a PDF: %s", pdfFile.c_str());
+        } else if (IsSet(VarGet("commandLinePrint"))) {
+            // Batch printing and mailing keep the file and send nothing.
+            VarSet("pdfFileName", pdfFile.c_str());
+            RemoveFile(htmlFile);
+            return;
+        } else {
+            done = SendPdf(pdfFile, size);
+        }
+    }
+    RemoveFile(pdfFile);
+    RemoveFile(htmlFile);
+    if (!done) {
+        RemoveFile(bodyFile);
+        if (IsSet(VarGet("commandLinePrint"))) {
+            VarSet("pdfFileName", "");
+            TrackError(errSystem, "PDF error %s", failure.c_str());
+            return;
+        }
+        cgiClose();
+        MessageAndHeaders("PDF error", failure.c_str());
+    }
+}

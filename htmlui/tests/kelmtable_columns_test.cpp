@@ -1,0 +1,281 @@
+// Column declarations, values and their texts, without a database.
+#include "table_fixture.h"
+
+#include "utilities.h"
+
+#include <cstring>
+
+using table_test::ItemTable;
+
+namespace {
+
+class CompanyTable : public CKelmTable {
+public:
+    CompanyTable()
+    {
+        AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+        AddCol(1, 0, "cmp_name", ftText, fdtChar, 40, "_sCompany");
+    }
+    const char* ID() override { return "cmp"; }
+    const char* TableName() override { return "sys_company"; }
+};
+
+// A table declaring the columns of the flag and size cases.
+class DeclTable : public CKelmTable {
+public:
+    const char* ID() override { return "ent"; }
+    const char* TableName() override { return "decl"; }
+};
+
+bool ErrorListed(const std::string& text)
+{
+    StringArray list;
+    GetErrors(nullptr, list);
+    return list.Find(text.c_str());
+}
+
+TEST(TableColumns, AddColEncodesFlagsSizesTitlesAndKinds)
+{
+    DeclTable t;
+    struct Case {
+        unsigned required, flags;
+        const char* name;
+        unsigned size;
+        unsigned dispFlags, displayLength, bufferLength;
+        bool lookup;
+    } cases[] = {
+        {0, 0, "ent_id", 10, 0x71000, 10, 10, false},          // "_id" in the name
+        {1, 0, "ent_name", 40, 0x71000, 40, 40, false},        // required
+        {0, 0, "ent_obs", 40, 0x31000, 40, 40, false},
+        {0, 0x1000, "ent_hid", 40, 0x1000, 40, 40, false},     // explicit, shown nowhere
+        {1, 0x71001, "Xlog_user", 40, 0x71001, 40, 40, true},
+        {0, 0x1, "Xent_x", 40, 0x31000, 40, 40, true},         // lookup bit alone: default flags
+        {0, 0, "ent_addr", 0x140050, 0x31000, 20, 80, false},
+        {0, 0, "ent_long", 0x2800C8, 0x31000, 40, 200, false},
+    };
+    for (const Case& c : cases) {
+        CCol* col = t.AddCol(c.required, c.flags, c.name, ftText, fdtChar, c.size);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(col->GetDispFlags(), c.dispFlags);
+        EXPECT_EQ(col->GetDisplayLength(), c.displayLength);
+        EXPECT_EQ(col->GetBufferLength(), c.bufferLength);
+        EXPECT_EQ(col->Lookup(), c.lookup);
+        EXPECT_EQ(col->Required(), c.required != 0);
+        EXPECT_TRUE(col->IsNull());
+        EXPECT_FALSE(col->IsModified());
+        EXPECT_EQ(col->GetForm(), &t);
+    }
+    CCol* titled = t.AddCol(0, 0, "ent_t", ftHidden, fdtChar, 5, "_sOne", nullptr, "_sThree");
+    EXPECT_STREQ(titled->GetTitle(1), "_sOne");
+    EXPECT_STREQ(titled->GetTitle(2), "_sOne");
+    EXPECT_STREQ(titled->GetTitle(3), "_sThree");
+    EXPECT_STREQ(titled->GetTitle(4), "_sOne");
+    EXPECT_TRUE(titled->Readonly());
+    EXPECT_STREQ(t.GetCol("ent_obs")->GetTitle(1), "ent_obs");
+
+    // Bind codes and the code and stamp columns.
+    EXPECT_EQ(t.AddCol(0, 0, "a", ftQty, fdtQty, 0)->SQLType(), 15u);
+    EXPECT_EQ(t.AddCol(0, 0, "b", ftXRate, fdtXRate, 0)->SQLType(), 14u);
+    EXPECT_EQ(t.AddCol(0, 0, "c", ftInteger, fdtBigInt, 0)->SQLType(), 0u);
+    EXPECT_TRUE(t.AddCol(0, 0, "doc_sqno", ftText, fdtChar, 20)->IsCode());
+    EXPECT_FALSE(t.AddCol(0, 0, "doc_ser_long", ftText, fdtChar, 21)->IsCode());
+    EXPECT_TRUE(t.AddCol(0, 0, "kit_fam", ftText, fdtChar, 10)->IsCode());
+    EXPECT_TRUE(t.AddCol(0, 0, "dt_modified", ftLabel, fdtDateTime, 0)->IsTimeStamp());
+    EXPECT_FALSE(t.AddCol(0, 0, "dt_mark", ftDate, fdtDate, 0)->IsTimeStamp());
+
+    // Name lookup, iteration and suffixed names.
+    EXPECT_EQ(t.GetCol("ENT_OBS"), nullptr);
+    EXPECT_STREQ(t.GetFirstCol()->GetName(), "ent_id");
+    EXPECT_STREQ(t.GetNextCol()->GetName(), "ent_name");
+    EXPECT_STREQ(t.GetColIDSuffixed("ent_name"), "ent_name");
+    EXPECT_STREQ(t.GetColIDSuffixed("nope"), "");
+}
+
+TEST(TableColumns, TextsAreCutTrimmedAndCodesRightAligned)
+{
+    ItemTable t;
+    EXPECT_TRUE(t.Set("itm_name", "  Brown shoes   \t"));
+    EXPECT_STREQ(t.GetStr("itm_name"), "  Brown shoes");
+    EXPECT_STREQ(t.GetText("itm_name"), "Brown shoes");
+    t.Set("itm_code", "0123456789ABCDEF");
+    EXPECT_STREQ(t.GetStr("itm_code"), "0123456789AB");
+    t.Set("itm_ser_id", "12");
+    EXPECT_STREQ(t.GetStr("itm_ser_id"), "        12");
+    t.Set("itm_ser_id", "  A12");
+    EXPECT_STREQ(t.GetStr("itm_ser_id"), "A12");
+    EXPECT_FALSE(t.Set("itm_count", "1"));   // unknown column: false
+    CCol* name = t.GetCol("itm_name");
+    EXPECT_TRUE(name->Set(name->GetString()));   // its own text: kept
+    EXPECT_STREQ(t.GetStr("itm_name"), "  Brown shoes");
+}
+
+TEST(TableColumns, Utf8TextsAreCutAtACharacterBoundary)
+{
+    CParameters::SetParameter("UTF8", "1");
+    CParameters::SetLoaded();
+    ASSERT_TRUE(IsQuorinUTF8());
+    DeclTable t;
+    t.AddCol(0, 0, "ent_t", ftText, fdtChar, 4);
+    t.Set("ent_t", "abc\xC3\xA9z");          // "abcéz": the é would be split at 4 bytes
+    EXPECT_STREQ(t.GetStr("ent_t"), "abc");
+    t.Set("ent_t", "ab\xC3\xA9z");
+    EXPECT_STREQ(t.GetStr("ent_t"), "ab\xC3\xA9");
+}
+
+TEST(TableColumns, ModifiedFollowsValueChanges)
+{
+    ItemTable t;
+    CCol* name = t.GetCol("itm_name");
+    t.RowClear();
+    EXPECT_TRUE(name->IsNull());
+    name->Set("x");
+    EXPECT_TRUE(name->IsModified());
+    EXPECT_FALSE(name->IsNull());
+    name->Set("x");
+    EXPECT_TRUE(name->IsModified());
+
+    // The first Set after a clear marks the column even with the value it already has.
+    t.RowClear();
+    name->Set("");
+    EXPECT_TRUE(name->IsModified());
+
+    CCol* price = t.GetCol("itm_price");
+    price->Set("1");
+    price->SetModified(false);
+    price->Set("1.00004");
+    EXPECT_FALSE(price->IsModified());
+    price->Set("1");
+    price->Set("1.0002");
+    EXPECT_TRUE(price->IsModified());
+
+    CCol* count = t.GetCol("itm_doc");
+    count->Set("0");
+    count->SetModified(false);
+    t.Set("itm_doc", 0);
+    EXPECT_FALSE(count->IsModified());
+    t.Set("itm_doc", 7);
+    EXPECT_TRUE(count->IsModified());
+}
+
+TEST(TableColumns, TypedValuesAndTheirTexts)
+{
+    ItemTable t;
+    EXPECT_TRUE(t.Set("itm_qty", CDecimal(2.1234567, 6)));
+    EXPECT_STREQ(t.GetStr("itm_qty"), "2.12346");          // written with five decimals
+    EXPECT_TRUE(t.Set("itm_rate", CDecimal(1.2345678, 6)));
+    EXPECT_STREQ(t.GetStr("itm_rate"), "1.23457");          // read back with five
+    t.Set("itm_price", "12.5");
+    EXPECT_STREQ(t.GetStr("itm_price"), "12.50000");
+    EXPECT_EQ(t.GetMoney("itm_price").ToString(2), std::string("12.50"));
+    t.Set("itm_date", "2014-01-31");
+    EXPECT_STREQ(t.GetStr("itm_date"), "2014-01-31");
+    EXPECT_EQ(t.GetDateTime("itm_date").GetDay(), 31);
+    t.Set("dt_created", CMyDateTime("2014-01-31 14:05:06"));
+    EXPECT_STREQ(t.GetStr("dt_created"), "2014-01-31 14:05:06");
+    t.Set("itm_big", "-9000000000");
+    EXPECT_STREQ(t.GetStr("itm_big"), "-9000000000");       // all 64 bits
+    t.Set("itm_line", 42UL);
+    EXPECT_EQ(t.GetInt("itm_line"), 42);
+    t.SetChar("itm_kind", 'B');
+    EXPECT_STREQ(t.GetText("itm_kind"), "Beta");            // the option label
+    EXPECT_EQ(t.GetCol("itm_kind")->GetOptions().m_sSelected, "B");
+
+    // Empty by data kind.
+    EXPECT_TRUE(t.GetCol("itm_doc")->Empty());
+    t.Set("itm_price", "0.000");
+    EXPECT_TRUE(t.GetCol("itm_price")->Empty());
+    t.Set("itm_name", " \t");
+    EXPECT_TRUE(t.GetCol("itm_name")->Empty());
+    EXPECT_FALSE(t.SetIfEmpty("itm_code", "C1"));   // was empty: set
+    EXPECT_TRUE(t.SetIfEmpty("itm_code", "C2"));    // was not: kept
+    EXPECT_STREQ(t.GetStr("itm_code"), "C1");
+}
+
+TEST(TableColumns, UnknownColumnsGiveTheMessageAndEmptyValues)
+{
+    CompanyTable t;
+    EXPECT_STREQ(t.GetStr("cmp_nope"), "");
+    EXPECT_TRUE(ErrorListed("col 'cmp_nope' not found in sys_company"));
+    ClearErrors();
+    EXPECT_EQ(t.GetInt("cmp_x"), 0);
+    EXPECT_TRUE(t.GetMoney("cmp_x").IsZero());
+    EXPECT_TRUE(t.GetDateTime("cmp_x").IsEmpty());
+    EXPECT_STREQ(t.GetText("cmp_x"), "");
+    EXPECT_FALSE(t.Required("cmp_x"));
+    EXPECT_EQ(t.SetDispFlag("cmp_x", 1, 1), 0u);
+    EXPECT_FALSE(t.SetIfEmpty("cmp_x", "1"));
+    EXPECT_FALSE(t.Set("cmp_x", 1));
+}
+
+TEST(TableColumns, SqlLiteralsAreEscapedOrBare)
+{
+    ItemTable t;   // no database at all: the escaping rules still apply
+    t.Set("itm_name", "O'Hara \\ \"x\"");
+    EXPECT_STREQ(t.GetCol("itm_name")->ValueForSQL(), "'O\\'Hara \\\\ \\\"x\\\"'");
+    t.Set("itm_doc", 0);
+    EXPECT_STREQ(t.GetCol("itm_doc")->ValueForSQL(), "0");
+    t.Set("itm_price", "12.5");
+    EXPECT_STREQ(t.GetCol("itm_price")->ValueForSQL(), "12.50000");
+    t.Set("itm_date", "");
+    EXPECT_STREQ(t.GetCol("itm_date")->ValueForSQL(), "''");
+    EXPECT_STREQ(t.GetCol("itm_qty")->ValueForSQL(), "0.00000");
+}
+
+TEST(TableColumns, CopiesOwnTheirBuffersAndPointAtTheCopy)
+{
+    auto original = std::make_unique<ItemTable>();
+    original->Set("itm_name", "first");
+    original->Set("itm_big", "123456789012");
+    ItemTable copy(*original);
+    EXPECT_STREQ(copy.GetStr("itm_name"), "first");
+    EXPECT_EQ(copy.GetCol("itm_name")->GetForm(), &copy);
+    EXPECT_NE(copy.GetCol("itm_name")->Buffer(), original->GetCol("itm_name")->Buffer());
+    original.reset();   // the copy's buffers stay valid
+    EXPECT_STREQ(copy.GetStr("itm_name"), "first");
+    EXPECT_STREQ(copy.GetStr("itm_big"), "123456789012");
+
+    ItemTable assigned;
+    assigned = copy;
+    assigned.Set("itm_name", "second");
+    EXPECT_STREQ(copy.GetStr("itm_name"), "first");
+    EXPECT_EQ(assigned.GetCol("itm_name")->GetForm(), &assigned);
+}
+
+TEST(TableColumns, RowLevelHelpers)
+{
+    ItemTable a, b;
+    EXPECT_FALSE(a.HasData());
+    a.Set("rfi", 5);
+    EXPECT_FALSE(a.HasData());   // the first column does not count
+    a.Set("Xitm_kind", "x");
+    EXPECT_FALSE(a.HasData());   // nor do lookups
+    a.Set("itm_name", "n");
+    EXPECT_TRUE(a.HasData());
+
+    b.Set("itm_name", "other");
+    b.Set("itm_code", "K9");
+    const char* names[] = {"itm_name", "itm_code", "itm_nothing"};
+    EXPECT_FALSE(a.SetMultiple(b, names, 3));   // all are tried; one fails
+    EXPECT_STREQ(a.GetStr("itm_name"), "other");
+    EXPECT_STREQ(a.GetStr("itm_code"), "K9");
+
+    EXPECT_EQ(a.SetDispFlag("itm_name", dfList, dfList | dfEdit), 0x51000u);
+    EXPECT_TRUE(a.Required("itm_name"));
+    a.SetRequired("itm_name", false);
+    EXPECT_FALSE(a.Required("itm_name"));
+
+    b.GetCol("itm_code")->Filter(CCol::filterExact);
+    ItemTable c;
+    c.Copy(b);
+    EXPECT_STREQ(c.GetStr("itm_code"), "K9");
+    EXPECT_EQ(c.GetCol("itm_code")->FilterMode(), CCol::filterExact);
+
+    EXPECT_STREQ(MakeVarName("kit", "rfi"), "kit:rfi");
+    EXPECT_STREQ(a.VarName("mode"), "itm:mode");
+    EXPECT_STREQ(a.GetMenuID(), "test_items");
+    EXPECT_STREQ(a.Title(), "test_items");
+    EXPECT_EQ(a.NumberFlags(3), 0u);
+    EXPECT_EQ(a.NumberFlags(0), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// A small program on the application base, run as a real CGI process by the tests: it writes a
+// body chosen by the request field "case" and lets CBasicApp::Finish answer (page, download, print
+// or PDF).
+//
+//   case=page       a page body with accented words; error=1 records an error for the error box
+//   case=links      BuildQueryLine results, one per line
+//   case=download   a download body; the request field "name" sets the download name
+//   case=print      the page printed (pdf=1: converted to PDF; keep=1: kept for a caller)
+//   case=off        output disabled: nothing is answered
+//   case=company    the web-service secret columns drawn as record data
+
+#include "basicapp.h"
+#include "company.h"
+#include "pdfoutput.h"
+#include "querylink.h"
+
+#include "appstatus.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "errors.h"
+#include "sysconfig.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class CFramedPage : public CBasicApp {
+public:
+    CFramedPage() : CBasicApp("framed_page", "") {}
+
+    bool Run() override {
+        std::string which = GetCGIValue("case");
+        if (which == "links") return Links();
+        if (which == "download") return Download();
+        if (which == "print") return Print();
+        if (which == "off") {
+            cgiouts("nothing of this is sent");
+            CAppStatus::TurnOff();
+            return true;
+        }
+        if (which == "company") return Company();
+        return Page();
+    }
+    unsigned AppNumber() override { return 1010; }
+    const char* DefaultTitle() override { return "_sTest_Page"; }
+    const char* ScriptName() override { return "framed_page.cgi"; }
+    bool Authenticate() override { return true; }
+
+private:
+    bool Page() {
+        cgiout("<p id=\"bodytext\">%s</p>\n", Accented("Body of the test page").c_str());
+        if (GetCGILong("error") != 0) TrackError(errInvalidInput, "Test error shown in the box");
+        return true;
+    }
+
+    bool Links() {
+        cgiout("none=%s\n", BuildQueryLine(nullptr));
+        cgiout("own=%s\n", BuildQueryLine("a=%d&b=x", 7));
+        cgiout("hash=%s\n", BuildQueryLine("#top"));
+        cgiout("other=%s\n", BuildQueryLine("kelm-menu.cgi?home=1"));
+        cgiout("plain=%s\n", BuildQueryLine("kelm-menu.cgi"));
+        return true;
+    }
+
+    bool Download() {
+        const char* name = GetCGIValue("name");
+        CAppStatus::SetDownloading(name);
+        CAppStatus::m_sDownloadFileName = name;
+        cgiouts("a;b\r\n1;2\r\n");
+        return true;
+    }
+
+    bool Print() {
+        CAppStatus::SetPrinting(true);
+        if (GetCGILong("pdf") != 0) EnablePDFOutput(true);
+        if (GetCGILong("keep") != 0) VarSet("commandLinePrint", "1");
+        SetPDFDownloadFileName("test listing");
+        cgiout("<h1>%s</h1><p>PDFWORDS %s</p>\n", Accented("Printed page").c_str(), Accented("with accents").c_str());
+        return true;
+    }
+
+    bool Company() {
+        CSysCompany* company = GetCompany();
+        company->Set("cmp_ta_pw", "do-not-show-me");
+        cgiouts("<p id=\"secret\">");
+        company->DrawFieldData("cmp_ta_pw", false, false, nullptr);
+        cgiouts("</p>");
+        return true;
+    }
+
+    // The words followed by "Conceição" in the character set of the mode.
+    static std::string Accented(const char* words) {
+        return std::string(words) + (IsQuorinUTF8() ? " Concei\xC3\xA7\xC3\xA3o" : " Concei\xE7\xE3o");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!init_cgi("framed_page", argc, argv)) return cgi_exit;
+    fpOut = cgiOut;
+    SetVersionInfo("51.01.001", "51.01.001");
+    VarSet("imgDir", "images");
+    VarSet("ProductTitle", "_sTest_Product");
+    CFramedPage app;
+    SetApp(&app);
+    if (app.Start()) {
+        // What the application shell does at this point: the company database becomes the
+        // application database.
+        SetDatabase(app.GetDatabase());
+        app.Run();
+        app.Finish();
+    }
+    // A caller of the command-line print learns the kept file from this line.
+    if (*VarGet("pdfFileName")) std::fprintf(stderr, "pdfFileName=%s\n", VarGet("pdfFileName"));
+    SetDatabase(nullptr);
+    SetApp(nullptr);
+    finish_cgi();
+    return 0;
+}

@@ -1,0 +1,188 @@
+// Shared pieces of the table-class tests: a database object that records the statements it is
+// given, a test table class with one column of every data kind, and a fixture that gives each test
+// a fresh database on the private server as the program's database.
+#pragma once
+
+#include "errors.h"
+#include "kelmtable.h"
+#include "mydb.h"
+#include "sysconfig.h"
+#include "test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace table_test {
+
+// Records every statement that reaches the server through this object.
+class RecordingDB : public CMyDB {
+public:
+    explicit RecordingDB(const char* name) : CMyDB(name) {}
+
+    bool ExecuteDirect(const char* statement) override
+    {
+        statements.push_back(statement);
+        return CMyDB::ExecuteDirect(statement);
+    }
+    bool Open(const char* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        std::vector<char> text(65536);
+        vsnprintf(text.data(), text.size(), format, args);
+        va_end(args);
+        queries.push_back(text.data());
+        return CMyDB::Open("%s", text.data());
+    }
+    // The statements given since the last call whose text starts with `prefix`.
+    std::vector<std::string> Taken(const char* prefix = "")
+    {
+        std::vector<std::string> found;
+        for (const std::string& s : statements)
+            if (s.rfind(prefix, 0) == 0)
+                found.push_back(s);
+        statements.clear();
+        return found;
+    }
+
+    std::vector<std::string> statements;   // ExecuteDirect
+    std::vector<std::string> queries;      // Open
+};
+
+// One column of every data kind, a code column, a drop-down with its lookup column, two index
+// groups and both time stamps.
+class ItemTable : public CKelmTable {
+public:
+    explicit ItemTable(const char* table = "test_items") : m_table(table)
+    {
+        AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+        AddCol(1, 0, "itm_code", ftText, fdtChar, 12, "_sCode", nullptr, nullptr, nullptr, ixUnique | 2);
+        AddCol(1, 0, "itm_name", ftText, fdtChar, 40, "_sName");
+        AddCol(0, 0, "itm_doc", ftInteger, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 3);
+        AddCol(0, 0, "itm_line", ftSmallInt, fdtShort, 0, nullptr, nullptr, nullptr, nullptr, 3);
+        AddCol(0, 0, "itm_price", ftAmount, fdtMoney, 0);
+        AddCol(0, 0, "itm_qty", ftQty, fdtQty, 0);
+        AddCol(0, 0, "itm_rate", ftXRate, fdtXRate, 0);
+        AddCol(0, 0, "itm_pct", ftPercent, fdtPercent, 0);
+        AddCol(0, 0, "itm_date", ftDate, fdtDate, 0);
+        AddCol(0, 0, "itm_big", ftInteger, fdtBigInt, 0);
+        AddCol(0, 0, "itm_kind", ftDropDown, fdtChar, 2);
+        AddCol(0, 0, "itm_notes", ftTextArea, fdtText, 2000);
+        AddCol(0, 0, "itm_ser_id", ftText, fdtChar, 10);
+        AddCol(0, 0x71001, "Xitm_kind", ftText, fdtChar, 40);
+        AddCol(0, 0, "dt_created", ftLabel, fdtDateTime, 0);
+        AddCol(0, 0, "dt_modified", ftLabel, fdtDateTime, 0);
+    }
+
+    const char* ID() override { return "itm"; }
+    const char* TableName() override { return m_table.c_str(); }
+
+    bool OnLookupData(CCol* lookup, CCol* key, bool) override
+    {
+        ++lookups;
+        std::string text = std::string("kind ") + (key ? key->GetString() : "?");
+        return lookup->Set(text.c_str());
+    }
+    bool OnAddOptions(const char* name, COptions& options) override
+    {
+        if (std::string(name) != "itm_kind")
+            return CKelmTable::OnAddOptions(name, options);
+        options.Add("A", "Alpha");
+        options.Add("B", "Beta");
+        return true;
+    }
+    unsigned OnRSFetch(bool fetched) override { return fetchAnswer; }
+    bool OnCreateTable() override
+    {
+        hooks.push_back("OnCreateTable");
+        return createAnswer;
+    }
+    void OnModifyTable(StringArray& dropped, StringArray& added) override
+    {
+        std::string text = "OnModifyTable";
+        for (const std::string& name : dropped)
+            text += " -" + name;
+        for (const std::string& name : added)
+            text += " +" + name;
+        hooks.push_back(text);
+    }
+    void DoAfterCheckSQLTable(bool changed) override
+    {
+        hooks.push_back(changed ? "DoAfterCheckSQLTable(true)" : "DoAfterCheckSQLTable(false)");
+    }
+    void OnRowFinish(bool done) override { hooks.push_back(done ? "OnRowFinish(true)" : "OnRowFinish(false)"); }
+
+    void UseSuffix(unsigned n) { m_nColIDSuffix = n; }
+    void ForgetId() { m_nCurrentRFI = 0; }
+
+    std::string m_table;
+    int lookups = 0;
+    unsigned fetchAnswer = 1;
+    bool createAnswer = true;
+    std::vector<std::string> hooks;
+};
+
+// The fixture: a fresh database on the private server, as the program's database.
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_testDb.Ok()) << m_testDb.Error();
+        m_db = std::make_unique<RecordingDB>(m_testDb.Name().c_str());
+        SetDatabase(m_db.get());
+        ClearErrors();
+    }
+    void TearDown() override
+    {
+        SetDatabase(nullptr);
+        m_db.reset();
+    }
+
+    // Runs a statement on a connection of its own.
+    void Sql(const std::string& statement)
+    {
+        MYSQL* connection = m_testDb.Server().Connect(m_testDb.Name().c_str());
+        ASSERT_NE(connection, nullptr);
+        EXPECT_EQ(mysql_query(connection, statement.c_str()), 0) << mysql_error(connection) << "\n" << statement;
+        mysql_close(connection);
+    }
+    // The first row of a query on a connection of its own, its columns joined by "|".
+    std::string Row(const std::string& query)
+    {
+        MYSQL* connection = m_testDb.Server().Connect(m_testDb.Name().c_str());
+        if (!connection)
+            return "<no connection>";
+        std::string text = "<no row>";
+        if (mysql_query(connection, query.c_str()) != 0) {
+            text = std::string("<error ") + mysql_error(connection) + ">";
+        } else if (MYSQL_RES* result = mysql_store_result(connection)) {
+            if (MYSQL_ROW row = mysql_fetch_row(result)) {
+                text.clear();
+                for (unsigned i = 0; i < mysql_num_fields(result); ++i)
+                    text += (i ? "|" : "") + std::string(row[i] ? row[i] : "NULL");
+            }
+            mysql_free_result(result);
+        }
+        mysql_close(connection);
+        return text;
+    }
+    static std::string Errors()
+    {
+        StringArray list;
+        GetErrors(nullptr, list);
+        std::string text;
+        for (const std::string& e : list)
+            text += e + "\n";
+        return text;
+    }
+
+    TestDatabase m_testDb;
+    std::unique_ptr<RecordingDB> m_db;
+};
+
+}  // namespace table_test

@@ -1,0 +1,2 @@
+/* livepipe.js: named by every page head. The pages of the framework need nothing from it yet; screens that
+   do add their functions here. */

@@ -1,0 +1,161 @@
+/* Form controls of the pages: key handling, submitting, input checks, number fields, and the print,
+   PDF and cancel buttons. The controls written by the framework call these functions by name. */
+
+/* The form check (ChkForm) collects the missing fields here; the page scripts may define them first. */
+var sDataReqMsg = (typeof sDataReqMsg == 'undefined') ? '' : sDataReqMsg;
+var sDataReqObj = (typeof sDataReqObj == 'undefined') ? '' : sDataReqObj;
+var bCancelPressed = (typeof bCancelPressed == 'undefined') ? false : bCancelPressed;
+
+function qvFormOf(el) {
+  if (el && el.form) return el.form;
+  return document.forms.length ? document.forms[0] : null;
+}
+
+function qvSetSrcElement(form, name) {
+  if (!form) return;
+  var src = form.elements['srcElementName'];
+  if (src) src.value = name || '';
+}
+
+/* Adds (or reuses) a hidden field so that the server sees which button asked for the submit. */
+function qvAddHidden(form, name, value) {
+  var field = form.elements[name];
+  if (!field || field.type != 'hidden') {
+    field = document.createElement('input');
+    field.type = 'hidden';
+    field.name = name;
+    form.appendChild(field);
+  }
+  field.value = value;
+}
+
+/* Key handler of every input: Enter moves to the next field instead of sending a half-filled form. */
+function okp(el, ev) {
+  ev = ev || window.event;
+  var key = ev ? (ev.keyCode || ev.which) : 0;
+  if (key != 13 || !el || el.tagName == 'TEXTAREA') return true;
+  var form = qvFormOf(el);
+  if (!form) return true;
+  var fields = form.elements, seen = false;
+  for (var i = 0; i < fields.length; i++) {
+    var f = fields[i];
+    if (f == el) { seen = true; continue; }
+    if (!seen || f.disabled || f.readOnly || f.type == 'hidden') continue;
+    if (f.offsetWidth == 0 && f.offsetHeight == 0) continue;
+    if (f.focus) { f.focus(); if (f.select && f.type == 'text') f.select(); }
+    return false;
+  }
+  return false;
+}
+
+/* Posts the form of a control whose value changed. Works as an attribute handler
+   (submit_form(this,event)) and as a property handler (el.onchange= submit_form). */
+function submit_form(el, ev) {
+  if (!el || !el.tagName) {
+    ev = el;
+    el = (this && this.tagName) ? this : (ev ? (ev.target || ev.srcElement) : null);
+  }
+  var form = qvFormOf(el);
+  if (!form) return false;
+  qvSetSrcElement(form, el ? (el.name || el.id) : '');
+  form.submit();
+  return false;
+}
+
+/* Posts the form as if the button `name` had been pressed (ButtonClicked sees it). */
+function SubmitForm(ev, name) {
+  ev = ev || window.event;
+  var el = ev ? (ev.target || ev.srcElement) : null;
+  var form = qvFormOf(el);
+  if (!form) return false;
+  var checked = (name != 'aRefresh' && name != 'aCancel' && name != 'aBack');
+  if (checked && typeof ChkForm == 'function' && !ChkForm()) return false;
+  qvAddHidden(form, name, '1');
+  qvSetSrcElement(form, name);
+  form.submit();
+  return false;
+}
+
+function qvTrim(text) {
+  return String(text == null ? '' : text).replace(/^\s+|\s+$/g, '');
+}
+
+/* An empty address passes: whether it is required is checked separately (misseD). */
+function CheckEmail2(value) {
+  var text = qvTrim(value);
+  if (text == '') return true;
+  return /^[^\s@,;]+@[^\s@,;]+\.[^\s@,;.]+$/.test(text);
+}
+
+/* Notes a field that stops the submit; ChkForm shows the list and focuses the first one. */
+function reqD(label, id) {
+  if (sDataReqMsg != '') sDataReqMsg += ', ';
+  sDataReqMsg += label;
+  if (sDataReqObj == '') sDataReqObj = id;
+  var field = document.getElementById(id);
+  if (field && (' ' + field.className + ' ').indexOf(' reqMiss ') < 0) field.className += ' reqMiss';
+}
+
+/* True when a required field is empty; numbers also when they are zero, lists when "0" is chosen. */
+function misseD(id, numeric) {
+  var field = document.getElementById(id);
+  if (!field) return false;
+  var text = qvTrim(field.value);
+  if (text == '') return true;
+  if (field.tagName == 'SELECT' && text == '0') return true;
+  if (numeric) {
+    var number = qvParseNumber(text);
+    return isNaN(number) || number == 0;
+  }
+  return false;
+}
+
+function qvThousandsChar() { return (typeof chThousands == 'undefined') ? ',' : chThousands; }
+function qvDecimalsChar() { return (typeof chDecimals == 'undefined') ? '.' : chDecimals; }
+
+/* A number typed in the user's format (thousands separators allowed); NaN when it is none. */
+function qvParseNumber(text) {
+  var t = qvTrim(text).split(qvThousandsChar()).join('');
+  if (qvDecimalsChar() != '.') t = t.split('.').join('').split(qvDecimalsChar()).join('.');
+  if (!/^[-+]?(\d+\.?\d*|\.\d+)$/.test(t)) return NaN;
+  return parseFloat(t);
+}
+
+function on_num_focus(el, ev) {
+  if (!el || el.readOnly) return true;
+  el.value = qvTrim(el.value).split(qvThousandsChar()).join('');
+  if (el.select) el.select();
+  return true;
+}
+
+/* Marks a number field that does not hold a number; the server reads what it can of it. */
+function on_num_change(el, ev) {
+  if (!el) return true;
+  var text = qvTrim(el.value);
+  var bad = text != '' && isNaN(qvParseNumber(text));
+  var cls = (' ' + el.className + ' ').replace(' numErr ', ' ');
+  el.className = qvTrim(bad ? cls + ' numErr' : cls);
+  if (bad && typeof sInvalidData != 'undefined') el.title = sInvalidData;
+  return true;
+}
+
+function qvPlainUrl(url) {
+  return String(url).replace(/&amp;/g, '&');
+}
+
+function qvPrint(url, el) {
+  window.open(qvPlainUrl(url), '_blank');
+  return false;
+}
+
+function qvPDF(url, el) {
+  window.open(qvPlainUrl(url), '_blank');
+  return false;
+}
+
+/* The cancel button: after the confirmation the form is sent without its checks. */
+function OnCancel(message, el) {
+  if (message && !window.confirm(message)) return false;
+  bCancelPressed = true;
+  return true;
+}

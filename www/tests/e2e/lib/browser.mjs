@@ -1,0 +1,55 @@
+// Headless Debian chromium for the browser tests, with every page problem collected: script
+// errors, console errors and failed requests (a missing script, style sheet or image).
+import { chromium } from 'playwright-core';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+export async function withBrowser(run) {
+  const profile = mkdtempSync(join(tmpdir(), 'kelm-e2e-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium', headless: true, args: ARGS,
+    viewport: { width: 1024, height: 700 }, acceptDownloads: true });
+  try {
+    return await run(context);
+  } finally {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// A new page whose problems gather in page.problems.
+export async function watchedPage(context) {
+  const page = await context.newPage();
+  page.problems = [];
+  page.on('pageerror', (e) => page.problems.push(`script error: ${e.message}`));
+  // A failed load is reported with its address by the response handler below; the console line
+  // without the address is left out (the browser's own favicon request gives one too).
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !m.text().startsWith('Failed to load resource'))
+      page.problems.push(`console: ${m.text()}`);
+  });
+  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
+  page.on('response', (r) => { if (r.status() >= 400) page.problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+  return page;
+}
+
+let failures = 0;
+export function check(condition, what) {
+  if (condition) { console.log(`ok   ${what}`); return; }
+  failures++;
+  console.log(`FAIL ${what}`);
+}
+
+export function noProblems(page, what) {
+  check(page.problems.length === 0, `${what}: no page problems${page.problems.length ? ' (' + page.problems.join('; ') + ')' : ''}`);
+  page.problems.length = 0;
+}
+
+export function finish() {
+  if (failures) { console.log(`${failures} check(s) failed`); process.exit(1); }
+  console.log('all checks passed');
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs one browser test: lays out a throw-away installation tree, adds the given test programs to
+# its cgi-bin, gives it a throw-away company database (optionally prepared by an SQL file), serves
+# it with the same lighttpd configuration as scripts/run and runs the node script against it with
+# Debian's chromium.
+#
+# usage: run.sh SRCDIR BUILDDIR SCRIPT.mjs [--program PATH]... [--sql FILE]
+#   SCRIPT.mjs is a file of www/tests/e2e; it gets the base URL as its first argument.
+#   Each --program is copied into cgi-bin as <its name>.cgi.
+set -euo pipefail
+SRC=$1 BUILD=$2 SCRIPT=$3
+shift 3
+PROGRAMS=() SQL=''
+while [ $# -gt 0 ]; do
+  case $1 in
+    --program) PROGRAMS+=("$2"); shift 2 ;;
+    --sql) SQL=$2; shift 2 ;;
+    *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+E2E=$SRC/www/tests/e2e
+. "$SRC/scripts/lib/web.sh"
+. "$SRC/scripts/lib/install.sh"
+
+[ -f "$E2E/node_modules/playwright-core/package.json" ] || {
+  echo "run.sh: playwright-core is not installed in $E2E (scripts/test runs npm ci there)" >&2; exit 1; }
+[ -x /usr/bin/chromium ] || { echo "run.sh: /usr/bin/chromium is missing (scripts/bootstrap)" >&2; exit 1; }
+
+WORK=$(mktemp -d /tmp/kelm-e2e.XXXXXX)
+DBNAME=''
+sql() { mariadb --no-defaults -h "${KELM_DB_HOST:-127.0.0.1}" -P "${KELM_DB_PORT:-3306}" -u "${KELM_DB_USER:-kelm}" \
+          ${KELM_DB_PW:+-p"$KELM_DB_PW"} "$@"; }
+cleanup() {
+  web_stop "$WORK/run"
+  [ -n "$DBNAME" ] && sql -e "DROP DATABASE IF EXISTS $DBNAME" || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+install_tree "$SRC" "$BUILD" "$WORK/root"
+for program in "${PROGRAMS[@]}"; do
+  cp -f "$program" "$WORK/root/www/cgi-bin/$(basename "$program").cgi"
+done
+
+DBNAME=e2e_$$_$RANDOM
+sql -e "CREATE DATABASE $DBNAME"
+[ -z "$SQL" ] || sql "$DBNAME" <"$SQL"
+# The programs read the company database's name from the settings file beside them.
+printf '# settings of this test installation\nKELM_DB_NAME %s\n' "$DBNAME" >"$WORK/root/www/cgi-bin/.htquorin"
+
+mkdir -p "$WORK/run"
+export KELM_PATH="$WORK/root"
+started=''
+for attempt in 1 2 3 4 5; do
+  PORT=$((18000 + RANDOM % 1900))
+  if web_start "$WORK/root" "$WORK/run" "$PORT" 2>/dev/null; then started=1; break; fi
+done
+[ -n "$started" ] || { echo "run.sh: lighttpd did not start" >&2; exit 1; }
+
+status=0
+(cd "$E2E" && node "$E2E/$SCRIPT" "http://127.0.0.1:$PORT") || status=$?
+if [ -s "$WORK/run/cgi-stderr.log" ]; then
+  echo "program stderr:"; cat "$WORK/run/cgi-stderr.log"
+  if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$WORK/run/cgi-stderr.log"; then status=1; fi
+fi
+exit $status
