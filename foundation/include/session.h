@@ -88,6 +88,7 @@ public:
     void ResetTempFileName();
 
     static unsigned long m_nSID;          // current session id, 0 = none
+    static unsigned long s_confirmedSID;  // the id whose sys_sid row this request has already seen
     static unsigned long m_nEnvSID;       // session id received with the request
     static unsigned long m_nOldActionID;  // action number received with the request
 

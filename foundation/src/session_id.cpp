@@ -24,6 +24,7 @@
 const char* const kSessionKeyCookie = "QuorinSKey";
 
 unsigned long CQuorinSession::m_nSID = 0;
+unsigned long CQuorinSession::s_confirmedSID = 0;
 unsigned long CQuorinSession::m_nEnvSID = 0;
 unsigned long CQuorinSession::m_nOldActionID = 0;
 std::string CQuorinSession::s_sessionKey;
@@ -125,9 +126,15 @@ void CQuorinSession::ForgetSessionKeyVariable() { m_variables.erase(kKeyVariable
 bool CQuorinSession::CheckSession() {
     if (!DatabaseAvailable()) return m_nSID != 0;
     if (m_nSID == 0 && AcceptReceivedSession()) m_nSID = m_nEnvSID;
-    if (m_nSID != 0) {
+    // Once this request has seen the session's row it does not ask again: the check runs on the
+    // application connection, which refuses a second statement while a list streams its rows there,
+    // and that refusal would otherwise throw the user's session away in the middle of a page.
+    if (m_nSID != 0 && m_nSID != s_confirmedSID) {
         CMyDB* db = GetDatabase();
-        if (!db || !db->ExistAny("sys_sid WHERE rfi=%lu", m_nSID)) m_nSID = 0;
+        if (db && db->ExistAny("sys_sid WHERE rfi=%lu", m_nSID))
+            s_confirmedSID = m_nSID;
+        else
+            m_nSID = 0;
     }
     return m_nSID != 0;
 }
@@ -211,6 +218,7 @@ void CQuorinSession::Reset() {
     if (CheckSession()) DropSession(m_nSID);
     m_variables.clear();
     m_nSID = 0;
+    s_confirmedSID = 0;
     m_bChanged = false;
     s_sessionKey.clear();   // the next session gets a key of its own
 }
@@ -219,6 +227,7 @@ void CQuorinSession::DropSession(unsigned long id) {
     CMyDB* db = GetDatabase();
     if (!db) return;
     DeleteSessionRows(*db, id);
+    if (id == s_confirmedSID) s_confirmedSID = 0;
 
     struct tm now = GetQuorinTime(nullptr);
     if (now.tm_hour < kPurgeFromHour) return;

@@ -280,6 +280,19 @@ TEST_F(ProfileTest, ResetDropsTheSessionAndItsBatchRows) {
     EXPECT_STREQ(Session.Get("a"), "");
 }
 
+TEST_F(ProfileTest, TheSessionSurvivesAListStreamingOnTheApplicationConnection) {
+    Session.Set("a", "1");
+    ASSERT_TRUE(Session.Save());
+    unsigned long sid = CQuorinSession::InspectSID();
+    ASSERT_NE(sid, 0u);
+    CMyDB* app = GetDatabase();
+    ASSERT_TRUE(app->Open("SELECT rfi FROM sys_sid"));   // rows streaming, as a list page does
+    ASSERT_TRUE(app->Fetch());
+    EXPECT_EQ(Session.GetSID(true), sid);
+    EXPECT_TRUE(Session.IsOpen());
+    app->Close();
+}
+
 // The idle purge runs from 04:00 company time: sessions not modified since 2 h 56 min 40 s before
 // now are dropped. The clock is shifted with TIMEDIFF in a request process of its own.
 class IdlePurgeTest : public ProfileTest {

@@ -4,6 +4,7 @@
 
 #include "cgi_output.h"
 #include "errors.h"
+#include "kelmmodule.h"
 #include "mydb.h"
 #include "resources.h"
 #include "session.h"
@@ -58,8 +59,9 @@ CKelmTable::CKelmTable() { Init(); }
 CKelmTable::CKelmTable(CKelmModule* module)
 {
     Init();
-    // Registration in the module belongs to the module layer; the table only remembers its module.
     m_pModule = module;
+    if (module)
+        module->Register(this);   // only keeps the pointer: nothing virtual runs during construction
 }
 
 CKelmTable::CKelmTable(CMyDB& database)
@@ -554,6 +556,8 @@ void CKelmTable::Copy(CKelmTable& other)
 void CKelmTable::SetMode(modeType mode, bool store)
 {
     m_eMode = mode;
+    if (mode == modeOptions)
+        DisableFormFields();
     if (store)
         Session.SetN(VarName("mode"), static_cast<long>(mode));
 }

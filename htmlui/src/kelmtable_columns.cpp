@@ -429,6 +429,5 @@ const char* CCol::ValueForSQL()
 // column writes the empty text.
 const char* CCol::ImageLiteral()
 {
-    m_sWork = "''";
-    return m_sWork.c_str();
+    return UploadedImageLiteral();
 }

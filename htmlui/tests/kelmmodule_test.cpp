@@ -23,7 +23,7 @@ namespace {
 void Request(const std::string& query)
 {
     setenv("SCRIPT_NAME", "/cgi-bin/test.cgi", 1);
-        setenv("REQUEST_METHOD", "GET", 1);
+    setenv("REQUEST_METHOD", "GET", 1);
     setenv("QUERY_STRING", query.c_str(), 1);
     init_cgi("module", 0, nullptr);
 }
@@ -134,8 +134,6 @@ TEST_F(TableModule, TheTableConstructorRegistersTheTable)
 {
     CKelmModule module;
     ModuleTable table(&module, "one", "_sOne");
-    if (module.GetCount() == 0)
-        GTEST_SKIP() << "the table constructor does not call CKelmModule::Register yet";
     EXPECT_EQ(module.GetCount(), 1u);
     EXPECT_EQ(module.GetFirst(), &table);
     EXPECT_EQ(table.GetModule(), &module);

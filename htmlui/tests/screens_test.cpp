@@ -77,7 +77,7 @@ protected:
         SetApp(nullptr);
         ControlTest::TearDown();
     }
-    // One request: the query's fields, then the list run.
+    // A new request of the same process whose fields are the query's.
     void Request(const std::string& query)
     {
         finish_cgi();

@@ -7,6 +7,7 @@
 //                  screen; "_aSave" in a submitted form saves it
 //   screen=choose  a choose list filtered by the drop-down column itm_kind
 //   screen=export  the rows as a CSV download (titles and formatted cells)
+//   screen=seed    adds n rows with the codes A01 ... and the names "Item 1" ... (browser tests)
 //
 // The table is created on the first request by the module's CheckSQLTables.
 
@@ -61,7 +62,8 @@ public:
             return CKelmTable::OnAddOptions(name, options);
         options.Add("A", "Alpha");
         options.Add("B", "Beta");
-        options.m_sSelected = "B";
+        if (options.m_sSelected.empty())
+            options.m_sSelected = "B";   // the default of a new choice
         return true;
     }
 };
@@ -74,13 +76,15 @@ public:
     }
     bool CursorOpen() override
     {
+        if (!m_Items.RSDeclare(__FILE__, __LINE__))
+            return false;
         if (!m_sSearch.empty()) {
             CMyDB* db = m_Items.GetDatabase();
             std::string pattern = "%" + m_sSearch + "%";
             m_Items.SetWhereClause(strfmt("itm_name LIKE '%s'", db->EscapeSQLTextData(pattern.c_str())));
         }
         m_Items.SetOrderBy("itm_code");
-        return m_Items.RSDeclare(__FILE__, __LINE__) && m_Items.RSOpen();
+        return m_Items.RSOpen();
     }
     bool CursorFetch(bool) override { return m_Items.RSFetch(); }
     void CursorClose() override { m_Items.RSClose(); }
@@ -125,8 +129,6 @@ public:
     {
         CKelmModule module;
         CItemTable items(&module);
-        if (module.GetCount() == 0)
-            module.Register(&items);   // a table constructor that does not register yet
         if (!module.CheckSQLTables())
             return false;
         std::string screen = GetCGIValue("screen");
@@ -136,6 +138,8 @@ public:
             return Choose(items);
         if (screen == "export")
             return Export(items);
+        if (screen == "seed")
+            return Seed(items);
         return Form(items);
     }
 
@@ -148,15 +152,13 @@ private:
         CItemList list(items, search);
         list.SetListTitle("Items");
         list.SetShowRecent(GetCGILong("recent") != 0);
-        FormBegin("form1", "", BuildQueryLine(nullptr));
-        FormHiddenFields();
+        // Inside the page's own form (form1, written by the frame).
         cgiHiddenInput("screen", "list");
         cgiout("<input type=\"text\" id=\"q\" name=\"q\" value=\"%s\" />", EscapeHTMLString(search.c_str(), false));
         DrawControl2("_aSearch");
         list.PrintListTitleAndControls(__FILE__, __LINE__);
         bool shown = list.Run();
         cgiout("<p id=\"shown\">%d</p>\n", shown ? 1 : 0);
-        FormEnd();
         return true;
     }
 
@@ -171,13 +173,11 @@ private:
             Save(items, mode, id);
         if (mode != modeAdd && id != 0)
             items.RowLoad(id);
-        FormBegin("form1", "", BuildQueryLine(nullptr));
-        FormHiddenFields();
         cgiHiddenInput("screen", "form");
+        items.GetText("itm_kind");   // the drop-down's choices, the stored one selected
         items.FormCGI().DrawForm();
         if (items.IsEditable())
             DrawControl2("_aSave");
-        FormEnd();
         return true;
     }
 
@@ -197,14 +197,32 @@ private:
     bool Choose(CItemTable& items)
     {
         items.SetMode(modeChoose);
-        items.SetOrderBy("itm_code");
         cgiouts("<p id=\"codes\">");
-        if (items.RSDeclare(__FILE__, __LINE__) && items.RSOpen()) {
+        bool declared = items.RSDeclare(__FILE__, __LINE__);
+        items.SetOrderBy("itm_code");
+        if (declared && items.RSOpen()) {
             while (items.RSFetch())
                 cgiout("%s ", items.GetStr("itm_code"));
             items.RSClose();
         }
         cgiout("</p><p id=\"filter\">%s</p>\n", items.GetStr("itm_kind"));
+        return true;
+    }
+
+    bool Seed(CItemTable& items)
+    {
+        long count = GetCGILong("n");
+        long added = 0;
+        for (long i = 1; i <= count; ++i) {
+            if (!items.RowAdd())
+                break;
+            items.Set("itm_code", strfmt("A%02ld", i));
+            items.Set("itm_name", strfmt("Item %ld", i));
+            items.Set("itm_kind", i % 2 ? "A" : "B");
+            if (items.RowSave())
+                ++added;
+        }
+        cgiout("<p id=\"seeded\">%ld</p>\n", added);
         return true;
     }
 
@@ -215,8 +233,9 @@ private:
         const char* const columns[] = {"itm_code", "itm_name", "itm_day", "itm_price"};
         for (size_t i = 0; i < 4; ++i)
             items.ExportTitle(columns[i], i == 3);
+        bool declared = items.RSDeclare(__FILE__, __LINE__);
         items.SetOrderBy("itm_code");
-        if (items.RSDeclare(__FILE__, __LINE__) && items.RSOpen()) {
+        if (declared && items.RSOpen()) {
             while (items.RSFetch()) {
                 for (size_t i = 0; i < 4; ++i)
                     items.ExportData(columns[i], i == 3);

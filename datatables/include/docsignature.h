@@ -1,0 +1,90 @@
+#pragma once
+// The document signature.
+//
+// Documents of the kinds that must be signed (IsDocSigned) receive, when they are stored as final,
+// a digital signature that chains them to the previous document of their series. The rows live in
+// doc_<t>_dsg, one per signed header. The document engine calls GenerateSignatureAndStoreIt inside
+// the transaction that stores the final document, passing the series' last document (ser_last_dhd)
+// as the previous one; the four-character fingerprint then goes into the header's dhd_fprint and is
+// printed in the footer (CDocHead::GetSignature).
+//
+// The signed message, the algorithm (SHA-1 with RSA, PKCS #1 v1.5), the base64 form, the chain and
+// the fingerprint positions are a persistent format: signatures already stored must verify with it.
+//
+// The signing key is an RSA private key in the PEM file named by the setting KELM_SIGN_KEY_FILE
+// (key version 1). The key is never asked for a password and never logged.
+
+#include "datetime.h"
+#include "decimal.h"
+#include "kelmform.h"
+
+#include <string>
+#include <vector>
+
+class CKelmModule;
+struct dhd_stru;
+
+// One signature row. Texts hold at most the column width and a terminating NUL.
+struct dsg_stru {
+    unsigned long rfi;
+    long dsg_dhd;
+    CMyDateTime dsg_dt;
+    short dsg_year;
+    CMyDateTime dsg_dtc;
+    char dsg_typcod[2 + 1];
+    char dsg_ser[4 + 1];
+    char dsg_sqno[15 + 1];
+    CDecimal dsg_tot;
+    char dsg_sign[200 + 1];
+    short dsg_kver;
+    long dsg_prev_dhd;
+    CMyDateTime dt_modified;
+    CMyDateTime dt_created;
+    CMyDateTime dsg_dtbatch;
+    long dsg_idbatch;
+    char dsg_idcode[200 + 1];
+};
+
+// The setting naming the PEM file of the signing key.
+extern const char* const kSignKeyFileSetting;   // "KELM_SIGN_KEY_FILE"
+
+class CDocSignature : public CEntForm {
+public:
+    // letter etNone: the letter of the module the table is registered in.
+    CDocSignature(CKelmModule* module, EntTypeEnum letter);
+
+    const char* ID() override { return "dsg"; }
+    const char* ClassName() override { return "CDocSignature"; }
+
+    // The stored signature of the header `previousDocument` (read on a connection of its own);
+    // "" for 0 or when there is none. Owned by the object until the next call.
+    const char* GetSignature(unsigned long previousDocument);
+
+    // Signs the stored header and adds its signature row on the table's connection (the caller's
+    // transaction). On success writes the fingerprint into header.dhd_fprint and answers true; on
+    // failure answers false with the reason in `error` and adds no row.
+    bool GenerateSignatureAndStoreIt(dhd_stru& header, unsigned long previousDocument, std::string& error);
+
+    // The message that is signed for a header, given the previous document's signature.
+    static std::string SignedMessage(const dhd_stru& header, const char* previousSignature);
+    // Standard base64 with "=" padding and no line breaks. Answers the number of characters
+    // (0 for no input or on failure).
+    static size_t B64Encode(const unsigned char* bytes, size_t length, std::string& text);
+    // Characters 1, 11, 21 and 31 of a base64 signature; "" when the text is shorter.
+    static std::string Fingerprint(const std::string& signature);
+
+    void GetData(dsg_stru& record);                   // zeroes the record, then copies the row
+    bool SetData(const dsg_stru& record);             // every member back into its column
+
+protected:
+    // RSA-signs the SHA-1 digest of the message with the key of KELM_SIGN_KEY_FILE (PKCS #1 v1.5).
+    // True with the signature bytes; false with a program error recorded.
+    bool SignIt(const std::string& message, std::vector<unsigned char>& signature);
+
+private:
+    // Step 1 and 2 of signing: false with `error` set when the number or the header is signed already.
+    bool CheckNotSignedYet(const dhd_stru& header, std::string& error);
+
+    dsg_stru m_Record;                                // the row being signed
+    std::string m_sSignature;                         // result of GetSignature
+};

@@ -1,0 +1,272 @@
+// stk_item: the articles and families table, its columns and hooks.
+
+#include "articles.h"
+
+#include "currencies.h"
+#include "entactions.h"
+#include "params.h"
+#include "taxes.h"
+#include "textlines.h"
+
+#include "company.h"
+#include "errors.h"
+#include "htmltable.h"
+#include "mydb.h"
+#include "resources.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr EntTypeEnum kArticleLetter = etArticle;
+
+// A description column: 80 characters stored, shown as wide as the company's description length.
+unsigned DescriptionSize()
+{
+    const unsigned shown = static_cast<unsigned>(GetDescrLen()) | 0x8000u;
+    return (shown << 16) | 80u;
+}
+
+// A code column of 80 characters shown 20 wide.
+constexpr unsigned Shown(unsigned shown, unsigned stored) { return (shown << 16) | stored; }
+
+}  // namespace
+
+CStockItem::CStockItem(CKelmModule* module) : CKelmForm(module), m_bFamByID(false)
+{
+    SetEntity(kArticleLetter);
+    const unsigned descr = DescriptionSize();
+
+    AddCol(0, 0x1000, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(0, 0x1000, "kit_type", ftDropDown, fdtChar, 1, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, 0x71000, "kit_id", ftText, fdtChar, 15, "_sItem_Code", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, 0x1000, "kit_col", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, 0x1000, "kit_row", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, 0x71000, "kit_master", ftHidden, fdtLong, 0);
+    AddCol(0, 0x2071000, "kit_fam", ftDropDown, fdtChar, 15, "_sFamily", nullptr, nullptr, nullptr, 3);
+    AddCol(0, 0x1000, "kit_f_rfi", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 4);
+    AddCol(0, 0x1000, "kit_fam_descr", ftHidden, fdtChar, descr, "_sFamily", nullptr, nullptr, nullptr, 5);
+    AddCol(0, 0x1000, "kit_repl", ftHidden, fdtLong, 0);
+    AddCol(0, 0x31000, "kit_bc1", ftText, fdtChar, Shown(20, 80), "_sBarcode", nullptr, nullptr, nullptr, 6);
+    AddCol(0, 0x71000, "kit_subfam", ftDropDown, fdtChar, 40, "_sSubfamily", nullptr, nullptr, nullptr, 7);
+    AddCol(1, 0x71000, "kit_descr", ftText, fdtChar, descr, "_sDescription");
+    AddCol(0, 0x71000, "kit_descr2", ftText, fdtChar, descr, "_sDescription_2");
+    AddCol(0, 0x71000, "kit_unit", ftText, fdtChar, 15, "_sUnit");
+    AddCol(0, 0x31000, "kit_obs", ftTextArea, fdtText, 32768, "_sObs");
+    AddCol(0, 0x31000, "kit_kwords", ftText, fdtChar, 15, "_sReport_Keyword");
+    AddCol(0, 0x71000, "kit_nomen", ftTextArea, fdtText, 4096, "_sNomenclatura");
+    AddCol(0, 0x71000, "kit_country", ftText, fdtChar, Shown(20, 64), "_sCountry_of_Origin");
+    AddCol(0, 0x71000, "kit_grossw", ftText, fdtChar, 15, "_sGross_Weight", "_sG.W.");
+    AddCol(0, 0x71000, "kit_netw", ftText, fdtChar, 15, "_sNet_Weight", "_sN.W.");
+    AddCol(0, 0x71000, "kit_unitvol", ftText, fdtChar, 15, "_sVolume_per_Unit");
+    AddCol(0, 0x71000, "kit_vols", ftText, fdtChar, 15, "_sNo_of_Vols._per_Unit");
+    AddCol(0, 0x31000, "kit_sec", ftQty, fdtQty, 0, "_sSecurity_Stock");
+    AddCol(0, 0x1000, "kit_stock", ftQty, fdtQty, 0, "_sOn_Hand");
+    AddCol(0, 0x1000, "kit_pnd_so", ftQty, fdtQty, 0, "_sOrders");
+    AddCol(0, 0x1000, "kit_pnd_po", ftQty, fdtQty, 0, "_sPurchase_Orders");
+    AddCol(0, 0x1000, "kit_pnd_prd", ftQty, fdtQty, 0, "_sWaiting_Manufacture");
+    AddCol(0, 0x1000, "kit_pnd_cc", ftQty, fdtQty, 0, "_sCustomers_Consigned");
+    AddCol(0, 0x1000, "kit_pnd_sc", ftQty, fdtQty, 0, "_sSuppliers_Consigned");
+    AddCol(0, 0x1000, "kit_pnd_in", ftQty, fdtQty, 0, "_sPending_Reception");
+    AddCol(0, 0x1000, "kit_pnd_out", ftQty, fdtQty, 0, "_sPending_Delivery");
+    AddCol(0, 0x11000, "kit_cur", ftText, fdtChar, 5, "_sCurrency");
+    AddCol(0, 0x31000, "kit_up", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Price");
+    AddCol(0, 0x31000, "kit_dsc1", ftPercent, fdtPercent, 0, "_sPromotion_Discount");
+    AddCol(0, 0x31000, "kit_dsc2", ftPercent, fdtPercent, 0, "_sMaximum_Discount");
+    AddCol(0, 0x31000, "kit_mrg", ftPercent, fdtPercent, 0, "_sMargin");
+    AddCol(0, 0x31000, "kit_mrgmin", ftPercent, fdtPercent, 0, "_sMinimum_Margin");
+    AddCol(0, 0x31000, "kit_tax", ftTaxRate, fdtPercent, 0, "_sSales_Tax");
+    AddCol(0, 0x31000, "kit_tax2", ftUnitPrice, fdtUnitPrice, 0, "_sEco_Tax");
+    AddCol(0, 0x11000, "kit_dit_o", ftHidden, fdtLong, 0);
+    AddCol(0, 0x31000, "kit_o_days", ftSmallInt, fdtShort, 0, "_sDays_to_Ship");
+    AddCol(0, 0x31000, "kit_o_qtmin", ftQty, fdtQty, 0, "_sMinimum_Sale_Qty");
+    AddCol(0, 0x31000, "kit_dit_i", ftHidden, fdtLong, 0);
+    AddCol(0, 0, "kit_bc2", ftText, fdtChar, Shown(20, 80), "_sSupplier_Code");
+    AddCol(0, 0x51000, "kit_i_supp", ftText, fdtChar, 15, "_sSupplier");
+    AddCol(0, 0x71000, "kit_i_days", ftSmallInt, fdtShort, 0, "_sDelivery_Days");
+    AddCol(0, 0x51000, "kit_i_up", ftUnitPrice, fdtUnitPrice, 0, "_sSupplier_Price");
+    AddCol(0, 0x51000, "kit_i_dsc1", ftPercent, fdtPercent, 0, "_sSupplier_Disc");
+    AddCol(0, 0x1000, "kit_i_dsc2", ftPercent, fdtPercent, 0, "_sSupplier_Disc_2");
+    AddCol(0, 0x31000, "kit_i_qtmin", ftQty, fdtQty, 0, "_sContainer_Qty");
+    AddCol(0, 0x71000, "kit_uc", ftUnitPrice, fdtUnitPrice, 0, "_sWeighted_Average_Cost");
+    AddCol(0, 0x71000, "kit_uc_dft", ftUnitPrice, fdtUnitPrice, 0, "_sDefault_Purchase_Price");
+    AddCol(0, 0x71000, "kit_uct", ftCheckBox, fdtChar, 1, "_sUse_Always");
+    AddCol(0, 0x71000, "kit_batch", ftText, fdtChar, 20, "_sBatch");
+    AddCol(0, 0x71000, "kit_auxp1", ftUnitPrice, fdtUnitPrice, 0);
+    AddCol(0, 0x71000, "kit_auxq1", ftQty, fdtQty, 0);
+    AddCol(0, 0x71000, "kit_auxp2", ftUnitPrice, fdtUnitPrice, 0);
+    AddCol(0, 0x71000, "kit_auxq2", ftQty, fdtQty, 0);
+    AddCol(0, 0x71000, "kit_cnt_up", ftUnitPrice, fdtUnitPrice, 0, "_sContainer_Price");
+    AddCol(0, 0x71000, "kit_cnt_cap", ftQty, fdtQty, 0, "_sContainer_Capacity");
+    AddCol(0, 0x71000, "kit_cnt_wgt", ftQty, fdtQty, 0, "_sContainer_Tare");
+    AddCol(0, 0x1000, "kit_s_extdesc", ftCheckBox, fdtChar, 1, "_sLong_Description_in_Invoice");
+    AddCol(0, 0x31000, "kit_dsctab", ftDropDown, fdtLong, 0, "_sDiscount_Category");
+    AddCol(0, 0x2031000, "kit_opt1", ftDropDown, fdtLong, 0, "_sOption");
+    AddCol(0, 0x2031000, "kit_opt2", ftDropDown, fdtLong, 0, "_sOption");
+    AddCol(0, 0x71000, "kit_s_chk", ftCheckBox, fdtChar, 1, "_sListed_on_the_Point_of_Sale");
+    AddCol(0, 0x21000, "kit_bdg_r", ftHidden, fdtChar, 15);
+    AddCol(0, 0x21000, "kit_bdg_e", ftHidden, fdtChar, 15);
+    AddCol(0, 0x21000, "kit_fin_r", ftDropDown, fdtLong, 0, "_sSales_Budget");
+    AddCol(0, 0x21000, "kit_fin_e", ftDropDown, fdtLong, 0, "_sSupplies_Budget");
+    AddCol(0, 0x21000, "kit_ldg", ftDropDown, fdtChar, 15, "_sLedger");
+    AddCol(0, 0x1000, "kit_s_ood", ftHidden, fdtChar, 1, "_sOut_of_date");
+    AddCol(0, 0x31000, "kit_s_blk", ftCheckBox, fdtChar, 1, "_sDiscontinued");
+    AddCol(0, 0x2031000, "kit_s_hdn", ftDropDown, fdtChar, 1, "_sManufactured");
+    AddCol(0, 0x31000, "kit_s_comp", ftCheckBox, fdtChar, 1, "_sShow_Composition");
+    AddCol(0, 0x1000, "kit_s_lot", ftCheckBox, fdtChar, 1, "_sBatches");
+    AddCol(0, 0x31000, "kit_s_sn", ftDropDown, fdtChar, 1, "_sProduct_Traceability");
+    AddCol(0, 0x21000, "kit_s_dft", ftCheckBox, fdtChar, 1, "_sDefault");
+    AddCol(0, 0x21000, "kit_s_occ", ftCheckBox, fdtChar, 1, "_sTaxed_by_Margin");
+    AddCol(0, 0x21000, "kit_o_calc", ftInteger, fdtLong, 0, "_sComposite_Quantity");
+    AddCol(0, 0x21000, "kit_pos_x", ftInteger, fdtLong, 0, "_sStorage_Location");
+    AddCol(0, 0x21000, "kit_pos_y", ftInteger, fdtLong, 0);
+    AddCol(0, 0x21000, "kit_pos_z", ftInteger, fdtLong, 0);
+    AddCol(0, 0x21000, "kit_s_nostock", ftText, fdtChar, 1, "_sNo_Inventory_Control");
+    AddCol(0, 0x11000, "dt_created", ftHidden, fdtDateTime, 0);
+    AddCol(0, 0x11000, "dt_modified", ftHidden, fdtDateTime, 0);
+}
+
+CStockItem::CStockItem(const CStockItem& other) : CKelmForm(other), m_bFamByID(other.m_bFamByID) {}
+
+CStockItem& CStockItem::operator=(const CStockItem& other)
+{
+    if (this != &other) {
+        CKelmForm::operator=(other);
+        m_bFamByID = other.m_bFamByID;
+    }
+    return *this;
+}
+
+const char* CStockItem::Title() { return IsFamily() ? "_sFamilies" : "_sArticles"; }
+
+const char* CStockItem::TitleSingular() { return IsFamily() ? "_sFamily" : "_sArticle"; }
+
+bool CStockItem::IsFamily() const { return GetEntType() == kFamilyEntity; }
+
+bool CStockItem::IsKitPackage() { return GetInt("kit_s_hdn") == 2; }
+
+bool CStockItem::IsProductOrKit() { return GetInt("kit_s_hdn") != 0; }
+
+bool CStockItem::InitItemDefaults(CStockItem& family, bool)
+{
+    Set("kit_f_rfi", family.GetCurrentRFI());
+    Set("kit_fam", family.GetStr("kit_id"));
+    Set("kit_fam_descr", family.GetStr("kit_descr"));
+    CTextLines lines(family.GetStr("kit_obs"));
+    const char* first = lines.GetFirstTextLine();
+    Set("kit_subfam", first ? first : "");
+    return true;
+}
+
+// ---- Query hooks ---------------------------------------------------------------------------------------------
+
+bool CStockItem::OnRSOpen()
+{
+    m_bFamByID = CParams::Restore("fam_byid") != 0;
+    SetFilterCh("kit_type", IsFamily() ? 'F' : 'R');
+    return true;
+}
+
+unsigned CStockItem::OnRSFetch(bool fetched)
+{
+    if (!fetched)
+        return 0;
+    const bool familyRow = std::strcmp(GetStr("kit_type"), "F") == 0;
+    return familyRow == IsFamily() ? 1 : 2;
+}
+
+// ---- Row hooks -------------------------------------------------------------------------------------------------
+
+bool CStockItem::OnRowAdd()
+{
+    Set("kit_type", IsFamily() ? "F" : "R");
+    Set("kit_row", 0L);
+    Set("kit_col", 0L);
+    PrepareDefaultTax();
+    Set("kit_tax", GetDefaultTax());
+    Set("kit_s_blk", "0");
+    Set("kit_s_sn", "0");
+    Set("kit_s_hdn", "0");
+    Set("kit_s_chk", "1");
+    Set("kit_pnd_prd", 0L);
+    PrepareDefaultTax();
+    Set("kit_tax", GetDefaultTax());
+    Set("kit_cur", GetDefaultCurrency());
+
+    char code[15 + 1] = {};
+    if (!MakeEntCod(kEntCodePropose, IsFamily() ? kFamilyEntity : kArticleLetter, code, 15))
+        return false;
+    Set("kit_id", code);
+    return true;
+}
+
+bool CStockItem::OnRowSave()
+{
+    if (IsFamily())
+        return SaveFamily();
+
+    if (GetInt("kit_f_rfi") == 0 || *GetStr("kit_fam_descr") == '\0') {
+        if (!FindOrCreateFamily())
+            TrackError(errProgram, "%s", qvString2(nullptr, "_sFamily_Record"));
+    }
+
+    CSysCompany* company = GetCompany();
+    if (company && (company->IsChemicalIndustry() || company->IsTechnicalConstructionIndustry()) &&
+        !(GetQty("kit_auxq2") > CDecimal(0)))
+        Set("kit_auxq2", CDecimal(1));
+    return true;
+}
+
+// A family marked default takes the mark from every other family.
+bool CStockItem::SaveFamily()
+{
+    if (std::strcmp(GetStr("kit_s_dft"), "1") != 0)
+        return true;
+    CMyDB* db = GetDatabase();
+    if (!db)
+        return false;
+    const std::string code = db->EscapeSQLTextData(GetStr("kit_id"));
+    return db->Execute("UPDATE stk_item SET kit_s_dft='0' WHERE kit_type='F' AND kit_id<>'%s' AND kit_s_dft<>'0'",
+                       code.c_str());
+}
+
+// Copies the family named by kit_fam into the article; creates it when no such family exists.
+// False only when the family had to be created and could not be.
+bool CStockItem::FindOrCreateFamily()
+{
+    CMyDB* db = GetDatabase();
+    const std::string familyCode = GetStr("kit_fam");
+    if (db) {
+        const std::string literal = db->EscapeSQLTextData(familyCode.c_str());
+        if (db->Open("SELECT rfi, kit_descr FROM stk_item WHERE kit_type='F' AND kit_id='%s'", literal.c_str())) {
+            bool found = db->Fetch();
+            std::string id, descr;
+            if (found) {
+                db->GetCol(1, id);
+                db->GetCol(2, descr);
+            }
+            db->Close();
+            if (found) {
+                Set("kit_f_rfi", id.c_str());
+                Set("kit_fam_descr", descr.c_str());
+                return true;
+            }
+        }
+    }
+
+    // The family is created through the same connection, inside whatever transaction it holds.
+    CStockItem family;
+    family.SetEntity(kFamilyEntity);
+    if (db)
+        family.SetDatabase(*db);
+    if (!family.RowAdd())
+        return false;
+    family.Set("kit_id", familyCode.c_str());
+    const std::string descr = *GetStr("kit_fam_descr") ? GetStr("kit_fam_descr") : GetStr("kit_id");
+    family.Set("kit_descr", descr.c_str());
+    if (!family.RowSave())
+        return false;
+    Set("kit_f_rfi", family.GetCurrentRFI());
+    return true;
+}

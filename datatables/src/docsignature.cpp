@@ -1,0 +1,243 @@
+// doc_<t>_dsg: the signature rows of documents, and the signing of a stored header.
+
+#include "docsignature.h"
+
+#include "doc_fields.h"
+#include "dochead.h"
+#include "errors.h"
+#include "kstring.h"
+#include "mydb.h"
+#include "resources.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Room of dsg_sign: a longer signature is refused, never cut (it would no longer verify).
+constexpr size_t kSignatureWidth = 200;
+
+std::string WithoutLeadingBlanks(const char* text) { return TrimLeft(text ? text : ""); }
+
+// Puts a text into a column exactly as given. Series and number columns are otherwise right-aligned
+// when set; the signature keeps the header's texts as stored there, which the duplicate-number check
+// compares with the next header's texts.
+bool PutExactText(CKelmTable& table, const char* name, const char* text)
+{
+    CCol* col = table.GetCol(name);
+    if (!col || !col->ConvertColumnValue(text))
+        return false;
+    col->SetModified(true);
+    return true;
+}
+
+}  // namespace
+
+CDocSignature::CDocSignature(CKelmModule* module, EntTypeEnum letter) : CEntForm(module, "doc", "dsg", letter)
+{
+    AddCol(1, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+    AddCol(1, 0x51000, "dsg_dhd", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 0x1002);
+    AddCol(1, 0x51000, "dsg_dt", ftDate, fdtDate, 0, "_sDate");
+    AddCol(1, 0x51000, "dsg_year", ftSmallInt, fdtShort, 0, "_sYear");
+    AddCol(1, 0x51000, "dsg_dtc", ftHidden, fdtDateTime, 0);
+    AddCol(1, 0x51000, "dsg_typcod", ftHidden, fdtChar, 2, "_sType_Code");
+    AddCol(1, 0x51000, "dsg_ser", ftText, fdtChar, 4, "_sDocument", nullptr, nullptr, nullptr, 3);
+    AddCol(1, 0x51000, "dsg_sqno", ftText, fdtChar, 15, "_sSeq_Number");
+    AddCol(1, 0x51000, "dsg_tot", ftAmount, fdtMoney, 0, "_sTotal_Amount");
+    AddCol(1, 0x51000, "dsg_sign", ftText, fdtChar, 200, "_sDigital_Signature");
+    AddCol(1, 0x51000, "dsg_kver", ftSmallInt, fdtShort, 0);
+    AddCol(1, 0x51000, "dsg_prev_dhd", ftHidden, fdtLong, 0);
+    AddCol(1, 0x71000, "dsg_idbatch", ftInteger, fdtLong, 0, "_sValidation_Batch");
+    AddCol(1, 0x71000, "dsg_dtbatch", ftDateTime, fdtDateTime, 0, "_sValidation_Batch");
+    AddCol(1, 0x31000, "dsg_idcode", ftText, fdtChar, (15u << 16) | 200u, "_sTA_Identification_Code");
+    AddCol(0, 0x21000, "dt_created", ftHidden, fdtDateTime, 0);
+    AddCol(0, 0x21000, "dt_modified", ftHidden, fdtDateTime, 0);
+
+    docfields::Zero(m_Record);
+    m_Record.dsg_kver = 1;
+}
+
+// ---- The chain -------------------------------------------------------------------------------------------
+
+const char* CDocSignature::GetSignature(unsigned long previousDocument)
+{
+    m_sSignature.clear();
+    if (previousDocument == 0)
+        return m_sSignature.c_str();
+    TableName();   // the letter of the module when the object has none
+    CMyDB db;
+    CDocSignature previous(nullptr, GetLetter());
+    previous.SetDatabase(db);
+    if (previous.RSDeclare(__FILE__, __LINE__)) {
+        previous.SetFilterN("dsg_dhd", previousDocument);
+        if (previous.RowLoad(0UL))
+            m_sSignature = previous.GetStr("dsg_sign");
+    }
+    return m_sSignature.c_str();
+}
+
+std::string CDocSignature::SignedMessage(const dhd_stru& header, const char* previousSignature)
+{
+    std::string date = header.dhd_dt.GetY4MD();
+    std::string created = header.dt_created.GetY4MD();
+    std::string number = WithoutLeadingBlanks(header.dhd_sqno);
+    std::string total = header.dhd_tot.ToString(2);
+    char clock[16];
+    snprintf(clock, sizeof clock, "T%02d:%02d:%02d", header.dt_created.GetHour(), header.dt_created.GetMinute(),
+             header.dt_created.GetSecond());
+    return date + ";" + created + clock + ";" + header.dhd_typcod + " " + header.dhd_ser + "/" + number + ";" +
+           total + ";" + (previousSignature ? previousSignature : "");
+}
+
+std::string CDocSignature::Fingerprint(const std::string& signature)
+{
+    if (signature.size() < 31)
+        return "";
+    return {signature[0], signature[10], signature[20], signature[30]};
+}
+
+// ---- Signing ------------------------------------------------------------------------------------------------
+
+bool CDocSignature::CheckNotSignedYet(const dhd_stru& header, std::string& error)
+{
+    CMyDB* db = GetDatabase();
+    if (!db) {
+        error = "Signature-store failed";
+        return false;
+    }
+    std::string typcod = db->EscapeSQLString(header.dhd_typcod);
+    std::string series = db->EscapeSQLString(header.dhd_ser);
+    std::string number = db->EscapeSQLString(header.dhd_sqno);
+    const int year = header.dhd_dt.GetYear();
+
+    // The same number of the same type and series in the same year.
+    if (!db->Open("SELECT dsg_dhd FROM %s WHERE dsg_typcod='%s' AND dsg_ser='%s' AND dsg_sqno='%s' AND dsg_year=%d",
+                  TableName(), typcod.c_str(), series.c_str(), number.c_str(), year)) {
+        error = "Duplicate-number check failed";
+        return false;
+    }
+    if (db->Fetch()) {
+        long signedHeader = std::atol(db->GetColValue(1));
+        db->Close();
+        error = std::string(qvString2(nullptr, "_sThis_number_is_already_signed")) + " (dhd#" +
+                std::to_string(signedHeader) + ")";
+        return false;
+    }
+    db->Close();
+
+    // The same header; a failed query does not stop the signing.
+    if (db->Open("SELECT dsg_dhd FROM %s WHERE dsg_dhd=%ld", TableName(), static_cast<long>(header.rfi))) {
+        bool found = db->Fetch();
+        db->Close();
+        if (found) {
+            error = std::string(qvString2(nullptr, "_sThis_record_is_already_signed")) + " (dhd#" +
+                    std::to_string(static_cast<long>(header.rfi)) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CDocSignature::GenerateSignatureAndStoreIt(dhd_stru& header, unsigned long previousDocument, std::string& error)
+{
+    error.clear();
+    if (!CheckNotSignedYet(header, error)) {
+        error += std::string(" (") + header.dhd_ser + header.dhd_sqno + "/" + header.dhd_typcod + ")";
+        return false;
+    }
+
+    docfields::Zero(m_Record);
+    m_Record.rfi = 0;
+    m_Record.dsg_dhd = static_cast<long>(header.rfi);
+    m_Record.dsg_dt = header.dhd_dt;
+    m_Record.dsg_year = static_cast<short>(header.dhd_dt.GetYear());
+    m_Record.dsg_dtc = header.dt_created;
+    std::snprintf(m_Record.dsg_typcod, sizeof m_Record.dsg_typcod, "%s", header.dhd_typcod);
+    std::snprintf(m_Record.dsg_ser, sizeof m_Record.dsg_ser, "%s", header.dhd_ser);
+    std::snprintf(m_Record.dsg_sqno, sizeof m_Record.dsg_sqno, "%s", header.dhd_sqno);
+    m_Record.dsg_tot = header.dhd_tot;
+    m_Record.dsg_prev_dhd = static_cast<long>(previousDocument);
+    m_Record.dsg_idbatch = 0;
+    m_Record.dsg_kver = 1;
+
+    std::string previousSignature = GetSignature(previousDocument);
+    std::string message = SignedMessage(header, previousSignature.c_str());
+
+    std::vector<unsigned char> signature;
+    if (!SignIt(message, signature)) {
+        error = "SignIt failed";
+        return false;
+    }
+    if (signature.empty()) {
+        error = "Invalid SignIt length";
+        return false;
+    }
+    std::string encoded;
+    if (B64Encode(signature.data(), signature.size(), encoded) == 0) {
+        error = "B64Econde failed";
+        return false;
+    }
+    if (encoded.size() > kSignatureWidth) {
+        error = "Signature longer than " + std::to_string(kSignatureWidth) + " characters (" +
+                std::to_string(encoded.size()) + "): the signing key is too large";
+        return false;
+    }
+    std::snprintf(m_Record.dsg_sign, sizeof m_Record.dsg_sign, "%s", encoded.c_str());
+
+    if (!RowAdd() || !SetData(m_Record) || !PutExactText(*this, "dsg_ser", m_Record.dsg_ser) ||
+        !PutExactText(*this, "dsg_sqno", m_Record.dsg_sqno) || !RowSave()) {
+        error = "Signature-store failed";
+        return false;
+    }
+    std::string fingerprint = Fingerprint(encoded);
+    std::snprintf(header.dhd_fprint, sizeof header.dhd_fprint, "%s", fingerprint.c_str());
+    return true;
+}
+
+// ---- Row record ----------------------------------------------------------------------------------------------
+
+void CDocSignature::GetData(dsg_stru& r)
+{
+    using namespace docfields;
+    Zero(r);
+    r.rfi = static_cast<unsigned long>(GetLong(*this, "rfi"));
+    r.dsg_dhd = GetLong(*this, "dsg_dhd");
+    r.dsg_dt = GetDate(*this, "dsg_dt");
+    r.dsg_year = GetShort(*this, "dsg_year");
+    r.dsg_dtc = GetDate(*this, "dsg_dtc");
+    CopyText(*this, "dsg_typcod", r.dsg_typcod);
+    CopyText(*this, "dsg_ser", r.dsg_ser);
+    CopyText(*this, "dsg_sqno", r.dsg_sqno);
+    r.dsg_tot = GetDecimal(*this, "dsg_tot");
+    CopyText(*this, "dsg_sign", r.dsg_sign);
+    r.dsg_kver = GetShort(*this, "dsg_kver");
+    r.dsg_prev_dhd = GetLong(*this, "dsg_prev_dhd");
+    r.dt_modified = GetDate(*this, "dt_modified");
+    r.dt_created = GetDate(*this, "dt_created");
+    r.dsg_dtbatch = GetDate(*this, "dsg_dtbatch");
+    r.dsg_idbatch = GetLong(*this, "dsg_idbatch");
+    CopyText(*this, "dsg_idcode", r.dsg_idcode);
+}
+
+bool CDocSignature::SetData(const dsg_stru& r)
+{
+    bool ok = Set("rfi", r.rfi);
+    ok &= Set("dsg_dhd", r.dsg_dhd);
+    ok &= Set("dsg_dt", r.dsg_dt.GetY4MD());
+    ok &= Set("dsg_year", static_cast<long>(r.dsg_year));
+    ok &= Set("dsg_dtc", r.dsg_dtc.GetDateTime());
+    ok &= Set("dsg_typcod", r.dsg_typcod);
+    ok &= Set("dsg_ser", r.dsg_ser);
+    ok &= Set("dsg_sqno", r.dsg_sqno);
+    ok &= Set("dsg_tot", r.dsg_tot);
+    ok &= Set("dsg_sign", r.dsg_sign);
+    ok &= Set("dsg_kver", static_cast<long>(r.dsg_kver));
+    ok &= Set("dsg_prev_dhd", r.dsg_prev_dhd);
+    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
+    ok &= Set("dt_created", r.dt_created.GetDateTime());
+    ok &= Set("dsg_dtbatch", r.dsg_dtbatch);
+    ok &= Set("dsg_idbatch", r.dsg_idbatch);
+    ok &= Set("dsg_idcode", r.dsg_idcode);
+    return ok;
+}

@@ -1,0 +1,227 @@
+// ent_<t>_ent: the columns of an entity, its titles and the option lists of its drop-downs.
+
+#include "entities.h"
+
+#include "currencies.h"
+#include "doctypes.h"
+#include "entity_rows.h"
+#include "params.h"
+#include "textlines.h"
+
+#include "mydb.h"
+#include "resources.h"
+#include "utilities.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A company switch: the parameter holds a non-zero number.
+bool ParameterOn(const char* name) { return std::atol(CParameters::ParameterValue(name)) != 0; }
+
+// An empty entry, then the lines of the user-editable list `listId` (read on a connection of its
+// own, so an open result of the caller is not disturbed).
+void AddDropdownLines(const char* listId, COptions& options)
+{
+    options.Add("", "");
+    CMyDB own;
+    if (!entrows::TableThere(own, "sys_dropdowns"))
+        return;
+    CSysDropdowns lists;
+    lists.loadDropdownData(listId, options);
+}
+
+}  // namespace
+
+CEntMasterForm::CEntMasterForm(CKelmModule* module, const char* prefix, EntTypeEnum letter)
+    : CEntForm(module, "ent", prefix, letter)
+{
+    SetEntity(letter);
+}
+
+bool CEntMasterForm::ModifyInsteadOfAdding(unsigned long id)
+{
+    Set("rfi", id);
+    m_nCurrentRFI = id;
+    if (!RowCanModify())
+        return false;
+    m_bAdding = false;
+    m_bDeleting = false;
+    m_bModifying = true;
+    m_bRowLoaded = true;
+    return true;
+}
+
+CEntityFile::CEntityFile(CKelmModule* module, EntTypeEnum letter) : CEntMasterForm(module, "ent", letter)
+{
+    CParams::LoadParams();
+    const ftType geoKind = ParameterOn("cmp_s_geo_c") ? ftDropDown : ftText;
+    const ftType termsKind = ParameterOn("cmp_s_terms_c") ? ftDropDown : ftText;
+
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(1, 0, "ent_id", ftText, fdtChar, 15, "_sID", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, 0, "ent_name", ftText, fdtChar, 40, "_sName", nullptr, nullptr, nullptr, 3);
+    AddCol(0, 0, "ent_name2", ftText, fdtChar, 40, "_sName2");
+    AddCol(0, 0, "ent_taxid", ftText, fdtChar, 20, "_sTaxpayer_ID", nullptr, nullptr, nullptr, 3);
+    AddCol(1, 0, "ent_clss", ftDropDown, fdtChar, 15, "_sClass", nullptr, nullptr, nullptr, 4);
+    AddCol(0, 0, "ent_kword", ftText, fdtChar, 20, "_sKeyword", nullptr, nullptr, nullptr, 5);
+    AddCol(0, 0, "ent_geo", geoKind, fdtChar, 20, "_sGeographic_Area");
+    AddCol(0, 0, "ent_phone", ftText, fdtChar, 20, "_sPhone");
+    AddCol(0, 0, "ent_ext", ftText, fdtChar, 10, "_sExt");
+    AddCol(0, 0, "ent_phone2", ftText, fdtChar, 20, "_sPhone_2");
+    AddCol(0, 0, "ent_mobile", ftText, fdtChar, 20, "_sMobile");
+    AddCol(0, 0, "ent_fax", ftText, fdtChar, 20, "_sFax");
+    AddCol(0, 0, "ent_email", ftEmail, fdtChar, 255, "_sEmail");
+    AddCol(0, 0, "ent_email_dt", ftDate, fdtDate, 0, "_sLast_Email");
+    AddCol(0, 0, "ent_www", ftWeb, fdtChar, 255, "_sWeb_Page");
+    AddCol(0, 0, "ent_cur", ftDropDown, fdtChar, 5, "_sCurrency");
+    AddCol(0, 0, "ent_kup", ftDropDown, fdtChar, 15, "_sPrice_List");
+    AddCol(0, 0, "ent_s_crdlim", ftCheckBox, fdtChar, 1, "_sCredit_Limit");
+    AddCol(0, 0, "ent_crddays", ftSmallInt, fdtShort, 0, "_sCredit_Days");
+    AddCol(0, 0, "ent_crdlim", ftAmount, fdtMoney, 0, "_sCredit_Limit");
+    AddCol(0, 0, "ent_crd_dt", ftDate, fdtDate, 0, "_sCredit_Date");
+    AddCol(0, 0, "ent_dsc", ftPercent, fdtPercent, 0, "_sFixed_Discount");
+    AddCol(0, 0, "ent_dsc_dt", ftDate, fdtDate, 0, "_sDiscount_Date");
+    AddCol(0, 0, "ent_cond", termsKind, fdtChar, 20, "_sTerms");
+    AddCol(0, 0, "ent_payday", ftText, fdtChar, 20, "_sPayment_Day");
+    AddCol(0, 0x31000, "ent_dsctab", ftDropDown, fdtLong, 0, "_sDiscount_Group");
+    AddCol(0, 0, "ent_ser_ord", ftHidden, fdtChar, 4, "_sReserved");
+    AddCol(0, 0, "ent_ord_min", ftAmount, fdtMoney, 0, "_sMinimum_Order_Amount");
+    AddCol(0, 0, "ent_shp_chg", ftAmount, fdtMoney, 0, "_sShipping_Cost_Inclusion");
+    AddCol(0, 0x1000, "ent_bal", ftAmount, fdtMoney, 0, "_sCurrent_Balance");
+    AddCol(0, 0x31000, "ent_bal_ini", ftAmount, fdtMoney, 0, "_sStarting_Balance");
+    AddCol(0, 0x31000, "ent_bal_dt", ftDate, fdtDate, 0, "_sDate");
+    AddCol(0, 0, "ent_f_go", ftCheckBox, fdtChar, 1, "_sAuthorized");
+    AddCol(0, 0x1000, "ent_f_dchq", ftCheckBox, fdtChar, 1, "_sDelayed_Check");
+    AddCol(0, 0x1000, "ent_f_tt", ftCheckBox, fdtChar, 1, "_sTT");
+    AddCol(0, 0x1000, "ent_f_ele", ftCheckBox, fdtChar, 1, "_sElectronic");
+    AddCol(0, 0x1000, "ent_f_cc", ftCheckBox, fdtChar, 1, "_sCredit_Card");
+    AddCol(0, 0x1000, "ent_f_ccno", ftText, fdtChar, 20, "_sCredit_Card_No");
+    AddCol(0, 0x1000, "ent_f_ccexp", ftText, fdtDate, 10, "_sExpiry");
+    AddCol(0, 0x1000, "ent_f_ccchk", ftText, fdtChar, 10, "_sCheck_Info");
+    AddCol(0, 0x31000, "ent_rep", ftDropDown, fdtLong, 0, "_sSales_Rep");
+    AddCol(0, 0x31000, "ent_s_srep", ftCheckBox, fdtChar, 1, "_sExclusive_for_User");
+    AddCol(0, 0x1000, "ent_f_adv", ftCheckBox, fdtChar, 1, "_sReferable");
+    AddCol(0, 0x1000, "ent_col", ftInteger, fdtLong, 0, "_sReferral");
+    AddCol(0, 0x1000, "ent_bil_a", ftInteger, fdtLong, 0, "_sAddress");
+    AddCol(0, 0x1000, "ent_shp_a", ftInteger, fdtLong, 0, "_sShipping_Address");
+    AddCol(0, 0, "ent_s_irs", ftCheckBox, fdtChar, 1, "_sIRS_Retention");
+    AddCol(0, 0, "ent_irstax", ftPercent, fdtPercent, 0, "_sIRS_Tax");
+    AddCol(0, 0, "ent_co_tax", ftXRate, fdtXRate, 0, "_sCustomer-Paid");
+    AddCol(0, 0, "ent_co_ref", ftText, fdtChar, 30, "_sIns_Ref");
+    AddCol(0, 0, "ent_bnk_iban", ftText, fdtChar, 30, "_sBAN");
+    AddCol(0, 0, "ent_bnk_auth", ftText, fdtChar, 30, "_sAuth_Code");
+    AddCol(0, 0, "ent_bnk_dt", ftDate, fdtDate, 0, "_sAuth_Date");
+    AddCol(0, 0, "ent_edi_id", ftText, fdtChar, 40, "_sEDI_Identifier");
+    AddCol(0, 0x31000, "ent_s_blk", ftCheckBox, fdtChar, 1, "_sChief_Sales");
+    AddCol(0, 0x1000, "ent_s_nrpt", ftCheckBox, fdtChar, 1, "_sOut_of_date");
+    AddCol(0, 0x31000, "ent_s_lck", ftCheckBox, fdtChar, 1, "_sBlocked");
+    AddCol(0, 0x1000, "ent_imp", ftInteger, fdtLong, 0, "_sImport");
+    AddCol(0, 0, "ent_obs", ftTextArea, fdtText, 32768, "_sComments");
+    AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
+    AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
+    SetUserLog(true);
+}
+
+// ---- titles ------------------------------------------------------------------------------------------------
+
+const char* CEntityFile::Title()
+{
+    if (m_sTitle.empty()) {
+        const char* plural = nullptr;
+        const char* singular = nullptr;
+        switch (entrows::Letter(GetLetter())) {
+        case 'c': plural = "_sCustomers"; singular = "_sCustomer"; break;
+        case 'i': plural = "_sLeads"; singular = "_sLead"; break;
+        case 'r': plural = "_sSales_Reps"; singular = "_sSales_Rep"; break;
+        case 's': plural = "_sSuppliers"; singular = "_sSupplier"; break;
+        default: break;
+        }
+        if (plural) {
+            m_sTitle = qvString2(nullptr, plural);
+            m_sTitleSingular = qvString2(nullptr, singular);
+        }
+    }
+    return m_sTitle.c_str();
+}
+
+const char* CEntityFile::TitleSingular()
+{
+    if (m_sTitleSingular.empty())
+        Title();
+    return m_sTitleSingular.c_str();
+}
+
+void CEntityFile::ResetTitle()
+{
+    m_sTitle.clear();
+    m_sTitleSingular.clear();
+}
+
+// ---- option lists ------------------------------------------------------------------------------------------
+
+bool CEntityFile::OnAddOptions(const char* name, COptions& options)
+{
+    const std::string column = name ? name : "";
+    TableName();                                      // settles the letter of a module's table
+    const char letter = entrows::Letter(GetLetter());
+    const std::string classes = std::string("ent_") + letter + "_cls";
+
+    if (column == "ent_clss") {
+        if (IsEditable(name)) {
+            entrows::FillIfTable(options, classes.c_str(),
+                                 "SELECT cls_id, cls_descr FROM " + classes + " ORDER BY cls_id");
+        } else {
+            CMyDB own;
+            std::string code = AdjustedCode(GetStr("ent_clss"), 15);
+            if (entrows::TableThere(own, classes.c_str())) {
+                std::string query = "SELECT cls_id, cls_descr FROM " + classes + " WHERE cls_id='" +
+                                    entrows::Escaped(own, code.c_str()) + "'";
+                FillOptions2(&own, options, query.c_str());
+            }
+        }
+        return true;
+    }
+    if (column == "ent_cur") {
+        if (options.m_sSelected.empty())
+            options.m_sSelected = GetDefaultCurrency();
+        entrows::FillIfTable(options, "sys_currencies", "SELECT cur_id, cur_id FROM sys_currencies");
+        return true;
+    }
+    if (column == "ent_dsctab") {
+        options.Add("0", "");
+        const std::string groups = std::string("dsc_") + letter + "_dgr";
+        entrows::FillIfTable(options, groups.c_str(),
+                             "SELECT rfi, CONCAT(dgr_id,' ',dgr_title) FROM " + groups +
+                                 " WHERE dgr_s_off='0' ORDER BY dgr_id");
+        return true;
+    }
+    if (column == "ent_rep") {
+        options.Add("0", "");
+        if (letter != 'r') {
+            CSalesRepHelper reps(options);
+        } else {
+            entrows::FillIfTable(options, "ent_r_ent",
+                                 "SELECT rfi, ent_name FROM ent_r_ent WHERE ent_s_blk='1' AND rfi<>" +
+                                     std::to_string(GetInt("rfi")) + " ORDER BY ent_name");
+        }
+        return true;
+    }
+    if (column == "ent_kup") {
+        PriceListOptions(options, nullptr);
+        return true;
+    }
+    if (column == "ent_cond") {
+        std::string current = GetStr("ent_cond");
+        options.Add(current, current);
+        AddDropdownLines("Customer Terms", options);
+        return true;
+    }
+    if (column == "ent_geo") {
+        AddDropdownLines("Customer Geo", options);
+        return true;
+    }
+    return false;
+}

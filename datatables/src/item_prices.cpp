@@ -1,0 +1,230 @@
+// stk_prices: the price of one article in one list, how the price to propose is found (a given list,
+// the user's own list, the default list) and brought into a currency, and the default price of an
+// article for new document lines.
+
+#include "prices.h"
+
+#include "articles.h"
+#include "currencies.h"
+#include "doc_fields.h"
+#include "table_probe.h"
+
+#include "errors.h"
+#include "mydb.h"
+#include "sysconfig.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+
+// The row id of the price list the signed-in user is bound to; 0 when none.
+long UserPriceList() { return VarGetN("uprices"); }
+
+// The composition of a kit or package: the sum of quantity times unit cost over the lines of its
+// stock documents of type "6a". `condition` is a further condition on the document head that the
+// program writes. 0 when there are none or the tables are missing.
+CDecimal CompositionCost(CMyDB& db, unsigned long article, const char* condition)
+{
+    if (!probe::TableThere(&db, "doc_a_dhd") || !probe::TableThere(&db, "doc_a_dit"))
+        return CDecimal();
+    if (!db.Open("SELECT SUM(dit_qty*dit_uc) FROM doc_a_dit, doc_a_dhd WHERE dit_dhd=doc_a_dhd.rfi"
+                 " AND dhd_typcod='6a' AND dhd_ent=%ld AND %s",
+                 static_cast<long>(article), condition))
+        return CDecimal();
+    CDecimal sum;
+    if (db.Fetch())
+        sum = CDecimal(db.GetColValue(1));
+    db.Close();
+    return sum;
+}
+
+}  // namespace
+
+CItemPrice::CItemPrice(CKelmModule* module) : CKelmForm(module)
+{
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(0, 0, "kup_kit", ftHidden, fdtLong, 0, "_sArticle", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, 0x71000, "kup_id", ftDropDown, fdtChar, 15, "_sPrice_List", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, 0x31000, "kup_cur", ftDropDown, fdtChar, 5, "_sCurrency");
+    AddCol(0, 0x31000, "kup_up", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Price");
+    AddCol(0, 0x31000, "kup_tax", ftTaxRate, fdtPercent, 0, "_sSales_Tax");
+    AddCol(0, 0x31000, "kup_s_taxinc", ftCheckBox, fdtChar, 1, "_sTax_Included");
+    AddCol(0, 0, "kup_s_dft", ftHidden, fdtChar, 1, "_sDefault");
+    AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
+    AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
+}
+
+CItemPrice::CItemPrice(const CItemPrice& other) = default;
+
+bool CItemPrice::OnAddOptions(const char* name, COptions& options)
+{
+    if (Is(name, "kup_id")) {
+        options.clear();
+        if (!IsEditable(name)) {
+            const std::string current = GetStr("kup_id");
+            options.Add(current, current);
+        } else if (long own = UserPriceList()) {
+            FillOptions(options, "SELECT kpl_id, kpl_id FROM stk_pricelist WHERE rfi=%ld", own);
+        } else {
+            FillOptions(options, "SELECT kpl_id, kpl_id FROM stk_pricelist ORDER BY kpl_s_dft DESC, kpl_id");
+        }
+        return true;
+    }
+    if (Is(name, "kup_cur")) {
+        options.Add(std::string(), std::string());
+        if (options.m_sSelected.empty())
+            options.m_sSelected = GetDefaultCurrency();
+        FillOptions(options, "SELECT cur_id, cur_id FROM sys_currencies ORDER BY cur_id");
+        if (GetInt("rfi") == 0)
+            options.m_sSelected = GetStr("kup_cur");
+        return true;
+    }
+    return false;
+}
+
+// One query on the article's rows: the given list, else the user's list, else the default row.
+bool CItemPrice::LoadPriceRow(unsigned long article, const char* listCode)
+{
+    if (listCode && !*listCode) {   // an empty code is a code: no list has it
+        RSFilter(nullptr, false);
+        RowClear();
+        return false;
+    }
+    bool loaded = false;
+    if (RSDeclare("LoadPrice", __LINE__)) {
+        SetFilterN("kup_kit", article);
+        if (listCode) {
+            SetFilter("kup_id", listCode);
+        } else if (long own = UserPriceList()) {
+            char where[96];
+            std::snprintf(where, sizeof where, "kup_id=(SELECT kpl_id FROM stk_pricelist WHERE rfi=%ld)", own);
+            SetWhereClause(where);
+        } else {
+            SetFilter("kup_s_dft", "1");
+        }
+        loaded = RSOpen(false) && RSFetch();
+        RSClose();
+    }
+    // The conditions served this query only: the row stands free for a later save.
+    RSFilter(nullptr, false);
+    SetWhereClause("");
+    if (!loaded) {
+        RowClear();
+        return false;
+    }
+    return true;
+}
+
+bool CItemPrice::LoadPrice(unsigned long article, const char* listCode)
+{
+    return LoadPriceRow(article, listCode);
+}
+
+bool CItemPrice::LoadPrice(unsigned long article, const char* listCode, const char* currency,
+                           const CMyDateTime& date, bool* converted)
+{
+    const std::string wanted = currency && *currency ? currency : GetDefaultCurrency();
+    bool found = listCode && *listCode && LoadPriceRow(article, listCode);
+    if (!found && !LoadPriceRow(article, nullptr))
+        return false;
+
+    if (wanted == GetStr("kup_cur")) {
+        if (converted)
+            *converted = false;
+        return true;
+    }
+    CDecimal price;
+    const std::string from = GetStr("kup_cur");
+    if (!MoneyConvert(&price, from.c_str(), GetUnitPrice("kup_up"), wanted.c_str(), date, nullptr)) {
+        RowClear();
+        return false;
+    }
+    // A price in another currency than the stored one: never to be saved over the stored row.
+    Set("kup_up", price);
+    Set("kup_cur", wanted.c_str());
+    Set("rfi", 0L);
+    m_nCurrentRFI = 0;
+    if (converted)
+        *converted = true;
+    return true;
+}
+
+void CItemPrice::GetData(kup_stru& r)
+{
+    using namespace docfields;
+    Zero(r);
+    r.rfi = static_cast<unsigned long>(GetLong(*this, "rfi"));
+    r.kup_kit = GetLong(*this, "kup_kit");
+    CopyText(*this, "kup_id", r.kup_id);
+    CopyText(*this, "kup_cur", r.kup_cur);
+    r.kup_up = GetDecimal(*this, "kup_up");
+    r.kup_tax = GetDecimal(*this, "kup_tax");
+    CopyText(*this, "kup_s_taxinc", r.kup_s_taxinc);
+    CopyText(*this, "kup_s_dft", r.kup_s_dft);
+    r.dt_created = GetDate(*this, "dt_created");
+    r.dt_modified = GetDate(*this, "dt_modified");
+}
+
+bool CItemPrice::SetData(const kup_stru& r)
+{
+    bool ok = Set("rfi", r.rfi);
+    ok &= Set("kup_kit", r.kup_kit);
+    ok &= Set("kup_id", r.kup_id);
+    ok &= Set("kup_cur", r.kup_cur);
+    ok &= Set("kup_up", r.kup_up);
+    ok &= Set("kup_tax", r.kup_tax);
+    ok &= Set("kup_s_taxinc", r.kup_s_taxinc);
+    ok &= Set("kup_s_dft", r.kup_s_dft);
+    ok &= Set("dt_created", r.dt_created.GetDateTime());
+    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
+    return ok;
+}
+
+// ---- The default price ------------------------------------------------------------------------------------
+
+CDecimal GetDefaultPrice(unsigned long article, CDecimal rate, bool withTax)
+{
+    CMyDB own;
+    CItemPrice prices;
+    prices.SetDatabase(own);
+    if (prices.LoadPrice(article, nullptr, GetDefaultCurrency(), CMyDateTime())) {
+        CDecimal price = prices.GetUnitPrice("kup_up");
+        const bool included = prices.GetInt("kup_s_taxinc") != 0;
+        if (included && !withTax)
+            return price - CalcTax(price, rate, true);
+        if (!included && withTax)
+            return price + CalcTax(price, rate, false);
+        return price;
+    }
+    CStockItem item;
+    item.SetDatabase(own);
+    if (item.RowLoad(article) && item.IsKitPackage())
+        return CompositionCost(own, article, "dhd_s_stt NOT LIKE 'n_____'");
+    return CDecimal();
+}
+
+CDecimal GetDefaultPrice2(bool withTax, CItemPrice& prices, CStockItem& article)
+{
+    const CDecimal rate = article.GetPercent("kit_tax");
+    const unsigned long id = static_cast<unsigned long>(article.GetInt("rfi"));
+    CDecimal price;
+    if (article.IsKitPackage()) {
+        CMyDB* db = prices.GetDatabase();
+        if (db)
+            price = CompositionCost(*db, id, "dhd_s_tmp='0'");
+    } else if (prices.LoadPrice(id, nullptr, GetDefaultCurrency(), CMyDateTime())) {
+        price = prices.GetUnitPrice("kup_up");
+        if (prices.GetInt("kup_s_taxinc") != 0) {
+            if (!withTax)
+                price = price - CalcTax(price, rate, true);
+            return price;
+        }
+    }
+    if (withTax)
+        price = price + CalcTax(price, rate, false);
+    return price;
+}

@@ -1,0 +1,114 @@
+// doc_pay_types, ent_debt_ages and sys_text, and the option lists of payment types and recurrence
+// frequencies.
+
+#include "paytypes.h"
+
+#include "languagehelper.h"
+#include "paytypes_state.h"
+#include "mydb.h"
+
+#include <cstring>
+
+namespace {
+
+bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+
+// Whether a payment type is marked default: -1 not asked yet in this request.
+int s_hasDefaultPaymentType = -1;
+
+}  // namespace
+
+// ---- CPaymentTypes --------------------------------------------------------------------------------------
+
+CPaymentTypes::CPaymentTypes(CKelmModule* module) : CKelmForm(module)
+{
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+    AddCol(1, 0, "pay_id", ftText, fdtChar, 8, "_sID", nullptr, nullptr, nullptr, 0x1002);
+    AddCol(0, 0x71000, "pay_title", ftText, fdtChar, 40, "_sDescription");
+    AddCol(0, 0x71000, "pay_type", ftDropDown, fdtChar, 1, "_sType");
+    AddCol(0, 0x71000, "pay_s_drawer", ftCheckBox, fdtChar, 1, "_sOpens_Drawer");
+    AddCol(0, 0x71000, "pay_s_dft", ftCheckBox, fdtChar, 1, "_sDefault");
+    AddCol(0, 0x71000, "pay_bnk", ftDropDown, fdtLong, 0, "_sChecking_Account");
+    AddCol(0, 0x71000, "pay_bnk_now", ftCheckBox, fdtChar, 1, "_sRecord_Transaction_Immediately");
+    AddCol(0, 0x31000, "pay_obs", ftTextArea, fdtText, 1000, "_sComments");
+}
+
+bool CPaymentTypes::OnAddOptions(const char* name, COptions& options)
+{
+    if (Is(name, "pay_type")) {
+        options.Add("M", "_sMoney");
+        options.Add("B", "_sCheck");
+        options.Add("D", "_sDebit_Card");
+        options.Add("C", "_sCredit_Card");
+        options.Add("W", "_sBank_Transfer");
+        options.Add("S", "_sDirect_Debit_System");
+        options.Add("O", "_sOther");
+        return true;
+    }
+    if (Is(name, "pay_bnk")) {
+        FillOptions(options, "SELECT rfi, bnk_name FROM fin_banks_acc WHERE bnk_disabled='0' ORDER BY bnk_name");
+        options.Add("0", "");
+        return true;
+    }
+    return false;
+}
+
+// ---- CPaymentTypeHelper ---------------------------------------------------------------------------------
+
+CPaymentTypeHelper::CPaymentTypeHelper(COptions& options)
+{
+    if (s_hasDefaultPaymentType < 0) {
+        CMyDB db;
+        s_hasDefaultPaymentType = db.ExistAny("doc_pay_types WHERE pay_s_dft='1'") ? 1 : 0;
+    }
+    const bool hasDefault = s_hasDefaultPaymentType == 1;
+    if (!hasDefault)
+        options.Add("", "_sUnspecified");
+    FillOptions(options, "SELECT pay_id, pay_title FROM doc_pay_types ORDER BY pay_s_dft DESC, pay_id");
+    if (hasDefault)
+        options.Add("", "_sUnspecified");
+}
+
+// ---- CDebtAges ------------------------------------------------------------------------------------------
+
+CDebtAges::CDebtAges(CKelmModule* module) : CKelmForm(module)
+{
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+    AddCol(1, 0, "age_days", ftSmallInt, fdtShort, 0, "_sDays", nullptr, nullptr, nullptr, 0x1002);
+}
+
+// ---- CTextBlock -----------------------------------------------------------------------------------------
+
+CTextBlock::CTextBlock(CKelmModule* module) : CKelmForm(module)
+{
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+    AddCol(0, 0x71000, "txt_id", ftText, fdtChar, 40, "_sReport", nullptr, nullptr, nullptr, 0x1002);
+    AddCol(0, 0x71000, "txt_lang", ftDropDown, fdtChar, 5, "_sLanguage", nullptr, nullptr, nullptr, 0x1002);
+    AddCol(1, 0x71000, "txt_par", ftTextArea, fdtText, 32768, "_sText");
+    AddCol(1, 0x71000, "txt_par2", ftTextArea, fdtText, 32768, "_sTrailer_Text");
+    SetOrderBy("txt_id");
+}
+
+bool CTextBlock::OnAddOptions(const char* name, COptions& options)
+{
+    if (!Is(name, "txt_lang"))
+        return false;
+    CLanguageHelper languages(options);
+    return true;
+}
+
+// ---- CRecurringFreqHelper -------------------------------------------------------------------------------
+
+CRecurringFreqHelper::CRecurringFreqHelper(COptions& options)
+{
+    options.Add("1M", "_sMonthly");
+    options.Add("1D", "_sDaily");
+}
+
+// ---- Request state --------------------------------------------------------------------------------------
+
+void ResetDocHelperState()
+{
+    s_hasDefaultPaymentType = -1;
+    ResetStockStartDate();
+}

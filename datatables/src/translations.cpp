@@ -1,0 +1,252 @@
+// The resource-strings table and its loader: the installation's language file replaces the whole
+// table in one transaction, so a failed load leaves the previous strings in place.
+
+#include "params.h"
+
+#include "languagehelper.h"
+
+#include "datetime.h"
+#include "errors.h"
+#include "mydb.h"
+#include "sysconfig.h"
+#include "utilities.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRecordMax = 32767;      // characters of one record of the language file
+constexpr int kFieldMax = 4095;        // characters of one field
+constexpr int kFieldCount = 19;        // type, key class, id, then eight language/text pairs
+constexpr size_t kTextMax = 500;       // characters of one translation
+constexpr size_t kLanguageIdMax = 5;
+
+const char* const kEnglish = "EN.US";
+const char* const kLatinFile = "lang/langsource.csv";
+const char* const kUtf8File = "lang/langsource-utf8.csv";
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<FILE, FileCloser>;
+
+// Characters, not bytes, in the UTF-8 build: a translation's limit counts what the reader sees.
+size_t TextLength(const std::string& text)
+{
+    if (!IsQuorinUTF8())
+        return text.size();
+    size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+std::vector<std::string> SplitRecord(const char* record)
+{
+    std::vector<std::string> fields(kFieldCount);
+    std::vector<char> field(kFieldMax + 1);
+    const char* cursor = record;
+    for (std::string& value : fields) {
+        if (!*cursor)
+            break;   // missing fields stay empty
+        DBParseColumnRaw(field.data(), kFieldMax, cursor, ';');
+        value = field.data();
+    }
+    return fields;
+}
+
+bool InsertRow(CMyDB& db, const std::string& table, const std::string& language, const std::string& id,
+               const std::string& text, const std::string& type, const std::string& keyClass)
+{
+    std::string statement = "INSERT INTO " + table + " (res_lang, res_rid, res_data, res_type, res_key) VALUES ('" +
+                            db.EscapeSQLString(language) + "','" + db.EscapeSQLString(id) + "','" +
+                            db.EscapeSQLString(text) + "','" + db.EscapeSQLString(type) + "','" +
+                            db.EscapeSQLString(keyClass) + "')";
+    return db.ExecuteString(statement);
+}
+
+// Inserts the rows of one record: the English row, then every valid language/text pair.
+// False when an insert failed.
+bool LoadRecord(CMyDB& db, const std::string& table, const std::vector<std::string>& fields,
+                const std::string& fileName, int number)
+{
+    const std::string& type = fields[0];
+    const std::string& keyClass = fields[1];
+    const std::string& id = fields[2];
+    if (!InsertRow(db, table, kEnglish, id, "", type, keyClass))
+        return false;
+    for (int pair = 0; pair < 8; ++pair) {
+        const std::string& language = fields[3 + 2 * pair];
+        const std::string& text = fields[4 + 2 * pair];
+        if (language.empty() || text.empty())
+            continue;
+        if (TextLength(text) > kTextMax || language.size() > kLanguageIdMax) {
+            TrackError(errProgram, "%s@%d", fileName.c_str(), number);
+            continue;
+        }
+        if (!InsertRow(db, table, language, id, text, type, keyClass))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- CSysResources ------------------------------------------------------------------------------------
+
+CSysResources::CSysResources(CKelmModule* module) : CKelmForm(module), m_db(GetResourcesDBName())
+{
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+    AddCol(0, 0x1031000, "res_lang", ftDropDown, fdtChar, 5, nullptr, nullptr, nullptr, nullptr, 0x1002);
+    AddCol(1, 0, "res_rid", ftText, fdtChar, 200, nullptr, nullptr, nullptr, nullptr, 0x1002);
+    AddCol(0, 0x71000, "res_data", ftTextArea, fdtText, 4000);
+    AddCol(0, 0x71000, "res_type", ftText, fdtChar, 15);
+    AddCol(0, 0x71000, "res_key", ftText, fdtChar, 15);
+}
+
+CSysResources::CSysResources(const CSysResources& other) : CKelmForm(other), m_db(other.m_db) {}
+
+CSysResources& CSysResources::operator=(const CSysResources& other)
+{
+    if (this != &other) {
+        CKelmForm::operator=(other);
+        m_db = other.m_db;
+    }
+    return *this;
+}
+
+const char* CSysResources::TableName() { return GetResourcesTable(); }
+
+bool CSysResources::OnAddOptions(const char* name, COptions& options)
+{
+    if (!name || std::strcmp(name, "res_lang") != 0)
+        return false;
+    options.m_sSelected = GetStr("res_lang");
+    CLanguageHelper languages(options);
+    return true;
+}
+
+bool CSysResources::OnRowModify()
+{
+    if (!CKelmForm::OnRowModify())
+        return false;
+    SetReadonly("res_rid", true);
+    return true;
+}
+
+// ---- Loading the language file -----------------------------------------------------------------------
+
+bool CheckResourcesDatabase(bool checkBuild)
+{
+    const std::string databaseName = GetResourcesDBName();
+    const std::string table = GetResourcesTable();
+    CMyDB db(databaseName.c_str());
+    if (!db.TableExists("%s", table.c_str())) {
+        // A missing database or table is the expected state of a new installation.
+        ClearErrors();
+        if (!db.CreateDatabase(databaseName.c_str()))
+            return false;
+        return ExecuteLoadTranslation();
+    }
+    if (!checkBuild)
+        return true;
+
+    CParams::LoadParams();
+    const std::string stamp = CParameters::ParameterValue(table.c_str());
+    const size_t blank = stamp.find(' ');
+    if (blank != std::string::npos) {
+        const std::string build = VarGet("build");
+        if (stamp.compare(0, blank, build) == 0)
+            return true;
+        std::string loaded;
+        if (db.Open("SELECT res_data FROM %s WHERE res_rid='x' AND res_lang='%s'", table.c_str(), kEnglish) &&
+            db.IsRowsetOpen()) {
+            if (db.Fetch())
+                loaded = db.GetColValue(1);
+            db.Close();
+        }
+        if (!loaded.empty() && loaded == build)
+            return true;
+    }
+    return ExecuteLoadTranslation();
+}
+
+bool ExecuteLoadTranslation()
+{
+    CSysResources resources;
+    VarSetBool("qvStringChecked", true);
+    if (!resources.CheckSQLTable())
+        return false;
+    return LoadTranslation(IsQuorinUTF8() ? kUtf8File : kLatinFile);
+}
+
+bool LoadTranslation(const char* fileName)
+{
+    const std::string name = fileName ? fileName : "";
+    FileHandle file(std::fopen(DirPath(name.c_str()), "rb"));
+    if (!file)
+        file.reset(std::fopen(name.c_str(), "rb"));
+    if (!file) {
+        TrackError(errProgram, "%s not found", name.c_str());
+        return false;
+    }
+
+    const std::string table = GetResourcesTable();
+    const std::string installedFile = DirPath(kLatinFile);
+    CMyDB db(GetResourcesDBName());
+    if (!db.BeginWork()) {
+        TrackError(errProgram, "Can't initiate db transaction");
+        return false;
+    }
+    if (!db.Execute("DELETE FROM %s", table.c_str())) {
+        db.RollbackWork();
+        TrackError(errProgram, "Can't overwrite the sys_resources table");
+        return false;
+    }
+
+    std::vector<char> record(kRecordMax + 1);
+    int number = 0;
+    while (rs_read_data(file.get(), record.data(), kRecordMax)) {
+        // A blank line, or the line feed after the carriage return of a CRLF line end, is no
+        // record: the file may come with either line end.
+        if (record[0] == '\0')
+            continue;
+        ++number;
+        if (number == 1)
+            continue;   // the header
+        std::vector<std::string> fields = SplitRecord(record.data());
+        if (fields[2].empty())
+            continue;
+        if (!LoadRecord(db, table, fields, name, number)) {
+            db.RollbackWork();
+            TrackError(errProgram, "%s:%d", installedFile.c_str(), number);
+            return false;
+        }
+    }
+    if (std::ferror(file.get()) || number < 3) {
+        // A file that could not be read to its end is not valid either: nothing half-loaded stays.
+        db.RollbackWork();
+        TrackError(errProgram, "Is file valid %s?", installedFile.c_str());
+        return false;
+    }
+    if (!db.CommitWork()) {
+        db.RollbackWork();
+        return false;
+    }
+
+    const std::string build = VarGet("build");
+    const std::string stamp = build + " " + strtime(0) + " updated";
+    CParams::Save("sys_resources", stamp.c_str());
+    // The build check reads the parameter named like the table, which differs in the UTF-8 build.
+    if (table != "sys_resources")
+        CParams::Save(table.c_str(), stamp.c_str());
+    std::string escapedBuild = db.EscapeSQLString(build);
+    db.Execute("UPDATE %s SET res_data='%s' WHERE res_rid='x' AND res_lang='%s'", table.c_str(),
+               escapedBuild.c_str(), kEnglish);
+    return true;
+}

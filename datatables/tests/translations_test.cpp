@@ -1,0 +1,216 @@
+// The resource-strings table filled from a real language file in a real resources database: what a
+// load stores, what a bad file leaves behind, and when a start-up check reloads.
+
+#include "languagehelper.h"
+#include "params.h"
+#include "sysdata_fixture.h"
+#include "systables.h"
+
+#include "sysconfig.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using sysdata_test::SysDataTest;
+
+const char* const kBuild = "5.1.01.018";
+
+// Header, then: a record with two pairs, one without id, one with the id alone, one with an
+// over-long text (501), a stored text of exactly 500, a language id of 6 and empty halves of pairs,
+// one with quotes, and the build row "x". CRLF line ends.
+std::string GoodFile()
+{
+    std::string file = "type;class;id;lang1;text1;lang2;text2;lang3;text3;lang4;text4\r\n";
+    file += "S;s;_sSave;PT;Gravar;ES;Guardar\r\n";
+    file += "S;s;;PT;Nada\r\n";
+    file += "S;s;_sOnly\r\n";
+    file += "S;s;_sLong;PT;" + std::string(501, 'a') + ";ES;" + std::string(500, 'b') +
+            ";PT.BRX;Texto;FR;;;Vide\r\n";
+    file += "M;m;_sQuote;FR;\"L'avion \\\"x\\\"; ok\"\r\n";
+    file += "V;v;x\r\n";
+    return file;
+}
+
+class LanguageFile : public SysDataTest {
+protected:
+    void SetUp() override
+    {
+        SysDataTest::SetUp();
+        // Program errors are also written to the event log.
+        CSysParams parameters;
+        CSysLog log;
+        ASSERT_TRUE(parameters.CheckSQLTable() && log.CheckSQLTable()) << Errors();
+        char pattern[] = "/tmp/kelm-lang-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        std::filesystem::create_directories(m_root + "/lang");
+        SetDirPath(m_root.c_str());
+        // Short enough for the server-side creation of a new resources database.
+        std::random_device random;
+        m_resources = "kr" + std::to_string(getpid()) + "_" + std::to_string(random() % 1000);
+        SetResourcesDBName(m_resources.c_str());
+        VarSet("build", kBuild);
+        ClearErrors();
+    }
+    void TearDown() override
+    {
+        Sql("DROP DATABASE IF EXISTS `" + m_resources + "`");
+        std::filesystem::remove_all(m_root);
+        SysDataTest::TearDown();
+    }
+
+    // Both build flavours read the same text.
+    void WriteLanguageFile(const std::string& text)
+    {
+        for (const char* name : {"/lang/langsource.csv", "/lang/langsource-utf8.csv"}) {
+            std::ofstream out(m_root + name, std::ios::binary);
+            out << text;
+        }
+    }
+    const char* FileName() const { return IsQuorinUTF8() ? "lang/langsource-utf8.csv" : "lang/langsource.csv"; }
+    void CreateResourcesTable()
+    {
+        Sql("CREATE DATABASE `" + m_resources + "`");
+        CSysResources resources;
+        ASSERT_TRUE(resources.CheckSQLTable()) << Errors();
+    }
+    std::string Table() const { return "`" + m_resources + "`." + GetResourcesTable(); }
+    std::string Text(const char* language, const char* id)
+    {
+        return One("SELECT res_data FROM " + Table() + " WHERE res_lang='" + language + "' AND res_rid='" + id + "'");
+    }
+    std::string Count() { return One("SELECT COUNT(*) FROM " + Table()); }
+
+    std::string m_root;
+    std::string m_resources;
+};
+
+TEST_F(LanguageFile, LoadStoresOneEnglishRowPerIdAndEachValidPair)
+{
+    CreateResourcesTable();
+    WriteLanguageFile(GoodFile());
+    ASSERT_TRUE(LoadTranslation(FileName())) << Errors();
+
+    EXPECT_EQ(Count(), "9");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM " + Table() + " WHERE res_lang='EN.US'"), "5");
+    EXPECT_EQ(One("SELECT res_data, res_type, res_key FROM " + Table() + " WHERE res_rid='_sSave' AND res_lang='EN.US'"),
+              "|S|s");
+    EXPECT_EQ(Text("PT", "_sSave"), "Gravar");
+    EXPECT_EQ(Text("ES", "_sSave"), "Guardar");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM " + Table() + " WHERE res_rid='_sOnly'"), "1");
+    EXPECT_EQ(Text("PT", "_sLong"), "<none>");
+    EXPECT_EQ(Text("ES", "_sLong"), std::string(500, 'b'));
+    EXPECT_EQ(Text("FR", "_sQuote"), "L'avion \"x\"; ok");
+    // The bad pairs of record 5 are reported with the file name and the record number.
+    EXPECT_EQ(Errors(), std::string(FileName()) + "@5|");
+
+    EXPECT_EQ(Text("EN.US", "x"), kBuild);
+    std::string stamp;
+    EXPECT_TRUE(CParams::Restore("sys_resources", stamp));
+    EXPECT_EQ(stamp.substr(0, stamp.find(' ')), kBuild);
+    EXPECT_EQ(stamp.substr(stamp.size() - 8), " updated");
+}
+
+TEST_F(LanguageFile, AFailedOrTooShortFileLeavesThePreviousStrings)
+{
+    CreateResourcesTable();
+    WriteLanguageFile(GoodFile());
+    ASSERT_TRUE(LoadTranslation(FileName())) << Errors();
+    ClearErrors();
+    const std::string installed = DirPath("lang/langsource.csv");
+
+    WriteLanguageFile("type;class;id\nS;s;_sNew;PT;Novo\n");
+    EXPECT_FALSE(LoadTranslation(FileName()));
+    EXPECT_EQ(Errors(), "Is file valid " + installed + "?|");
+    EXPECT_EQ(Count(), "9");
+    EXPECT_EQ(Text("PT", "_sSave"), "Gravar");
+
+    ClearErrors();
+    WriteLanguageFile("type;class;id\nS;s;_sNew;PT;Novo\nS;s;_sTwice;PT;Um;PT;Dois\nS;s;_sLast\n");
+    EXPECT_FALSE(LoadTranslation(FileName()));
+    EXPECT_NE(Errors().find(installed + ":3|"), std::string::npos) << Errors();
+    EXPECT_EQ(Count(), "9");
+    EXPECT_EQ(Text("PT", "_sNew"), "<none>");
+
+    ClearErrors();
+    EXPECT_FALSE(LoadTranslation("lang/missing.csv"));
+    EXPECT_EQ(Errors(), "lang/missing.csv not found|");
+    EXPECT_EQ(Count(), "9");
+}
+
+TEST_F(LanguageFile, StartUpCheckCreatesTheDatabaseAndReloadsOnlyForANewBuild)
+{
+    WriteLanguageFile(GoodFile());
+    ASSERT_TRUE(CheckResourcesDatabase(false)) << Errors();
+    EXPECT_EQ(Count(), "9");
+    EXPECT_TRUE(VarGetBool("qvStringChecked"));
+
+    Sql("UPDATE " + Table() + " SET res_data='changed' WHERE res_rid='_sSave' AND res_lang='PT'");
+    EXPECT_TRUE(CheckResourcesDatabase(false));
+    EXPECT_TRUE(CheckResourcesDatabase(true));
+    EXPECT_EQ(Text("PT", "_sSave"), "changed");   // this build loaded it: no reload
+
+    VarSet("build", "5.1.02.001");
+    EXPECT_TRUE(CheckResourcesDatabase(true)) << Errors();
+    EXPECT_EQ(Text("PT", "_sSave"), "Gravar");
+    EXPECT_EQ(Text("EN.US", "x"), "5.1.02.001");
+}
+
+TEST_F(LanguageFile, LanguageListAndReadOnlyKey)
+{
+    CreateResourcesTable();
+    CSysResources resources;
+    COptions options;
+    ASSERT_TRUE(resources.OnAddOptions("res_lang", options));
+    std::string keys, key, label;
+    for (bool more = options.GetFirst(key, label); more; more = options.GetNext(key, label))
+        keys += key + ",";
+    EXPECT_EQ(keys, IsQuorinUTF8() ? "PT,PT.BR,EN.US,EN.UK,ES,FR,IT,DE,CN," : "PT,PT.BR,EN.US,EN.UK,ES,FR,IT,DE,");
+    EXPECT_EQ(options.m_sSelected, GetLangID());
+    EXPECT_STREQ(options.LookupKey("EN.UK"), "English UK");
+    EXPECT_FALSE(resources.OnAddOptions("res_type", options));
+
+    ASSERT_TRUE(resources.RowAdd());
+    resources.Set("res_lang", "ES");
+    resources.Set("res_rid", "_sHello");
+    ASSERT_TRUE(resources.RowSave()) << Errors();
+    ASSERT_TRUE(resources.RowLoad(resources.GetCurrentRFI()));
+    COptions selected;
+    resources.OnAddOptions("res_lang", selected);
+    EXPECT_EQ(selected.m_sSelected, "ES");
+    ASSERT_TRUE(resources.RowModifyLoaded());
+    EXPECT_TRUE(resources.GetCol("res_rid")->Readonly());
+}
+
+// In the UTF-8 build the table is sys_res_utf8; its build stamp must be found under that name.
+class LanguageFileUtf8 : public LanguageFile {
+protected:
+    void SetUp() override
+    {
+        setenv("KELM_UTF8", "1", 1);
+        LanguageFile::SetUp();
+    }
+};
+
+TEST_F(LanguageFileUtf8, SecondCheckOfTheSameBuildDoesNotReload)
+{
+    if (!IsQuorinUTF8())
+        GTEST_SKIP() << "the build flavour was decided earlier in this process";
+    WriteLanguageFile(GoodFile());
+    ASSERT_TRUE(CheckResourcesDatabase(true)) << Errors();
+    EXPECT_STREQ(GetResourcesTable(), "sys_res_utf8");
+    Sql("UPDATE " + Table() + " SET res_data='changed' WHERE res_rid='_sSave' AND res_lang='PT'");
+    // A stale "x" row alone would not tell: the stamp under the table's own name does.
+    Sql("UPDATE " + Table() + " SET res_data='' WHERE res_rid='x'");
+    EXPECT_TRUE(CheckResourcesDatabase(true)) << Errors();
+    EXPECT_EQ(Text("PT", "_sSave"), "changed");
+}
+
+}  // namespace
