@@ -18,6 +18,9 @@
 // RowCanDelete, and the option hooks run their statements on database objects of their own. They
 // see committed rows only, and what UpdatePrice and the price list's OnRowFinish write is NOT part of
 // a transaction the caller holds on its own connection (it stays even when the caller rolls back).
+// For the same reason a caller must not save a price list, or call UpdatePrice, inside a transaction
+// that has written rows of stk_pricelist or stk_prices: the second connection would wait for the
+// first one's row locks until the server gives up.
 //
 // List codes and currency codes are escaped wherever they enter a statement.
 
@@ -41,10 +44,10 @@ public:
     const char* TableName() override { return "stk_pricelist"; }
     const char* Title() override { return "_sPrice_Lists"; }
 
-    // Stores the price of the article in the list `listCode` (null or "": the default list) through a
-    // connection of its own: the article's row of that list is updated, or a new one is added in the
-    // list's currency and with its tax-included and default flags. False when the list does not exist
-    // (nothing stored) or the save fails.
+    // Stores the price of the article in the list `listCode` (null: the default list; "" is a code no
+    // list has) through a connection of its own: the article's row of that list is updated, or a new
+    // one is added in the list's currency and with its tax-included and default flags. Other lists'
+    // rows stay as they are. False when the list does not exist (nothing stored) or the save fails.
     bool UpdatePrice(unsigned long article, const char* listCode, const CDecimal& price);
 
     // kpl_cur: the base currency selected when nothing is, then every currency. Others: false.

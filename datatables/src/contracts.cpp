@@ -11,6 +11,7 @@
 #include "errors.h"
 #include "resources.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,7 +26,10 @@ bool StartsWith(const char* name, const char* prefix)
 }
 
 // The day number of a date column; 0 when it is empty.
-uint32_t DayOf(CKelmTable& table, const char* column) { return static_cast<uint32_t>(docfields::GetDate(table, column)); }
+uint32_t DayOf(CKelmTable& table, const char* column)
+{
+    return static_cast<uint32_t>(docfields::GetDate(table, column));
+}
 
 }  // namespace
 
