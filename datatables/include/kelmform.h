@@ -144,6 +144,8 @@ protected:
     // Right, centre or left, by the column's data and input kinds.
     static int ListCellAlignment(CCol& column);
     bool ListedColumn(CCol& column);
+    // A download line of the listed columns: their titles or the row's values, the last ending the line.
+    void ExportListedColumns(bool titles);
     // Home's save and delete of a posted page; false when Home must return `result` at once.
     bool HomeSave(modeType& mode, bool& result);
     bool HomeDelete(modeType& mode, bool& result);

@@ -2,6 +2,7 @@
 
 #include "articles.h"
 
+#include "column_name.h"
 #include "entactions.h"
 #include "table_probe.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+using columnname::Is;
 
 }  // namespace
 

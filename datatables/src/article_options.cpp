@@ -2,6 +2,7 @@
 
 #include "articles.h"
 
+#include "column_name.h"
 #include "params.h"
 #include "table_probe.h"
 #include "textlines.h"
@@ -16,19 +17,7 @@
 
 namespace {
 
-bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
-
-// Column names reach the SQL as they stand: only names a program could have written are taken.
-bool PlainColumnName(const char* name)
-{
-    if (!name || !*name)
-        return false;
-    for (const char* c = name; *c; ++c) {
-        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '_'))
-            return false;
-    }
-    return true;
-}
+using columnname::Is;
 
 std::string WithoutLeadingBlanks(const std::string& text)
 {
@@ -41,9 +30,7 @@ std::string WithoutLeadingBlanks(const std::string& text)
 void AddZeroThenRows(COptions& options, const char* table, const char* sql)
 {
     options.Add("0", "");
-    CMyDB own;
-    if (probe::TableThere(&own, table))
-        FillOptions2(&own, options, sql);
+    probe::FillIfTable(options, table, sql);
 }
 
 }  // namespace
@@ -142,7 +129,7 @@ bool HandleFamilyOptions(COptions& options, const char* column, const char* valu
     } else {
         if (current.empty())
             return true;
-        if (!PlainColumnName(column)) {
+        if (!IsPlainSQLName(column)) {
             TrackError(errProgram, "HandleFamilyOptions: %s", column ? column : "");
             return false;
         }

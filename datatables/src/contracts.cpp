@@ -3,6 +3,7 @@
 
 #include "services.h"
 
+#include "column_name.h"
 #include "doc_fields.h"
 #include "entactions.h"
 #include "paytypes.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+using columnname::Is;
 
 bool StartsWith(const char* name, const char* prefix)
 {

@@ -4,6 +4,7 @@
 #include "currencies.h"
 
 #include "errors.h"
+#include "kstring.h"
 #include "params.h"
 #include "resources.h"
 #include "sysconfig.h"
@@ -22,18 +23,6 @@ const CurrencyUse kCurrencyUses[] = {
     {"ent_c_ent", "ent_cur"}, {"doc_c_dhd", "dhd_cur"}, {"ent_r_ent", "ent_cur"}, {"doc_s_dhd", "dhd_cur"},
     {"doc_a_dhd", "dhd_cur"}, {"ent_s_ent", "ent_cur"}, {"stk_item", "kit_cur"},
 };
-
-// Characters, not bytes, in the UTF-8 build: a symbol such as the euro sign is one character.
-size_t SymbolLength(const std::string& text)
-{
-    if (!IsQuorinUTF8())
-        return text.size();
-    size_t count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++count;
-    return count;
-}
 
 }  // namespace
 
@@ -114,7 +103,7 @@ bool CSysCurrency::OnRowSave()
             Set(decimals, limit);
 
     for (const char* symbol : {"cur_prefix", "cur_suffix"})
-        if (SymbolLength(GetStr(symbol)) > 1)
+        if (CharacterCount(GetStr(symbol)) > 1)
             Set(symbol, "");
 
     if (GetInt("cur_dft") != 0) {

@@ -4,6 +4,7 @@
 #include "discounts.h"
 
 #include "entity_rows.h"
+#include "table_probe.h"
 
 #include "cgi_output.h"
 #include "htmltable.h"
@@ -22,7 +23,7 @@ std::string CellTable(char letter) { return std::string("dsc_") + letter + "_dsc
 // the usual one); false when the table is missing or the query fails.
 bool CountOf(CMyDB& db, const std::string& table, const std::string& query, long& count)
 {
-    if (!entrows::TableThere(db, table.c_str()) || !db.Open("%s", query.c_str()))
+    if (!probe::TableThere(&db, table.c_str()) || !db.Open("%s", query.c_str()))
         return false;
     bool fetched = db.Fetch();
     if (fetched)
@@ -71,7 +72,7 @@ bool CDscCat::RowCanDelete()
     const long id = GetInt("rfi");
     for (char letter : kGridLetters) {
         std::string cells = CellTable(letter);
-        if (db && entrows::TableThere(*db, cells.c_str()) &&
+        if (db && probe::TableThere(db, cells.c_str()) &&
             db->ExistAny("%s WHERE dsc_dct=%ld", cells.c_str(), id))
             return false;
     }
@@ -88,7 +89,7 @@ void CDscCat::OnRowFinish(bool saved)
     const long id = static_cast<long>(RowIdOf(*this));
     for (char letter : kGridLetters) {
         std::string cells = CellTable(letter);
-        if (entrows::TableThere(*db, cells.c_str()))
+        if (probe::TableThere(db, cells.c_str()))
             db->Execute("DELETE FROM %s WHERE dsc_dct=%ld", cells.c_str(), id);
     }
 }
@@ -133,7 +134,7 @@ bool CDscGrp::RowCanDelete()
     CMyDB* db = GetDatabase();
     TableName();                                      // settles the letter of a module's table
     const std::string entities = std::string("ent_") + entrows::Letter(GetLetter()) + "_ent";
-    if (db && entrows::TableThere(*db, entities.c_str()) &&
+    if (db && probe::TableThere(db, entities.c_str()) &&
         db->ExistAny("%s WHERE ent_dsctab=%ld", entities.c_str(), GetInt("rfi")))
         return false;
     return CKelmForm::RowCanDelete();
@@ -147,7 +148,7 @@ void CDscGrp::OnRowFinish(bool saved)
     if (!deleted || !db)
         return;
     std::string cells = CellTable(entrows::Letter(GetLetter()));
-    if (entrows::TableThere(*db, cells.c_str()))
+    if (probe::TableThere(db, cells.c_str()))
         db->Execute("DELETE FROM %s WHERE dsc_dgr=%ld", cells.c_str(), static_cast<long>(RowIdOf(*this)));
 }
 

@@ -2,9 +2,9 @@
 
 #include "discounts.h"
 
-#include "entity_rows.h"
+#include "doc_fields.h"
 
-using namespace entrows;
+using namespace docfields;
 
 void CDscCat::GetData(dct_stru& r)
 {
@@ -17,8 +17,8 @@ void CDscCat::GetData(dct_stru& r)
     CopyText(*this, "dct_s_s", r.dct_s_s);
     CopyText(*this, "dct_s_r", r.dct_s_r);
     CopyText(*this, "dct_s_off", r.dct_s_off);
-    r.dt_created = DateOf(*this, "dt_created");
-    r.dt_modified = DateOf(*this, "dt_modified");
+    r.dt_created = GetDate(*this, "dt_created");
+    r.dt_modified = GetDate(*this, "dt_modified");
 }
 
 void CDscCat::SetData(const dct_stru& r)
@@ -43,8 +43,8 @@ void CDscGrp::GetData(dgr_stru& r)
     CopyText(*this, "dgr_title", r.dgr_title);
     CopyText(*this, "dgr_obs", r.dgr_obs);
     CopyText(*this, "dgr_s_off", r.dgr_s_off);
-    r.dt_created = DateOf(*this, "dt_created");
-    r.dt_modified = DateOf(*this, "dt_modified");
+    r.dt_created = GetDate(*this, "dt_created");
+    r.dt_modified = GetDate(*this, "dt_modified");
 }
 
 void CDscGrp::SetData(const dgr_stru& r)
@@ -71,8 +71,8 @@ void CDscItem::GetData(dsc_stru& r)
     r.dsc_dsc = GetPercent("dsc_dsc");
     r.dsc_dsc2 = GetPercent("dsc_dsc2");
     r.dsc_dsc3 = GetPercent("dsc_dsc3");
-    r.dt_created = DateOf(*this, "dt_created");
-    r.dt_modified = DateOf(*this, "dt_modified");
+    r.dt_created = GetDate(*this, "dt_created");
+    r.dt_modified = GetDate(*this, "dt_modified");
 }
 
 void CDscItem::SetData(const dsc_stru& r)

@@ -9,14 +9,26 @@
 
 namespace docfields {
 
-// Copies at most size - 1 characters of the column's text and a terminating NUL.
+// Copies at most N - 1 characters of the text (null gives "") and a terminating NUL; the rest of
+// the member is zero-filled.
+template <size_t N>
+void CopyText(char (&member)[N], const char* text)
+{
+    std::strncpy(member, text ? text : "", N - 1);
+    member[N - 1] = '\0';
+}
+
+template <size_t N>
+void CopyText(char (&member)[N], const std::string& text)
+{
+    CopyText(member, text.c_str());
+}
+
+// The column's text into the member, as above.
 template <size_t N>
 void CopyText(CKelmTable& table, const char* column, char (&member)[N])
 {
-    std::string text = table.GetStr(column);
-    size_t length = text.size() < N - 1 ? text.size() : N - 1;
-    std::memcpy(member, text.data(), length);
-    member[length] = '\0';
+    CopyText(member, table.GetStr(column));
 }
 
 inline long GetLong(CKelmTable& table, const char* column) { return table.GetInt(column); }

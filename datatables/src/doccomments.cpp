@@ -4,6 +4,7 @@
 #include "docitems.h"
 
 #include "appcontext.h"
+#include "column_name.h"
 #include "kelmmodule.h"
 #include "mydb.h"
 #include "sysconfig.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+using columnname::Is;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "dochead.h"
 
 #include "addresses.h"
+#include "column_name.h"
 #include "currencies.h"
 #include "doctypes.h"
 #include "entactions.h"
@@ -24,7 +25,7 @@ char LetterOf(CEntForm& table)
     return static_cast<char>(letter != etNone ? letter : table.GetEntType());
 }
 
-bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+using columnname::Is;
 
 }  // namespace
 

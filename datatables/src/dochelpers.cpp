@@ -3,6 +3,8 @@
 
 #include "paytypes.h"
 
+#include "doc_fields.h"
+
 #include "company.h"
 #include "kstring.h"
 #include "mydb.h"
@@ -28,12 +30,7 @@ bool OneOf(char letter, const char* letters) { return letter != '\0' && std::str
 // The document letter of a header: the first character of its type code, else dhd_dty.
 char DocumentLetter(const dhd_stru& head) { return head.dhd_typcod[0] ? head.dhd_typcod[0] : head.dhd_dty[0]; }
 
-// Copies at most size - 1 characters and a terminating NUL.
-template <size_t N>
-void CopyText(char (&member)[N], const std::string& text)
-{
-    std::snprintf(member, N, "%s", text.c_str());
-}
+using docfields::CopyText;
 
 // A line's status is six characters ("000000" on a new row); a shorter one is filled up first so
 // that single characters can be set.

@@ -2,6 +2,7 @@
 
 #include "docitems.h"
 
+#include "column_name.h"
 #include "company.h"
 #include "currencies.h"
 #include "htmltable.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+using columnname::Is;
 
 // A description column: 80 characters stored, shown as wide as the company's description length.
 unsigned DescriptionSize()

@@ -3,6 +3,7 @@
 #include "docitems.h"
 
 #include "cgi_output.h"
+#include "column_name.h"
 #include "controls.h"
 #include "errors.h"
 #include "resources.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+using columnname::Is;
 
 bool ValidKind(char kind)
 {

@@ -4,6 +4,7 @@
 #include "docsignature.h"
 
 #include "errors.h"
+#include "httpclient.h"
 #include "sysconfig.h"
 
 #include <openssl/bio.h>
@@ -103,15 +104,6 @@ bool CDocSignature::SignIt(const std::string& message, std::vector<unsigned char
 
 size_t CDocSignature::B64Encode(const unsigned char* bytes, size_t length, std::string& text)
 {
-    text.clear();
-    if (!bytes || length == 0)
-        return 0;
-    text.resize(4 * ((length + 2) / 3) + 1);
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes, static_cast<int>(length));
-    if (written <= 0) {
-        text.clear();
-        return 0;
-    }
-    text.resize(static_cast<size_t>(written));
+    text = length == 0 ? std::string() : base64_encode(bytes, length);
     return text.size();
 }

@@ -3,6 +3,7 @@
 #include "entactions.h"
 
 #include "entity_rows.h"
+#include "table_probe.h"
 #include "systables.h"
 
 #include "appstatus.h"
@@ -161,9 +162,9 @@ CActionTypes::CActionTypes(CKelmModule* module) : CKelmForm(module)
 bool CActionTypes::RowCanDelete()
 {
     CMyDB* db = GetDatabase();
-    if (db && entrows::TableThere(*db, "ent_c_act")) {
+    if (db && probe::TableThere(db, "ent_c_act")) {
         std::string code = AdjustedCode(GetStr("aty_id"), 8);
-        std::string escaped = entrows::Escaped(*db, code.c_str());
+        std::string escaped = probe::Escaped(db, code.c_str());
         if (db->ExistAny("ent_c_act WHERE act_type='%s'", escaped.c_str()))
             return false;
     }
@@ -181,9 +182,9 @@ CActionTypeHelper::CActionTypeHelper(COptions& options, bool all, const char* va
     } else {
         if (!entrows::IsProgramName(column, "CActionTypeHelper"))
             return;
-        query += std::string("WHERE ") + column + "='" + entrows::Escaped(own, value) + "'";
+        query += std::string("WHERE ") + column + "='" + probe::Escaped(&own, value) + "'";
     }
-    if (entrows::TableThere(own, "ent_act_types"))
+    if (probe::TableThere(&own, "ent_act_types"))
         FillOptions2(&own, options, query.c_str());
 }
 
@@ -219,7 +220,7 @@ bool HandleEntityOptions(COptions& options, EntTypeEnum letter, const char* colu
 
     CMyDB own;
     bool found = false;
-    if (entrows::TableThere(own, table.c_str()) && own.Open("%s", query.c_str())) {
+    if (probe::TableThere(&own, table.c_str()) && own.Open("%s", query.c_str())) {
         while (own.Fetch()) {
             std::string key = own.GetColValue(1);
             std::string name = own.GetColValue(2);
@@ -255,7 +256,7 @@ bool HandleContractOptions(COptions& options, const char* column, unsigned long 
     }
 
     CMyDB own;
-    if (!entrows::TableThere(own, "contract_file") || !own.Open("%s", query.c_str()))
+    if (!probe::TableThere(&own, "contract_file") || !own.Open("%s", query.c_str()))
         return false;
     while (own.Fetch()) {
         std::string key = own.GetColValue(1);

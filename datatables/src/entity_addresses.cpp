@@ -3,7 +3,8 @@
 #include "addresses.h"
 
 #include "countries.h"
-#include "entity_rows.h"
+#include "doc_fields.h"
+#include "table_probe.h"
 
 #include "company.h"
 #include "errors.h"
@@ -11,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-using namespace entrows;
+using namespace docfields;
 
 CEntityAddr::CEntityAddr(CKelmModule* module, EntTypeEnum letter) : CEntMasterForm(module, "adr", letter)
 {
@@ -49,7 +50,7 @@ bool CEntityAddr::OnAddOptions(const char* name, COptions& options)
         options.Add("", "");
         CountryHelper(options);
     } else if (column == "adr_courier") {
-        FillIfTable(options, "ship_couriers", "SELECT rfi, shpc_id FROM ship_couriers ORDER BY shpc_id");
+        probe::FillIfTable(options, "ship_couriers", "SELECT rfi, shpc_id FROM ship_couriers ORDER BY shpc_id");
         options.Add("", "");
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include "entities.h"
 #include "entity_rows.h"
+#include "table_probe.h"
 
 #include "dbcolumns.h"
 #include "errors.h"
@@ -53,7 +54,7 @@ void PutCode(char* code, const std::string& text, unsigned width)
 
 bool CodeTaken(CMyDB& db, const std::string& table, const std::string& column, const char* code)
 {
-    std::string escaped = entrows::Escaped(db, code);
+    std::string escaped = probe::Escaped(&db, code);
     return db.ExistAny("%s WHERE %s='%s'", table.c_str(), column.c_str(), escaped.c_str());
 }
 

@@ -4,6 +4,7 @@
 #include "addresses.h"
 
 #include "entity_rows.h"
+#include "table_probe.h"
 #include "languagehelper.h"
 
 #include "errors.h"
@@ -26,9 +27,9 @@ void AddPositions(COptions& options)
 {
     options.Add("", "");
     CMyDB own;
-    std::string query = "SELECT pos_id,pos_id FROM ent_cnt_pos WHERE pos_lang='" + Escaped(own, GetDocLangID()) +
-                        "' ORDER BY pos_id";
-    if (TableThere(own, "ent_cnt_pos"))
+    std::string query = "SELECT pos_id,pos_id FROM ent_cnt_pos WHERE pos_lang='" +
+                        probe::Escaped(&own, GetDocLangID()) + "' ORDER BY pos_id";
+    if (probe::TableThere(&own, "ent_cnt_pos"))
         FillOptions2(&own, options, query.c_str());
 }
 
@@ -150,16 +151,16 @@ bool CEntityContact::OnRowSave()
 CAddressHelper::CAddressHelper(COptions& options, EntTypeEnum letter, unsigned long entity)
 {
     const std::string table = std::string("ent_") + Letter(letter) + "_adr";
-    FillIfTable(options, table.c_str(),
-                "SELECT rfi, adr_1 FROM " + table + " WHERE adr_ent=" + std::to_string(entity));
+    probe::FillIfTable(options, table.c_str(),
+                       "SELECT rfi, adr_1 FROM " + table + " WHERE adr_ent=" + std::to_string(entity));
     options.LimitListWidth(kListLabelWidth);
 }
 
 CContactHelper::CContactHelper(COptions& options, EntTypeEnum letter, unsigned long entity)
 {
     const std::string table = std::string("ent_") + Letter(letter) + "_cnt";
-    FillIfTable(options, table.c_str(),
-                "SELECT rfi, cnt_name FROM " + table + " WHERE cnt_ent=" + std::to_string(entity));
+    probe::FillIfTable(options, table.c_str(),
+                       "SELECT rfi, cnt_name FROM " + table + " WHERE cnt_ent=" + std::to_string(entity));
     options.LimitListWidth(kListLabelWidth);
 }
 

@@ -5,6 +5,7 @@
 #include "currencies.h"
 #include "doctypes.h"
 #include "entity_rows.h"
+#include "table_probe.h"
 #include "params.h"
 #include "textlines.h"
 
@@ -27,7 +28,7 @@ void AddDropdownLines(const char* listId, COptions& options)
 {
     options.Add("", "");
     CMyDB own;
-    if (!entrows::TableThere(own, "sys_dropdowns"))
+    if (!probe::TableThere(&own, "sys_dropdowns"))
         return;
     CSysDropdowns lists;
     lists.loadDropdownData(listId, options);
@@ -171,14 +172,14 @@ bool CEntityFile::OnAddOptions(const char* name, COptions& options)
 
     if (column == "ent_clss") {
         if (IsEditable(name)) {
-            entrows::FillIfTable(options, classes.c_str(),
-                                 "SELECT cls_id, cls_descr FROM " + classes + " ORDER BY cls_id");
+            probe::FillIfTable(options, classes.c_str(),
+                               "SELECT cls_id, cls_descr FROM " + classes + " ORDER BY cls_id");
         } else {
             CMyDB own;
             std::string code = AdjustedCode(GetStr("ent_clss"), 15);
-            if (entrows::TableThere(own, classes.c_str())) {
+            if (probe::TableThere(&own, classes.c_str())) {
                 std::string query = "SELECT cls_id, cls_descr FROM " + classes + " WHERE cls_id='" +
-                                    entrows::Escaped(own, code.c_str()) + "'";
+                                    probe::Escaped(&own, code.c_str()) + "'";
                 FillOptions2(&own, options, query.c_str());
             }
         }
@@ -187,15 +188,15 @@ bool CEntityFile::OnAddOptions(const char* name, COptions& options)
     if (column == "ent_cur") {
         if (options.m_sSelected.empty())
             options.m_sSelected = GetDefaultCurrency();
-        entrows::FillIfTable(options, "sys_currencies", "SELECT cur_id, cur_id FROM sys_currencies");
+        probe::FillIfTable(options, "sys_currencies", "SELECT cur_id, cur_id FROM sys_currencies");
         return true;
     }
     if (column == "ent_dsctab") {
         options.Add("0", "");
         const std::string groups = std::string("dsc_") + letter + "_dgr";
-        entrows::FillIfTable(options, groups.c_str(),
-                             "SELECT rfi, CONCAT(dgr_id,' ',dgr_title) FROM " + groups +
-                                 " WHERE dgr_s_off='0' ORDER BY dgr_id");
+        probe::FillIfTable(options, groups.c_str(),
+                           "SELECT rfi, CONCAT(dgr_id,' ',dgr_title) FROM " + groups +
+                               " WHERE dgr_s_off='0' ORDER BY dgr_id");
         return true;
     }
     if (column == "ent_rep") {
@@ -203,9 +204,9 @@ bool CEntityFile::OnAddOptions(const char* name, COptions& options)
         if (letter != 'r') {
             CSalesRepHelper reps(options);
         } else {
-            entrows::FillIfTable(options, "ent_r_ent",
-                                 "SELECT rfi, ent_name FROM ent_r_ent WHERE ent_s_blk='1' AND rfi<>" +
-                                     std::to_string(GetInt("rfi")) + " ORDER BY ent_name");
+            probe::FillIfTable(options, "ent_r_ent",
+                               "SELECT rfi, ent_name FROM ent_r_ent WHERE ent_s_blk='1' AND rfi<>" +
+                                   std::to_string(GetInt("rfi")) + " ORDER BY ent_name");
         }
         return true;
     }

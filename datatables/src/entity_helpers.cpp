@@ -4,6 +4,7 @@
 #include "entities.h"
 
 #include "entity_rows.h"
+#include "table_probe.h"
 
 #include "cgi_output.h"
 #include "sysconfig.h"
@@ -31,7 +32,7 @@ void PriceListOptions(COptions& options, const char* condition)
     else
         query = std::string("SELECT kpl_id, kpl_id FROM stk_pricelist WHERE ") + (condition ? condition : "1=1") +
                 " ORDER BY kpl_s_dft DESC, kpl_id";
-    entrows::FillIfTable(options, "stk_pricelist", query);
+    probe::FillIfTable(options, "stk_pricelist", query);
 }
 
 const char* ConvertToUTF8(const char* text)

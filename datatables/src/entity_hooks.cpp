@@ -5,6 +5,7 @@
 #include "currencies.h"
 #include "entactions.h"
 #include "entity_rows.h"
+#include "table_probe.h"
 
 #include "errors.h"
 #include "kstring.h"
@@ -66,7 +67,7 @@ bool CEntityFile::OnRowAdd()
     std::string firstClass;
     CMyDB* db = GetDatabase();
     const std::string classes = std::string("ent_") + entrows::Letter(GetLetter()) + "_cls";
-    if (db && entrows::TableThere(*db, classes.c_str()) &&
+    if (db && probe::TableThere(db, classes.c_str()) &&
         db->Open("SELECT cls_id FROM %s ORDER BY cls_s_dft DESC, cls_id", classes.c_str())) {
         if (db->Fetch())
             firstClass = db->GetColValue(1);

@@ -2,9 +2,9 @@
 
 #include "entities.h"
 
-#include "entity_rows.h"
+#include "doc_fields.h"
 
-using namespace entrows;
+using namespace docfields;
 
 void CEntityFile::GetData(ent_stru& r)
 {
@@ -23,16 +23,16 @@ void CEntityFile::GetData(ent_stru& r)
     CopyText(*this, "ent_mobile", r.ent_mobile);
     CopyText(*this, "ent_fax", r.ent_fax);
     CopyText(*this, "ent_email", r.ent_email);
-    r.ent_email_dt = DateOf(*this, "ent_email_dt");
+    r.ent_email_dt = GetDate(*this, "ent_email_dt");
     CopyText(*this, "ent_www", r.ent_www);
     CopyText(*this, "ent_cur", r.ent_cur);
     CopyText(*this, "ent_kup", r.ent_kup);
     CopyText(*this, "ent_s_crdlim", r.ent_s_crdlim);
     r.ent_crddays = static_cast<int16_t>(GetInt("ent_crddays"));
     r.ent_crdlim = GetMoney("ent_crdlim");
-    r.ent_crd_dt = DateOf(*this, "ent_crd_dt");
+    r.ent_crd_dt = GetDate(*this, "ent_crd_dt");
     r.ent_dsc = GetPercent("ent_dsc");
-    r.ent_dsc_dt = DateOf(*this, "ent_dsc_dt");
+    r.ent_dsc_dt = GetDate(*this, "ent_dsc_dt");
     CopyText(*this, "ent_cond", r.ent_cond);
     CopyText(*this, "ent_payday", r.ent_payday);
     r.ent_dsctab = static_cast<int32_t>(GetInt("ent_dsctab"));
@@ -41,7 +41,7 @@ void CEntityFile::GetData(ent_stru& r)
     r.ent_shp_chg = GetMoney("ent_shp_chg");
     r.ent_bal = GetMoney("ent_bal");
     r.ent_bal_ini = GetMoney("ent_bal_ini");
-    r.ent_bal_dt = DateOf(*this, "ent_bal_dt");
+    r.ent_bal_dt = GetDate(*this, "ent_bal_dt");
     CopyText(*this, "ent_f_go", r.ent_f_go);
     CopyText(*this, "ent_f_adv", r.ent_f_adv);
     CopyText(*this, "ent_f_dchq", r.ent_f_dchq);
@@ -49,7 +49,7 @@ void CEntityFile::GetData(ent_stru& r)
     CopyText(*this, "ent_f_ele", r.ent_f_ele);
     CopyText(*this, "ent_f_cc", r.ent_f_cc);
     CopyText(*this, "ent_f_ccno", r.ent_f_ccno);
-    r.ent_f_ccexp = DateOf(*this, "ent_f_ccexp");
+    r.ent_f_ccexp = GetDate(*this, "ent_f_ccexp");
     CopyText(*this, "ent_f_ccchk", r.ent_f_ccchk);
     r.ent_rep = static_cast<int32_t>(GetInt("ent_rep"));
     CopyText(*this, "ent_s_srep", r.ent_s_srep);
@@ -62,15 +62,15 @@ void CEntityFile::GetData(ent_stru& r)
     CopyText(*this, "ent_co_ref", r.ent_co_ref);
     CopyText(*this, "ent_bnk_iban", r.ent_bnk_iban);
     CopyText(*this, "ent_bnk_auth", r.ent_bnk_auth);
-    r.ent_bnk_dt = DateOf(*this, "ent_bnk_dt");
+    r.ent_bnk_dt = GetDate(*this, "ent_bnk_dt");
     CopyText(*this, "ent_edi_id", r.ent_edi_id);
     CopyText(*this, "ent_s_blk", r.ent_s_blk);
     CopyText(*this, "ent_s_nrpt", r.ent_s_nrpt);
     CopyText(*this, "ent_s_lck", r.ent_s_lck);
     r.ent_imp = static_cast<int32_t>(GetInt("ent_imp"));
     CopyText(*this, "ent_obs", r.ent_obs);
-    r.dt_created = DateOf(*this, "dt_created");
-    r.dt_modified = DateOf(*this, "dt_modified");
+    r.dt_created = GetDate(*this, "dt_created");
+    r.dt_modified = GetDate(*this, "dt_modified");
 }
 
 // Dates go back as "yyyy-mm-dd", the two stamps as date and time.

@@ -4,6 +4,7 @@
 #include "entities.h"
 
 #include "entity_rows.h"
+#include "table_probe.h"
 
 #include "mydb.h"
 #include "sysconfig.h"
@@ -47,7 +48,7 @@ CEntTypeHelper::CEntTypeHelper(COptions& options)
 {
     CMyDB own;
     std::string query = "SELECT ety_ent, ety_title_s FROM ent_types WHERE ety_lang='" +
-                        entrows::Escaped(own, GetDocLangID()) + "'";
+                        probe::Escaped(&own, GetDocLangID()) + "'";
     FillOptions2(&own, options, query.c_str());
 }
 

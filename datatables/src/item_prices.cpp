@@ -5,6 +5,7 @@
 #include "prices.h"
 
 #include "articles.h"
+#include "column_name.h"
 #include "currencies.h"
 #include "doc_fields.h"
 #include "table_probe.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+using columnname::Is;
 
 // The row id of the price list the signed-in user is bound to; 0 when none.
 long UserPriceList() { return VarGetN("uprices"); }

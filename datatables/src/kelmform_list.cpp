@@ -183,16 +183,26 @@ unsigned CKelmForm::ListLoop(const char* tableClass)
     return count;
 }
 
+void CKelmForm::ExportListedColumns(bool titles)
+{
+    const char* last = nullptr;
+    for (CCol& column : GetCols())
+        if (ListedColumn(column))
+            last = column.GetName();
+    for (CCol& column : GetCols()) {
+        if (!ListedColumn(column))
+            continue;
+        if (titles)
+            ExportTitle(column.GetName(), column.GetName() == last);
+        else
+            ExportData(column.GetName(), column.GetName() == last);
+    }
+}
+
 void CKelmForm::ListRowTitle(CHtml* html)
 {
     if (!html) {
-        const char* last = nullptr;
-        for (CCol& column : GetCols())
-            if (ListedColumn(column))
-                last = column.GetName();
-        for (CCol& column : GetCols())
-            if (ListedColumn(column))
-                ExportTitle(column.GetName(), column.GetName() == last);
+        ExportListedColumns(true);
         return;
     }
     OnBeforeListRow(html);
@@ -210,13 +220,7 @@ void CKelmForm::ListRowTitle(CHtml* html)
 unsigned CKelmForm::ListRow(CHtml* html)
 {
     if (!html) {
-        const char* last = nullptr;
-        for (CCol& column : GetCols())
-            if (ListedColumn(column))
-                last = column.GetName();
-        for (CCol& column : GetCols())
-            if (ListedColumn(column))
-                ExportData(column.GetName(), column.GetName() == last);
+        ExportListedColumns(false);
         return 1;
     }
     bool printing = CAppStatus::IsPrinting();

@@ -4,6 +4,8 @@
 
 #include "currencies.h"
 
+#include "doc_fields.h"
+
 #include "company.h"
 #include "errors.h"
 #include "mydb.h"
@@ -22,13 +24,7 @@ std::string g_defaultCurrency;
 constexpr size_t kCurrencyCacheSize = 20;
 std::vector<CURRENCY_PACK> g_currencyCache;
 
-// Copies at most size - 1 characters and terminates.
-template <size_t N>
-void CopyText(char (&target)[N], const char* text)
-{
-    std::strncpy(target, text ? text : "", N - 1);
-    target[N - 1] = '\0';
-}
+using docfields::CopyText;
 
 void ReportUndefined(const std::string& from, const std::string& to)
 {

@@ -3,15 +3,16 @@
 
 #include "paytypes.h"
 
+#include "column_name.h"
 #include "languagehelper.h"
-#include "paytypes_state.h"
 #include "mydb.h"
+#include "paytypes_state.h"
 
 #include <cstring>
 
 namespace {
 
-bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+using columnname::Is;
 
 // Whether a payment type is marked default: -1 not asked yet in this request.
 int s_hasDefaultPaymentType = -1;

@@ -67,9 +67,7 @@ bool CPOSLocation::OnAddOptions(const char* name, COptions& options)
     const std::string column = name ? name : "";
     if (column == "plo_wh") {
         options.Add(0L, qvString2(nullptr, "_sAny"));
-        CMyDB own;
-        if (probe::TableThere(&own, "stk_warehouse"))
-            FillOptions2(&own, options, "SELECT rfi, kwh_id FROM stk_warehouse ORDER by kwh_id");
+        probe::FillIfTable(options, "stk_warehouse", "SELECT rfi, kwh_id FROM stk_warehouse ORDER by kwh_id");
         return true;
     }
     if (column.rfind("plo_ser", 0) == 0) {

@@ -133,9 +133,7 @@ bool CPOSWorkstation::OnAddOptions(const char* name, COptions& options)
 {
     const std::string column = name ? name : "";
     if (column == "pws_plo") {
-        CMyDB own;
-        if (probe::TableThere(&own, "pos_location"))
-            FillOptions2(&own, options, "SELECT rfi, plo_id FROM pos_location ORDER BY plo_id");
+        probe::FillIfTable(options, "pos_location", "SELECT rfi, plo_id FROM pos_location ORDER BY plo_id");
         return true;
     }
     if (column == "pws_last_user") {

@@ -4,6 +4,7 @@
 #include "projects.h"
 
 #include "addresses.h"
+#include "column_name.h"
 #include "doc_fields.h"
 #include "entactions.h"
 #include "systables.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+using columnname::Is;
 
 // Whether a document header of customers, suppliers or stock (in this order) has `column` = `id`.
 // Asked on a connection of its own.

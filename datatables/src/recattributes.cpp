@@ -2,6 +2,8 @@
 
 #include "recattributes.h"
 
+#include "doc_fields.h"
+
 #include "errors.h"
 #include "mydb.h"
 #include "resources.h"
@@ -11,17 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// Copies a column's text, cut to the record field's width.
-template <size_t N>
-void CopyText(char (&field)[N], const char* text)
-{
-    std::strncpy(field, text ? text : "", N - 1);
-    field[N - 1] = '\0';
-}
-
-}  // namespace
+using docfields::CopyText;
 
 CRecordAttributes::CRecordAttributes(EntTypeEnum letter, long entity, long item, CKelmModule* module)
     : CKelmForm(module), m_nEntity(entity), m_nItem(item)

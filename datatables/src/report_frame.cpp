@@ -44,6 +44,19 @@ bool WriteCompanyLogoFrom(dirPathEnum folder)
 
 void WriteRule() { cgiouts("<br />\n<hr size=0>\n<br />\n"); }
 
+// The heading table up to its title cell: the logo cell, empty on screen.
+void BeginHeadingTable(CHtml& html)
+{
+    html.TableBegin("gen-table", 100, 2, 2);
+    html.RowBegin();
+    html.CellBeginL(1);
+    if (CAppStatus::IsPrinting())
+        WriteReportLogo();
+    else
+        cgiouts("&nbsp;");
+    html.CellEnd();
+}
+
 }  // namespace
 
 void WriteReportLogo()
@@ -69,14 +82,7 @@ void WriteReportHeading(const char* titleKey)
 void ReportBegin(const char* titleKey)
 {
     CHtml html;
-    html.TableBegin("gen-table", 100, 2, 2);
-    html.RowBegin();
-    html.CellBeginL(1);
-    if (CAppStatus::IsPrinting())
-        WriteReportLogo();
-    else
-        cgiouts("&nbsp;");
-    html.CellEnd();
+    BeginHeadingTable(html);
     if (PointOfSale())
         html.RowBegin();
     html.CellBeginR(1, "repttl");
@@ -104,14 +110,7 @@ void CPrintOut::DrawReport(bool footer)
         DrawBody(__FILE__, __LINE__);
         return;
     }
-    m_Html.TableBegin("gen-table", 100, 2, 2);
-    m_Html.RowBegin();
-    m_Html.CellBeginL(1);
-    if (CAppStatus::IsPrinting())
-        WriteReportLogo();
-    else
-        cgiouts("&nbsp;");
-    m_Html.CellEnd();
+    BeginHeadingTable(m_Html);
     m_Html.CellBeginR(1, "repttl");
     DrawTitle();
     m_Html.CellEnd();

@@ -92,9 +92,7 @@ bool CStockSN::OnAddOptions(const char* name, COptions& options)
         return true;
     }
     if (name && std::strncmp(name, "ksn_loc", 7) == 0) {
-        CMyDB own;
-        if (probe::TableThere(&own, "stk_warehouse"))
-            FillOptions2(&own, options, "SELECT rfi, kwh_id FROM stk_warehouse");
+        probe::FillIfTable(options, "stk_warehouse", "SELECT rfi, kwh_id FROM stk_warehouse");
         return true;
     }
     return false;

@@ -24,19 +24,6 @@ bool StartsWith(const char* name, const char* prefix)
     return name && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
 }
 
-// A column name as the program writes it: letters, digits and "_". Anything else never reaches SQL.
-bool PlainName(const char* name)
-{
-    if (!name || !*name)
-        return false;
-    for (const char* c = name; *c; ++c) {
-        const bool ok = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '_';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 // A description column: 80 characters stored, shown as wide as the company's description length.
 unsigned DescriptionSize()
 {
@@ -179,7 +166,7 @@ bool HandleServiceOptions(COptions& options, const char* column, unsigned long v
         options.Add(std::string("0"), std::string());
     if (!choosing && value == 0)
         return true;
-    if (!PlainName(column)) {
+    if (!IsPlainSQLName(column)) {
         TrackError(errProgram, "HandleServiceOptions: %s", column ? column : "");
         return false;
     }

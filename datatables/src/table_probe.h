@@ -1,7 +1,9 @@
 #pragma once
-// Small helpers shared by the point-of-sale, drop-down and system tables of this folder.
+// Asking the database before a query that a missing table would fail, and escaping a value for a
+// statement: shared by the tables of this folder.
 
 #include "mydb.h"
+#include "options.h"
 
 #include <string>
 
@@ -20,6 +22,14 @@ inline bool TableThere(CMyDB* db, const char* table)
 inline std::string Escaped(CMyDB* db, const char* text)
 {
     return db ? std::string(db->EscapeSQLTextData(text ? text : "")) : std::string();
+}
+
+// Fills the options from the query on a connection of its own when `table` exists; the list is
+// left as it was otherwise (or when the query fails).
+inline bool FillIfTable(COptions& options, const char* table, const std::string& query)
+{
+    CMyDB own;
+    return TableThere(&own, table) && FillOptions2(&own, options, query.c_str());
 }
 
 }  // namespace probe

@@ -2,6 +2,7 @@
 
 #include "taxes.h"
 
+#include "column_name.h"
 #include "company.h"
 #include "countries.h"
 #include "mydb.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-bool Is(const char* name, const char* column) { return name && std::strcmp(name, column) == 0; }
+using columnname::Is;
 
 // The rate as shown in lists and stored in tax_id: "23", "6,5" (the user's decimal mark).
 std::string RateText(const CDecimal& rate) { return fmtnum(rate, 0, 2, fmtThousands | fmtCutZeros); }

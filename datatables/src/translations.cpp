@@ -7,6 +7,7 @@
 
 #include "datetime.h"
 #include "errors.h"
+#include "kstring.h"
 #include "mydb.h"
 #include "sysconfig.h"
 #include "utilities.h"
@@ -33,18 +34,6 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
-
-// Characters, not bytes, in the UTF-8 build: a translation's limit counts what the reader sees.
-size_t TextLength(const std::string& text)
-{
-    if (!IsQuorinUTF8())
-        return text.size();
-    size_t count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++count;
-    return count;
-}
 
 std::vector<std::string> SplitRecord(const char* record)
 {
@@ -85,7 +74,7 @@ bool LoadRecord(CMyDB& db, const std::string& table, const std::vector<std::stri
         const std::string& text = fields[4 + 2 * pair];
         if (language.empty() || text.empty())
             continue;
-        if (TextLength(text) > kTextMax || language.size() > kLanguageIdMax) {
+        if (CharacterCount(text) > kTextMax || language.size() > kLanguageIdMax) {
             TrackError(errProgram, "%s@%d", fileName.c_str(), number);
             continue;
         }

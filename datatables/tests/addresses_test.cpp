@@ -5,9 +5,10 @@
 
 #include "entity_fixture.h"
 
-#include "basicapp.h"
 #include "company.h"
 #include "users.h"
+
+#include "test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-using entity_test::Entries;
 
 class Addresses : public entity_test::EntityDatabase {
 protected:
@@ -30,16 +30,6 @@ protected:
         Create(positions);
         ClearErrors();
     }
-};
-
-class CompanyApp : public CBasicApp {
-public:
-    CompanyApp() : CBasicApp("test", "") {}
-    bool Run() override { return true; }
-    unsigned AppNumber() override { return 1010; }
-    const char* DefaultTitle() override { return "_sTest"; }
-    const char* ScriptName() override { return "test.cgi"; }
-    bool Authenticate() override { return true; }
 };
 
 TEST_F(Addresses, TheAddressBlockIsAddedModifiedAndDeletedWhenOnlyPhoneAndMailAreLeft)
@@ -84,7 +74,7 @@ TEST_F(Addresses, BusinessAndShippingAddressesAreLoadedByType)
 
 TEST_F(Addresses, CountryAndOtherOptions)
 {
-    CompanyApp app;
+    CTestApp app;
     SetApp(&app);
     ASSERT_NE(GetCompany(), nullptr);
     GetCompany()->Set("cmp_country", "PT");

@@ -97,11 +97,11 @@ TEST_F(Articles, SavingADefaultFamilyClearsTheMarkOnTheOthers)
 {
     const unsigned long first = Family("F1", "One", "", "0", "1");
     const unsigned long second = Family("F2", "Two", "", "0", "1");
-    EXPECT_EQ(Rows("SELECT kit_id, kit_s_dft FROM stk_item ORDER BY kit_id"),
+    EXPECT_EQ(RowList("SELECT kit_id, kit_s_dft FROM stk_item ORDER BY kit_id"),
               (std::vector<std::string>{"F1|0", "F2|1"}));
     // A family saved without the mark leaves the others alone.
     Family("F3", "Three");
-    EXPECT_EQ(Rows("SELECT kit_id, kit_s_dft FROM stk_item ORDER BY kit_id"),
+    EXPECT_EQ(RowList("SELECT kit_id, kit_s_dft FROM stk_item ORDER BY kit_id"),
               (std::vector<std::string>{"F1|0", "F2|1", "F3|0"}));
     // Marking the first again moves the mark back.
     CStockItem family;

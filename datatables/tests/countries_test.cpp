@@ -2,9 +2,10 @@
 
 #include "countries.h"
 
-#include "basicapp.h"
 #include "company.h"
 #include "options.h"
+
+#include "test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,6 @@ std::vector<std::string> Keys(COptions& options)
         keys.push_back(entry->first);
     return keys;
 }
-
-class StatesApp : public CBasicApp {
-public:
-    StatesApp() : CBasicApp("test", "") {}
-    bool Run() override { return true; }
-    unsigned AppNumber() override { return 1010; }
-    const char* DefaultTitle() override { return "_sTest"; }
-    const char* ScriptName() override { return "test.cgi"; }
-    bool Authenticate() override { return true; }
-};
 
 }  // namespace
 
@@ -118,7 +109,7 @@ TEST(Countries, StatesOfTheCompanysCountry)
     EXPECT_EQ(keys.back(), "WY");
     EXPECT_STREQ(none.LookupKey("DC"), "D.C.");
 
-    StatesApp app;
+    CTestApp app;
     SetApp(&app);
     ASSERT_NE(GetCompany(), nullptr);
     GetCompany()->Set("cmp_country", "BR");

@@ -6,8 +6,9 @@
 #include "sysdata_fixture.h"
 #include "systables.h"
 
-#include "basicapp.h"
 #include "company.h"
+
+#include "test_app.h"
 
 #include <cstring>
 #include <string>
@@ -15,16 +16,6 @@
 namespace {
 
 using sysdata_test::SysDataTest;
-
-class TestApp : public CBasicApp {
-public:
-    TestApp() : CBasicApp("test", "") {}
-    bool Run() override { return true; }
-    unsigned AppNumber() override { return 1010; }
-    const char* DefaultTitle() override { return "_sTest"; }
-    const char* ScriptName() override { return "test.cgi"; }
-    bool Authenticate() override { return true; }
-};
 
 CMyDateTime Day(int year, int month, int day)
 {
@@ -235,7 +226,7 @@ TEST_F(Currencies, CacheKeepsTwentyCurrenciesAndReusesItsLastSlot)
 
 TEST_F(Currencies, DisplayCurrencyAndBaseCurrencyOfTheProgram)
 {
-    TestApp app;
+    CTestApp app;
     SetApp(&app);
     Currency("EUR", "1");
     Sql("INSERT INTO sys_currencies (cur_id, cur_name, cur_spell, cur_cents, ndec_disp, ndec_calc, cur_prefix, "

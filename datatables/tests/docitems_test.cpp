@@ -26,13 +26,13 @@ protected:
     }
     std::string Columns(const std::string& table)
     {
-        return Words(Rows("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+        return Words(RowList("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
                           "TABLE_NAME='" + table + "' ORDER BY ORDINAL_POSITION"));
     }
     // Secondary indexes, sorted: "u:" (unique) or "n:" and the columns in index order.
     std::string Indexes(const std::string& table)
     {
-        return Words(Rows("SELECT CONCAT(IF(MIN(NON_UNIQUE)=0,'u:','n:'), GROUP_CONCAT(COLUMN_NAME ORDER BY "
+        return Words(RowList("SELECT CONCAT(IF(MIN(NON_UNIQUE)=0,'u:','n:'), GROUP_CONCAT(COLUMN_NAME ORDER BY "
                           "SEQ_IN_INDEX SEPARATOR ',')) FROM information_schema.STATISTICS WHERE "
                           "TABLE_SCHEMA=DATABASE() AND TABLE_NAME='" + table + "' AND INDEX_NAME<>'PRIMARY' "
                           "GROUP BY INDEX_NAME ORDER BY 1"));
@@ -488,7 +488,7 @@ protected:
     }
     std::string Stored(const char* where)
     {
-        return Words(Rows(std::string("SELECT CONCAT(dci_type, ':', dci_dit, ':', dci_reason) FROM doc_c_dci WHERE ") +
+        return Words(RowList(std::string("SELECT CONCAT(dci_type, ':', dci_dit, ':', dci_reason) FROM doc_c_dci WHERE ") +
                           where + " ORDER BY rfi"));
     }
     bool Save(unsigned long document, unsigned long line, CDocLineReason::ReasonType kind, const char* reason,

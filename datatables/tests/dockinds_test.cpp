@@ -11,6 +11,8 @@
 #include "options.h"
 #include "resources.h"
 
+#include "test_text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,15 +23,7 @@
 
 namespace {
 
-std::string Errors()
-{
-    StringArray list;
-    GetErrors(nullptr, list);
-    std::string text;
-    for (const std::string& e : list)
-        text += e + "|";
-    return text;
-}
+std::string Errors() { return ErrorText("|"); }
 
 std::string Typcod(char letter, char entity) { return std::string{letter, entity}; }
 

@@ -51,7 +51,7 @@ class DocSchema : public DocTest {
 protected:
     std::string Columns(const std::string& table)
     {
-        return Words(Rows("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+        return Words(RowList("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
                           "TABLE_NAME='" + table + "' ORDER BY ORDINAL_POSITION"));
     }
     std::string ColumnType(const std::string& table, const std::string& column)
@@ -62,7 +62,7 @@ protected:
     // The secondary indexes, sorted: "u:" (unique) or "n:" and the columns in index order.
     std::string Indexes(const std::string& table)
     {
-        return Words(Rows("SELECT CONCAT(IF(MIN(NON_UNIQUE)=0,'u:','n:'), GROUP_CONCAT(COLUMN_NAME ORDER BY "
+        return Words(RowList("SELECT CONCAT(IF(MIN(NON_UNIQUE)=0,'u:','n:'), GROUP_CONCAT(COLUMN_NAME ORDER BY "
                           "SEQ_IN_INDEX SEPARATOR ',')) FROM information_schema.STATISTICS WHERE "
                           "TABLE_SCHEMA=DATABASE() AND TABLE_NAME='" + table + "' AND INDEX_NAME<>'PRIMARY' "
                           "GROUP BY INDEX_NAME ORDER BY 1"));

@@ -9,6 +9,7 @@
 
 #include "company.h"
 #include "resources.h"
+#include "test_directory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,20 +104,12 @@ protected:
     void SetUp() override
     {
         DocTest::SetUp();
-        char pattern[] = "/tmp/kelm-sign-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_TRUE(m_folder.Ok());
+        m_dir = m_folder.Path();
         m_key = m_dir + "/key.pem";
         ASSERT_TRUE(m_head.CheckSQLTable()) << Errors();
         ASSERT_TRUE(m_signatures.CheckSQLTable()) << Errors();
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-        DocTest::TearDown();
-    }
-
     // Makes the key setting name the key file of this test (read by every signing).
     void UseKeyFile() { setenv(kSignKeyFileSetting, m_key.c_str(), 1); }
     // Runs "openssl <arguments>" with every "KEY" replaced by the key file's path.
@@ -144,15 +137,15 @@ protected:
         auto record = std::make_unique<dhd_stru>();
         head.GetData(*record);
         const std::string loadedFingerprint = record->dhd_fprint;
-        EXPECT_TRUE(m_app->BeginWork());
+        EXPECT_TRUE(m_db->BeginWork());
         CDocSignature signature(nullptr, etCustomer);
         bool done = signature.GenerateSignatureAndStoreIt(*record, previous, error);
         if (done) {
-            EXPECT_TRUE(m_app->Execute("UPDATE doc_c_dhd SET dhd_fprint='%s' WHERE rfi=%lu", record->dhd_fprint, id));
-            EXPECT_TRUE(m_app->CommitWork());
+            EXPECT_TRUE(m_db->Execute("UPDATE doc_c_dhd SET dhd_fprint='%s' WHERE rfi=%lu", record->dhd_fprint, id));
+            EXPECT_TRUE(m_db->CommitWork());
         } else {
             EXPECT_EQ(record->dhd_fprint, loadedFingerprint);   // a failure leaves the header alone
-            EXPECT_TRUE(m_app->RollbackWork());
+            EXPECT_TRUE(m_db->RollbackWork());
         }
         if (fingerprint)
             *fingerprint = record->dhd_fprint;
@@ -171,6 +164,7 @@ protected:
 
     CDocHead m_head{nullptr, etCustomer};
     CDocSignature m_signatures{nullptr, etCustomer};
+    TempFolder m_folder{"kelm-sign"};
     std::string m_dir, m_key;
 };
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-using entity_test::Entries;
 
 class RecordCodes : public entity_test::EntityDatabase {
 protected:

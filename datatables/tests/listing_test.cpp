@@ -4,13 +4,15 @@
 #include "kelmmodule.h"
 #include "listing.h"
 
-#include "basicapp.h"
 #include "company.h"
 
 #include "appstatus.h"
 #include "cgi_output.h"
 #include "errors.h"
 #include "sysconfig.h"
+
+#include "test_app.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -46,16 +48,6 @@ private:
     FILE* m_previous;
     std::string m_text;
 };
-
-std::string Errors()
-{
-    StringArray list;
-    GetErrors(nullptr, list);
-    std::string text;
-    for (const std::string& e : list)
-        text += e + "\n";
-    return text;
-}
 
 TEST(QuorinListing, FooterCountsAndTruncation)
 {
@@ -169,19 +161,9 @@ TEST(KelmBrowser, PrintedInAFrameOrRaw)
     CAppStatus::SetPrinting(false);
 }
 
-class PointOfSaleApp : public CBasicApp {
-public:
-    PointOfSaleApp() : CBasicApp("pos_test", "") {}
-    bool Run() override { return true; }
-    unsigned AppNumber() override { return 1020; }
-    const char* DefaultTitle() override { return "_sPoint_of_Sale"; }
-    const char* ScriptName() override { return "pos.cgi"; }
-    bool Authenticate() override { return true; }
-};
-
 TEST(ReportBegin, HeadingOfThePointOfSaleProgram)
 {
-    PointOfSaleApp app;
+    CTestApp app("pos_test", 1020, "_sPoint_of_Sale", "pos.cgi");
     SetApp(&app);
     CAppStatus::SetPrinting(true);
     {
@@ -272,7 +254,7 @@ TEST(RecFormDriver, LaysOutColumnsAndChecksHiddenNames)
     layout.DoForm();
     const std::string& text = out.Text();
     EXPECT_NE(text.find("<input type=\"hidden\" id=\"prd_name\""), std::string::npos) << text;
-    EXPECT_NE(Errors().find("DrawBefore: prd_none"), std::string::npos);
+    EXPECT_NE(ErrorText().find("DrawBefore: prd_none"), std::string::npos);
     // Amounts are right-aligned, title and data.
     EXPECT_NE(text.find("align=\"right\" width=\"49%\">Price"), std::string::npos) << text;
     // A read-only drop-down of an editable table shows its label.
@@ -315,7 +297,7 @@ TEST(KelmForm, CopiesKeepTheirOwnDynamicColumns)
     copy.SetMode(modeDetails);
     Capture out;
     copy.DrawFieldData("prd_name", false, false, nullptr);
-    EXPECT_NE(out.Text().find(">copy</span>"), std::string::npos) << "[" << out.Text() << "]" << Errors();
+    EXPECT_NE(out.Text().find(">copy</span>"), std::string::npos) << "[" << out.Text() << "]" << ErrorText();
 }
 
 TEST(BasicForm, HiddenFieldsAndUnknownNames)
@@ -337,7 +319,7 @@ TEST(BasicForm, HiddenFieldsAndUnknownNames)
     Capture out;
     form.DrawBefore();
     EXPECT_EQ(out.Text(), "<input type=\"hidden\" id=\"prd_code\" name=\"prd_code\" value=\"X1\" />");
-    EXPECT_NE(Errors().find("Col missing not found"), std::string::npos);
+    EXPECT_NE(ErrorText().find("Col missing not found"), std::string::npos);
     ClearErrors();
 }
 

@@ -34,20 +34,12 @@ protected:
         unsetenv(kEasypayTestHostSetting);
         SysDataTest::TearDown();
     }
-    std::string Captured(const std::function<void()>& write)
-    {
-        std::string page;
-        cgiOutputToString(&page);
-        write();
-        cgiOutputToString(nullptr);
-        return page;
-    }
     // "column:type(length)" in table order.
     std::string Columns(const std::string& table)
     {
         return One("SELECT GROUP_CONCAT(CONCAT(COLUMN_NAME, ':', DATA_TYPE, IF(CHARACTER_MAXIMUM_LENGTH IS NULL OR "
                    "DATA_TYPE='blob', '', CONCAT('(', CHARACTER_MAXIMUM_LENGTH, ')'))) ORDER BY ORDINAL_POSITION) "
-                   "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + m_company.Name() + "' AND TABLE_NAME='" +
+                   "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + m_testDb.Name() + "' AND TABLE_NAME='" +
                    table + "'");
     }
 };
@@ -189,15 +181,7 @@ TEST_F(MailServers, PasswordIsSealedNeverShownAndKeptByAnUnchangedSave)
 
     CKelmModule module;
     CSendMailConfig screen(&module);
-    const std::string pages = Captured([&] {
-        ASSERT_TRUE(screen.RowLoad(id));
-        screen.SetMode(modeDetails);
-        screen.Display();
-        ASSERT_TRUE(screen.RowModify());
-        screen.SetMode(modeModify);
-        screen.Edit();
-        screen.List();
-    });
+    const std::string pages = RowScreens(screen, id);
     ClearErrors();   // the screens also look for session and log tables this database lacks
     EXPECT_NE(pages.find("smtp.example.com"), std::string::npos) << pages;
     EXPECT_NE(pages.find("type=\"password\""), std::string::npos) << pages;
@@ -328,15 +312,7 @@ TEST_F(MailAndGateway, GatewayConfigurationIsOneRowWithASealedCode)
     ASSERT_TRUE(DecryptSecret(sealed.c_str(), plain));
     EXPECT_EQ(plain, "Auth-Code-9");
 
-    const std::string pages = Captured([&] {
-        ASSERT_TRUE(gateway.RowLoad(id));
-        gateway.SetMode(modeDetails);
-        gateway.Display();
-        ASSERT_TRUE(gateway.RowModify());
-        gateway.SetMode(modeModify);
-        gateway.Edit();
-        gateway.List();
-    });
+    const std::string pages = RowScreens(gateway, id);
     ClearErrors();   // the screens also look for session and log tables this database lacks
     EXPECT_NE(pages.find("merchant"), std::string::npos) << pages;
     EXPECT_EQ(pages.find("Auth-Code-9"), std::string::npos) << pages;

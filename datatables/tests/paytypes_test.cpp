@@ -6,10 +6,11 @@
 #include "paytypes.h"
 #include "systables.h"
 
-#include "basicapp.h"
 #include "company.h"
 #include "resources.h"
 #include "users.h"
+
+#include "test_app.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,16 +18,6 @@
 
 namespace doc_test {
 namespace {
-
-class HelperApp : public CBasicApp {
-public:
-    HelperApp() : CBasicApp("helpertest", "") {}
-    bool Run() override { return true; }
-    unsigned AppNumber() override { return 1010; }
-    const char* DefaultTitle() override { return "_sTest"; }
-    const char* ScriptName() override { return "test.cgi"; }
-    bool Authenticate() override { return true; }
-};
 
 CMyDateTime Day(int year, int month, int day)
 {
@@ -277,7 +268,7 @@ TEST_F(DocHelpers, StockStartDateAndAutomaticDates)
     EXPECT_STREQ(DateZero().GetY4MD(), "2020-03-04");
 
     EXPECT_FALSE(AutomaticDocDate("Ic"));
-    HelperApp app;
+    CTestApp app{"helpertest"};
     SetApp(&app);
     GetCompany()->Set("cmp_s_doc_no_date", "1");
     EXPECT_TRUE(AutomaticDocDate());
@@ -342,21 +333,21 @@ TEST_F(DocHelpers, RecentObjectsKeepTheThirtyNewest)
 
     const char* listQuery = "SELECT rel_obj FROM sys_rels WHERE rel_usr=7 AND rel_tab='ent_c_ent' "
                             "ORDER BY rel_dt DESC, rel_rfi DESC";
-    std::vector<std::string> objects = Rows(listQuery);
+    std::vector<std::string> objects = RowList(listQuery);
     ASSERT_EQ(objects.size(), 30u);
     EXPECT_EQ(objects.front(), "31");
     EXPECT_EQ(objects.back(), "2");
 
     // Opening an object again moves it to the front without a duplicate.
     SetRecentObject("ent_c_ent", 10);
-    objects = Rows(listQuery);
+    objects = RowList(listQuery);
     ASSERT_EQ(objects.size(), 30u);
     EXPECT_EQ(objects.front(), "10");
     EXPECT_EQ(std::count(objects.begin(), objects.end(), "10"), 1);
     EXPECT_EQ(objects.back(), "2");
 
     SetRecentObject("ent_c_ent", 10, true);
-    objects = Rows(listQuery);
+    objects = RowList(listQuery);
     EXPECT_EQ(objects.size(), 29u);
     EXPECT_EQ(objects.front(), "31");
     EXPECT_EQ(One("SELECT COUNT(*) FROM sys_rels WHERE rel_usr<>7 OR rel_tab<>'ent_c_ent'"), "2");
@@ -364,7 +355,7 @@ TEST_F(DocHelpers, RecentObjectsKeepTheThirtyNewest)
     // A quote in the table name stays inside its text.
     SetRecentObject("x' OR '1'='1", 3);
     EXPECT_EQ(One("SELECT COUNT(*) FROM sys_rels WHERE rel_tab='x'' OR ''1''=''1'"), "1");
-    EXPECT_EQ(Rows(listQuery).size(), 29u);
+    EXPECT_EQ(RowList(listQuery).size(), 29u);
     CQuorinUser::m_nUserRFI = 0;
 }
 

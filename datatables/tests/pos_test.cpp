@@ -24,14 +24,6 @@
 
 namespace {
 
-std::string Entries(COptions& options)
-{
-    std::string text;
-    for (const OptionEntry* entry : options.GetValues())
-        text += "[" + entry->first + "=" + entry->second + "]";
-    return text;
-}
-
 class PointOfSale : public poslists::DatabaseTest {
 protected:
     void SetUp() override

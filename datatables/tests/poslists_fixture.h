@@ -1,104 +1,38 @@
-// Shared pieces of the tests of the point-of-sale, drop-down and system tables: a fresh test
-// database as company and program database, raw SQL on a connection of its own, the error list
-// as text, and a CGI request (query, cookie, multipart body) read in-process by init_cgi.
+// Shared pieces of the tests of the point-of-sale, drop-down and system tables: the company database
+// fixture (the program's database object knowing it by name), and a CGI request (query, cookie,
+// multipart body) read in-process by init_cgi.
 #pragma once
 
-#include "cgi_input.h"
-#include "errors.h"
-#include "mydb.h"
-#include "sysconfig.h"
-#include "test_database.h"
+#include "company_fixture.h"
 
-#include <gtest/gtest.h>
-#include <mysql.h>
+#include "cgi_input.h"
+#include "test_cgi.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace poslists {
 
-// One part of a multipart body; a file when fileName is given.
-struct Part {
-    std::string name, value, fileName = {}, contentType = {};
-};
+using Part = FormPart;
 
 inline std::string Multipart(const std::vector<Part>& parts, const std::string& boundary)
 {
-    std::string body;
-    for (const Part& part : parts) {
-        body += "--" + boundary + "\r\n";
-        body += "Content-Disposition: form-data; name=\"" + part.name + "\"";
-        if (!part.fileName.empty())
-            body += "; filename=\"" + part.fileName + "\"";
-        body += "\r\n";
-        if (!part.contentType.empty())
-            body += "Content-Type: " + part.contentType + "\r\n";
-        body += "\r\n" + part.value + "\r\n";
-    }
-    body += "--" + boundary + "--\r\n";
-    return body;
+    return MultipartBody(parts, boundary);
 }
 
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public company_test::CompanyDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_testDb.Ok()) << m_testDb.Error();
-        SetDatabaseName(m_testDb.Name().c_str());
-        m_db = std::make_unique<CMyDB>(m_testDb.Name().c_str());
-        SetDatabase(m_db.get());
-        ClearErrors();
-    }
+    DatabaseTest() : CompanyDatabaseTest(Registration::ByName) {}
+
     void TearDown() override
     {
         finish_cgi();
-        SetDatabase(nullptr);
-        m_db.reset();
+        CompanyDatabaseTest::TearDown();
         if (!m_stdinFile.empty())
             unlink(m_stdinFile.c_str());
-    }
-
-    // Runs a statement on a connection of its own.
-    void Sql(const std::string& statement, const std::string& database = "")
-    {
-        MYSQL* connection = m_testDb.Server().Connect((database.empty() ? m_testDb.Name() : database).c_str());
-        ASSERT_NE(connection, nullptr);
-        EXPECT_EQ(mysql_query(connection, statement.c_str()), 0) << mysql_error(connection) << "\n" << statement;
-        mysql_close(connection);
-    }
-    // Every row of a query, columns joined by "|", rows by ";".
-    std::string Rows(const std::string& query)
-    {
-        MYSQL* connection = m_testDb.Server().Connect(m_testDb.Name().c_str());
-        if (!connection)
-            return "<no connection>";
-        std::string text;
-        if (mysql_query(connection, query.c_str()) != 0) {
-            text = std::string("<error ") + mysql_error(connection) + ">";
-        } else if (MYSQL_RES* result = mysql_store_result(connection)) {
-            while (MYSQL_ROW row = mysql_fetch_row(result)) {
-                if (!text.empty())
-                    text += ";";
-                for (unsigned i = 0; i < mysql_num_fields(result); ++i)
-                    text += (i ? "|" : "") + std::string(row[i] ? row[i] : "NULL");
-            }
-            mysql_free_result(result);
-        }
-        mysql_close(connection);
-        return text;
-    }
-    static std::string Errors()
-    {
-        StringArray list;
-        GetErrors(nullptr, list);
-        std::string text;
-        for (const std::string& e : list)
-            text += e + "\n";
-        return text;
     }
 
     // Starts a CGI request of this process: the query, the cookie header and, when given, a
@@ -139,8 +73,6 @@ protected:
     // A multipart request with these parts (boundary of Request).
     bool Post(const std::vector<Part>& parts) { return Request("", "", Multipart(parts, "----poslists5b1")); }
 
-    TestDatabase m_testDb;
-    std::unique_ptr<CMyDB> m_db;
     std::string m_stdinFile;
 };
 

@@ -198,8 +198,8 @@ TEST_F(Prices, SavingAListMovesTheDefaultMarks)
     second.Set("kpl_title", "Wholesale");
     second.Set("kpl_s_dft", "1");
     ASSERT_TRUE(second.RowSave()) << Errors();
-    EXPECT_EQ(All("SELECT kpl_id, kpl_s_dft FROM stk_pricelist ORDER BY kpl_id"), "A|0;B|1");
-    EXPECT_EQ(All("SELECT kup_id, kup_kit, kup_s_dft FROM stk_prices ORDER BY kup_id, kup_kit"), "A|5|0;B|5|1;B|6|1");
+    EXPECT_EQ(Rows("SELECT kpl_id, kpl_s_dft FROM stk_pricelist ORDER BY kpl_id"), "A|0;B|1");
+    EXPECT_EQ(Rows("SELECT kup_id, kup_kit, kup_s_dft FROM stk_prices ORDER BY kup_id, kup_kit"), "A|5|0;B|5|1;B|6|1");
 
     // The default list comes first in the list screens.
     CItemPriceList lists;
@@ -224,13 +224,13 @@ TEST_F(Prices, UpdatePriceStoresInTheGivenListOnly)
     CItemPriceList lists;
 
     ASSERT_TRUE(lists.UpdatePrice(5, "B", CDecimal("7.5"))) << Errors();
-    EXPECT_EQ(All("SELECT kup_id, kup_cur, kup_up, kup_s_taxinc, kup_s_dft FROM stk_prices ORDER BY kup_id"),
+    EXPECT_EQ(Rows("SELECT kup_id, kup_cur, kup_up, kup_s_taxinc, kup_s_dft FROM stk_prices ORDER BY kup_id"),
               "A|EUR|10.00000|0|1;B|USD|7.50000|1|0");
     ASSERT_TRUE(lists.UpdatePrice(5, "B", CDecimal(9))) << Errors();
-    EXPECT_EQ(All("SELECT kup_id, kup_up FROM stk_prices ORDER BY kup_id"), "A|10.00000;B|9.00000");
+    EXPECT_EQ(Rows("SELECT kup_id, kup_up FROM stk_prices ORDER BY kup_id"), "A|10.00000;B|9.00000");
     // No list code: the default list.
     ASSERT_TRUE(lists.UpdatePrice(5, nullptr, CDecimal(11))) << Errors();
-    EXPECT_EQ(All("SELECT kup_id, kup_up FROM stk_prices ORDER BY kup_id"), "A|11.00000;B|9.00000");
+    EXPECT_EQ(Rows("SELECT kup_id, kup_up FROM stk_prices ORDER BY kup_id"), "A|11.00000;B|9.00000");
 
     // A list that does not exist, or an empty code: nothing stored.
     EXPECT_FALSE(lists.UpdatePrice(5, "ZZ", CDecimal(1)));
@@ -241,7 +241,7 @@ TEST_F(Prices, UpdatePriceStoresInTheGivenListOnly)
 
 TEST_F(Prices, OptionValuesTakeTheCompanyNamesAndStayWhileUsed)
 {
-    pricing_test::CompanyApp app;
+    CTestApp app;
     SetApp(&app);
     ASSERT_NE(GetCompany(), nullptr);
     GetCompany()->Set("cmp_s_c_opt1", "Size");

@@ -11,7 +11,7 @@
 #include "systables.h"
 #include "taxes.h"
 
-#include "basicapp.h"
+#include "test_app.h"
 #include "company.h"
 #include "sysconfig.h"
 
@@ -45,9 +45,6 @@ protected:
         DocTest::TearDown();
     }
 
-    // Creates the table of a table class.
-    static void Create(CKelmTable&& table) { ASSERT_TRUE(table.CheckSQLTable()) << table.TableName() << "\n" << Errors(); }
-
     // A currency (not the base one) with one rate valid from 2000 on.
     void Currency(const char* code, const char* rate)
     {
@@ -57,20 +54,6 @@ protected:
                 "', '2000-01-01', " + rate + ")");
         CExchangeInfo::Reload();
     }
-    // The row id of the last insert of a query on the raw connection.
-    unsigned long InsertId(const std::string& statement)
-    {
-        Sql(statement);
-        return static_cast<unsigned long>(mysql_insert_id(m_raw));
-    }
-    // Every row of a query, columns joined by "|", rows by ";".
-    std::string All(const std::string& query)
-    {
-        std::string text;
-        for (const std::string& row : Rows(query))
-            text += (text.empty() ? "" : ";") + row;
-        return text;
-    }
     // "[key=label, ...]" of an option list.
     static std::string Entries(COptions& options)
     {
@@ -79,17 +62,6 @@ protected:
             text += (text.size() > 1 ? ", " : "") + entry->first + "=" + entry->second;
         return text + "]";
     }
-};
-
-// The program object that the company record hangs on.
-class CompanyApp : public CBasicApp {
-public:
-    CompanyApp() : CBasicApp("test", "") {}
-    bool Run() override { return true; }
-    unsigned AppNumber() override { return 1010; }
-    const char* DefaultTitle() override { return "_sTest"; }
-    const char* ScriptName() override { return "test.cgi"; }
-    bool Authenticate() override { return true; }
 };
 
 }  // namespace pricing_test

@@ -1,36 +1,28 @@
 // Record attributes (sys_attrs) on a real database.
 
-#include "errors.h"
-#include "mydb.h"
+#include "company_fixture.h"
+
 #include "recattributes.h"
-#include "sysconfig.h"
-#include "test_database.h"
 #include "users.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
 
-class RecordAttributes : public ::testing::Test {
+class RecordAttributes : public company_test::CompanyDatabaseTest {
 protected:
+    RecordAttributes() : CompanyDatabaseTest(Registration::ByName) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_testDb.Ok()) << m_testDb.Error();
-        SetDatabaseName(m_testDb.Name().c_str());
-        m_db = std::make_unique<CMyDB>(m_testDb.Name().c_str());
-        SetDatabase(m_db.get());
-        ClearErrors();
+        CompanyDatabaseTest::SetUp();
         AsAdministrator(false);
     }
     void TearDown() override
     {
         AsAdministrator(false);
-        SetDatabase(nullptr);
-        m_db.reset();
+        CompanyDatabaseTest::TearDown();
     }
 
     static void AsAdministrator(bool admin)
@@ -38,45 +30,6 @@ protected:
         CQuorinUser::SetProfile(0);
         CQuorinUser::m_bManagerPrivilege = admin;
         CQuorinUser::m_bManagerPrivilegeChecked = true;
-    }
-
-    // Runs a statement on a connection of its own.
-    void Sql(const std::string& statement)
-    {
-        MYSQL* connection = m_testDb.Server().Connect(m_testDb.Name().c_str());
-        ASSERT_NE(connection, nullptr);
-        EXPECT_EQ(mysql_query(connection, statement.c_str()), 0) << mysql_error(connection) << "\n" << statement;
-        mysql_close(connection);
-    }
-    // Every row of a query, columns joined by "|", rows by ";".
-    std::string Rows(const std::string& query)
-    {
-        MYSQL* connection = m_testDb.Server().Connect(m_testDb.Name().c_str());
-        if (!connection)
-            return "<no connection>";
-        std::string text;
-        if (mysql_query(connection, query.c_str()) != 0) {
-            text = std::string("<error ") + mysql_error(connection) + ">";
-        } else if (MYSQL_RES* result = mysql_store_result(connection)) {
-            while (MYSQL_ROW row = mysql_fetch_row(result)) {
-                if (!text.empty())
-                    text += ";";
-                for (unsigned i = 0; i < mysql_num_fields(result); ++i)
-                    text += (i ? "|" : "") + std::string(row[i] ? row[i] : "NULL");
-            }
-            mysql_free_result(result);
-        }
-        mysql_close(connection);
-        return text;
-    }
-    static std::string Errors()
-    {
-        StringArray list;
-        GetErrors(nullptr, list);
-        std::string text;
-        for (const std::string& e : list)
-            text += e + "\n";
-        return text;
     }
 
     // Adds a definition through the table and answers its row id.
@@ -92,9 +45,6 @@ protected:
             return 0;
         return std::stoul(Rows(std::string("SELECT rfi FROM sys_attrs WHERE boo_name='") + name + "'"));
     }
-
-    TestDatabase m_testDb;
-    std::unique_ptr<CMyDB> m_db;
 };
 
 TEST_F(RecordAttributes, CreatesItsTableWithTheIndexes)

@@ -3,7 +3,9 @@
 // like a browser would: it keeps the session id, the session cookie and the page's action number
 // between requests, and posts forms as url-encoded bodies.
 
-#include <map>
+#include "test_cgi.h"
+#include "test_directory.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,23 +15,18 @@ namespace screens_test {
 class InstallTree {
 public:
     InstallTree();
-    ~InstallTree();
-    InstallTree(const InstallTree&) = delete;
-    InstallTree& operator=(const InstallTree&) = delete;
 
-    const std::string& Root() const { return m_root; }
-    void WriteFile(const std::string& relative, const std::string& content) const;
+    const std::string& Root() const { return m_folder.Path(); }
+    void WriteFile(const std::string& relative, const std::string& content) const
+    {
+        m_folder.WriteFile(relative, content);
+    }
 
 private:
-    std::string m_root;
+    TempFolder m_folder{"kelm-screens"};
 };
 
-struct Answer {
-    int exitStatus = -1;
-    std::string headers;
-    std::string body;
-    std::string err;
-    std::string Header(const std::string& name) const;
+struct Answer : CgiAnswer {
     // The value of the page's hidden input of that name ("" when there is none).
     std::string Hidden(const std::string& name) const;
 };
@@ -64,9 +61,5 @@ private:
     std::string m_lastAction;
     std::string m_faults;
 };
-
-std::string UrlEncode(const std::string& text);
-// Number of times `part` occurs in `text`.
-size_t Count(const std::string& text, const std::string& part);
 
 }  // namespace screens_test

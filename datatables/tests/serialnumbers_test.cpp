@@ -58,7 +58,7 @@ protected:
 
 TEST_F(SerialNumbers, TableHasItsArticleIndex)
 {
-    EXPECT_EQ(Rows("SELECT column_name FROM information_schema.statistics WHERE table_schema=DATABASE() AND "
+    EXPECT_EQ(RowList("SELECT column_name FROM information_schema.statistics WHERE table_schema=DATABASE() AND "
                    "table_name='stk_sn' AND index_name='ix_stk_sn_ksn_kit'"),
               std::vector<std::string>{"ksn_kit"});
     EXPECT_EQ(Count("information_schema.columns WHERE table_schema=DATABASE() AND table_name='stk_sn_mov' AND "
@@ -73,7 +73,7 @@ TEST_F(SerialNumbers, CounterAddedToAnOlderTableStartsAtZero)
     Sql("ALTER TABLE stk_sn DROP COLUMN ksn_cnt");
     CStockSN numbers;
     ASSERT_TRUE(numbers.CheckSQLTable()) << Errors();
-    EXPECT_EQ(Rows("SELECT ksn_id, ksn_cnt FROM stk_sn ORDER BY ksn_id"), (std::vector<std::string>{"SN1|0", "SN2|0"}));
+    EXPECT_EQ(RowList("SELECT ksn_id, ksn_cnt FROM stk_sn ORDER BY ksn_id"), (std::vector<std::string>{"SN1|0", "SN2|0"}));
 }
 
 TEST_F(SerialNumbers, StatusOfEachMovementKind)

@@ -142,7 +142,7 @@ TEST_F(Services, AClosedContractNeedsAnEndDate)
     contracts.Set("ctf_fm", "2024-01-01");
     contracts.Set("ctf_s_stt", "0");
     ASSERT_TRUE(contracts.RowSave()) << Errors();
-    EXPECT_EQ(All("SELECT TRIM(ctf_id), ctf_s_stt, ctf_to FROM contract_file ORDER BY rfi"),
+    EXPECT_EQ(Rows("SELECT TRIM(ctf_id), ctf_s_stt, ctf_to FROM contract_file ORDER BY rfi"),
               "2|1|2024-12-31;3|0|NULL");
 }
 

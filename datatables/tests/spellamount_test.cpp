@@ -1,26 +1,17 @@
 // Amounts in words. Without translation tables the words are the keys made readable ("_sone_hundred_"
 // reads "one hundred "), which is enough to see every word the grammar picks.
 
-#include "basicapp.h"
 #include "company.h"
 #include "spellamount.h"
 #include "sysconfig.h"
+
+#include "test_app.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-class SpellTestApp : public CBasicApp {
-public:
-    SpellTestApp() : CBasicApp("spelltest", "") {}
-    bool Run() override { return true; }
-    unsigned AppNumber() override { return 1010; }
-    const char* DefaultTitle() override { return "_sTest"; }
-    const char* ScriptName() override { return "test.cgi"; }
-    bool Authenticate() override { return true; }
-};
 
 class SpellAmount : public ::testing::Test {
 protected:
@@ -43,7 +34,7 @@ protected:
             return "false:" + text;
         return text;
     }
-    SpellTestApp m_app;
+    CTestApp m_app{"spelltest"};
 };
 
 struct SpellCase {

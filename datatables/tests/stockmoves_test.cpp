@@ -5,36 +5,22 @@
 
 #include "stockmoves.h"
 
-#include "basicapp.h"
 #include "cgi_output.h"
 #include "company.h"
 #include "kstring.h"
 #include "resources.h"
 #include "sysconfig.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "test_app.h"
+#include "test_process.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace stock_test {
 namespace {
-
-class TestApp : public CBasicApp {
-public:
-    TestApp() : CBasicApp("test", "") {}
-    bool Run() override { return true; }
-    unsigned AppNumber() override { return 1010; }
-    const char* DefaultTitle() override { return "_sTest"; }
-    const char* ScriptName() override { return "test.cgi"; }
-    bool Authenticate() override { return true; }
-};
 
 template <size_t N>
 void Put(char (&member)[N], const char* text)
@@ -208,12 +194,12 @@ TEST_F(StockMoves, CheckMarkByDocumentKind)
 
 TEST_F(StockMoves, TableHasItsThreeNamedIndexes)
 {
-    const std::vector<std::string> indexes = Rows(
+    const std::vector<std::string> indexes = RowList(
         "SELECT DISTINCT index_name FROM information_schema.statistics WHERE table_schema=DATABASE() AND "
         "table_name='stk_mov' AND index_name IN ('ix_stk_mov_kmv_ent', 'ix_stk_mov_kmv_fam', 'ix_stk_mov_kmv_dt_inv') "
         "ORDER BY index_name");
     EXPECT_EQ(indexes, (std::vector<std::string>{"ix_stk_mov_kmv_dt_inv", "ix_stk_mov_kmv_ent", "ix_stk_mov_kmv_fam"}));
-    EXPECT_EQ(Rows("SELECT column_name FROM information_schema.statistics WHERE table_schema=DATABASE() AND "
+    EXPECT_EQ(RowList("SELECT column_name FROM information_schema.statistics WHERE table_schema=DATABASE() AND "
                    "index_name='ix_stk_mov_kmv_dt_inv' ORDER BY seq_in_index"),
               (std::vector<std::string>{"kmv_dit_type", "kmv_kit", "kmv_dt_inv"}));
     EXPECT_EQ(Count("information_schema.columns WHERE table_schema=DATABASE() AND table_name='stk_mov' AND "
@@ -330,7 +316,7 @@ TEST_F(Warehouses, RecordsKeepTheirOwnMemberOrder)
 
 TEST(StockSwitches, AnswersAreReadOnceAndCanBeForgotten)
 {
-    TestApp app;
+    CTestApp app;
     SetApp(&app);
     ResetStockSwitches();
     GetCompany()->Set("cmp_s_neg_stock", "1");
@@ -357,30 +343,9 @@ TEST(StockSwitches, AnswersAreReadOnceAndCanBeForgotten)
 // The consistency check cannot be switched off again in a process: it runs in a program of its own.
 std::string RunSwitchesProgram(const char* negativeStock, const char* negativeOrders)
 {
-    std::string program = std::string(KELM_TEST_PROGRAMS) + "/stock_switches";
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return "<pipe>";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::string stock = negativeStock, orders = negativeOrders;
-    char* argv[] = {program.data(), stock.data(), orders.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    close(pipeEnds[0]);
-    if (spawned != 0)
-        return "<spawn>";
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return output;
+    ProcessOutput run = RunProcess({std::string(KELM_TEST_PROGRAMS) + "/stock_switches",
+                                    {negativeStock, negativeOrders}, CurrentEnvironment()});
+    return run.started ? run.out : "<spawn>";
 }
 
 TEST(StockSwitches, ConsistencyCheckOverridesTheCompanySettings)

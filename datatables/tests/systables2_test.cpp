@@ -12,27 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "test_process.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-std::string Entries(COptions& options)
-{
-    std::string text;
-    for (const OptionEntry* entry : options.GetValues())
-        text += "[" + entry->first + "=" + entry->second + "]";
-    return text;
-}
 
 std::string Columns(const char* table)
 {
@@ -132,35 +118,12 @@ TEST_F(MoreSystemTables, LanguagesAreSeededOnceWithOneDefault)
 
 TEST_F(MoreSystemTables, TheUtf8BuildAlsoSeedsChinese)
 {
-    std::string program = std::string(KELM_TEST_PROGRAMS) + "/langseed";
-    char outputName[] = "/tmp/kelm-langseed-out.XXXXXX";
-    int output = mkstemp(outputName);
-    ASSERT_GE(output, 0);
-    std::vector<std::string> settings = {"KELM_UTF8=1"};
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("KELM_UTF8=", 0) != 0)
-            env.push_back(*e);
-    for (std::string& s : settings)
-        env.push_back(s.data());
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output, 1);
-    std::string database = m_testDb.Name();
-    char* argv[] = {program.data(), database.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(output);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream file(outputName);
-    std::stringstream text;
-    text << file.rdbuf();
-    unlink(outputName);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
-    EXPECT_EQ(text.str(), "utf8 1 ok\n");
+    Environment env = CurrentEnvironment();
+    env["KELM_UTF8"] = "1";
+    ProcessOutput run = RunProcess({std::string(KELM_TEST_PROGRAMS) + "/langseed", {m_testDb.Name()}, env});
+    ASSERT_TRUE(run.started) << run.err;
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "utf8 1 ok\n");
     EXPECT_EQ(Rows("SELECT lng_id FROM sys_lang ORDER BY rfi"), "DE;EN.US;ES;FR;IT;CN;PT;PT.BR");
 }
 

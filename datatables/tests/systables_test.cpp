@@ -40,14 +40,6 @@ protected:
                    "'(', GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX), ')') x FROM information_schema.STATISTICS "
                    "WHERE TABLE_SCHEMA='" + schema + "' AND TABLE_NAME='" + table + "' GROUP BY INDEX_NAME) s");
     }
-    std::string Captured(const std::function<void()>& write)
-    {
-        std::string page;
-        cgiOutputToString(&page);
-        write();
-        cgiOutputToString(nullptr);
-        return page;
-    }
     unsigned long AddUser(const char* code, const char* password, const char* confirmation)
     {
         CSysUser user;
@@ -69,7 +61,7 @@ TEST_F(SysTables, CheckSQLTableCreatesEveryColumnAndIndex)
     TestDatabase resources;
     ASSERT_TRUE(resources.Ok()) << resources.Error();
     SetResourcesDBName(resources.Name().c_str());
-    const std::string company = m_company.Name();
+    const std::string company = m_testDb.Name();
 
     struct Expected {
         std::function<std::unique_ptr<CKelmTable>()> make;
@@ -391,14 +383,8 @@ TEST_F(AuthServers, ScreensAndDownloadNeverCarryTheBindPassword)
 
     CKelmModule module;
     CAuthServerFile screen(&module);
-    std::string pages = Captured([&] {
-        ASSERT_TRUE(screen.RowLoad(id));
-        screen.SetMode(modeDetails);
-        screen.Display();
-        ASSERT_TRUE(screen.RowModify());
-        screen.SetMode(modeModify);
-        screen.Edit();
-        screen.List();
+    std::string pages = RowScreens(screen, id);
+    pages += Captured([&] {
         CAppStatus::SetDownloading("");
         screen.List();
     });

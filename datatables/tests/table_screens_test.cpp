@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mysql.h>
-
 #include <string>
 
 namespace screens_test {
@@ -17,42 +15,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_db.Ok()) << m_db.Error();
-        for (const char* statement : {
-                 "CREATE TABLE sys_sid (rfi INT AUTO_INCREMENT PRIMARY KEY, section CHAR(40), config CHAR(40), "
-                 "dt_created DATETIME, dt_modified DATETIME, var_data TEXT)",
-                 "CREATE TABLE sys_keys (rfi INT AUTO_INCREMENT PRIMARY KEY, id INT)",
-                 "CREATE TABLE sys_batch (rfi INT AUTO_INCREMENT PRIMARY KEY, pid INT, sid CHAR(20), id CHAR(30), "
-                 "intval INT, text CHAR(80))"})
-            Sql(statement);
+        // The tables the session writes while a page is drawn.
+        ASSERT_EQ(m_db.ExecuteScript(std::string(KELM_SOURCE_DIR) + "/htmlui/tests/e2e_session_tables.sql"), "");
     }
 
-    void Sql(const std::string& statement)
-    {
-        MYSQL* connection = m_db.Server().Connect(m_db.Name().c_str());
-        ASSERT_NE(connection, nullptr);
-        EXPECT_EQ(mysql_query(connection, statement.c_str()), 0) << mysql_error(connection) << "\n" << statement;
-        mysql_close(connection);
-    }
+    void Sql(const std::string& statement) { EXPECT_EQ(m_db.Execute(statement), "") << statement; }
 
     // The rows of a query, columns joined by "|", rows by "\n".
     std::string Rows(const std::string& query)
     {
-        MYSQL* connection = m_db.Server().Connect(m_db.Name().c_str());
-        if (!connection)
-            return "<no connection>";
-        std::string text;
-        if (mysql_query(connection, query.c_str()) != 0) {
-            text = std::string("<error ") + mysql_error(connection) + ">";
-        } else if (MYSQL_RES* result = mysql_store_result(connection)) {
-            while (MYSQL_ROW row = mysql_fetch_row(result)) {
-                for (unsigned i = 0; i < mysql_num_fields(result); ++i)
-                    text += (i ? "|" : "") + std::string(row[i] ? row[i] : "NULL");
-                text += "\n";
-            }
-            mysql_free_result(result);
-        }
-        mysql_close(connection);
-        return text;
+        std::string error, text;
+        for (const std::string& row : m_db.Query(query, error))
+            text += row + "\n";
+        return error.empty() ? text : "<error " + error + ">";
     }
 
 public:

@@ -7,24 +7,15 @@
 #include "params.h"
 #include "taxes.h"
 
-#include "basicapp.h"
 #include "company.h"
 #include "resources.h"
+
+#include "test_app.h"
 
 #include <cstring>
 
 namespace doc_test {
 namespace {
-
-class TaxApp : public CBasicApp {
-public:
-    TaxApp() : CBasicApp("taxtest", "") {}
-    bool Run() override { return true; }
-    unsigned AppNumber() override { return 1010; }
-    const char* DefaultTitle() override { return "_sTest"; }
-    const char* ScriptName() override { return "test.cgi"; }
-    bool Authenticate() override { return true; }
-};
 
 CDecimal D(const char* text) { return CDecimal(text); }
 
@@ -226,7 +217,7 @@ TEST_F(Taxes, SavedRatesTakeTheirTextAsId)
 
 TEST_F(Taxes, CurrentDefaultRowWinsOverTheParameter)
 {
-    TaxApp app;
+    CTestApp app{"taxtest"};
     SetApp(&app);
     GetCompany()->Set("cmp_s_salestax", "1");
     ASSERT_TRUE(CParams::Save("DefaultVAT", "13"));
@@ -262,7 +253,7 @@ TEST_F(Taxes, CurrentDefaultRowWinsOverTheParameter)
 
 TEST_F(Taxes, NothingIsPreparedWithoutSalesTax)
 {
-    TaxApp app;
+    CTestApp app{"taxtest"};
     SetApp(&app);
     GetCompany()->Set("cmp_s_salestax", "0");
     GetCompany()->Set("cmp_country", "US");
@@ -279,7 +270,7 @@ TEST_F(Taxes, NothingIsPreparedWithoutSalesTax)
 TEST_F(Taxes, IncomeTaxSwitchIsReadOnce)
 {
     EXPECT_FALSE(GlobalIRSTaxEnabled());   // no company yet: no answer kept
-    TaxApp app;
+    CTestApp app{"taxtest"};
     SetApp(&app);
     GetCompany()->Set("cmp_s_irstax", "1");
     EXPECT_TRUE(GlobalIRSTaxEnabled());
@@ -307,7 +298,7 @@ TEST_F(Taxes, LabelsFallBackToCountryAndResources)
     EXPECT_STREQ(VATIDText(1), "Tax number");
 
     // The company's country gives the labels, which are stored as parameters.
-    TaxApp app;
+    CTestApp app{"taxtest"};
     SetApp(&app);
     GetCompany()->Set("cmp_country", "PT");
     const CountryConfigDataStructure* config = GetCountryConfiguration("PT");

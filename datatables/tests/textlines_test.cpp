@@ -25,24 +25,6 @@ std::vector<std::string> Walk(CTextLines& lines)
     return seen;
 }
 
-std::string Entries(COptions& options)
-{
-    std::string text;
-    for (const OptionEntry* entry : options.GetValues())
-        text += "[" + entry->first + "=" + entry->second + "]";
-    return text;
-}
-
-std::string ErrorList()
-{
-    StringArray list;
-    GetErrors(nullptr, list);
-    std::string text;
-    for (const std::string& e : list)
-        text += e + "\n";
-    return text;
-}
-
 }  // namespace
 
 TEST(TextLines, FirstLineMayBeEmptyLaterEmptyLinesAreSkippedQuotesSpanLines)
@@ -103,14 +85,14 @@ TEST(TextLines, CheckLineLengthReportsTheFirstLongLine)
     ClearErrors();
     CTextLines lines("short\n\na much longer line\nanother very long one");
     EXPECT_FALSE(lines.CheckLineLength(10, false));
-    EXPECT_EQ(ErrorList(), "");
+    EXPECT_EQ(ErrorText(), "");
     EXPECT_FALSE(lines.CheckLineLength(10, true));
-    EXPECT_EQ(ErrorList(), "a much longer line: 10 Max.\n");
+    EXPECT_EQ(ErrorText(), "a much longer line: 10 Max.\n");
     ClearErrors();
     // Trailing white space does not count.
     EXPECT_TRUE(CTextLines("0123456789  \t\nabc").CheckLineLength(10, true));
     EXPECT_FALSE(CTextLines("01234567890").CheckLineLength(10, false));
-    EXPECT_EQ(ErrorList(), "");
+    EXPECT_EQ(ErrorText(), "");
 }
 
 namespace {

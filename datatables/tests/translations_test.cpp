@@ -7,6 +7,7 @@
 #include "systables.h"
 
 #include "sysconfig.h"
+#include "test_directory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +48,9 @@ protected:
         CSysParams parameters;
         CSysLog log;
         ASSERT_TRUE(parameters.CheckSQLTable() && log.CheckSQLTable()) << Errors();
-        char pattern[] = "/tmp/kelm-lang-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        std::filesystem::create_directories(m_root + "/lang");
+        ASSERT_TRUE(m_folder.Ok());
+        m_root = m_folder.Path();
+        m_folder.MakeFolders("lang");
         SetDirPath(m_root.c_str());
         // Short enough for the server-side creation of a new resources database.
         std::random_device random;
@@ -62,7 +62,6 @@ protected:
     void TearDown() override
     {
         Sql("DROP DATABASE IF EXISTS `" + m_resources + "`");
-        std::filesystem::remove_all(m_root);
         SysDataTest::TearDown();
     }
 
@@ -88,6 +87,7 @@ protected:
     }
     std::string Count() { return One("SELECT COUNT(*) FROM " + Table()); }
 
+    TempFolder m_folder{"kelm-lang"};
     std::string m_root;
     std::string m_resources;
 };

@@ -3,6 +3,7 @@
 #include "cgi_output.h"
 #include "jsonhelper.h"
 #include "xmlcursor.h"
+#include "test_process.h"
 
 #include <gtest/gtest.h>
 
@@ -224,20 +225,14 @@ TEST(XMLCursor, TextsComeBackInLatin1)
 std::string ParsedByNode(const std::string& json)
 {
     TempFile file(json);
-    std::string command = std::string("node -e '") +
-                          "const o = JSON.parse(require(\"fs\").readFileSync(process.argv[1], \"latin1\"));"
-                          "process.stdout.write(JSON.stringify(o));' " +
-                          file.Path() + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "<no node>";
-    std::string output;
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    return status == 0 ? output : "";
+    ProcessOutput run = RunProcess(
+        {"/usr/bin/env",
+         {"node", "-e",
+          "const o = JSON.parse(require(\"fs\").readFileSync(process.argv[1], \"latin1\"));"
+          "process.stdout.write(JSON.stringify(o));",
+          file.Path()},
+         CurrentEnvironment()});
+    return run.Succeeded() ? run.out : "";
 }
 
 class JsonWriting : public ::testing::Test {

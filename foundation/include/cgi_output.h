@@ -67,5 +67,8 @@ const char* GetImageFilePath(const char* imageFile, bool absolute);
 // Copy with " as &#34;, ' as &#39;, and a newline as "\n" (JavaScript) or "&#13;"; static result.
 const char* EscapeHTMLString(const char* text, bool forJavaScript);
 void ValueEscapeData(std::string& text);             // for a text inside a JavaScript string
+// The text with " as &#34; and nothing else changed (null gives ""): for script code inside a
+// double-quoted attribute, whose entities must reach the script decoded, and for quoted values.
+std::string QuotesAsReferences(const char* text);
 void stringToJS(std::string& text);                  // HTML entities, control bytes as blanks
 void URLEncodeString(std::string& text);             // percent-encodes the reserved characters

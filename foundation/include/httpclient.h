@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class CCURL {
 public:
@@ -54,4 +55,7 @@ private:
 std::string base64_encode(const unsigned char* bytes, std::size_t length);
 // Stops at the first "=" or at the first character outside the alphabet.
 std::string base64_decode(const std::string& encoded);
+// The strict reading for stored values (password hashes, sealed secrets): false for a text that is
+// empty, not whole groups of four characters, or not Base64.
+bool base64_decode_strict(const std::string& encoded, std::vector<unsigned char>& bytes);
 void encode64(const char* bytes, std::size_t length, std::string& out);

@@ -94,6 +94,10 @@ int strncmp_no_case(const char* a, const char* b, size_t n);   // 0 = both have 
 const char* strstr_no_case(const char* text, const char* pattern);   // null when not found
 const char* rs_strstr(const char* text, const char* pattern);        // case-sensitive form
 
+// ---- Length as read ----------------------------------------------------------------------------------
+// Characters, not bytes, in the UTF-8 build (a euro sign is one); bytes otherwise.
+size_t CharacterCount(const std::string& text);
+
 // ---- Cutting and aligning ----------------------------------------------------------------------------
 const char* HeadWords(const char* text, int n);        // leading words that fit in n characters
 const char* LeftString(const char* text, int n);       // the text itself, or a static copy of n characters

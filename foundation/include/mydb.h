@@ -203,6 +203,11 @@ public:
     CMyDB& operator=(const CMyDB& other);
 };
 
+// ---- Escaping without a connection ------------------------------------------------------------------------
+// The database object's escaping rules (NUL, line ends, backslash, both quotes and Ctrl-Z), for a
+// value that has no database object to ask.
+std::string EscapeSQLWithoutConnection(const char* bytes, size_t length);
+
 // ---- Databases of the installation -----------------------------------------------------------------------
 // The company database: "rorududaze", or the setting KELM_DB_NAME, or the name given to SetDatabaseName.
 const char* GetDatabaseName();
@@ -213,4 +218,7 @@ CMyDB* GetStringsDB();                               // the object resource look
 void SetStringsDB(CMyDB* database);                  // the caller keeps ownership
 const char* GetResourcesTable();                     // "sys_res_utf8" in UTF-8 mode, else "sys_resources"
 bool IsGoodDBName(const char* name);                 // 1 to 19 letters, digits or "_"
+// A name the program writes into a statement as it stands (a table or column name): one or more
+// ASCII letters, digits or "_"; with `qualified`, "." as well (table.column).
+bool IsPlainSQLName(const char* name, bool qualified = false);
 const char* MySQLGetClientInfo();

@@ -1,6 +1,8 @@
 // AutoString and StringArray.
 #include "kstring.h"
 
+#include "char_kinds.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -22,36 +24,25 @@ bool FormatReadsLong(const char* format) {
     return false;
 }
 
-std::string FormatSigned(long number, const char* format) {
+// The number in `format` (`fallback` for none), passed as wide as the format's conversion reads it.
+template <typename Long, typename Short>
+std::string FormatNumber(Long number, const char* format, const char* fallback) {
     char text[kNumberTextMax + 1] = "";
-    if (!format) format = "%ld";
+    if (!format) format = fallback;
     if (FormatReadsLong(format))
         std::snprintf(text, sizeof text, format, number);
     else
-        std::snprintf(text, sizeof text, format, static_cast<int>(number));
+        std::snprintf(text, sizeof text, format, static_cast<Short>(number));
     return text;
 }
-
-std::string FormatUnsigned(unsigned long number, const char* format) {
-    char text[kNumberTextMax + 1] = "";
-    if (!format) format = "%lu";
-    if (FormatReadsLong(format))
-        std::snprintf(text, sizeof text, format, number);
-    else
-        std::snprintf(text, sizeof text, format, static_cast<unsigned>(number));
-    return text;
-}
-
-bool IsTrailingSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsLeadingSpace(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 AutoString::AutoString(const char* text) : std::string(text ? text : "") {}
-AutoString::AutoString(long number, const char* format) : std::string(FormatSigned(number, format)) {}
+AutoString::AutoString(long number, const char* format)
+    : std::string(FormatNumber<long, int>(number, format, "%ld")) {}
 AutoString::AutoString(unsigned long number, const char* format)
-    : std::string(FormatUnsigned(number, format)) {}
+    : std::string(FormatNumber<unsigned long, unsigned>(number, format, "%lu")) {}
 
 AutoString::AutoString(double number, const char* format) {
     char text[kNumberTextMax + 1] = "";

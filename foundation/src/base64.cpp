@@ -1,6 +1,8 @@
 // Standard Base64: the mail library's attachments, image columns and JSON texts use it.
 #include "httpclient.h"
 
+#include <openssl/evp.h>
+
 namespace {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -76,6 +78,21 @@ std::string base64_decode(const std::string& encoded)
         out += static_cast<char>((group >> 2) & 0xFF);
     }
     return out;
+}
+
+bool base64_decode_strict(const std::string& encoded, std::vector<unsigned char>& bytes)
+{
+    if (encoded.empty() || encoded.size() % 4 != 0)
+        return false;
+    bytes.assign(3 * encoded.size() / 4, 0);
+    int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(encoded.data()),
+                            static_cast<int>(encoded.size()));
+    if (n < 0)
+        return false;
+    // The block decoder counts the padding as zero bytes.
+    size_t padding = (encoded.back() == '=') + (encoded[encoded.size() - 2] == '=');
+    bytes.resize(static_cast<size_t>(n) - padding);
+    return true;
 }
 
 void encode64(const char* bytes, std::size_t length, std::string& out)

@@ -68,16 +68,7 @@ void DumpLogFile() {
 
 }  // namespace
 
-void EscapeCGIValue(const char* text) {
-    std::string escaped;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        if (*p == '"')
-            escaped += "&#34;";
-        else
-            escaped += *p;
-    }
-    cgiouts(escaped.c_str());
-}
+void EscapeCGIValue(const char* text) { cgiouts(QuotesAsReferences(text).c_str()); }
 
 void DumpCGIEntries() {
     int mode = DiagnosticsMode();

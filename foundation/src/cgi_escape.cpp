@@ -76,6 +76,17 @@ const char* EscapeHTMLString(const char* text, bool forJavaScript) {
     return result.c_str();
 }
 
+std::string QuotesAsReferences(const char* text) {
+    std::string result;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == '"')
+            result += "&#34;";
+        else
+            result += *p;
+    }
+    return result;
+}
+
 void ValueEscapeData(std::string& text) {
     std::string result;
     for (size_t i = 0; i < text.size(); ++i) {

@@ -28,17 +28,6 @@ void BeginElement(const char* element, const char* classOrId) {
         cgiout("<%s>", element);
 }
 
-std::string QuotesEscaped(const char* text) {
-    std::string escaped;
-    for (const char* p = OrEmpty(text); *p; ++p) {
-        if (*p == '"')
-            escaped += "&#34;";
-        else
-            escaped += *p;
-    }
-    return escaped;
-}
-
 }  // namespace
 
 void SpanBegin(const char* classOrId) { BeginElement("span", classOrId); }
@@ -137,7 +126,7 @@ void cgiInput(ftType kind, const char* cssClass, const char* id, const char* nam
         if (enabled && maxLength != 0) html += " maxlength=\"" + std::to_string(maxLength) + "\"";
         if (!enabled && kind != ftButton && kind != ftSubmit) html += " readonly=1";
     }
-    html += " value=\"" + QuotesEscaped(valueText.c_str()) + "\"";
+    html += " value=\"" + QuotesAsReferences(valueText.c_str()) + "\"";
     html += Given(extra) ? extra : "onkeypress=\"return okp(this,event)\"";
     html += " />";
     cgiouts(html.c_str());

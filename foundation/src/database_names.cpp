@@ -47,12 +47,12 @@ void SetStringsDB(CMyDB* database) { g_stringsDB = database; }
 
 const char* GetResourcesTable() { return IsQuorinUTF8() ? "sys_res_utf8" : "sys_resources"; }
 
-bool IsGoodDBName(const char* name) {
-    if (!name) return false;
-    size_t length = std::strlen(name);
-    if (length < 1 || length > 19) return false;
-    for (size_t i = 0; i < length; ++i)
-        if (!IsNameCharacter(name[i])) return false;
+bool IsGoodDBName(const char* name) { return IsPlainSQLName(name) && std::strlen(name) <= 19; }
+
+bool IsPlainSQLName(const char* name, bool qualified) {
+    if (!name || !*name) return false;
+    for (const char* p = name; *p; ++p)
+        if (!IsNameCharacter(*p) && !(qualified && *p == '.')) return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Reading typed dates by a mask and writing dates in a mask's format.
 #include "datetime.h"
 
+#include "char_kinds.h"
 #include "errors.h"
 
 #include <cstdio>
@@ -9,10 +10,6 @@
 #include <string>
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsTrailingSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 enum class FieldOrder { YearMonthDay, MonthDayYear, DayMonthYear };
 

@@ -1,5 +1,7 @@
 #include "decimal_text.h"
 
+#include "char_kinds.h"
+
 #include <cctype>
 #include <clocale>
 #include <cmath>
@@ -16,8 +18,6 @@ locale_t ClassicLocale() {
     static locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return classic;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the number at the start of `p` (sign, digits, point, exponent); 0 when there is none.
 size_t NumberLength(const char* p) {

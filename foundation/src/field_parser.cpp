@@ -2,13 +2,14 @@
 #include "datetime.h"
 #include "utilities.h"
 
+#include "char_kinds.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-bool IsTrailingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // "&#" + one to six characters + ";" is a character reference: one whose number (the leading
 // digits) is 1 to 127 stands for that character; any other is kept as written. Either way it is

@@ -1,6 +1,7 @@
 // CMyDateTime: a day number with an optional time of day.
 #include "datetime.h"
 
+#include "char_kinds.h"
 #include "sysconfig.h"
 
 #include <cstdio>
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr const char* kSqlDateMask = "yyyy-mm-dd";
-
-bool IsTrailingSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 size_t TrimmedLength(const char* text) {
     size_t n = std::strlen(text);

@@ -50,25 +50,6 @@ bool IsGoodNewDatabaseName(const char* name) {
     return name && std::strlen(name) <= 15 && IsGoodDBName(name);
 }
 
-// The MySQL escaping rules, for when there is no connection to ask.
-std::string EscapeWithoutConnection(const char* bytes, size_t length) {
-    std::string out;
-    out.reserve(length * 2);
-    for (size_t i = 0; i < length; ++i) {
-        char c = bytes[i];
-        switch (c) {
-            case '\0': out += "\\0"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\\': out += "\\\\"; break;
-            case '\'': out += "\\'"; break;
-            case '"': out += "\\\""; break;
-            case '\032': out += "\\Z"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 }  // namespace
 
 CMySQLDatabase::~CMySQLDatabase() { CloseDatabase(); }
@@ -161,6 +142,25 @@ long CMySQLDatabase::GetLastSerial() {
 
 // ---- Escaping -------------------------------------------------------------------------------------------
 
+std::string EscapeSQLWithoutConnection(const char* bytes, size_t length) {
+    std::string out;
+    out.reserve(length * 2);
+    for (size_t i = 0; i < length; ++i) {
+        char c = bytes[i];
+        switch (c) {
+            case '\0': out += "\\0"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            case '\'': out += "\\'"; break;
+            case '"': out += "\\\""; break;
+            case '\032': out += "\\Z"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 const char* CMySQLDatabase::EscapeSQLTextData(const char* text) {
     return EscapeSQLBinary(text ? text : "", text ? std::strlen(text) : 0);
 }
@@ -170,7 +170,7 @@ const char* CMySQLDatabase::EscapeSQLBinary(const void* bytes, size_t length) {
     if (!bytes) length = 0;
     if (!m_pConnection) OpenDatabase();
     if (!m_pConnection) {
-        m_sEscapeBuffer = EscapeWithoutConnection(from, length);
+        m_sEscapeBuffer = EscapeSQLWithoutConnection(from, length);
         return m_sEscapeBuffer.c_str();
     }
     m_sEscapeBuffer.assign(length * 2 + 1, '\0');

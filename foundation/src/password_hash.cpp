@@ -8,6 +8,7 @@
 #include "password_hash.h"
 
 #include "errors.h"
+#include "httpclient.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -25,27 +26,6 @@ constexpr unsigned kMinIterations = 1000;
 constexpr unsigned kMaxIterations = 10000000;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
-
-std::string Base64(const unsigned char* bytes, size_t count) {
-    std::string text(4 * ((count + 2) / 3), '\0');
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes, static_cast<int>(count));
-    text.resize(written < 0 ? 0 : static_cast<size_t>(written));
-    return text;
-}
-
-// Decodes unpadded-length-aware Base64; false for malformed text.
-bool FromBase64(const std::string& text, std::vector<unsigned char>& bytes) {
-    if (text.empty() || text.size() % 4 != 0) return false;
-    bytes.assign(3 * text.size() / 4, 0);
-    int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                            static_cast<int>(text.size()));
-    if (n < 0) return false;
-    size_t padding = 0;
-    if (text.back() == '=') ++padding;
-    if (text.size() > 1 && text[text.size() - 2] == '=') ++padding;
-    bytes.resize(static_cast<size_t>(n) - padding);
-    return true;
-}
 
 bool Derive(const char* password, const unsigned char* salt, size_t saltBytes, unsigned iterations,
             unsigned char* out, size_t outBytes) {
@@ -74,8 +54,8 @@ bool ParseStored(const std::string& stored, StoredHash& parsed) {
     unsigned long iterations = std::strtoul(parts[1].c_str(), &end, 10);
     if (parts[1].empty() || *end || iterations < kMinIterations || iterations > kMaxIterations) return false;
     parsed.iterations = static_cast<unsigned>(iterations);
-    return FromBase64(parts[2], parsed.salt) && parsed.salt.size() >= kSaltBytes &&
-           FromBase64(parts[3], parsed.hash) && !parsed.hash.empty() && parsed.hash.size() <= 64;
+    return base64_decode_strict(parts[2], parsed.salt) && parsed.salt.size() >= kSaltBytes &&
+           base64_decode_strict(parts[3], parsed.hash) && !parsed.hash.empty() && parsed.hash.size() <= 64;
 }
 }  // namespace
 
@@ -92,7 +72,7 @@ std::string FWEncrypt(const char* password) {
         return "";
     }
     std::string stored = std::string("$") + kScheme + "$" + std::to_string(g_iterations) + "$" +
-                         Base64(salt, sizeof salt) + "$" + Base64(hash, sizeof hash);
+                         base64_encode(salt, sizeof salt) + "$" + base64_encode(hash, sizeof hash);
     OPENSSL_cleanse(hash, sizeof hash);
     return stored;
 }

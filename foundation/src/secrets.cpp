@@ -1,6 +1,7 @@
 #include "secrets.h"
 
 #include "errors.h"
+#include "httpclient.h"
 #include "resources.h"
 #include "sysconfig.h"
 
@@ -42,22 +43,11 @@ bool ReadKey(unsigned char (&key)[kKeyBytes]) {
     return true;
 }
 
-std::string Base64(const std::vector<unsigned char>& bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(), static_cast<int>(bytes.size()));
-    text.resize(n < 0 ? 0 : static_cast<size_t>(n));
-    return text;
-}
-
-bool FromBase64(const std::string& text, std::vector<unsigned char>& bytes) {
-    if (text.empty() || text.size() % 4 != 0) return false;
-    bytes.assign(3 * text.size() / 4, 0);
-    int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                            static_cast<int>(text.size()));
-    if (n < 0) return false;
-    size_t padding = (text.back() == '=') + (text[text.size() - 2] == '=');
-    bytes.resize(static_cast<size_t>(n) - padding);
-    return true;
+// The key of the setting; without a usable one the missing key is reported.
+bool ReadKeyOrReport(unsigned char (&key)[kKeyBytes]) {
+    if (ReadKey(key)) return true;
+    TrackError(errSystem, "%s: %s", qvString2(nullptr, "_eNo_key_for_stored_secrets"), kSecretKeySetting);
+    return false;
 }
 
 bool Seal(const unsigned char* key, const std::string& plain, std::vector<unsigned char>& sealed) {
@@ -105,10 +95,7 @@ bool EncryptSecret(const char* secret, std::string& stored) {
     stored.clear();
     if (!secret || !*secret) return true;
     unsigned char key[kKeyBytes];
-    if (!ReadKey(key)) {
-        TrackError(errSystem, "%s: %s", qvString2(nullptr, "_eNo_key_for_stored_secrets"), kSecretKeySetting);
-        return false;
-    }
+    if (!ReadKeyOrReport(key)) return false;
     std::vector<unsigned char> sealed;
     bool ok = Seal(key, secret, sealed);
     OPENSSL_cleanse(key, sizeof key);
@@ -116,7 +103,7 @@ bool EncryptSecret(const char* secret, std::string& stored) {
         TrackError(errSystem, "_eSecret_encryption_failed");
         return false;
     }
-    stored = kPrefix + Base64(sealed);
+    stored = kPrefix + base64_encode(sealed.data(), sealed.size());
     return true;
 }
 
@@ -124,13 +111,10 @@ bool DecryptSecret(const char* stored, std::string& secret) {
     secret.clear();
     if (!stored || !*stored) return true;
     unsigned char key[kKeyBytes];
-    if (!ReadKey(key)) {
-        TrackError(errSystem, "%s: %s", qvString2(nullptr, "_eNo_key_for_stored_secrets"), kSecretKeySetting);
-        return false;
-    }
+    if (!ReadKeyOrReport(key)) return false;
     std::vector<unsigned char> sealed;
     size_t prefix = std::strlen(kPrefix);
-    bool ok = std::strncmp(stored, kPrefix, prefix) == 0 && FromBase64(stored + prefix, sealed) &&
+    bool ok = std::strncmp(stored, kPrefix, prefix) == 0 && base64_decode_strict(stored + prefix, sealed) &&
               Open(key, sealed, secret);
     OPENSSL_cleanse(key, sizeof key);
     if (!ok) TrackError(errSystem, "_eStored_secret_unreadable");

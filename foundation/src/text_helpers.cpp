@@ -1,16 +1,15 @@
 // Trimming, case-insensitive comparison, cutting and aligning of texts.
 #include "kstring.h"
 
+#include "char_kinds.h"
+#include "sysconfig.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-bool IsTrailingSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsLeadingSpace(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 unsigned char LowerByte(char c) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -208,4 +207,12 @@ bool BreakString(const char* text, int n, std::string& first, std::string& secon
     first = line.substr(0, limit - 1) + ".";
     second = line.substr(limit - 1);
     return true;
+}
+
+size_t CharacterCount(const std::string& text) {
+    if (!IsQuorinUTF8()) return text.size();
+    size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++count;   // continuation bytes belong to the character before
+    return count;
 }

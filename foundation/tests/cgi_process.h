@@ -2,7 +2,10 @@
 // Runs the test CGI program as a real process inside a throw-away installation tree:
 //   <tree>/quorin.cfg, <tree>/www/cgi-bin (the working directory, with ".htquorin"), <tree>/temp,
 //   <tree>/uploads (TMPDIR of the process).
-// The process gets only the environment a test gives it (plus what the sanitizers need).
+// The process gets only the environment a test gives it (plus PATH and what the sanitizers need).
+
+#include "test_directory.h"
+#include "test_process.h"
 
 #include <map>
 #include <string>
@@ -11,27 +14,22 @@
 class InstallationTree {
 public:
     InstallationTree();                     // a fresh tree under the system's temporary directory
-    ~InstallationTree();                    // removes it again
-    InstallationTree(const InstallationTree&) = delete;
-    InstallationTree& operator=(const InstallationTree&) = delete;
 
-    const std::string& Root() const { return m_root; }
-    std::string CgiBin() const { return m_root + "/www/cgi-bin"; }
-    std::string Uploads() const { return m_root + "/uploads"; }
-    std::string Temp() const { return m_root + "/temp"; }
-    void WriteFile(const std::string& relative, const std::string& content) const;
-    std::string ReadFile(const std::string& path) const;
-    std::vector<std::string> FilesIn(const std::string& directory) const;
+    const std::string& Root() const { return m_folder.Path(); }
+    std::string CgiBin() const { return Root() + "/www/cgi-bin"; }
+    std::string Uploads() const { return Root() + "/uploads"; }
+    std::string Temp() const { return Root() + "/temp"; }
+    void WriteFile(const std::string& relative, const std::string& content) const {
+        m_folder.WriteFile(relative, content);
+    }
+    std::string ReadFile(const std::string& path) const { return ReadWholeFile(path); }
+    std::vector<std::string> FilesIn(const std::string& directory) const { return PathsIn(directory); }
 
 private:
-    std::string m_root;
+    TempFolder m_folder{"kelm-tree"};
 };
 
-struct ProcessResult {
-    int exitStatus = -1;
-    std::string out;
-    std::string err;
-};
+using ProcessResult = ProcessOutput;
 
 // Runs the probe in the tree's cgi-bin with the given environment, stdin bytes and questions.
 ProcessResult RunProbe(const InstallationTree& tree, const std::map<std::string, std::string>& environment,

@@ -4,6 +4,7 @@
 #include "appstatus.h"
 #include "cgi_output.h"
 #include "sysconfig.h"
+#include "test_process.h"
 
 #include <gtest/gtest.h>
 
@@ -279,13 +280,10 @@ TEST(DescrLen, KeepsValuesFrom40To80AndOtherwiseGives40)
     for (const Case& c : {Case{"60", "40 60 60"}, Case{"100", "40 40 40"}, Case{"40", "40 40 40"},
                           Case{"80", "40 80 80"}, Case{"39", "40 40 40"}, Case{"81", "40 40 40"},
                           Case{"abc", "40 40 40"}, Case{"", "40 40 40"}}) {
-        std::string command = std::string(KELM_TEST_PROGRAMS) + "/descr_len '" + c.parameter + "'";
-        FILE* program = popen(command.c_str(), "r");
-        ASSERT_NE(program, nullptr);
-        char line[64] = "";
-        if (!fgets(line, sizeof line, program))
-            line[0] = '\0';
-        EXPECT_EQ(pclose(program), 0) << c.parameter;
-        EXPECT_EQ(std::string(line), std::string(c.expected) + "\n") << c.parameter;
+        ProcessOutput run =
+            RunProcess({std::string(KELM_TEST_PROGRAMS) + "/descr_len", {c.parameter}, CurrentEnvironment()});
+        ASSERT_TRUE(run.started) << run.err;
+        EXPECT_EQ(run.exitStatus, 0) << c.parameter << "\n" << run.err;
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), std::string(c.expected) + "\n") << c.parameter;
     }
 }

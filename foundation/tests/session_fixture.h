@@ -6,22 +6,16 @@
 #include "mydb.h"
 #include "sysconfig.h"
 #include "test_database.h"
+#include "test_process.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace session_fixture {
 
@@ -124,40 +118,16 @@ struct ProgramResult {
 // Runs tests/programs/session_request.cpp as a separate request process with the given extra
 // environment (QUERY_STRING, HTTP_COOKIE, TIMEDIFF ...) on the given company database.
 inline ProgramResult RunSessionRequest(const std::string& database, std::map<std::string, std::string> extra) {
-    ProgramResult result;
     extra.emplace("KELM_DB_NAME", database);
     extra.emplace("REQUEST_METHOD", "GET");
     extra.emplace("SCRIPT_NAME", "/cgi-bin/session_request");
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (!extra.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
-    }
-    for (const auto& [name, value] : extra) env.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    Environment env = CurrentEnvironment();
+    for (const auto& [name, value] : extra) env[name] = value;
+    ProcessOutput run = RunProcess({std::string(KELM_TEST_PROGRAMS) + "/session_request", {}, env});
 
-    char outPath[] = "/tmp/session_request_outXXXXXX";
-    int fd = mkstemp(outPath);
-    if (fd < 0) return result;
-    close(fd);
-    std::string program = std::string(KELM_TEST_PROGRAMS) + "/session_request";
-    std::vector<char*> argv = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath, O_WRONLY | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned == 0) waitpid(pid, &result.status, 0);
-
-    std::ifstream in(outPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    result.output = text.str();
-    unlink(outPath);
+    ProgramResult result;
+    result.status = run.exitStatus;
+    result.output = run.out;
     std::istringstream lines(result.output);
     std::string line;
     const std::string cookiePrefix = "Set-cookie: QuorinSKey=";
@@ -168,6 +138,7 @@ inline ProgramResult RunSessionRequest(const std::string& database, std::map<std
         else if (line.find('=') != std::string::npos)
             result.values[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
     }
+    if (!run.Succeeded()) result.output += "\n" + run.err;   // why it failed, for the test's message
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Settings, installation paths, temporary names, the header block and the diagnostics log, each in
 // a fresh process inside its own installation tree.
 #include "cgi_process.h"
+#include "test_cgi.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,6 @@ std::map<std::string, std::string> With(std::map<std::string, std::string> env,
                                         const std::map<std::string, std::string>& more) {
     for (const auto& [name, value] : more) env[name] = value;
     return env;
-}
-
-std::string Between(const std::string& text, const std::string& open, const std::string& close) {
-    size_t start = text.find(open);
-    if (start == std::string::npos) return "";
-    start += open.size();
-    return text.substr(start, text.find(close, start) - start);
 }
 
 }  // namespace

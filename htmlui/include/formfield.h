@@ -30,6 +30,9 @@ class COptions;
 // Bit 31 of the packed length: the display size is also the maximum input length.
 constexpr unsigned kLengthSizeIsMax = 0x80000000u;
 
+// The input kinds drawn as buttons (button, submit, reset): they carry no value of their own.
+inline bool IsButtonKind(ftType kind) { return kind == ftButton || kind == ftSubmit || kind == ftReset; }
+
 class CFormField {
 public:
     CFormField(ftType inputKind, unsigned fieldNumber, const char* id, const char* name, fdtType dataKind,

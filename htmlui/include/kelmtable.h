@@ -175,8 +175,8 @@ private:
     friend class CKelmTable;
 
     void CopyValueFrom(const CCol& other);            // the buffer contents, by data kind
-    void CutText(char* buffer, const char* text) const;   // at most the buffer length
     const char* ImageLiteral();
+    std::string QuotedForSQL(const std::string& text);   // the text as an SQL text literal
 
     std::string m_sName;
     std::string m_sTitle[4];
@@ -469,6 +469,7 @@ protected:
     const char* DecimalText(const CDecimal& value, fdtType kind);
     bool ChooseRowCondition(std::string& statement, int line);
     bool FetchLookups();
+    bool LoadDeclaredRow();
     void ReadUnboundColumns();
     bool BuildInsert(std::string& statement);
     bool BuildUpdate(std::string& statement, int& line);

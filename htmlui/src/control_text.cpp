@@ -36,7 +36,7 @@ std::string ScriptString(const char* text)
     return out;
 }
 
-std::string AttributeText(const char* text)
+std::string HtmlEscaped(const char* text)
 {
     std::string out;
     for (const char* p = OrEmpty(text); *p; ++p) {
@@ -48,18 +48,6 @@ std::string AttributeText(const char* text)
         case '\'': out += "&#39;"; break;
         default: out += *p; break;
         }
-    }
-    return out;
-}
-
-std::string AttributeScript(const char* script)
-{
-    std::string out;
-    for (const char* p = OrEmpty(script); *p; ++p) {
-        if (*p == '"')
-            out += "&#34;";
-        else
-            out += *p;
     }
     return out;
 }

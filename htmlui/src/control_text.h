@@ -16,12 +16,10 @@ const char* Translate(const char* key);
 // holds no double quote, so it may also sit inside a double-quoted attribute.
 std::string ScriptString(const char* text);
 
-// For a double-quoted HTML attribute value: & < > " ' as character references.
-std::string AttributeText(const char* text);
-
-// For script code placed in a double-quoted attribute: only the double quote is replaced, so the
-// entities a caller already wrote ("&amp;" in addresses) reach the script decoded.
-std::string AttributeScript(const char* script);
+// For element text and double-quoted attribute values: & < > " ' as character references.
+// (Script code in an attribute takes the foundation's QuotesAsReferences instead, so that the
+// entities a caller already wrote, "&amp;" in addresses, reach the script decoded.)
+std::string HtmlEscaped(const char* text);
 
 bool IsEmpty(const char* text);
 inline const char* OrEmpty(const char* text) { return text ? text : ""; }

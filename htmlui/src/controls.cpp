@@ -42,7 +42,7 @@ void cgiInputImage(const char* id, const char* alt, const char* image, const cha
     }
     const char* cls = attributes && std::strstr(attributes, "class=") ? "" : "class=\"IMAGE\"";
     const char* name = WithoutUnderscore(id);
-    std::string altText = AttributeText(alt);
+    std::string altText = HtmlEscaped(alt);
     cgiout("<input type=\"image\" %s id=\"%s\" name=\"%s\" alt=\"%s\" title=\"%s\" %s src=\"../%s\">", cls, name, name,
            altText.c_str(), altText.c_str(), OrEmpty(attributes), DirPath(dirImageUrl, image));
 }
@@ -91,7 +91,7 @@ void DrawControlHandled(const char* name, const char* image, const char* event, 
             attrs = std::string(event) + "=\"javascript: return " + function + "('" + ScriptString(argument) +
                     "',this)\"";
         else if (event && script)
-            attrs = std::string(event) + "=\"javascript: " + AttributeScript(script) + "\"";
+            attrs = std::string(event) + "=\"javascript: " + QuotesAsReferences(script) + "\"";
         else if (event)
             attrs = event;
         else
@@ -178,9 +178,9 @@ void DrawRadio(const char* name, const char* titleKey, COptions* options, bool l
             labelAndTip();
         DivBegin("radCtrl");
         cgiout("<input type=\"radio\" class=\"InpEdCbLst\" name=\"%s\" id=\"%s\" value=\"%s\"", groupName,
-               elementId.c_str(), AttributeText(entry->first.c_str()).c_str());
+               elementId.c_str(), HtmlEscaped(entry->first.c_str()).c_str());
         if (tip)
-            cgiout(" title=\"%s\"", AttributeText(tip).c_str());
+            cgiout(" title=\"%s\"", HtmlEscaped(tip).c_str());
         if (entry->first == options->m_sSelected)
             cgiouts(" checked ");
         cgiouts(" onclick=\"javascript: return SubmitForm(event,'aRefresh')\" />");

@@ -48,13 +48,21 @@ bool Store(const char* text, fdtType dataKind, bool& dateError, void* target, un
         return false;
     if (!text)
         text = "";
+    if (dataKind == fdtDate || dataKind == fdtDateTime)
+        return StoreDate(text, dateError, static_cast<CMyDateTime*>(target));
+    return StoreNonDate(text, dataKind, target, bufferLength);
+}
+
+bool StoreNonDate(const char* text, fdtType dataKind, void* target, unsigned bufferLength)
+{
+    if (!target)
+        return false;
+    if (!text)
+        text = "";
     switch (dataKind) {
     case fdtChar:
     case fdtText:
         return StoreText(static_cast<char*>(target), bufferLength, text);
-    case fdtDate:
-    case fdtDateTime:
-        return StoreDate(text, dateError, static_cast<CMyDateTime*>(target));
     case fdtBigInt:
         *static_cast<int64_t*>(target) = std::strtoll(text, nullptr, 10);
         return true;

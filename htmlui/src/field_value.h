@@ -1,5 +1,5 @@
 #pragma once
-// Converting a text into a form field's value buffer, by data kind.
+// Converting a text into a form field's or a table column's value buffer, by data kind.
 //
 // Buffers: texts are character arrays of the given length (terminating zero included); dates are a
 // CMyDateTime; fdtBigInt a signed 64-bit integer; fdtLong, fdtShort and fdtRfi a signed 32-bit
@@ -15,6 +15,11 @@ namespace fieldvalue {
 // False when nothing was stored: a data kind without a conversion, or a date that does not parse
 // (dateError is then set and the date is left as it was).
 bool Store(const char* text, fdtType dataKind, bool& dateError, void* target, unsigned bufferLength);
+
+// The kinds that convert alike for fields and columns: texts (as StoreText), integers, decimals and
+// images. False for the date kinds, whose parse errors each caller handles its own way, and for a
+// kind without a conversion.
+bool StoreNonDate(const char* text, fdtType dataKind, void* target, unsigned bufferLength);
 
 // At most bufferLength - 1 bytes (never cutting a UTF-8 character in UTF-8 mode), then trailing white
 // space removed.

@@ -10,8 +10,6 @@ namespace {
 
 const char* const kDefaultFieldArgs = "onkeypress=\"return okp(this,event)\"";
 
-bool IsButtonKind(ftType kind) { return kind == ftButton || kind == ftSubmit || kind == ftReset; }
-
 bool SameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
 }  // namespace

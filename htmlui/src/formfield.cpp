@@ -37,11 +37,6 @@ bool IsOptionKind(ftType kind)
     return kind == ftLabel || kind == ftMultiSelect || kind == ftDropDown || kind == ftRadio;
 }
 
-bool IsButtonKind(ftType kind)
-{
-    return kind == ftButton || kind == ftSubmit || kind == ftReset;
-}
-
 void CopyCut(char* target, size_t size, const char* text)
 {
     snprintf(target, size, "%s", OrEmpty(text));

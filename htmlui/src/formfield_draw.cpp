@@ -143,7 +143,7 @@ void CFormField::WriteValue(bool printing, int mode, const char* extraAttributes
     switch (m_nInputKind) {
     case ftEmail:
         if (!printing && !IsEmpty(value)) {
-            cgiout("<a class=\"iEml\" href=\"mailto:%s\">", AttributeText(value).c_str());
+            cgiout("<a class=\"iEml\" href=\"mailto:%s\">", HtmlEscaped(value).c_str());
             EscapeHTML(value);
             cgiouts("</a>");
             return;
@@ -154,7 +154,7 @@ void CFormField::WriteValue(bool printing, int mode, const char* extraAttributes
             // An address that names its scheme is linked as it stands.
             bool hasScheme = StartsWith(value, "http:") || StartsWith(value, "https:");
             std::string target = hasScheme ? value : std::string("http://") + value;
-            cgiout("<a class=\"iLnk\" target=\"_blank\" href=\"%s\">", AttributeText(target.c_str()).c_str());
+            cgiout("<a class=\"iLnk\" target=\"_blank\" href=\"%s\">", HtmlEscaped(target.c_str()).c_str());
             EscapeHTML(value);
             cgiouts("</a>");
             return;
@@ -205,7 +205,7 @@ std::string CFormField::HandlerAttributes(const char* extraAttributes) const
             attrs += "return " + handler.m_sFunctionName + "('" +
                      ScriptString(handler.m_sArgumentMarker.c_str()) + "')";
         else
-            attrs += AttributeScript(handler.m_sBody.c_str());
+            attrs += QuotesAsReferences(handler.m_sBody.c_str());
         attrs += "\" ";
     }
     attrs += " ";
@@ -381,8 +381,8 @@ void CFormField::DrawImageInput(bool printing, bool editable, const std::string&
 {
     if (!IsEmpty(value)) {
         // The source holds an uploaded content type, which the client chose.
-        cgiout("<img class=\"image_data\" alt=\"(%s)\" src=\"%s\" />", AttributeText(Translate("_sImage")).c_str(),
-               AttributeText(value).c_str());
+        cgiout("<img class=\"image_data\" alt=\"(%s)\" src=\"%s\" />", HtmlEscaped(Translate("_sImage")).c_str(),
+               HtmlEscaped(value).c_str());
     } else {
         DivBegin("emptyImg");
         cgiout("(%s)", Translate("_sPicture"));

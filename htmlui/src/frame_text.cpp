@@ -7,21 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-std::string HtmlEscaped(const char* text) {
-    std::string out;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        switch (*p) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&#34;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += *p;
-        }
-    }
-    return out;
-}
-
 std::string ScriptSafeUrl(const char* url) {
     std::string text = url ? url : "";
     RemoveHTMLEntities(text);

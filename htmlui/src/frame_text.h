@@ -1,10 +1,12 @@
 #pragma once
 // Text helpers of the page frame.
 
+#include "control_text.h"
+
 #include <string>
 
-// The text with & < > " ' as character references: safe in element text and quoted attributes.
-std::string HtmlEscaped(const char* text);
+// The page frame escapes element texts and attribute values as the controls do.
+using controltext::HtmlEscaped;
 // A URL safe inside a script string and an attribute: quotes, backslashes, angle brackets, blanks
 // and control characters are percent-encoded ("&amp;" first becomes "&").
 std::string ScriptSafeUrl(const char* url);

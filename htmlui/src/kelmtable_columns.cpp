@@ -2,7 +2,10 @@
 
 #include "kelmtable.h"
 
+#include "field_value.h"
+
 #include "appstatus.h"
+#include "company.h"
 #include "errors.h"
 #include "mydb.h"
 #include "sysconfig.h"
@@ -21,26 +24,6 @@ bool IsDecimalKind(fdtType kind)
     return kind == fdtMoney || kind == fdtUnitPrice || kind == fdtQty || kind == fdtPercent || kind == fdtXRate;
 }
 bool IsIntegerKind(fdtType kind) { return kind == fdtLong || kind == fdtShort || kind == fdtRfi; }
-// The numeric kinds for Empty(): fdtBigInt to fdtXRate, and fdtRfi.
-bool IsNumericKind(fdtType kind) { return (kind >= fdtBigInt && kind <= fdtXRate) || kind == fdtRfi; }
-
-// The same escaping rules as the database object, for a column that has no database to ask.
-std::string EscapeWithoutDatabase(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        case '\'': out += "\\'"; break;
-        case '"': out += "\\\""; break;
-        case '\032': out += "\\Z"; break;
-        default: out += *p;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -253,56 +236,16 @@ const char* CCol::GetString()
     return m_sWork.c_str();
 }
 
-// Copies at most the buffer length of bytes. In UTF-8 mode the cut never falls inside a character.
-void CCol::CutText(char* buffer, const char* text) const
-{
-    size_t length = strnlen(text, m_nBufferLength + 1);
-    if (length > m_nBufferLength) {
-        length = m_nBufferLength;
-        if (IsQuorinUTF8()) {
-            while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-                --length;
-        }
-    }
-    std::memcpy(buffer, text, length);
-    buffer[length] = '\0';
-    Truncate(buffer);
-}
-
+// A column's text buffer holds its length in bytes and a terminating zero.
 bool CCol::ConvertColumnValue(const char* text)
 {
     if (!DoAlloc())
         return false;
-    switch (m_eDataType) {
-    case fdtChar:
-    case fdtText:
-        CutText(static_cast<char*>(m_pBuffer), text);
-        return true;
-    case fdtDate:
-    case fdtDateTime:
+    if (IsDateKind(m_eDataType)) {
         *static_cast<CMyDateTime*>(m_pBuffer) = text;
         return true;
-    case fdtBigInt:
-        *static_cast<int64_t*>(m_pBuffer) = std::strtoll(text, nullptr, 10);
-        return true;
-    case fdtLong:
-    case fdtShort:
-    case fdtRfi:
-        *static_cast<int32_t*>(m_pBuffer) = std::atoi(text);
-        return true;
-    case fdtMoney:
-    case fdtUnitPrice:
-    case fdtQty:
-    case fdtPercent:
-    case fdtXRate:
-        static_cast<CDecimal*>(m_pBuffer)->InitFromString(text, -1);
-        return true;
-    case fdtImage:
-        static_cast<CImageObject*>(m_pBuffer)->GetBuffer(0);
-        return true;
-    default:
-        return false;
     }
+    return fieldvalue::StoreNonDate(text, m_eDataType, m_pBuffer, m_nBufferLength + 1);
 }
 
 bool CCol::Set(const char* text)
@@ -369,7 +312,7 @@ bool CCol::CheckModified(const char* previous)
 bool CCol::Empty()
 {
     const char* text = GetString();
-    if (IsNumericKind(m_eDataType))
+    if (FieldTypeIsNumeric(m_eDataType))
         return std::atof(text) == 0;
     return slen(text) == 0;
 }
@@ -415,14 +358,21 @@ const char* CCol::ValueForSQL()
         return ImageLiteral();
     DoAlloc();   // an unset value is written as its text: 0 for numbers, '' for texts
     std::string text = GetString();
-    if (IsNumericKind(m_eDataType)) {
+    if (FieldTypeIsNumeric(m_eDataType)) {
         m_sWork = text.empty() ? "0" : text;
         return m_sWork.c_str();
     }
-    CMyDB* db = m_pTable ? m_pTable->GetDatabase() : GetDatabase();
-    std::string escaped = db ? db->EscapeSQLTextData(text.c_str()) : EscapeWithoutDatabase(text.c_str());
-    m_sWork = "'" + escaped + "'";
+    m_sWork = QuotedForSQL(text);
     return m_sWork.c_str();
+}
+
+// Escaped by the table's database object, or by the same rules when the column has none to ask.
+std::string CCol::QuotedForSQL(const std::string& text)
+{
+    CMyDB* db = m_pTable ? m_pTable->GetDatabase() : GetDatabase();
+    std::string escaped = db ? std::string(db->EscapeSQLTextData(text.c_str()))
+                             : EscapeSQLWithoutConnection(text.data(), text.size());
+    return "'" + escaped + "'";
 }
 
 // The image literal is built from the upload of the column's form field; without a field the

@@ -24,8 +24,6 @@ namespace {
 // The longest line, and the longest field, that an import reads.
 constexpr int kImportLineMax = 32767;
 
-bool IsNumericKind(fdtType kind) { return (kind >= fdtBigInt && kind <= fdtXRate) || kind == fdtRfi; }
-
 // A value written inside a delimited line, in the form the system's own field reader turns back:
 // quotes, line ends, backslashes and "&#" would otherwise end the field, break the line or be read
 // as something else. Values without these characters are written unchanged.
@@ -41,18 +39,6 @@ std::string ExportValueText(const char* value)
         case '&': out += p[1] == '#' ? "&#38;" : "&"; break;
         default: out += *p;
         }
-    }
-    return out;
-}
-
-std::string QuotesAsReferences(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '"')
-            out += "&#34;";
-        else
-            out += *p;
     }
     return out;
 }
@@ -212,7 +198,7 @@ bool CCol::SetFromImport(const char* text, char decimalMark, const char* dateFor
 {
     std::string raw = text ? text : "";
     m_sImportRaw = raw;
-    if (IsNumericKind(m_eDataType)) {
+    if (FieldTypeIsNumeric(m_eDataType)) {
         if (TrimLeft(raw.c_str())[0] == '\0')
             return Set("");
         // A text without any digit is no number: refused rather than read as 0.

@@ -53,25 +53,6 @@ bool AcceptImage(const ImageUpload& upload, std::string& base64)
     return true;
 }
 
-// The quoting rules of the database object, for a table that has no database to ask.
-std::string EscapeText(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\0': out += "\\0"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        case '\'': out += "\\'"; break;
-        case '"': out += "\\\""; break;
-        case '\032': out += "\\Z"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 bool CCol::GetColData()
@@ -141,7 +122,6 @@ const char* CCol::UploadedImageLiteral()
     if (!ReadUpload(*field, upload) || !AcceptImage(upload, base64))
         return m_sWork.c_str();
     std::string text = "data:" + upload.contentType + ";base64," + base64;
-    CMyDB* db = m_pTable ? m_pTable->GetDatabase() : ::GetDatabase();
-    m_sWork = "'" + (db ? std::string(db->EscapeSQLTextData(text.c_str())) : EscapeText(text)) + "'";
+    m_sWork = QuotedForSQL(text);
     return m_sWork.c_str();
 }

@@ -353,17 +353,7 @@ bool CKelmTable::RowLoad(const char* where)
         return false;
     }
     SetWhereClause(where);
-    bool loaded = false;
-    if (RSOpen(false) && RSFetch())
-        loaded = OnRowLoad();
-    RSClose();
-    if (!loaded) {
-        RowClear();
-        return false;
-    }
-    m_bRowLoaded = true;
-    m_bBOF = m_bEOF = false;
-    return true;
+    return LoadDeclaredRow();
 }
 
 bool CKelmTable::RowLoad(unsigned long id)
@@ -379,6 +369,13 @@ bool CKelmTable::RowLoad(unsigned long id)
         if (!m_Cols.empty())
             SetFilterN(m_Cols.front().GetName(), id);
     }
+    return LoadDeclaredRow();
+}
+
+// Reads the first row of the declared statement into the columns; the row is cleared when there is
+// none or OnRowLoad refuses it.
+bool CKelmTable::LoadDeclaredRow()
+{
     bool loaded = false;
     if (RSOpen(false) && RSFetch())
         loaded = OnRowLoad();

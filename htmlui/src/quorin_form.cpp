@@ -11,8 +11,6 @@ namespace {
 // The display word of a column kept out of the form (HandleColInForm refused it).
 constexpr unsigned kShownNowhere = 0x2001000;
 
-bool IsButtonKind(ftType kind) { return kind == ftButton || kind == ftSubmit || kind == ftReset; }
-
 void FormDiv(const char* idMarker)
 {
     DivBegin(idMarker);

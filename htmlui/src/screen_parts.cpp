@@ -106,18 +106,17 @@ void CTimeFrameForm::GetValues()
 void CTimeFrameForm::RenderForm()
 {
     GetValues();
-    cgiout("%s&nbsp;", qvString2(nullptr, "_lFrom"));
-    if (m_bReadonly)
-        cgiouts(m_pFrom->Format(0));
-    else
-        m_From.DrawControl();
-    cgiouts("&nbsp;");
-    cgiout("%s&nbsp;", qvString2(nullptr, "_lTo"));
-    if (m_bReadonly)
-        cgiouts(m_pTo->Format(0));
-    else
-        m_To.DrawControl();
-    cgiouts("&nbsp;");
+    // Each end: its label, then the date as text when read-only, else its control.
+    auto drawEnd = [this](const char* labelKey, CMyDateTime* date, CFormField& field) {
+        cgiout("%s&nbsp;", qvString2(nullptr, labelKey));
+        if (m_bReadonly)
+            cgiouts(date->Format(0));
+        else
+            field.DrawControl();
+        cgiouts("&nbsp;");
+    };
+    drawEnd("_lFrom", m_pFrom, m_From);
+    drawEnd("_lTo", m_pTo, m_To);
     if (!m_bReadonly && !m_sButtonTitle.empty())
         DrawControl2(m_sButtonTitle.c_str(), m_sButtonTitle.c_str());
 }

@@ -2,6 +2,8 @@
 
 #include "screens.h"
 
+#include "control_text.h"
+
 #include "appstatus.h"
 #include "basicapp.h"
 #include "cgi_input.h"
@@ -21,24 +23,6 @@ constexpr unsigned kRecentRowsLimit = 20;
 bool IsListMode(modeType mode)
 {
     return mode == modeChoose || mode == modeSearch || mode == modeSelect || mode == modeReport;
-}
-
-// A text inside a single-quoted script string of an inline script.
-std::string ScriptStringText(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\'': out += "\\x27"; break;
-        case '"': out += "\\x22"; break;
-        case '<': out += "\\x3c"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -154,7 +138,8 @@ void CBasicBrowser::WriteRecordCount()
     if (last != kRowUnknown)
         text += strfmt(" %s %d", qvString2(nullptr, "_sof"), static_cast<int>(last));
     JavaBegin();
-    cgiout("var x= document.getElementById('RecCnt'); if (x) x.innerHTML='%s';", ScriptStringText(text).c_str());
+    cgiout("var x= document.getElementById('RecCnt'); if (x) x.innerHTML='%s';",
+           controltext::ScriptString(text.c_str()).c_str());
     JavaEnd();
     if (!CAppStatus::IsDownloading())
         cgiouts("<br /><br />");

@@ -38,6 +38,17 @@ const char* CancelText(const char* confirmation)
     return confirmation ? confirmation : Translate("_sAny_changes_will_be_ignored");
 }
 
+// A paging item: a link to `page` with "<image>.png", or a dead "<image>_off.png" when disabled.
+void AddPageStep(CProtoToolbar& toolbar, const char* titleKey, const char* page, const char* image, bool enabled)
+{
+    if (enabled) {
+        std::string link = BuildQueryLine("page=%s", page);
+        toolbar.AddMenuItem(titleKey, link.c_str(), (std::string(image) + ".png").c_str(), true);
+    } else {
+        toolbar.AddMenuItem(titleKey, "#", (std::string(image) + "_off.png").c_str(), false);
+    }
+}
+
 }  // namespace
 
 // ---- CProtoToolbar: collecting --------------------------------------------------------------------------
@@ -154,22 +165,12 @@ void CProtoToolbar::AddDelete(const char* titleKey, const char* objectKey)
 
 void CProtoToolbar::AddNext(bool enabled)
 {
-    if (enabled) {
-        std::string link = BuildQueryLine("page=pnext");
-        AddMenuItem("_aNext", link.c_str(), "next.png", true);
-    } else {
-        AddMenuItem("_aNext", "#", "next_off.png", false);
-    }
+    AddPageStep(*this, "_aNext", "pnext", "next", enabled);
 }
 
 void CProtoToolbar::AddPrev(bool enabled)
 {
-    if (enabled) {
-        std::string link = BuildQueryLine("page=pprev");
-        AddMenuItem("_aPrevious", link.c_str(), "prev.png", true);
-    } else {
-        AddMenuItem("_aPrevious", "#", "prev_off.png", false);
-    }
+    AddPageStep(*this, "_aPrevious", "pprev", "prev", enabled);
 }
 
 // ---- CToolbar ---------------------------------------------------------------------------------------------

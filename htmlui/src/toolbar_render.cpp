@@ -68,7 +68,7 @@ void OpenPart(const char* id, const std::string& cls)
     if (cls.empty())
         cgiout("<div id=\"%s\">", id);
     else
-        cgiout("<div id=\"%s\" class=\"%s\">", id, AttributeText(cls.c_str()).c_str());
+        cgiout("<div id=\"%s\" class=\"%s\">", id, HtmlEscaped(cls.c_str()).c_str());
 }
 
 void CloseItem(const ToolbarItem& item)

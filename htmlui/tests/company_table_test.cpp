@@ -1,6 +1,7 @@
 // The company record over the real sys_company table: its schema, its option lists and flags, and
 // the web-service secrets kept encrypted.
 
+#include "test_text.h"
 #include "company.h"
 #include "test_app.h"
 #include "test_database.h"
@@ -71,13 +72,7 @@ protected:
         ASSERT_TRUE(m_company->RowLoad(id));
         ASSERT_TRUE(m_company->RowModifyLoaded());
     }
-    std::string Errors() {
-        StringArray errors;
-        GetErrors(nullptr, errors);
-        std::string all;
-        for (const std::string& e : errors) all += e + "|";
-        return all;
-    }
+    std::string Errors() { return ErrorText("|"); }
 
     TestDatabase m_db;
     MYSQL* m_raw = nullptr;

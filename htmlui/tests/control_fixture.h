@@ -2,6 +2,7 @@
 // Shared set-up of the control, field, menu and toolbar tests: page output captured into a string
 // and the page status of the process put back to a plain, non-printing page.
 
+#include "test_text.h"
 #include "appstatus.h"
 #include "cgi_output.h"
 #include "errors.h"
@@ -45,15 +46,7 @@ protected:
         SetAjaxRunning(false);
     }
 
-    static std::string Errors()
-    {
-        StringArray errors;
-        GetErrors(nullptr, errors);
-        std::string all;
-        for (const std::string& e : errors)
-            all += e + "\n";
-        return all;
-    }
+    static std::string Errors() { return ErrorText("\n"); }
 
     std::string m_sOut;
 };

@@ -3,97 +3,33 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "test_cgi.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 const char* const kBoundary = "----kelmFieldPost7d3";
 
-struct Part {
-    std::string name, value, fileName = {}, contentType = {};
-};
+using Part = FormPart;
 
-std::string Multipart(const std::vector<Part>& parts)
-{
-    std::string body;
-    for (const Part& part : parts) {
-        body += std::string("--") + kBoundary + "\r\n";
-        body += "Content-Disposition: form-data; name=\"" + part.name + "\"";
-        if (!part.fileName.empty())
-            body += "; filename=\"" + part.fileName + "\"";
-        body += "\r\n";
-        if (!part.contentType.empty())
-            body += "Content-Type: " + part.contentType + "\r\n";
-        body += "\r\n" + part.value + "\r\n";
-    }
-    body += std::string("--") + kBoundary + "--\r\n";
-    return body;
-}
+std::string Multipart(const std::vector<Part>& parts) { return MultipartBody(parts, kBoundary); }
 
 // Runs the program with the body on its standard input; its standard output.
 std::string Post(const std::string& body)
 {
-    char inputName[] = "/tmp/kelm-fieldpost-in.XXXXXX";
-    char outputName[] = "/tmp/kelm-fieldpost-out.XXXXXX";
-    int input = mkstemp(inputName);
-    int output = mkstemp(outputName);
-    if (input < 0 || output < 0)
-        return "cannot make temporary files";
-    if (write(input, body.data(), body.size()) != static_cast<ssize_t>(body.size()))
-        return "cannot write the request";
-    lseek(input, 0, SEEK_SET);
-
-    std::vector<std::string> settings = {
-        "REQUEST_METHOD=POST",
-        std::string("CONTENT_TYPE=multipart/form-data; boundary=") + kBoundary,
-        "CONTENT_LENGTH=" + std::to_string(body.size()),
-        "SCRIPT_NAME=/cgi-bin/fieldpost",
-        "SERVER_NAME=localhost",
-    };
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        env.push_back(*e);
-    for (std::string& s : settings)
-        env.push_back(s.data());
-    env.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input, 0);
-    posix_spawn_file_actions_adddup2(&actions, output, 1);
-    std::string program = std::string(KELM_TEST_PROGRAMS) + "/fieldpost";
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(input);
-    close(output);
-    std::string answer;
-    if (spawned == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        std::ifstream file(outputName, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        answer = text.str();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            answer += "\nexit status " + std::to_string(status);
-    } else {
-        answer = "cannot start " + program;
-    }
-    unlink(inputName);
-    unlink(outputName);
+    Environment env = CurrentEnvironment();
+    env["REQUEST_METHOD"] = "POST";
+    env["SCRIPT_NAME"] = "/cgi-bin/fieldpost";
+    env["SERVER_NAME"] = "localhost";
+    WithBody(env, MultipartType(kBoundary), body);
+    ProcessOutput run = RunProcess({std::string(KELM_TEST_PROGRAMS) + "/fieldpost", {}, env, body});
+    if (!run.started)
+        return run.err;
+    std::string answer = run.out;
+    if (!run.Succeeded())
+        answer += "\nexit status " + std::to_string(run.exitStatus) + "\n" + run.err;
     return answer;
 }
 

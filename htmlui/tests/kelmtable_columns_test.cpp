@@ -5,20 +5,10 @@
 
 #include <cstring>
 
+using table_test::CompanyTable;
 using table_test::ItemTable;
 
 namespace {
-
-class CompanyTable : public CKelmTable {
-public:
-    CompanyTable()
-    {
-        AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-        AddCol(1, 0, "cmp_name", ftText, fdtChar, 40, "_sCompany");
-    }
-    const char* ID() override { return "cmp"; }
-    const char* TableName() override { return "sys_company"; }
-};
 
 // A table declaring the columns of the flag and size cases.
 class DeclTable : public CKelmTable {

@@ -235,6 +235,14 @@ protected:
         ASSERT_TRUE(table.CheckSQLTable()) << Errors();
         Sql("INSERT INTO form_items (fit_name, fit_day, fit_pw) VALUES ('Stored', '2020-05-06', 'secret-hash')");
     }
+    // The stored row loaded for a change, with the posted form read into it.
+    static void LoadWithPost(FormItems& table)
+    {
+        table.SetMode(modeModify);
+        ASSERT_TRUE(table.RowLoad(1));
+        ASSERT_TRUE(table.RowModifyLoaded());
+        table.GetFormData();
+    }
 };
 
 TEST_F(TableFormStorage, AnInvalidPostedDateLeavesTheRowAndRefusesTheSave)
@@ -242,10 +250,7 @@ TEST_F(TableFormStorage, AnInvalidPostedDateLeavesTheRowAndRefusesTheSave)
     PostedForm post("fit_name=Changed&fit_day=45-99-2020");
     ASSERT_TRUE(post.ok);
     FormItems table;
-    table.SetMode(modeModify);
-    ASSERT_TRUE(table.RowLoad(1));
-    ASSERT_TRUE(table.RowModifyLoaded());
-    table.GetFormData();
+    ASSERT_NO_FATAL_FAILURE(LoadWithPost(table));
     EXPECT_TRUE(table.IsFormDataError());
     EXPECT_TRUE(table.GetCol("fit_day")->DateError());
     EXPECT_STREQ(table.GetStr("fit_day"), "2020-05-06");
@@ -260,10 +265,7 @@ TEST_F(TableFormStorage, PostedValuesAreStoredAndAnEmptyPasswordIsNot)
     PostedForm post("fit_name=Changed&fit_day=07-08-2021&fit_pw=");
     ASSERT_TRUE(post.ok);
     FormItems table;
-    table.SetMode(modeModify);
-    ASSERT_TRUE(table.RowLoad(1));
-    ASSERT_TRUE(table.RowModifyLoaded());
-    table.GetFormData();
+    ASSERT_NO_FATAL_FAILURE(LoadWithPost(table));
     ASSERT_TRUE(table.RowSave()) << Errors();
     EXPECT_EQ(Row("SELECT fit_name, fit_day, fit_pw FROM form_items WHERE rfi=1"), "Changed|2021-08-07|secret-hash");
 }

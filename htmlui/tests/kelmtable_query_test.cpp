@@ -5,21 +5,11 @@
 #include "session.h"
 #include "users.h"
 
+using table_test::CompanyTable;
 using table_test::ItemTable;
 using table_test::TableTest;
 
 namespace {
-
-class CompanyTable : public CKelmTable {
-public:
-    CompanyTable()
-    {
-        AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-        AddCol(1, 0, "cmp_name", ftText, fdtChar, 40, "_sCompany");
-    }
-    const char* ID() override { return "cmp"; }
-    const char* TableName() override { return "sys_company"; }
-};
 
 class Queries : public TableTest {
 protected:

@@ -8,7 +8,7 @@ using table_test::TableTest;
 namespace {
 
 // The example table "t" of the creation and alteration texts; `version` picks the declaration.
-class ExampleTable : public CKelmTable {
+class ExampleTable : public table_test::SchemaHookedTable {
 public:
     explicit ExampleTable(int version, const char* table = "t") : m_table(table)
     {
@@ -31,10 +31,10 @@ public:
     }
     const char* ID() override { return "a"; }
     const char* TableName() override { return m_table.c_str(); }
+    // A table with a name column starts with a seed row.
     bool OnCreateTable() override
     {
-        hooks.push_back("OnCreateTable");
-        if (!createAnswer)
+        if (!SchemaHookedTable::OnCreateTable())
             return false;
         if (!GetCol("a_name"))
             return true;
@@ -42,23 +42,8 @@ public:
         Set("a_name", "seed");
         return RowSave();
     }
-    void OnModifyTable(StringArray& dropped, StringArray& added) override
-    {
-        std::string text = "OnModifyTable";
-        for (const std::string& name : dropped)
-            text += " -" + name;
-        for (const std::string& name : added)
-            text += " +" + name;
-        hooks.push_back(text);
-    }
-    void DoAfterCheckSQLTable(bool changed) override
-    {
-        hooks.push_back(changed ? "DoAfterCheckSQLTable(true)" : "DoAfterCheckSQLTable(false)");
-    }
 
     std::string m_table;
-    bool createAnswer = true;
-    std::vector<std::string> hooks;
 };
 
 class Schema : public TableTest {};

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mysql.h>
-
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,18 +16,8 @@ namespace {
 class SessionDatabase {
 public:
     SessionDatabase() {
-        if (!m_db.Ok()) return;
-        MYSQL* raw = m_db.Server().Connect(m_db.Name().c_str());
-        if (!raw) return;
-        m_ready = true;
-        for (const char* ddl :
-             {"CREATE TABLE sys_sid (rfi INT AUTO_INCREMENT PRIMARY KEY, section CHAR(40), config CHAR(40), "
-              "dt_created DATETIME, dt_modified DATETIME, var_data TEXT)",
-              "CREATE TABLE sys_keys (rfi INT AUTO_INCREMENT PRIMARY KEY, id INT)",
-              "CREATE TABLE sys_batch (rfi INT AUTO_INCREMENT PRIMARY KEY, pid INT, sid CHAR(20), id CHAR(30), "
-              "intval INT, text CHAR(80))"})
-            m_ready = m_ready && mysql_query(raw, ddl) == 0;
-        mysql_close(raw);
+        m_ready = m_db.Ok() &&
+                  m_db.ExecuteScript(std::string(KELM_SOURCE_DIR) + "/htmlui/tests/e2e_session_tables.sql").empty();
     }
     bool Ready() const { return m_ready; }
     std::string Name() const { return m_db.Name(); }

@@ -4,6 +4,9 @@
 // The process gets only the environment a test gives it, plus the database settings, PATH and the
 // sanitizers' options of the test run.
 
+#include "test_cgi.h"
+#include "test_directory.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -11,32 +14,34 @@
 class PageTree {
 public:
     PageTree();
-    ~PageTree();
-    PageTree(const PageTree&) = delete;
-    PageTree& operator=(const PageTree&) = delete;
 
-    const std::string& Root() const { return m_root; }
-    std::string Temp() const { return m_root + "/temp"; }
-    std::vector<std::string> TempFiles() const;           // names in <root>/temp
-    void WriteExecutable(const std::string& relative, const std::string& content) const;
+    const std::string& Root() const { return m_folder.Path(); }
+    std::string Temp() const { return Root() + "/temp"; }
+    std::vector<std::string> TempFiles() const { return NamesIn(Temp()); }
+    void WriteFile(const std::string& relative, const std::string& content) const {
+        m_folder.WriteFile(relative, content);
+    }
+    void WriteExecutable(const std::string& relative, const std::string& content) const {
+        m_folder.WriteExecutable(relative, content);
+    }
 
 private:
-    std::string m_root;
+    TempFolder m_folder{"kelm-page"};
 };
 
-struct PageAnswer {
-    int exitStatus = -1;
-    std::string headers;     // up to the empty line
-    std::string body;        // after it
-    std::string all;         // every byte of standard output
-    std::string err;         // standard error
-    std::string Header(const std::string& name) const;   // value of the first such line, "" if none
-};
+using PageAnswer = CgiAnswer;
 
-// GET request of the test program with the query; extra environment entries override the defaults.
+// The environment of a browser's request of the script, answered in the tree (its KELM_PATH) on
+// the test server.
+Environment TreeRequest(const PageTree& tree, const std::string& method, const std::string& query,
+                        const std::string& scriptName);
+// Runs a test program of this suite (by its name) in the tree's cgi-bin with exactly that
+// environment and the body on its standard input.
+PageAnswer RunInTree(const PageTree& tree, const std::string& program, const Environment& environment,
+                     const std::string& body = "");
+// GET request of the framed_page program with the query; extra environment entries override the defaults.
 PageAnswer RunPage(const PageTree& tree, const std::string& query,
                    const std::map<std::string, std::string>& environment = {});
 
-std::string ReadWholeFile(const std::string& path);
 // Text of a PDF (pdftotext, UTF-8), or "" when it cannot be read.
 std::string PdfText(const std::string& pdfBytes);

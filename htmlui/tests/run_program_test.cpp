@@ -3,6 +3,7 @@
 
 #include "pdfoutput.h"
 #include "run_program.h"
+#include "test_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +39,9 @@ TEST(CommandLine, IsSplitByTheQuotingRules) {
 
 class Runner : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelm-run.XXXXXX";
-        m_dir = mkdtemp(pattern);
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
-    std::string Read(const std::string& name) {
-        std::ifstream in(m_dir + "/" + name);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::string m_dir;
+    std::string Read(const std::string& name) { return m_folder.ReadFile(name); }
+    TempFolder m_folder{"kelm-run"};
+    const std::string m_dir = m_folder.Path();
 };
 
 TEST_F(Runner, RunsInTheDirectoryWithoutAShellAndReportsTheStatus) {

@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-struct PostPart {
-    std::string name, value, fileName = {}, contentType = {};
-};
+using PostPart = FormPart;
 
 class ScreenSession {
 public:
@@ -29,8 +27,7 @@ public:
     std::string Sid() const { return m_sid; }
 
 private:
-    PageAnswer Run(const std::string& method, const std::string& query, const std::string& body,
-                   const std::string& contentType);
+    PageAnswer Run(const std::string& method, const std::string& query, const std::string& body);
 
     TestDatabase m_db;
     PageTree m_tree;
@@ -39,6 +36,3 @@ private:
     std::string m_problem;
     bool m_ready = false;
 };
-
-// The text between `before` and the next `after` in the text; "" when either is missing.
-std::string Between(const std::string& text, const std::string& before, const std::string& after);

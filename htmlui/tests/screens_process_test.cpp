@@ -10,14 +10,6 @@
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& piece)
-{
-    size_t n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
-        ++n;
-    return n;
-}
-
 class ScreensProcess : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_session.Ok()) << m_session.Problem(); }

@@ -3,6 +3,7 @@
 // a fresh database on the private server as the program's database.
 #pragma once
 
+#include "test_text.h"
 #include "errors.h"
 #include "kelmtable.h"
 #include "mydb.h"
@@ -54,9 +55,47 @@ public:
     std::vector<std::string> queries;      // Open
 };
 
+// A table class that records the schema hooks it is called with, in order.
+class SchemaHookedTable : public CKelmTable {
+public:
+    bool OnCreateTable() override
+    {
+        hooks.push_back("OnCreateTable");
+        return createAnswer;
+    }
+    void OnModifyTable(StringArray& dropped, StringArray& added) override
+    {
+        std::string text = "OnModifyTable";
+        for (const std::string& name : dropped)
+            text += " -" + name;
+        for (const std::string& name : added)
+            text += " +" + name;
+        hooks.push_back(text);
+    }
+    void DoAfterCheckSQLTable(bool changed) override
+    {
+        hooks.push_back(changed ? "DoAfterCheckSQLTable(true)" : "DoAfterCheckSQLTable(false)");
+    }
+
+    bool createAnswer = true;
+    std::vector<std::string> hooks;
+};
+
+// The company record's table with its name only.
+class CompanyTable : public CKelmTable {
+public:
+    CompanyTable()
+    {
+        AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+        AddCol(1, 0, "cmp_name", ftText, fdtChar, 40, "_sCompany");
+    }
+    const char* ID() override { return "cmp"; }
+    const char* TableName() override { return "sys_company"; }
+};
+
 // One column of every data kind, a code column, a drop-down with its lookup column, two index
 // groups and both time stamps.
-class ItemTable : public CKelmTable {
+class ItemTable : public SchemaHookedTable {
 public:
     explicit ItemTable(const char* table = "test_items") : m_table(table)
     {
@@ -97,24 +136,6 @@ public:
         return true;
     }
     unsigned OnRSFetch(bool fetched) override { return fetchAnswer; }
-    bool OnCreateTable() override
-    {
-        hooks.push_back("OnCreateTable");
-        return createAnswer;
-    }
-    void OnModifyTable(StringArray& dropped, StringArray& added) override
-    {
-        std::string text = "OnModifyTable";
-        for (const std::string& name : dropped)
-            text += " -" + name;
-        for (const std::string& name : added)
-            text += " +" + name;
-        hooks.push_back(text);
-    }
-    void DoAfterCheckSQLTable(bool changed) override
-    {
-        hooks.push_back(changed ? "DoAfterCheckSQLTable(true)" : "DoAfterCheckSQLTable(false)");
-    }
     void OnRowFinish(bool done) override { hooks.push_back(done ? "OnRowFinish(true)" : "OnRowFinish(false)"); }
 
     void UseSuffix(unsigned n) { m_nColIDSuffix = n; }
@@ -123,8 +144,6 @@ public:
     std::string m_table;
     int lookups = 0;
     unsigned fetchAnswer = 1;
-    bool createAnswer = true;
-    std::vector<std::string> hooks;
 };
 
 // The fixture: a fresh database on the private server, as the program's database.
@@ -144,42 +163,17 @@ protected:
     }
 
     // Runs a statement on a connection of its own.
-    void Sql(const std::string& statement)
-    {
-        MYSQL* connection = m_testDb.Server().Connect(m_testDb.Name().c_str());
-        ASSERT_NE(connection, nullptr);
-        EXPECT_EQ(mysql_query(connection, statement.c_str()), 0) << mysql_error(connection) << "\n" << statement;
-        mysql_close(connection);
-    }
+    void Sql(const std::string& statement) { EXPECT_EQ(m_testDb.Execute(statement), "") << statement; }
     // The first row of a query on a connection of its own, its columns joined by "|".
     std::string Row(const std::string& query)
     {
-        MYSQL* connection = m_testDb.Server().Connect(m_testDb.Name().c_str());
-        if (!connection)
-            return "<no connection>";
-        std::string text = "<no row>";
-        if (mysql_query(connection, query.c_str()) != 0) {
-            text = std::string("<error ") + mysql_error(connection) + ">";
-        } else if (MYSQL_RES* result = mysql_store_result(connection)) {
-            if (MYSQL_ROW row = mysql_fetch_row(result)) {
-                text.clear();
-                for (unsigned i = 0; i < mysql_num_fields(result); ++i)
-                    text += (i ? "|" : "") + std::string(row[i] ? row[i] : "NULL");
-            }
-            mysql_free_result(result);
-        }
-        mysql_close(connection);
-        return text;
+        std::string error;
+        std::vector<std::string> rows = m_testDb.Query(query, error);
+        if (!error.empty())
+            return "<error " + error + ">";
+        return rows.empty() ? "<no row>" : rows.front();
     }
-    static std::string Errors()
-    {
-        StringArray list;
-        GetErrors(nullptr, list);
-        std::string text;
-        for (const std::string& e : list)
-            text += e + "\n";
-        return text;
-    }
+    static std::string Errors() { return ErrorText("\n"); }
 
     TestDatabase m_testDb;
     std::unique_ptr<RecordingDB> m_db;

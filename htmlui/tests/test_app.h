@@ -5,7 +5,7 @@
 
 class CTestApp : public CBasicApp {
 public:
-    CTestApp() : CBasicApp("test", "") {}
+    explicit CTestApp(const char* identifier = "test") : CBasicApp(identifier, "") {}
     bool Run() override { return true; }
     unsigned AppNumber() override { return 1010; }
     const char* DefaultTitle() override { return "_sTest"; }

@@ -1,6 +1,7 @@
 // Toolbars: collecting items of every kind, the upper and lower parts, one toolbar per page, and the
 // print, cancel, delete and paging controls.
 
+#include "test_app.h"
 #include "basicapp.h"
 #include "company.h"
 #include "control_fixture.h"
@@ -13,19 +14,9 @@
 
 namespace {
 
-class ToolbarApp : public CBasicApp {
-public:
-    ToolbarApp() : CBasicApp("toolbar-test", "") {}
-    bool Run() override { return true; }
-    unsigned AppNumber() override { return 1010; }
-    const char* DefaultTitle() override { return "_sTest"; }
-    const char* ScriptName() override { return "test.cgi"; }
-    bool Authenticate() override { return true; }
-};
-
-ToolbarApp& App()
+CTestApp& App()
 {
-    static ToolbarApp app;
+    static CTestApp app("toolbar-test");
     static bool registered = false;
     if (!registered) {
         SetApp(&app);

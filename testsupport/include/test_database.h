@@ -5,6 +5,7 @@
 
 #include <mysql.h>
 #include <string>
+#include <vector>
 
 struct TestServer {
     std::string host, user, password;
@@ -14,6 +15,10 @@ struct TestServer {
     static TestServer FromEnvironment();
     MYSQL* Connect(const char* database = nullptr) const;   // nullptr on failure; caller closes
 };
+
+// The rows a query answers, each row's columns joined by "|" (NULL as "NULL"). When the query fails
+// no rows come back and `error` holds the server's message (else it is emptied).
+std::vector<std::string> QueryRows(MYSQL* connection, const std::string& query, std::string& error);
 
 class TestDatabase {
 public:
@@ -26,6 +31,16 @@ public:
     const std::string& Error() const { return m_error; }
     const std::string& Name() const { return m_name; }
     const TestServer& Server() const { return m_server; }
+
+    // Plain SQL on a connection of its own, to set up what a test needs and to look at what the code
+    // under test stored. `database` names another database of the server ("" for this one).
+    // Execute answers "" when the statement worked, else the server's message.
+    std::string Execute(const std::string& statement, const std::string& database = "") const;
+    // The rows of a query as QueryRows gives them.
+    std::vector<std::string> Query(const std::string& query, std::string& error) const;
+    // Runs the statements of an SQL file, each ending with ";" at the end of a line ("--" lines are
+    // comments); "" when all worked, else the file's or the server's message.
+    std::string ExecuteScript(const std::string& path) const;
 
 private:
     TestServer m_server;

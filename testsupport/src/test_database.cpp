@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <unistd.h>
 
@@ -68,4 +69,60 @@ TestDatabase::~TestDatabase() {
         Run(m, "DROP DATABASE IF EXISTS `" + m_name + "`", ignored);
         mysql_close(m);
     }
+}
+
+std::vector<std::string> QueryRows(MYSQL* connection, const std::string& query, std::string& error) {
+    std::vector<std::string> rows;
+    error.clear();
+    if (!connection) {
+        error = "no connection";
+        return rows;
+    }
+    if (!Run(connection, query, error)) return rows;
+    if (MYSQL_RES* result = mysql_store_result(connection)) {
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            std::string text;
+            for (unsigned i = 0; i < mysql_num_fields(result); ++i)
+                text += (i ? "|" : "") + std::string(row[i] ? row[i] : "NULL");
+            rows.push_back(text);
+        }
+        mysql_free_result(result);
+    }
+    return rows;
+}
+
+std::string TestDatabase::Execute(const std::string& statement, const std::string& database) const {
+    MYSQL* m = m_server.Connect((database.empty() ? m_name : database).c_str());
+    if (!m) return "cannot connect to the test server";
+    std::string error;
+    Run(m, statement, error);
+    mysql_close(m);
+    return error;
+}
+
+std::vector<std::string> TestDatabase::Query(const std::string& query, std::string& error) const {
+    MYSQL* m = m_server.Connect(m_name.c_str());
+    if (!m) {
+        error = "no connection";
+        return {};
+    }
+    std::vector<std::string> rows = QueryRows(m, query, error);
+    mysql_close(m);
+    return rows;
+}
+
+std::string TestDatabase::ExecuteScript(const std::string& path) const {
+    std::ifstream file(path);
+    if (!file) return "cannot read " + path;
+    std::string statement, line;
+    while (std::getline(file, line)) {
+        if (line.rfind("--", 0) == 0) continue;
+        statement += line + "\n";
+        if (!line.empty() && line.back() == ';') {
+            std::string error = Execute(statement);
+            if (!error.empty()) return error;
+            statement.clear();
+        }
+    }
+    return "";
 }

@@ -1,0 +1,57 @@
+#pragma once
+// The process-wide error list, option lists and page output as texts a test can compare.
+
+#include "cgi_output.h"
+#include "errors.h"
+#include "kelmform.h"
+#include "kstring.h"
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+// Every listed error, each followed by the separator.
+inline std::string ErrorText(const char* separator = "\n")
+{
+    StringArray list;
+    GetErrors(nullptr, list);
+    std::string text;
+    for (const std::string& e : list)
+        text += e + separator;
+    return text;
+}
+
+// Each entry of an option list as "[key=label]".
+inline std::string Entries(COptions& options)
+{
+    std::string text;
+    for (const OptionEntry* entry : options.GetValues())
+        text += "[" + entry->first + "=" + entry->second + "]";
+    return text;
+}
+
+// What the function writes to the page.
+inline std::string Captured(const std::function<void()>& write)
+{
+    std::string page;
+    cgiOutputToString(&page);
+    write();
+    cgiOutputToString(nullptr);
+    return page;
+}
+
+// What a screen writes for one stored row: its details page, its edit form and its list.
+inline std::string RowScreens(CKelmForm& screen, unsigned long id)
+{
+    return Captured([&] {
+        ASSERT_TRUE(screen.RowLoad(id));
+        screen.SetMode(modeDetails);
+        screen.Display();
+        ASSERT_TRUE(screen.RowModify());
+        screen.SetMode(modeModify);
+        screen.Edit();
+        screen.List();
+    });
+}
