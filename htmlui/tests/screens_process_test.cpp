@@ -35,7 +35,7 @@ protected:
         for (int i = 1; i <= count; ++i) {
             char values[96];
             snprintf(values, sizeof values, "('A%02d', 'Item %d', '%s')", i, i, i % 2 ? "A" : "B");
-            ASSERT_TRUE(m_session.Sql(std::string("INSERT INTO h11_items (itm_code, itm_name, itm_kind) VALUES ") +
+            ASSERT_TRUE(m_session.Sql(std::string("INSERT INTO tst_items (itm_code, itm_name, itm_kind) VALUES ") +
                                       values))
                 << m_session.Problem();
         }
@@ -61,7 +61,7 @@ TEST_F(ScreensProcess, ANewRecordFormIsPostedAndStored)
                                             {"itm_pw", "s3cret"}, {"itm_internal", "never"}, {"aSave", "Save"}});
     EXPECT_NE(saved.body.find("<p id=\"result\">saved 1</p>"), std::string::npos) << saved.body;
     EXPECT_EQ(m_session.Row("SELECT itm_code, itm_name, itm_kind, itm_day, itm_price, itm_pw, itm_internal "
-                            "FROM h11_items"),
+                            "FROM tst_items"),
               "X1|Pencil|A|2014-12-31|1234.50000|s3cret|NULL");
 
     PageAnswer view = Get("screen=form&itm:mode=110&itm:rfi=1");
@@ -76,7 +76,7 @@ TEST_F(ScreensProcess, ANewRecordFormIsPostedAndStored)
 TEST_F(ScreensProcess, BadPostsLeaveTheStoredRowAlone)
 {
     AddItems(1);
-    ASSERT_TRUE(m_session.Sql("UPDATE h11_items SET itm_pw='kept-hash', itm_day='2020-05-06', "
+    ASSERT_TRUE(m_session.Sql("UPDATE tst_items SET itm_pw='kept-hash', itm_day='2020-05-06', "
                               "itm_pic='data:image/png;base64,AAAA' WHERE rfi=1"));
     Get("screen=form&itm:mode=202&itm:rfi=1");
 
@@ -84,7 +84,7 @@ TEST_F(ScreensProcess, BadPostsLeaveTheStoredRowAlone)
     PageAnswer refused = Post("screen=form", {{"itm_code", "A01"}, {"itm_name", "Renamed"}, {"itm_day", "45-99-2020"},
                                               {"aSave", "Save"}});
     EXPECT_NE(refused.body.find("<p id=\"result\">refused"), std::string::npos) << refused.body;
-    EXPECT_EQ(m_session.Row("SELECT itm_name, itm_day FROM h11_items WHERE rfi=1"), "Item 1|2020-05-06");
+    EXPECT_EQ(m_session.Row("SELECT itm_name, itm_day FROM tst_items WHERE rfi=1"), "Item 1|2020-05-06");
 
     // An empty password and a refused picture keep what is stored; the other values are saved.
     PageAnswer saved = Post("screen=form", {{"itm_code", "A01"}, {"itm_name", "Renamed"}, {"itm_day", "01-02-2021"},
@@ -92,14 +92,14 @@ TEST_F(ScreensProcess, BadPostsLeaveTheStoredRowAlone)
                                             {"itm_pic", "not a picture", "notes.txt", "text/plain"},
                                             {"aSave", "Save"}});
     EXPECT_NE(saved.body.find("<p id=\"result\">saved 1</p>"), std::string::npos) << saved.body;
-    EXPECT_EQ(m_session.Row("SELECT itm_name, itm_day, itm_pw, itm_pic FROM h11_items WHERE rfi=1"),
+    EXPECT_EQ(m_session.Row("SELECT itm_name, itm_day, itm_pw, itm_pic FROM tst_items WHERE rfi=1"),
               "Renamed|2021-02-01|kept-hash|data:image/png;base64,AAAA");
     EXPECT_NE(saved.body.find("text/plain"), std::string::npos) << "the refusal is reported: " << saved.body;
 
     std::string big(50000, 'x');
     saved = Post("screen=form", {{"itm_code", "A01"}, {"itm_name", "Renamed"},
                                  {"itm_pic", big, "big.png", "image/png"}, {"aSave", "Save"}});
-    EXPECT_EQ(m_session.Row("SELECT itm_pic FROM h11_items WHERE rfi=1"), "data:image/png;base64,AAAA");
+    EXPECT_EQ(m_session.Row("SELECT itm_pic FROM tst_items WHERE rfi=1"), "data:image/png;base64,AAAA");
 }
 
 TEST_F(ScreensProcess, AnAcceptedPictureIsStoredAsADataUrl)
@@ -108,7 +108,7 @@ TEST_F(ScreensProcess, AnAcceptedPictureIsStoredAsADataUrl)
     Get("screen=form&itm:mode=202&itm:rfi=1");
     Post("screen=form", {{"itm_code", "A01"}, {"itm_name", "Item 1"}, {"itm_pic", "PNG", "p.png", "image/png"},
                          {"aSave", "Save"}});
-    std::string stored = m_session.Row("SELECT itm_pic FROM h11_items WHERE rfi=1");
+    std::string stored = m_session.Row("SELECT itm_pic FROM tst_items WHERE rfi=1");
     EXPECT_EQ(stored, "data:image/png;base64,UE5H");
 }
 
@@ -160,7 +160,7 @@ TEST_F(ScreensProcess, TheChooseFilterTakesThePostThenTheSessionThenTheDefault)
     ScreenSession fresh;
     ASSERT_TRUE(fresh.Ok());
     fresh.Get("screen=list");
-    fresh.Sql("INSERT INTO h11_items (itm_code, itm_kind) VALUES ('X', 'A'), ('Y', 'B')");
+    fresh.Sql("INSERT INTO tst_items (itm_code, itm_kind) VALUES ('X', 'A'), ('Y', 'B')");
     PageAnswer byDefault = fresh.Get("screen=choose");
     EXPECT_NE(byDefault.body.find("<p id=\"codes\">Y </p>"), std::string::npos) << byDefault.body;
 }
@@ -168,7 +168,7 @@ TEST_F(ScreensProcess, TheChooseFilterTakesThePostThenTheSessionThenTheDefault)
 TEST_F(ScreensProcess, ACsvDownloadWritesTitlesAndFormattedCells)
 {
     AddItems(1);
-    ASSERT_TRUE(m_session.Sql("UPDATE h11_items SET itm_price=1234.5, itm_day='2014-12-31'"));
+    ASSERT_TRUE(m_session.Sql("UPDATE tst_items SET itm_price=1234.5, itm_day='2014-12-31'"));
     PageAnswer csv = Get("screen=export");
     EXPECT_NE(csv.Header("Content-Disposition").find("items"), std::string::npos) << csv.headers;
     EXPECT_EQ(csv.body, "\"Code\";\"Name\";\"Date\";\"Price\"\r\n\"A01\";\"Item 1\";\"31-12-2014\";\"1.234,50\"\r\n");

@@ -1,4 +1,4 @@
-// A CGI program over one test table ("h11_items"), run as a real process by the tests and served to
+// A CGI program over one test table ("tst_items"), run as a real process by the tests and served to
 // the browser tests. Every request continues the session named by "sid" (with its cookie).
 //
 //   screen=list    a paged list (prefix "lst"): rpp rows per page, recent=1 shows the recent rows,
@@ -52,7 +52,7 @@ public:
         AddCol(0, 0x1000, "dt_modified", ftLabel, fdtDateTime, 0);
     }
     const char* ID() override { return "itm"; }
-    const char* TableName() override { return "h11_items"; }
+    const char* TableName() override { return "tst_items"; }
     const char* Title() override { return "_sItems"; }
     const char* TitleSingular() override { return "_sItem"; }
     bool HandleColInForm(const char* name) override { return std::string(name) != "itm_internal"; }
