@@ -88,6 +88,11 @@ public:
     // the web-service call only. False, with the error tracked, when it cannot be decrypted.
     bool GetWebServiceSecret(const char* column, std::string& plain);
 
+    // The company works under the Portuguese rules: cmp_country is exactly "PT".
+    bool InPortugal();
+    // The global sales-tax rule of this row: cmp_s_salestax is a non-zero number, or InPortugal.
+    bool RequestsSalesTax();
+
     bool IsAxBIndustry() const { return m_bChemical || m_bTechnicalConstruction; }
     bool HasAuxQty1() const;
     bool IsFoodIndustry() const { return m_bFood; }

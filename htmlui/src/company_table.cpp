@@ -149,11 +149,14 @@ void CSysCompany::ClearFlags() {
     m_bOption1 = m_bOption2 = false;
 }
 
+bool CSysCompany::InPortugal() { return std::strcmp(GetStr("cmp_country"), "PT") == 0; }
+
+bool CSysCompany::RequestsSalesTax() { return std::atof(GetStr("cmp_s_salestax")) != 0 || InPortugal(); }
+
 void CSysCompany::Initialize() {
     m_bCompanyLoaded = GetCurrentRFI() != 0;
     ClearFlags();
-    // The global sales-tax rule: the company asks for it, or it works under the Portuguese rules.
-    m_bSalesTax = std::atol(GetStr("cmp_s_salestax")) != 0 || std::strcmp(GetStr("cmp_country"), "PT") == 0;
+    m_bSalesTax = RequestsSalesTax();
     m_bEcoTax = std::atol(GetStr("cmp_s_tax2")) != 0;
     m_bStampDuty = std::atol(GetStr("cmp_s_tax3")) != 0;
     VarSetBool("OptionalVATID", std::atol(GetStr("cmp_s_taxid")) == 0);

@@ -5,7 +5,6 @@
 #include "appcontext.h"
 #include "basicapp.h"
 #include "company.h"
-#include "errors.h"
 #include "kelmtable.h"
 #include "sysconfig.h"
 #include "users.h"
@@ -34,17 +33,6 @@ bool AskModulePrivilege(char area, char operation)
     char name[8];
     snprintf(name, sizeof name, "p_%c_%c", LowerLetter(area), operation);
     return IsUserAllowed(name) != 0;
-}
-
-// Whether the company column holds exactly "PT"; a missing column counts as another country.
-bool CompanyInPortugal(CSysCompany& company)
-{
-    CCol* country = company.GetCol("cmp_country");
-    if (!country) {
-        TrackError(errProgram, "col '%s' not found in %s", "cmp_country", company.TableName());
-        return false;
-    }
-    return std::strcmp(country->GetString(), "PT") == 0;
 }
 
 }  // namespace
@@ -100,7 +88,7 @@ bool IsPortugalLaw()
     // Asked before the company row is loaded: no answer yet, ask again later.
     if (!company || (!newDatabase && company->GetCurrentRFI() == 0))
         return false;
-    s_portugal = CompanyInPortugal(*company) ? kYes : kNo;
+    s_portugal = company->InPortugal() ? kYes : kNo;
     return s_portugal == kYes;
 }
 
@@ -111,7 +99,7 @@ bool GlobalSalesTaxEnabled()
     CSysCompany* company = GetCompany();
     if (!company)
         return false;
-    bool salesTax = std::atof(company->GetStr("cmp_s_salestax")) != 0 || CompanyInPortugal(*company);
+    bool salesTax = company->RequestsSalesTax();
     s_globalSalesTax = salesTax ? kYes : kNo;
     return salesTax;
 }

@@ -119,14 +119,6 @@ protected:
         finish_cgi();
         SetApp(nullptr);
     }
-    // Registers unless the table's constructor already did.
-    static void Registered(CKelmModule& module, CKelmTable& table)
-    {
-        for (CKelmTable* t = module.GetFirst(); t; t = module.GetNext())
-            if (t == &table)
-                return;
-        module.Register(&table);
-    }
     CTestApp m_app;
 };
 
@@ -146,9 +138,6 @@ TEST_F(TableModule, MenusListTopLevelTablesAndTheLastOfAMenuIdWins)
     ModuleTable second(&module, "items", "_sSecond");
     ModuleTable hidden(&module, "hidden", "_sHidden");
     ModuleTable inner(&module, "inner", "_sInner");
-    for (CKelmTable* t : {static_cast<CKelmTable*>(&first), static_cast<CKelmTable*>(&second),
-                          static_cast<CKelmTable*>(&hidden), static_cast<CKelmTable*>(&inner)})
-        Registered(module, *t);
     hidden.HideFromMenus();
     inner.SetTopLevel(false);
 
@@ -173,8 +162,6 @@ TEST_F(TableModule, RunAppRunsThePickedTableWithItsSubtitle)
     CKelmModule module;
     ModuleTable items(&module, "items", "_sItems");
     ModuleTable other(&module, "other", "_sOther");
-    Registered(module, items);
-    Registered(module, other);
     CMenuBlock side;
     module.AddMenuItems(&side);
 
