@@ -40,7 +40,7 @@ public:
     CMyXMLCursor& operator=(const CMyXMLCursor&) = delete;
 
     // A cursor over the file for elements named `element`; it owns the reader. False when this
-    // cursor already holds a reader or libxml2 cannot open the file.
+    // cursor already holds a reader, or libxml2 cannot be loaded or cannot open the file.
     bool Open(const char* fileName, const char* element);
     // A cursor for elements named `element` inside the element `parent` stands on, sharing its
     // reader. False when this cursor already holds a reader or the parent holds none.

@@ -7,9 +7,9 @@
 #include "table_probe.h"
 
 #include "cgi_output.h"
+#include "kstring.h"
 #include "sysconfig.h"
 
-#include <libxml/encoding.h>
 
 #include <string>
 #include <vector>
@@ -40,14 +40,6 @@ const char* ConvertToUTF8(const char* text)
     static std::string result;
     std::string escaped = text ? text : "";
     stringToJS(escaped);
-    int inLength = static_cast<int>(escaped.size());
-    std::vector<unsigned char> buffer(escaped.size() * 2 + 1);
-    int outLength = static_cast<int>(buffer.size());
-    if (inLength == 0 ||
-        isolat1ToUTF8(buffer.data(), &outLength, reinterpret_cast<const unsigned char*>(escaped.data()), &inLength) < 0) {
-        result.clear();
-        return result.c_str();
-    }
-    result.assign(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(outLength));
+    result = Latin1ToUtf8(escaped);
     return result.c_str();
 }

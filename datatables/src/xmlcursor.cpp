@@ -2,7 +2,8 @@
 
 #include "xmlcursor.h"
 
-#include <libxml/encoding.h>
+#include "kstring.h"
+#include "xmllibrary.h"
 
 #include <cstring>
 
@@ -13,26 +14,6 @@ constexpr int kText = XML_READER_TYPE_TEXT;                 // 3
 constexpr int kElementEnd = XML_READER_TYPE_END_ELEMENT;    // 15
 
 const char* AsText(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
-
-// Bytes of the UTF-8 sequence that starts with `lead` (1 for a byte that cannot start one).
-size_t SequenceLength(unsigned char lead)
-{
-    if (lead >= 0xF0 && lead < 0xF8) return 4;
-    if (lead >= 0xE0 && lead < 0xF0) return 3;
-    if (lead >= 0xC0 && lead < 0xE0) return 2;
-    return 1;
-}
-
-// The bytes of the faulty UTF-8 sequence at `at`: its lead byte and the continuation bytes that
-// follow, at most as many as the lead announces.
-size_t FaultyLength(const unsigned char* at, size_t available)
-{
-    size_t wanted = SequenceLength(at[0]);
-    size_t length = 1;
-    while (length < wanted && length < available && (at[length] & 0xC0) == 0x80)
-        ++length;
-    return length;
-}
 
 }  // namespace
 
@@ -47,7 +28,7 @@ void CMyXMLCursor::Close()
     m_bMatched = false;
     if (m_pReader) {
         if (m_bOwnsReader)
-            xmlFreeTextReader(m_pReader);
+            Xml()->freeTextReader(m_pReader);
         m_pReader = nullptr;
     }
     m_bOwnsReader = false;
@@ -67,7 +48,8 @@ bool CMyXMLCursor::Open(const char* fileName, const char* element)
     m_sElement = element ? element : "";
     // No encoding and no options: entities stay unsubstituted and no DTD is loaded, because the
     // files come from outside services.
-    m_pReader = xmlReaderForFile(fileName, nullptr, 0);
+    const XmlLibrary* xml = Xml();
+    m_pReader = xml ? xml->readerForFile(fileName, nullptr, 0) : nullptr;
     if (!m_pReader) {
         m_bEnd = true;
         return false;
@@ -96,13 +78,13 @@ bool CMyXMLCursor::IsValid() const { return m_pReader && !m_bEnd && !m_bError; }
 
 void CMyXMLCursor::SyncNodeType()
 {
-    int type = m_pReader ? xmlTextReaderNodeType(m_pReader) : 0;
+    int type = m_pReader ? Xml()->textReaderNodeType(m_pReader) : 0;
     m_nNodeType = type < 0 ? 0 : type;
 }
 
 bool CMyXMLCursor::ReadNode()
 {
-    int result = xmlTextReaderRead(m_pReader);
+    int result = Xml()->textReaderRead(m_pReader);
     if (result < 0) {
         // The reader is shared: its error is every cursor's along the chain.
         for (CMyXMLCursor* cursor = this; cursor; cursor = cursor->m_pParent)
@@ -119,13 +101,13 @@ bool CMyXMLCursor::ReadNode()
 
 std::string CMyXMLCursor::CurrentName() const
 {
-    const xmlChar* name = xmlTextReaderConstName(m_pReader);
+    const xmlChar* name = Xml()->textReaderConstName(m_pReader);
     return ConvertToISOLatin1(name ? AsText(name) : "");
 }
 
 std::string CMyXMLCursor::CurrentValue() const
 {
-    const xmlChar* value = xmlTextReaderConstValue(m_pReader);
+    const xmlChar* value = Xml()->textReaderConstValue(m_pReader);
     return ConvertToISOLatin1(value ? AsText(value) : "");
 }
 
@@ -179,7 +161,7 @@ bool CMyXMLCursor::GetData(std::string& text, COptions& fields)
             fieldName = CurrentName();
             // An empty element of the cursor's own name (<item/>) has no end node: it ends here,
             // or the next element's fields would be taken for its own.
-            if (fieldName == m_sElement && xmlTextReaderIsEmptyElement(m_pReader) == 1) {
+            if (fieldName == m_sElement && Xml()->textReaderIsEmptyElement(m_pReader) == 1) {
                 if (!ReadNode())
                     m_bEnd = true;
                 return true;
@@ -218,31 +200,5 @@ const char* CMyXMLCursor::operator[](const char* child)
 
 std::string CMyXMLCursor::ConvertToISOLatin1(const char* utf8)
 {
-    if (!utf8)
-        return std::string();
-    const auto* in = reinterpret_cast<const unsigned char*>(utf8);
-    size_t remaining = std::strlen(utf8);
-    std::string latin1;
-    latin1.reserve(remaining);
-    std::string buffer(remaining * 2 + 1, '\0');
-    while (remaining > 0) {
-        int inLength = static_cast<int>(remaining);
-        int outLength = static_cast<int>(buffer.size());
-        // A negative answer only says that the conversion stopped short; the lengths tell where.
-        UTF8Toisolat1(reinterpret_cast<unsigned char*>(buffer.data()), &outLength, in, &inLength);
-        if (outLength > 0)
-            latin1.append(buffer.data(), static_cast<size_t>(outLength));
-        if (inLength < 0 || static_cast<size_t>(inLength) > remaining)
-            break;   // libxml2 gave no usable position: nothing more can be converted safely
-        in += inLength;
-        remaining -= static_cast<size_t>(inLength);
-        if (remaining == 0)
-            break;
-        // Stopped short: a character outside Latin-1, a malformed or a cut-off sequence.
-        size_t skip = FaultyLength(in, remaining);
-        latin1 += '?';
-        in += skip;
-        remaining -= skip;
-    }
-    return latin1;
+    return utf8 ? Utf8ToLatin1(utf8) : std::string();
 }

@@ -1,8 +1,11 @@
 // HTTP client for outside web services (one libcurl easy handle per object) and the Base64
 // encoders. libcurl's certificate and host-name checks stay as libcurl sets them (on).
+//
+// The transfers themselves run in the network-client library, loaded on the first CCURL of the
+// process (see ondemand.h). When it cannot be loaded the object holds no handle: Perform answers
+// false with the loader's reason in GetMessageA, which is also recorded as an error of kind
+// errProgram, and the other calls answer as they do without a handle.
 #pragma once
-
-#include <curl/curl.h>
 
 #include <cstddef>
 #include <string>
@@ -40,13 +43,14 @@ public:
     const char* URLEncode(const std::string& text);
     const char* URLDecode(const std::string& text);
 
-    CURL* GetCurlHandle();
+    // The libcurl easy handle (a CURL*), for code of the network-client library; null without one.
+    void* GetCurlHandle();
 
     // The captured reply body, shared by every CCURL of the process.
     static std::string m_sOutput;
 
 private:
-    CURL* m_pHandle = nullptr;
+    void* m_pHandle = nullptr;
     std::string m_sMessage;
     std::string m_sResult;
 };

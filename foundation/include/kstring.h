@@ -98,6 +98,14 @@ const char* rs_strstr(const char* text, const char* pattern);        // case-sen
 // Characters, not bytes, in the UTF-8 build (a euro sign is one); bytes otherwise.
 size_t CharacterCount(const std::string& text);
 
+// ---- Character sets ----------------------------------------------------------------------------------
+// ISO-8859-1 to UTF-8: every byte is one character, so nothing can fail.
+std::string Latin1ToUtf8(const std::string& latin1);
+// UTF-8 to ISO-8859-1: a character outside Latin-1, a malformed or a cut-off sequence becomes one
+// "?" (a faulty sequence covers its lead byte and the continuation bytes that follow it, at most as
+// many as the lead announces).
+std::string Utf8ToLatin1(const std::string& utf8);
+
 // ---- Cutting and aligning ----------------------------------------------------------------------------
 const char* HeadWords(const char* text, int n);        // leading words that fit in n characters
 const char* LeftString(const char* text, int n);       // the text itself, or a static copy of n characters

@@ -1,9 +1,11 @@
-// One libcurl easy handle per CCURL; the reply body of every CCURL is captured into one
-// process-wide text. libcurl's options other than those set here keep their defaults, which keeps
-// certificate and host-name checks on.
+// One transfer handle of the network-client library per CCURL; the reply body of every CCURL is
+// captured into one process-wide text.
 #include "httpclient.h"
 
 #include "cgi_output.h"
+#include "errors.h"
+#include "netclients.h"
+#include "ondemand.h"
 
 #include <cstring>
 
@@ -22,42 +24,72 @@ void AppendPiece(const char* piece, std::size_t size)
     CCURL::m_sOutput.append(piece, strnlen(piece, size));
 }
 
-// libcurl's write function: always takes the whole piece so the transfer runs to its end.
-size_t CaptureWriter(char* piece, size_t size, size_t count, void* /*userdata*/)
+// The reply writer: always takes the whole piece so the transfer runs to its end.
+std::size_t CaptureWriter(char* piece, std::size_t size, std::size_t count, void* /*userdata*/)
 {
     std::size_t bytes = size * count;
     AppendPiece(piece, bytes);
     return bytes;
 }
 
+COnDemandLibrary& NetClientsLibrary()
+{
+    static COnDemandLibrary library(kNetClientsLibrary, COnDemandLibrary::Place::BesideFoundation);
+    return library;
+}
+
+// The HTTP entry points, resolved once per process; null when the library is missing, broken or of
+// another version (recorded as an error the first time).
+const KelmHttpEntryPoints* Http()
+{
+    static const KelmHttpEntryPoints* http = [] () -> const KelmHttpEntryPoints* {
+        auto entry = reinterpret_cast<decltype(&kelm_netclients)>(NetClientsLibrary().Symbol(kNetClientsEntry));
+        if (!entry)
+            return nullptr;
+        const KelmNetClients* clients = entry(kNetClientsAbi);
+        if (!clients) {
+            TrackError(errProgram, "%s is of another version than this program", kNetClientsLibrary);
+            return nullptr;
+        }
+        return &clients->http;
+    }();
+    return http;
+}
+
+// Why there is no handle, for GetMessageA.
+std::string MissingClientReason()
+{
+    const std::string& reason = NetClientsLibrary().Reason();
+    return reason.empty() ? std::string("the HTTP client is not available") : reason;
+}
+
 }  // namespace
 
-CCURL::CCURL() : m_pHandle(curl_easy_init())
+CCURL::CCURL()
 {
+    if (const KelmHttpEntryPoints* http = Http())
+        m_pHandle = http->open();
     m_sOutput.clear();
 }
 
 CCURL::~CCURL()
 {
     if (m_pHandle)
-        curl_easy_cleanup(m_pHandle);
+        Http()->close(m_pHandle);
 }
 
 bool CCURL::Perform(const char* url, const char* postFields)
 {
-    if (!m_pHandle)
+    if (!m_pHandle) {
+        m_sMessage = MissingClientReason();
         return false;
+    }
     m_sMessage.clear();
-    curl_easy_setopt(m_pHandle, CURLOPT_STDERR, cgiOut);
-    curl_easy_setopt(m_pHandle, CURLOPT_URL, url);
-    // The handle keeps its own copy, so a later transfer never reads a caller's freed text.
-    // An empty text still makes the request a POST.
-    curl_easy_setopt(m_pHandle, CURLOPT_COPYPOSTFIELDS, postFields ? postFields : "");
-    CURLcode code = curl_easy_perform(m_pHandle);
-    if (code == CURLE_OK)
+    const char* failure = Http()->post(m_pHandle, url, postFields, cgiOut);
+    if (!failure)
         return true;
     m_sMessage = " curl_easy_perform:(";
-    m_sMessage += curl_easy_strerror(code);
+    m_sMessage += failure;
     m_sMessage += ") ";
     return false;
 }
@@ -65,7 +97,7 @@ bool CCURL::Perform(const char* url, const char* postFields)
 void CCURL::SetCaptureOutputOn()
 {
     if (m_pHandle)
-        curl_easy_setopt(m_pHandle, CURLOPT_WRITEFUNCTION, CaptureWriter);
+        Http()->capture_reply(m_pHandle, CaptureWriter);
 }
 
 const char* CCURL::GetReceivedOutput() { return m_sOutput.c_str(); }
@@ -82,32 +114,31 @@ const char* CCURL::GetMessageA() { return m_sMessage.c_str(); }
 long CCURL::GetHTTPCode()
 {
     long code = 0;
-    if (!m_pHandle || curl_easy_getinfo(m_pHandle, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK)
+    if (!m_pHandle || !Http()->response_code(m_pHandle, &code))
         return -1;
     return code;
 }
 
 double CCURL::GetDownloadedAmount()
 {
-    curl_off_t bytes = 0;
-    if (!m_pHandle || curl_easy_getinfo(m_pHandle, CURLINFO_SIZE_DOWNLOAD_T, &bytes) != CURLE_OK)
+    double bytes = 0;
+    if (!m_pHandle || !Http()->downloaded_bytes(m_pHandle, &bytes))
         return -1;
-    return static_cast<double>(bytes);
+    return bytes;
 }
 
 double CCURL::GetContentLength()
 {
-    curl_off_t length = -1;
-    if (!m_pHandle ||
-        curl_easy_getinfo(m_pHandle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+    double length = -1;
+    if (!m_pHandle || !Http()->content_length(m_pHandle, &length))
         return -1;
-    return static_cast<double>(length);
+    return length;
 }
 
 bool CCURL::GetContentType(std::string& contentType)
 {
-    char* type = nullptr;
-    if (!m_pHandle || curl_easy_getinfo(m_pHandle, CURLINFO_CONTENT_TYPE, &type) != CURLE_OK || !type)
+    const char* type = nullptr;
+    if (!m_pHandle || !Http()->content_type(m_pHandle, &type))
         return false;
     contentType = type;
     return true;
@@ -121,10 +152,9 @@ const char* CCURL::URLEncode(const unsigned char* bytes, int length)
     // libcurl reads a length of 0 as "up to the first zero byte": an empty input stays empty here.
     if (!bytes || length <= 0)
         return m_sResult.c_str();
-    char* escaped = curl_easy_escape(m_pHandle, reinterpret_cast<const char*>(bytes), length);
-    if (escaped) {
+    if (char* escaped = Http()->escape(m_pHandle, reinterpret_cast<const char*>(bytes), length)) {
         m_sResult = escaped;
-        curl_free(escaped);
+        Http()->free_text(escaped);
     }
     return m_sResult.c_str();
 }
@@ -140,13 +170,11 @@ const char* CCURL::URLDecode(const std::string& text)
         return nullptr;
     m_sResult.clear();
     int decodedLength = 0;
-    char* decoded =
-        curl_easy_unescape(m_pHandle, text.data(), static_cast<int>(text.size()), &decodedLength);
-    if (decoded) {
+    if (char* decoded = Http()->unescape(m_pHandle, text.data(), static_cast<int>(text.size()), &decodedLength)) {
         m_sResult.assign(decoded, static_cast<std::size_t>(decodedLength));
-        curl_free(decoded);
+        Http()->free_text(decoded);
     }
     return m_sResult.c_str();
 }
 
-CURL* CCURL::GetCurlHandle() { return m_pHandle; }
+void* CCURL::GetCurlHandle() { return m_pHandle; }

@@ -2,6 +2,8 @@
 #include "httpclient.h"
 
 #include "local_http_server.h"
+#include "test_directory.h"
+#include "test_process.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,9 @@
 #include <string>
 
 namespace {
+
+// libcurl hands a reply over in pieces of at most this many bytes (its CURL_MAX_WRITE_SIZE).
+constexpr std::size_t kLargestPiece = 16384;
 
 // Answers by path: /echo sends the posted body back, /large a long body in small writes,
 // /nul a body holding a zero byte, /fail a 500, anything else a 404.
@@ -124,7 +129,7 @@ TEST_F(HttpClientTest, ALargeBodyIsCutAtThePieceThatCrossesTheLimit)
     std::string captured = client.GetReceivedOutput();
     std::string full = Route({"POST", "/large", "", ""}).body;
     EXPECT_GE(captured.size(), 20000u);
-    EXPECT_LT(captured.size(), 20000u + CURL_MAX_WRITE_SIZE);
+    EXPECT_LT(captured.size(), 20000u + kLargestPiece);
     EXPECT_EQ(full.compare(0, captured.size(), captured), 0) << "the capture is the start of the body";
 }
 
@@ -205,5 +210,43 @@ TEST(Base64, DecodeStopsAtPaddingOrAForeignCharacter)
                           Case{"YWJj\nYWJj", "abc"}, Case{"YQ==YWJj", "a"}, Case{"Y", ""}, Case{"", ""},
                           Case{"//4AAQ==", std::string("\xff\xfe\x00\x01", 4)}}) {
         EXPECT_EQ(base64_decode(c.in), c.out) << c.in;
+    }
+}
+
+// The transfers live in a library loaded on first use. When it is missing or broken the caller
+// gets a failure with the loader's reason, recorded as a program error, and never a success.
+TEST(HttpClientLibrary, AMissingOrBrokenClientLibraryFailsWithTheReason)
+{
+    struct Case {
+        const char* name;
+        std::string library;   // what stands in for the client library; "": nothing does
+        const char* reason;    // part of the loader's message
+    } const cases[] = {
+        {"missing", "", "libnetclients.so: cannot open shared object file"},
+        {"broken", std::string(512, 'x'), "invalid ELF header"},
+    };
+    for (const Case& c : cases) {
+        // The foundation looks for the client library beside itself, so a copy of it in a folder of
+        // its own sees only what the case puts there.
+        TempFolder folder;
+        std::string libraries = std::string(KELM_TEST_PROGRAMS) + "/../../lib";
+        folder.WriteExecutable("libfoundation.so", ReadWholeFile(libraries + "/libfoundation.so"));
+        if (!c.library.empty())
+            folder.WriteFile("libnetclients.so", c.library);
+        Environment environment;
+        InheritSanitizerOptions(environment);
+        environment["LD_LIBRARY_PATH"] = folder.Path();
+        ProcessOutput run = RunProcess({std::string(KELM_TEST_PROGRAMS) + "/http_client_probe", {}, environment});
+        ASSERT_TRUE(run.Succeeded()) << c.name << ": " << run.err;
+        EXPECT_NE(run.out.find("performed=0\n"), std::string::npos) << c.name << ": " << run.out;
+        EXPECT_NE(run.out.find("code=-1\n"), std::string::npos) << c.name << ": " << run.out;
+        EXPECT_NE(run.out.find("kind=2\n"), std::string::npos) << c.name << ": " << run.out;
+        // The caller's message and the recorded error both carry the loader's reason.
+        for (const char* line : {"\nmessage=", "\nerror="}) {
+            std::size_t at = run.out.find(line);
+            ASSERT_NE(at, std::string::npos) << c.name << ": " << run.out;
+            std::string text = run.out.substr(at + 1, run.out.find('\n', at + 1) - at - 1);
+            EXPECT_NE(text.find(c.reason), std::string::npos) << c.name << ": " << text;
+        }
     }
 }

@@ -3,9 +3,9 @@
 #include "kelmtable.h"
 
 #include "kelmtable_json.h"
+#include "kstring.h"
 #include "sysconfig.h"
 
-#include <libxml/encoding.h>
 
 #include <cstdio>
 #include <cstring>
@@ -68,11 +68,6 @@ const char* CKelmTable::rawConvertToUTF8(const char* text)
         text = "";
     if (IsQuorinUTF8())
         return text;
-    int inLength = static_cast<int>(std::strlen(text));
-    int outLength = 2 * inLength + 1;
-    std::vector<unsigned char> out(static_cast<size_t>(outLength) + 1);
-    if (isolat1ToUTF8(out.data(), &outLength, reinterpret_cast<const unsigned char*>(text), &inLength) < 0)
-        outLength = 0;
-    converted.assign(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(outLength));
+    converted = Latin1ToUtf8(text);
     return converted.c_str();
 }
