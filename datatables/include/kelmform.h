@@ -80,7 +80,9 @@ public:
     virtual bool EditImport();                        // 73: the toolbar only; import screens override
     virtual bool EditExport();                        // 74: as EditImport
     virtual void DrawSelectingControls(CProtoToolbar& toolbar);   // 75
-    virtual bool CheckUpdateNewID();                  // 76: makes a proposed code unique and keeps it
+    // 76: makes the code unique; it becomes the last code when it comes after it (all-digit
+    // codes by number), so the counter never moves back and an empty code leaves it alone.
+    virtual bool CheckUpdateNewID();
 
     // ---- Permissions (flags of the table) ---------------------------------------------------------------
     bool UserCanAdd() const { return CanAdd(); }
@@ -96,7 +98,7 @@ public:
     void SetSelectParam(const std::string& name) { m_sSelectParam = name; }
 
     void ReducedMenu() { m_bReducedMenu = true; }     // the list toolbar shows only Back and New
-    void NoCSV() { m_bCSVAllowed = false; }
+    void NoCSV() { m_bCSVAllowed = false; }           // no worksheet link; a download is refused
     void SetAddTitleToList(bool on) { m_bAddTitleToList = on; }
     bool AddTitleToList() const { return m_bAddTitleToList; }
     bool CSVAllowed() const { return m_bCSVAllowed; }
@@ -214,12 +216,14 @@ class CRecFormDriver : public CKelmTableDriver {
 public:
     CRecFormDriver(CKelmForm* form, CHtml* html, unsigned rows, unsigned cols);
 
-    // The driver becomes editable and the form's mode 202 (stored); list columns of the grid get
-    // their options and read-only ones a disabled field.
+    // The driver becomes editable and the form's mode 202 (stored), unless a new record is being
+    // added (201 stays); list columns of the grid get their options and read-only ones a disabled
+    // field.
     void EnableFormFields() override;
     // A hidden input per hidden name; "DrawBefore: %s" (kind 2) for a name that is no column.
     void DrawBefore() override;
-    // The posted value of every column of the grid, then of every other field.
+    // The posted value of every column of the grid, then of every other field, as far as the
+    // form offers it for editing (CKelmTable::OffersForEditing).
     void GetFormData() override;
     bool DoField(unsigned row, unsigned col, unsigned flags) override;
     // Numbers, amounts, rates and percentages are right-aligned.

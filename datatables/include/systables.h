@@ -115,8 +115,9 @@ public:
 };
 
 // ---- Directory (LDAP) authentication servers ---------------------------------------------------------
-// auth_pass is stored encrypted (secrets.h); it is decrypted only by GetBindPassword for the bind,
-// never written into a page, and an empty post keeps the stored value.
+// auth_pass is stored encrypted (secrets.h) in CHAR(255), which holds passwords of up to 158
+// characters (older tables of CHAR(80) are widened by CheckSQLTable); it is decrypted only by
+// GetBindPassword for the bind, never written into a page, and an empty post keeps the stored value.
 class CAuthServerFile : public CKelmForm {
 public:
     explicit CAuthServerFile(CKelmModule* module = nullptr);

@@ -16,6 +16,9 @@ namespace {
 
 const char* const kBindPassword = "auth_pass";
 const char* const kStoredSecretPrefix = "enc1:";
+// The sealed form ("enc1:" and Base64 of the password and 28 bytes) of a password of up to 158
+// characters fits 255 characters; the control is shown 40 wide like the mail server's.
+constexpr unsigned kSealedShown40 = (40u << 16) | 255u;
 
 bool IsStoredSecret(const std::string& text) { return text.compare(0, std::strlen(kStoredSecretPrefix), kStoredSecretPrefix) == 0; }
 
@@ -30,7 +33,7 @@ CAuthServerFile::CAuthServerFile(CKelmModule* module) : CKelmForm(module)
     AddCol(0, 0x71000, "auth_port", ftInteger, fdtLong, 0, "_sPort");
     AddCol(0, 0x31000, "auth_ssl", ftCheckBox, fdtChar, 1, "_sUse_SSL");
     AddCol(0, 0x71000, "auth_user", ftText, fdtChar, 80, "_sUser");
-    AddCol(0, 0x31000, kBindPassword, ftPassword, fdtChar, 80, "_sPassword");
+    AddCol(0, 0x31000, kBindPassword, ftPassword, fdtChar, kSealedShown40, "_sPassword");
     AddCol(0, 0x31000, "auth_basedn", ftText, fdtChar, 80, "_sBase_DN");
     AddCol(0, 0x31000, "auth_dnuser", ftText, fdtChar, 80, "_sSearch");
     AddCol(0, 0x31000, "auth_filter", ftText, fdtChar, 80, "_sFilter");

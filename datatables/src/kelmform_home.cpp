@@ -88,6 +88,10 @@ bool CKelmForm::ModeAllowed(modeType mode)
     case modeDetails:
         allowed = UserCanView() && (!RowLoad(0UL) || RowCanView());
         break;
+    case modeSelect:
+        // The select screen shows the record too: the links to it need the detail right.
+        allowed = UserCanView() && UserCanDetail() && (!RowLoad(0UL) || (RowCanView() && RowCanDetail()));
+        break;
     case modeImport:
         allowed = UserCanImport();
         break;
@@ -179,6 +183,11 @@ bool CKelmForm::Home()
     unsigned long rfi = Session.GetN(rfiVar.c_str());
     modeType mode = GetMode();
     bool result = true;
+    // Saves, deletes and buttons of the select screen all show it: refused before any of them.
+    if (mode == modeSelect && !ModeAllowed(mode)) {
+        mode = modeChoose;
+        SetMode(mode);
+    }
 
     if (m_bClickedSave && Session.IsActionPending()) {
         if (!HomeSave(mode, result)) {
@@ -253,6 +262,12 @@ bool CKelmForm::Home()
         return true;
     default:
         break;
+    }
+    if (CAppStatus::IsDownloading() && !m_bCSVAllowed) {
+        // The worksheet link is not offered; a crafted request for it gets the list page instead.
+        TrackError(errProgram, "_sBad_form_state");
+        CAppStatus::SetDownloading(nullptr);
+        CAppStatus::SetPrinting(false);
     }
     if (CAppStatus::IsDownloading() || !CAppStatus::IsPrinting()) {
         List();

@@ -10,6 +10,7 @@
 #include "kstring.h"
 #include "mydb.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,24 @@ constexpr int kMaxCodeTries = 100;
 unsigned CodeWidth(CCol& column) { return column.GetBufferLength() + 1; }
 
 std::string LastCodeParameter(const char* prefix) { return std::string("numr") + (prefix ? prefix : ""); }
+
+// A code as it sorts among issued ones: without blanks, and an all-digit code without its
+// leading zeros, so that ordering by length, then by text, orders numbers by their value and
+// keeps "C9" before "C10" as IncrementString issues them.
+std::string IssuingKey(std::string code)
+{
+    TrimWhiteSpace(code);
+    if (code.find_first_not_of("0123456789") == std::string::npos)
+        code.erase(0, std::min(code.find_first_not_of('0'), code.size()));
+    return code;
+}
+
+// True when `code` comes after `last` in issuing order.
+bool IssuedAfter(const std::string& code, const std::string& last)
+{
+    std::string a = IssuingKey(code), b = IssuingKey(last);
+    return a.size() != b.size() ? a.size() > b.size() : a > b;
+}
 
 }  // namespace
 
@@ -87,7 +106,13 @@ bool CKelmForm::CheckUpdateNewID()
         }
     }
     col->Set(code.data());
-    CParams::Save(LastCodeParameter(ID()).c_str(), code.data());
+    // The counter only moves forward: a lower code typed over the proposal, or none at all, leaves
+    // it where it is, so that later proposals stay above the codes already taken.
+    std::string parameter = LastCodeParameter(ID());
+    std::string last;
+    CParams::Restore(parameter.c_str(), last);
+    if (IssuedAfter(code.data(), last))
+        CParams::Save(parameter.c_str(), code.data());
     return true;
 }
 

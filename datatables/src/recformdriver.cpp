@@ -33,7 +33,9 @@ void CRecFormDriver::EnableFormFields()
     if (!m_pForm)
         return;
     m_bEditable = true;
-    m_pForm->SetMode(modeModify, true);
+    // A new record stays an add: the screen mode of the session is what its save is carried out as.
+    if (m_pForm->GetMode() != modeAdd)
+        m_pForm->SetMode(modeModify, true);
     for (unsigned row = 0; row < FormRows(); ++row) {
         for (unsigned col = 0; col < FormCols(); ++col) {
             CCol* column = CellColumn(FieldData(row, col));
@@ -72,12 +74,13 @@ void CRecFormDriver::GetFormData()
 {
     if (!m_pForm || FormRows() == 0 || FormCols() == 0)
         return;
+    // As the table's own form: only the columns offered for editing come from the post.
     for (unsigned row = 0; row < FormRows(); ++row)
         for (unsigned col = 0; col < FormCols(); ++col)
-            if (CCol* column = CellColumn(FieldData(row, col)))
+            if (CCol* column = CellColumn(FieldData(row, col)); column && m_pForm->OffersForEditing(*column))
                 OnGetFormData(column);
     for (const std::string& name : m_Other)
-        if (CCol* column = m_pForm->GetCol(name.c_str()))
+        if (CCol* column = m_pForm->GetCol(name.c_str()); column && m_pForm->OffersForEditing(*column))
             OnGetFormData(column);
 }
 

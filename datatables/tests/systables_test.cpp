@@ -96,7 +96,7 @@ TEST_F(SysTables, CheckSQLTableCreatesEveryColumnAndIndex)
          "u(prv_pri,prv_mod,prv_itm,prv_target) u(rfi)"},
         {[] { return std::make_unique<CAuthServerFile>(); }, company, "auth_server",
          "rfi:int,auth_name:char(80),auth_enable:char(1),auth_server:char(80),auth_port:int,auth_ssl:char(1),"
-         "auth_user:char(80),auth_pass:char(80),auth_basedn:char(80),auth_dnuser:char(80),auth_filter:char(80),"
+         "auth_user:char(80),auth_pass:char(255),auth_basedn:char(80),auth_dnuser:char(80),auth_filter:char(80),"
          "auth_type:char(20),auth_version:char(20)",
          "u(rfi)"},
         {[] { return std::make_unique<CSysParams>(); }, company, "sys_params",
@@ -399,16 +399,46 @@ TEST_F(AuthServers, APasswordTooLongForItsSealedFormIsRefused)
 {
     CAuthServerFile server;
     ASSERT_TRUE(server.RowAdd());
-    server.Set("auth_pass", std::string(26, 'p').c_str());
+    server.Set("auth_pass", std::string(158, 'p').c_str());
     ASSERT_TRUE(server.RowSave()) << Errors();
     const std::string sealed = StoredPass();
+    std::string plain;
+    EXPECT_TRUE(server.GetBindPassword(plain));
+    EXPECT_EQ(plain, std::string(158, 'p'));
 
     CAuthServerFile loaded;
     ASSERT_TRUE(loaded.RowLoad(server.GetCurrentRFI()) && loaded.RowModifyLoaded());
-    loaded.Set("auth_pass", std::string(27, 'q').c_str());
+    loaded.Set("auth_pass", std::string(159, 'q').c_str());
     EXPECT_FALSE(loaded.RowSave());
     EXPECT_NE(Errors().find("Text too long to be stored encrypted"), std::string::npos) << Errors();
     EXPECT_EQ(StoredPass(), sealed);
+}
+
+// A table made when the column held 80 characters is widened on the next check; its rows stay.
+TEST_F(AuthServers, AnOldNarrowPasswordColumnIsWidenedWithItsRowsKept)
+{
+    CAuthServerFile server;
+    ASSERT_TRUE(server.RowAdd());
+    server.Set("auth_pass", std::string(26, 'p').c_str());
+    ASSERT_TRUE(server.RowSave()) << Errors();
+    const std::string sealed = StoredPass();
+    Sql("ALTER TABLE auth_server MODIFY auth_pass CHAR(80)");
+    CAuthServerFile upgrade;
+    EXPECT_TRUE(upgrade.CheckSQLTable()) << Errors();
+    EXPECT_EQ(One("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" +
+                  m_testDb.Name() + "' AND TABLE_NAME='auth_server' AND COLUMN_NAME='auth_pass'"),
+              "255");
+    EXPECT_EQ(StoredPass(), sealed);
+
+    // And now holds what the narrow one could not: a 60-character password, sealed.
+    ASSERT_TRUE(upgrade.RowLoad(server.GetCurrentRFI()) && upgrade.RowModifyLoaded());
+    upgrade.Set("auth_pass", std::string(60, 'w').c_str());
+    ASSERT_TRUE(upgrade.RowSave()) << Errors();
+    EXPECT_EQ(StoredPass().rfind("enc1:", 0), 0u);
+    std::string plain;
+    EXPECT_TRUE(upgrade.GetBindPassword(plain));
+    EXPECT_EQ(plain, std::string(60, 'w'));
+    EXPECT_EQ(Errors(), "");
 }
 
 }  // namespace

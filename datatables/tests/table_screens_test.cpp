@@ -3,8 +3,12 @@
 
 #include "test_database.h"
 
+#include "secrets.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <regex>
 #include <string>
 
 namespace screens_test {
@@ -116,13 +120,16 @@ void AddItems(TableScreens& t, Browser& browser, int count)
                "', 'Item " + std::to_string(i) + "', 'A', " + std::to_string(i) + ")");
 }
 
-std::string FirstId(TableScreens& t)
+// The one value a query answers, without its line end.
+std::string Value(TableScreens& t, const std::string& query)
 {
-    std::string id = t.Query("SELECT MIN(rfi) FROM tst_items");
-    if (!id.empty())
-        id.pop_back();
-    return id;
+    std::string value = t.Query(query);
+    if (!value.empty())
+        value.pop_back();
+    return value;
 }
+
+std::string FirstId(TableScreens& t) { return Value(t, "SELECT MIN(rfi) FROM tst_items"); }
 
 TEST_F(TableScreens, TitleRowRepeatsAfterTwentyRowsButNotInPrint)
 {
@@ -315,7 +322,7 @@ TEST_F(TableScreens, ReadOnlyDropDownShowsItsLabelUnlessSelecting)
     Answer modify = browser.Get("rokind=1&itm:mode=202&itm:rfi=" + id);
     EXPECT_NE(modify.body.find(">Alpha</td>"), std::string::npos) << modify.body;
     EXPECT_EQ(modify.body.find("<select class=\"InpEdCb\" id=\"itm_kind\""), std::string::npos);
-    Answer select = browser.Get("rokind=1&layout=1&itm:mode=120&itm:rfi=" + id);
+    Answer select = browser.Get("rokind=1&layout=1&detail=1&itm:mode=120&itm:rfi=" + id);
     EXPECT_NE(select.body.find("id=\"itm_kind\""), std::string::npos) << select.body;
     EXPECT_NE(select.body.find("<select"), std::string::npos);
 }
@@ -401,6 +408,231 @@ TEST_F(TableScreens, CodeThatCannotBeMadeUniqueRefusesTheSave)
     EXPECT_NE(refused.body.find("CheckUpdateNewID"), std::string::npos);
     EXPECT_NE(refused.body.find("IncrementString"), std::string::npos);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM tst_codes WHERE cod_name='late'"), "0\n");
+}
+
+// The id of the row with that item code ("" when there is none).
+std::string IdOf(TableScreens& t, const std::string& code)
+{
+    return Value(t, "SELECT rfi FROM tst_items WHERE itm_code='" + code + "'");
+}
+
+TEST_F(TableScreens, CraftedPostsChangeNoIdCreationDateOrColumnTheFormDoesNotOffer)
+{
+    Browser browser(m_tree, m_db.Name());
+    AddItems(*this, browser, 2);
+    const std::string first = IdOf(*this, "C101"), second = IdOf(*this, "C102");
+    Exec("UPDATE tst_items SET itm_origin='import', dt_created='2020-01-02 03:04:05'");
+    const Fields crafted = {{"rfi", "4242"}, {"dt_created", "2001-01-01 00:00:00"},
+                            {"dt_modified", "2001-01-01 00:00:00"}, {"itm_origin", "forged"}};
+    auto with = [&](Fields fields) {
+        fields.insert(fields.end(), crafted.begin(), crafted.end());
+        return fields;
+    };
+
+    // A new row: the id, the dates and the view-only column are the system's own.
+    browser.Get("new=1");
+    browser.Post(with({{"aSave.x", "1"}, {"itm_code", "N1"}, {"itm_name", "New"}}));
+    EXPECT_EQ(Query("SELECT itm_name, rfi=4242, dt_created<'2010-01-01', IFNULL(dt_modified<'2010-01-01', 0), "
+                    "IFNULL(itm_origin, '') FROM tst_items WHERE itm_code='N1'"),
+              "New|0|0|0|\n");
+
+    // A change with a read-only kind: the loaded kind stays, and the other row is not touched.
+    browser.Get("rokind=1&itm:mode=202&itm:rfi=" + first);
+    browser.Post(with({{"rokind", "1"}, {"aSave.x", "1"}, {"itm_code", "C101"}, {"itm_name", "Changed"},
+                       {"itm_kind", "B"}, {"rfi", second}}));
+    EXPECT_EQ(Query("SELECT rfi, itm_name, itm_kind, itm_origin, dt_created FROM tst_items WHERE itm_code<>'N1' "
+                    "ORDER BY rfi"),
+              first + "|Changed|A|import|2020-01-02 03:04:05\n" + second + "|Item 2|A|import|2020-01-02 03:04:05\n");
+    EXPECT_EQ(browser.Faults(), "");
+}
+
+TEST_F(TableScreens, GridLaidFormsStoreNewRowsAndReadOnlyWhatTheyOffer)
+{
+    Browser browser(m_tree, m_db.Name());
+    browser.Get("x=1");
+    // The grid switches its form to editing; the screen stays an add, so the save is one.
+    Answer form = browser.Get("layout=1&new=1");
+    EXPECT_NE(form.body.find("id=\"itm_code\""), std::string::npos) << form.body;
+    Answer saved = browser.Post({{"layout", "1"}, {"aSave.x", "1"}, {"itm_code", "G1"}, {"itm_name", "Grid"},
+                                 {"itm_kind", "B"}});
+    EXPECT_EQ(saved.body.find("Bad form state"), std::string::npos) << saved.body;
+    EXPECT_EQ(Items(*this), "G1|Grid|B\n");
+
+    // A screen reading the post through the grid: its hidden id and view-only field stay the system's.
+    browser.Post({{"gridsave", "1"}, {"itm_code", "G2"}, {"itm_name", "Own screen"}, {"rfi", "4242"},
+                  {"itm_origin", "forged"}, {"dt_created", "2001-01-01 00:00:00"}});
+    EXPECT_EQ(Query("SELECT itm_name, rfi=4242, IFNULL(itm_origin, ''), dt_created<'2010-01-01' FROM tst_items "
+                    "WHERE itm_code='G2'"),
+              "Own screen|0||0\n");
+    EXPECT_EQ(browser.Faults(), "");
+}
+
+TEST_F(TableScreens, SelectScreenNeedsTheViewAndDetailRightsAndAVisibleRow)
+{
+    Browser browser(m_tree, m_db.Name());
+    AddItems(*this, browser, 2);
+    const std::string shown = IdOf(*this, "C101"), hidden = IdOf(*this, "C102");
+    Exec("UPDATE tst_items SET itm_note='private' WHERE itm_code='C102'");
+
+    Answer select = browser.Get("detail=1&itm:mode=120&itm:rfi=" + shown);
+    EXPECT_NE(select.body.find("FmTab view"), std::string::npos) << select.body;
+    EXPECT_EQ(select.body.find("Bad form state"), std::string::npos);
+
+    for (const std::string& query : {"itm:mode=120&itm:rfi=" + shown, "detail=1&noview=1&itm:mode=120&itm:rfi=" + shown,
+                                     "detail=1&itm:mode=120&itm:rfi=" + hidden}) {
+        Answer refused = browser.Get(query);
+        EXPECT_NE(refused.body.find("Bad form state"), std::string::npos) << query;
+        EXPECT_EQ(refused.body.find("FmTab view"), std::string::npos) << query;
+        EXPECT_NE(refused.body.find("class=\"FmList\""), std::string::npos) << query;
+        EXPECT_EQ(refused.body.find("private"), std::string::npos) << query;
+    }
+    // A save or a cancel posted on the select screen shows it too.
+    for (const char* button : {"aSave.x", "aCancel.x"}) {
+        Answer posted = browser.Post({{"noview", "1"}, {"detail", "1"}, {"itm:mode", "120"}, {"itm:rfi", shown},
+                                      {button, "1"}});
+        EXPECT_NE(posted.body.find("Bad form state"), std::string::npos) << button;
+        EXPECT_EQ(posted.body.find("FmTab view"), std::string::npos) << button;
+    }
+    EXPECT_EQ(browser.Faults(), "");
+}
+
+TEST_F(TableScreens, WorksheetDownloadOfATableWithoutOneIsRefused)
+{
+    Browser browser(m_tree, m_db.Name());
+    AddItems(*this, browser, 1);
+    EXPECT_EQ(browser.Get("nocsv=1").body.find("aWorksheet/CSV"), std::string::npos);
+    Answer refused = browser.Get("nocsv=1&print=1&download=1");
+    EXPECT_EQ(refused.Header("Content-Disposition"), "") << refused.headers;
+    EXPECT_NE(refused.Header("Content-Type").find("text/html"), std::string::npos) << refused.headers;
+    EXPECT_NE(refused.body.find("Bad form state"), std::string::npos);
+    EXPECT_EQ(refused.body.find("\"Code\";\"Name\""), std::string::npos) << refused.body;
+    EXPECT_EQ(browser.Faults(), "");
+}
+
+TEST_F(TableScreens, PostedDropDownKeysMustBeOnesTheTableLists)
+{
+    Browser browser(m_tree, m_db.Name());
+    AddItems(*this, browser, 2);
+    Exec("UPDATE tst_items SET itm_kind='B' WHERE itm_code='C102'");
+    const std::string id = IdOf(*this, "C101");
+    auto row = [&] { return Query("SELECT itm_name, itm_kind, IFNULL(itm_parent, '-') FROM tst_items WHERE rfi=" + id); };
+
+    // An unlisted kind on a new row: nothing stored, the form again with the message.
+    browser.Get("new=1");
+    Answer refused = browser.Post({{"aSave.x", "1"}, {"itm_code", "K1"}, {"itm_name", "Kind"}, {"itm_kind", "Z"}});
+    EXPECT_NE(refused.body.find("Invalid option"), std::string::npos) << refused.body;
+    EXPECT_NE(refused.body.find("FmTab edit"), std::string::npos);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM tst_items WHERE itm_code='K1'"), "0\n");
+
+    // An unlisted parent on a change: the stored row stays as it was.
+    browser.Get("itm:mode=202&itm:rfi=" + id);
+    browser.Post({{"aSave.x", "1"}, {"itm_code", "C101"}, {"itm_name", "Other"}, {"itm_parent", "C999"}});
+    EXPECT_EQ(row(), "Item 1|A|-\n");
+
+    // The parents follow the kind posted with them, although the kind comes later in the table.
+    browser.Get("itm:mode=202&itm:rfi=" + id);
+    browser.Post({{"aSave.x", "1"}, {"itm_code", "C101"}, {"itm_name", "Item 1"}, {"itm_kind", "B"},
+                  {"itm_parent", "C102"}});
+    EXPECT_EQ(row(), "Item 1|B|C102\n");
+    // The list's empty choice: no parent.
+    browser.Get("itm:mode=202&itm:rfi=" + id);
+    browser.Post({{"aSave.x", "1"}, {"itm_code", "C101"}, {"itm_name", "Item 1"}, {"itm_kind", "B"},
+                  {"itm_parent", ""}});
+    EXPECT_EQ(row(), "Item 1|B|\n");
+
+    // Without a kind the table makes no parent list: the page's own choice is taken.
+    browser.Get("new=1");
+    browser.Post({{"aSave.x", "1"}, {"itm_code", "K2"}, {"itm_name", "Free"}, {"itm_parent", "X9"}});
+    EXPECT_EQ(Query("SELECT itm_parent FROM tst_items WHERE itm_code='K2'"), "X9\n");
+    EXPECT_EQ(browser.Faults(), "");
+}
+
+TEST_F(TableScreens, StoredMarkupInOptionsIsEscapedInEveryDropDown)
+{
+    Browser browser(m_tree, m_db.Name());
+    AddItems(*this, browser, 1);
+    const std::string id = IdOf(*this, "C101");
+    Exec("INSERT INTO tst_items (itm_code, itm_name, itm_kind) VALUES ('\"><script>', "
+         "'\"><script>alert(1)</script>', 'A')");
+    const std::string option = " <option  value=\"&#34;&gt;&lt;script&gt;\">&#34;&gt;&lt;script&gt;alert(1)"
+                               "&lt;/script&gt;</option>";
+    for (const char* layout : {"", "layout=1&"}) {
+        Answer form = browser.Get(std::string(layout) + "itm:mode=202&itm:rfi=" + id);
+        EXPECT_NE(form.body.find(option), std::string::npos) << layout << form.body;
+        EXPECT_EQ(form.body.find("\"><script>"), std::string::npos) << layout;
+        EXPECT_EQ(form.body.find("<script>alert"), std::string::npos) << layout;
+    }
+    // Chosen, it is shown as a label in the view.
+    Exec("UPDATE tst_items SET itm_parent='\"><script>' WHERE rfi=" + id);
+    Answer view = browser.Get("itm:mode=110&itm:rfi=" + id);
+    EXPECT_NE(view.body.find(">\"&gt;&lt;script&gt;alert(1)&lt;/script&gt;</td>"), std::string::npos) << view.body;
+    EXPECT_EQ(view.body.find("<script>alert"), std::string::npos);
+    EXPECT_EQ(browser.Faults(), "");
+}
+
+TEST_F(TableScreens, AChangeOfOneTenThousandthIsStored)
+{
+    Browser browser(m_tree, m_db.Name());
+    AddItems(*this, browser, 1);
+    const std::string id = IdOf(*this, "C101");
+    Answer form = browser.Get("itm:mode=202&itm:rfi=" + id);
+    // The page tells its scripts the decimal mark that numbers are typed with.
+    std::smatch mark;
+    ASSERT_TRUE(std::regex_search(form.body, mark, std::regex("chDecimals='(.)'"))) << form.body;
+    Answer saved = browser.Post({{"aSave.x", "1"}, {"itm_code", "C101"}, {"itm_name", "Item 1"},
+                                 {"itm_qty", "1" + mark[1].str() + "0001"}});
+    EXPECT_EQ(Query("SELECT itm_qty FROM tst_items"), "1.00010\n") << saved.body;
+    EXPECT_EQ(browser.Faults(), "");
+}
+
+TEST_F(TableScreens, TheCodeCounterNeverMovesBack)
+{
+    Browser browser(m_tree, m_db.Name());
+    browser.Get("table=codes");
+    std::string values;
+    for (int i = 1; i <= 150; ++i)
+        if (i != 7)
+            values += std::string(values.empty() ? "" : ",") + "(LPAD('" + std::to_string(i) + "', 15, ' '), 'x')";
+    Exec("INSERT INTO tst_codes (cod_id, cod_name) VALUES " + values);
+    Exec("INSERT INTO sys_params (par_name, par_value) VALUES ('numrcod', '150')");
+    auto counter = [&] { return Query("SELECT TRIM(par_value) FROM sys_params WHERE par_name='numrcod'"); };
+
+    // The free code 7 typed over the proposal is taken; the counter stays at 150.
+    EXPECT_NE(browser.Get("table=codes&new=1").body.find("value=\"151\""), std::string::npos);
+    browser.Post({{"table", "codes"}, {"aSave.x", "1"}, {"cod_id", "7"}, {"cod_name", "seven"}});
+    EXPECT_EQ(Query("SELECT TRIM(cod_id) FROM tst_codes WHERE cod_name='seven'"), "7\n");
+    EXPECT_EQ(counter(), "150\n");
+    // A blank code leaves it alone too.
+    browser.Get("table=codes&new=1");
+    browser.Post({{"table", "codes"}, {"aSave.x", "1"}, {"cod_id", ""}, {"cod_name", "blank"}});
+    EXPECT_EQ(counter(), "150\n");
+
+    // The next proposal is above the taken codes and saves.
+    EXPECT_NE(browser.Get("table=codes&new=1").body.find("value=\"151\""), std::string::npos);
+    Answer saved = browser.Post({{"table", "codes"}, {"aSave.x", "1"}, {"cod_id", "151"}, {"cod_name", "next"}});
+    EXPECT_EQ(Query("SELECT TRIM(cod_id) FROM tst_codes WHERE cod_name='next'"), "151\n") << saved.body;
+    EXPECT_EQ(counter(), "151\n");
+    EXPECT_EQ(browser.Faults(), "");
+}
+
+TEST_F(TableScreens, ASixtyCharacterDirectoryPasswordIsStoredEncrypted)
+{
+    const char* key = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+    m_tree.WriteFile("www/cgi-bin/.htquorin", std::string(kSecretKeySetting) + " " + key + "\n");
+    setenv(kSecretKeySetting, key, 1);
+    Browser browser(m_tree, m_db.Name());
+    browser.Get("table=auth");
+    browser.Get("table=auth&new=1");
+    const std::string password(60, 'w');
+    Answer saved = browser.Post({{"table", "auth"}, {"aSave.x", "1"}, {"auth_name", "Main"}, {"auth_pass", password}});
+    const std::string stored = Value(*this, "SELECT auth_pass FROM auth_server WHERE auth_name='Main'");
+    ASSERT_FALSE(stored.empty()) << saved.body;
+    EXPECT_EQ(stored.rfind("enc1:", 0), 0u) << stored;
+    std::string plain;
+    EXPECT_TRUE(DecryptSecret(stored.c_str(), plain));
+    EXPECT_EQ(plain, password);
+    EXPECT_EQ(saved.body.find(password), std::string::npos);
+    EXPECT_EQ(browser.Faults(), "");
 }
 
 }  // namespace

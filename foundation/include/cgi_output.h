@@ -67,6 +67,9 @@ const char* GetImageFilePath(const char* imageFile, bool absolute);
 // Copy with " as &#34;, ' as &#39;, and a newline as "\n" (JavaScript) or "&#13;"; static result.
 const char* EscapeHTMLString(const char* text, bool forJavaScript);
 void ValueEscapeData(std::string& text);             // for a text inside a JavaScript string
+// For element texts and double-quoted attribute values: & < > " ' as character references (null
+// gives "").
+std::string HtmlEscaped(const char* text);
 // The text with " as &#34; and nothing else changed (null gives ""): for script code inside a
 // double-quoted attribute, whose entities must reach the script decoded, and for quoted values.
 std::string QuotesAsReferences(const char* text);

@@ -97,7 +97,8 @@ public:
     bool operator==(Int n) const { return m_value == static_cast<double>(n); }
     template <std::integral Int>
     bool operator!=(Int n) const { return m_value != static_cast<double>(n); }
-    // Magnitudes differ by less than 10^-n and the signs agree (0 and -0 agree).
+    // Both values rounded to n decimals (0 to 6; half away from zero) give the same text, and the
+    // signs agree (0 and -0 agree): values that differ by 10^-n or more are never equal.
     bool IsEqual(const CDecimal& other, int n) const;
     bool operator<(const CDecimal& other) const { return m_value < other.m_value; }
     bool operator<=(const CDecimal& other) const { return m_value <= other.m_value; }

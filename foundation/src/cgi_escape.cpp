@@ -76,6 +76,21 @@ const char* EscapeHTMLString(const char* text, bool forJavaScript) {
     return result.c_str();
 }
 
+std::string HtmlEscaped(const char* text) {
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&#34;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += *p;
+        }
+    }
+    return out;
+}
+
 std::string QuotesAsReferences(const char* text) {
     std::string result;
     for (const char* p = text ? text : ""; *p; ++p) {

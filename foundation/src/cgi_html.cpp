@@ -79,22 +79,26 @@ void cgiSelectBegin(const char* cssClass, const char* id, const char* name, bool
 
 void cgiSelectEnd() { cgiouts("</select>"); }
 
+// Keys and labels are stored data (a name typed by a user, a code from a query): every one is
+// escaped, so that no stored text can end the attribute or the element it stands in.
 void cgiSelectOptions(const COptions* options) {
     if (!options) return;
     if (options->size() == 0) {
-        if (!options->m_sSelected.empty())
-            cgioutln(" <option %s value=\"%s\">%s</option>", "selected", options->m_sSelected.c_str(),
-                     options->m_sSelected.c_str());
+        if (!options->m_sSelected.empty()) {
+            std::string key = HtmlEscaped(options->m_sSelected.c_str());
+            cgioutln(" <option %s value=\"%s\">%s</option>", "selected", key.c_str(), key.c_str());
+        }
         return;
     }
     for (const OptionEntry* entry : options->m_Values) {
         const char* selected = entry->first == options->m_sSelected ? "selected" : "";
+        std::string key = HtmlEscaped(entry->first.c_str());
+        std::string label = HtmlEscaped(entry->second.c_str());
         if (options->DescrInTitle())
-            cgioutln(" <option %s value=\"%s\" title=\"%s\">%s</option>", selected, entry->first.c_str(),
-                     entry->second.c_str(), entry->first.c_str());
+            cgioutln(" <option %s value=\"%s\" title=\"%s\">%s</option>", selected, key.c_str(), label.c_str(),
+                     key.c_str());
         else
-            cgioutln(" <option %s value=\"%s\">%s</option>", selected, entry->first.c_str(),
-                     entry->second.c_str());
+            cgioutln(" <option %s value=\"%s\">%s</option>", selected, key.c_str(), label.c_str());
     }
 }
 

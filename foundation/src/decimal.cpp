@@ -121,7 +121,13 @@ bool CDecimal::operator==(const CDecimal& other) const {
     return std::strcmp(ToString(decimals), otherText) == 0;
 }
 
+// Compared as decimal texts, not as a difference of doubles: in double arithmetic 1.0001 - 1.0 is a
+// little below 0.0001, which would make a change of exactly one unit of the last place vanish.
 bool CDecimal::IsEqual(const CDecimal& other, int n) const {
     if ((m_value < 0) != (other.m_value < 0)) return false;
-    return std::fabs(std::fabs(m_value) - std::fabs(other.m_value)) < std::pow(10.0, -n);
+    int decimals = std::clamp(n, 0, 6);
+    char text[kTextSize], otherText[kTextSize];
+    FormatDecimal(m_value, decimals, text, sizeof text);
+    FormatDecimal(other.m_value, decimals, otherText, sizeof otherText);
+    return std::strcmp(text, otherText) == 0;
 }

@@ -88,6 +88,25 @@ TEST(CgiOutputTest, SelectOptions) {
     EXPECT_EQ(CaptureOf([] { cgiSelectOptions(nullptr); }), "");
 }
 
+// Keys and labels come from stored data: in every branch they cannot leave their attribute or
+// element, and the selected key is still matched on the stored text.
+TEST(CgiOutputTest, SelectOptionsEscapeKeysAndLabels) {
+    const std::string stored = "\"><script>x('&')</script>";
+    const std::string escaped = "&#34;&gt;&lt;script&gt;x(&#39;&amp;&#39;)&lt;/script&gt;";
+    COptions list;
+    list.Add(stored, stored);
+    list.m_sSelected = stored;
+    EXPECT_EQ(CaptureOf([&] { cgiSelectOptions(&list); }),
+              " <option selected value=\"" + escaped + "\">" + escaped + "</option>\n");
+    list.SetDescrInTitle();
+    EXPECT_EQ(CaptureOf([&] { cgiSelectOptions(&list); }),
+              " <option selected value=\"" + escaped + "\" title=\"" + escaped + "\">" + escaped + "</option>\n");
+    COptions empty;
+    empty.m_sSelected = stored;
+    EXPECT_EQ(CaptureOf([&] { cgiSelectOptions(&empty); }),
+              " <option selected value=\"" + escaped + "\">" + escaped + "</option>\n");
+}
+
 TEST(CgiOutputTest, InputControlsAttributeOrder) {
     CAppStatus::m_bIsPrinting = false;
     struct {

@@ -185,6 +185,23 @@ TEST(DecimalCompare, EqualityComparesTextsAtTheLargerPrecision) {
     EXPECT_TRUE(CDecimal(2) <= CDecimal(2.5));
 }
 
+// A change of one unit in the last compared place is a change, whatever the doubles make of it
+// (1.0001 - 1.0 is a little below 0.0001 in double arithmetic).
+TEST(DecimalCompare, IsEqualSeesEveryStepOfItsLastDecimal) {
+    struct {
+        double a, b;
+        int n;
+        bool equal;
+    } cases[] = {
+        {1.0, 1.0001, 4, false},     {1.0001, 1.0, 4, false},     {1.0, 1.00009, 4, false},
+        {1.0, 1.00004, 4, true},     {2.675, 2.68, 2, true},       {0.1 + 0.2, 0.3, 6, true},
+        {123.45, 123.46, 2, false},  {-5.0001, -5.0, 4, false},    {1.0, 1.000001, 6, false},
+        {1.0, 1.0000001, 9, true},   {7.4, 7.6, 0, false},         {7.4, 7.0, 0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CDecimal(c.a, 6).IsEqual(CDecimal(c.b, 6), c.n), c.equal) << c.a << " " << c.b << " at " << c.n;
+}
+
 TEST(DecimalConversion, IntegersTruncateTowardZeroAndStayDefinedOutOfRange) {
     EXPECT_EQ(CDecimal(-7.9, 1).ToLong(), -7);
     EXPECT_EQ(CDecimal(7.9, 1).ToInt(), 7);

@@ -127,7 +127,13 @@ public:
     unsigned GetBufferLength() const { return m_nBufferLength; }   // characters of a text value
     unsigned GetIndexGroup() const { return m_nIndexGroup; }
     bool IsCode() const { return m_bCode; }
-    bool IsTimeStamp() const { return m_bTimeStamp; }
+    bool IsTimeStamp() const { return m_bTimeStamp; }  // dt_modified: the stale-edit stamp
+    bool IsRowId() const;                             // "rfi", or any fdtRfi column
+    bool IsCreationStamp() const;                     // dt_created
+    // The row id, the two time stamps and a column made read-only never take a posted value: a
+    // crafted post must not change them. A hidden column is read-only only for the user: its
+    // hidden input carries back what the page (or its scripts) put there.
+    bool KeptFromPost() const;
     bool DateError() const { return m_bDateError; }
     void SetDateError(bool error) { m_bDateError = error; }
     unsigned GetDispFlags() const { return m_nDispFlags; }
@@ -161,8 +167,9 @@ public:
     void AddField(CQuorinForm& form);                 // the field bound to this column
     void UpdateField(CQuorinForm& form);              // renamed to the suffixed name, required copied
     CFormField* GetFormField();                       // the table's GetFormField(name)
-    // Reads the posted value into the column; false when the column is filtered, has no field,
-    // nothing was posted or the posted date is invalid (then the column keeps its value).
+    // Reads the posted value into the column; false when the column is filtered or KeptFromPost,
+    // has no field, nothing was posted or the posted date is invalid (then the column keeps its
+    // value). A posted drop-down key that changed the value waits for the check of RowSave.
     bool GetColData();
     bool EnableField(bool enable);                    // false without a field
     // Content type and size of the file uploaded into the column's field; false without a field.
@@ -201,6 +208,8 @@ private:
     enumFilterMode m_eFilter = filterNone;
     bool m_bLockedFilter = false;
     bool m_bHasValue = false;
+    bool m_bChoicePosted = false;                     // a posted drop-down key, not yet checked
+    std::string m_sKeptBeforeChoice;                  // the value it replaced
     unsigned m_nDispFlags = 0;
     bool m_bReadonly = false;
     bool m_bRequired = false;
@@ -364,6 +373,9 @@ public:
     bool RowModify();
     bool RowModifyLoaded();
     bool RowDelete(unsigned long id);
+    // Carries out the pending add, change or delete. An add or change is refused when the last
+    // form read met an invalid date or a drop-down key that OnAddOptions does not list (asked with
+    // the posted values in place; a list the table does not make takes any key).
     bool RowSave();
     bool RowDataChangedOnSave() const { return m_bRowDataChanged; }
     void SetCheckWhere(bool check) { m_bCheckWhere = check; }
@@ -382,7 +394,10 @@ public:
     // Field names become "<column>_<n>"; fields already made are renamed.
     void SetColIDSuffix(unsigned suffix);
     CFormField* GetFormField(const char* name);       // "Absent field: %s" and null when none
-    void GetFormData();                               // every posted field into its column
+    // True when the table's form offers the column for editing: HandleColInForm agrees, its
+    // display flags hold dfEdit and it is not KeptFromPost. Only such columns are read from a post.
+    bool OffersForEditing(CCol& column);
+    void GetFormData();                               // every column OffersForEditing, from the post
     bool GetFormDataForColumn(const char* name);
     void EnableAllFields();
     void EnableField(const char* name);
@@ -405,7 +420,7 @@ public:
     const char* GetImportDateFormat() const { return m_sImportDateFormat.c_str(); }
     char GetImportDecimalMark() const { return m_cImportDecimalMark; }
     bool SetFromImport(const char* name, const char* text);
-    void rowToJson(std::string& text);
+    void rowToJson(std::string& text);                // every column but the passwords (ftPassword)
     void colToJson(std::string& text, const char* name);
     void RowDump(const char* text, unsigned length);          // does nothing
     void RowExportToString(char* buffer, unsigned length);    // does nothing
@@ -474,6 +489,7 @@ protected:
     bool BuildInsert(std::string& statement);
     bool BuildUpdate(std::string& statement, int& line);
     bool StaleEdit();
+    bool PostedChoicesListed();
     bool CreateTable(CMyDB& db);
     bool AlterTable(CMyDB& db);
 

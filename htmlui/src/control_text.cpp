@@ -36,22 +36,6 @@ std::string ScriptString(const char* text)
     return out;
 }
 
-std::string HtmlEscaped(const char* text)
-{
-    std::string out;
-    for (const char* p = OrEmpty(text); *p; ++p) {
-        switch (*p) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&#34;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += *p; break;
-        }
-    }
-    return out;
-}
-
 bool IsEmpty(const char* text)
 {
     return !text || !*text;

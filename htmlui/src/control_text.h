@@ -1,6 +1,8 @@
 #pragma once
 // Text helpers shared by the control writers, form fields, menus and toolbars.
 
+#include "cgi_output.h"
+
 #include <string>
 
 namespace controltext {
@@ -16,10 +18,10 @@ const char* Translate(const char* key);
 // holds no double quote, so it may also sit inside a double-quoted attribute.
 std::string ScriptString(const char* text);
 
-// For element text and double-quoted attribute values: & < > " ' as character references.
+// For element text and double-quoted attribute values: the foundation's escaper.
 // (Script code in an attribute takes the foundation's QuotesAsReferences instead, so that the
 // entities a caller already wrote, "&amp;" in addresses, reach the script decoded.)
-std::string HtmlEscaped(const char* text);
+using ::HtmlEscaped;
 
 bool IsEmpty(const char* text);
 inline const char* OrEmpty(const char* text) { return text ? text : ""; }

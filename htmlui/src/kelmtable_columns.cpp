@@ -255,6 +255,7 @@ bool CCol::Set(const char* text)
     // A copy first: the text may be this column's own work text, which GetString overwrites.
     const std::string value = text ? text : "";
     m_bHasValue = !value.empty();
+    m_bChoicePosted = false;   // a value the program sets is its own
     std::string previous = GetString();
     if (m_eInputType == ftDropDown)
         m_Options.m_sSelected = value;
@@ -348,6 +349,15 @@ bool CCol::ShowList() const
     if (m_nDispFlags & dfList)
         return true;
     return (m_nDispFlags & dfPrintList) && CAppStatus::IsPrinting();
+}
+
+bool CCol::IsRowId() const { return m_sName == "rfi" || m_eDataType == fdtRfi; }
+
+bool CCol::IsCreationStamp() const { return m_sName == "dt_created"; }
+
+bool CCol::KeptFromPost() const
+{
+    return IsRowId() || IsCreationStamp() || m_bTimeStamp || (m_bReadonly && !Hidden());
 }
 
 // ---- SQL literal -----------------------------------------------------------------------------------------------

@@ -57,7 +57,7 @@ bool AcceptImage(const ImageUpload& upload, std::string& base64)
 
 bool CCol::GetColData()
 {
-    if (m_eFilter != filterNone)
+    if (m_eFilter != filterNone || KeptFromPost())
         return false;
     CFormField* field = GetFormField();
     if (!field) {
@@ -84,6 +84,12 @@ bool CCol::GetColData()
     case ftRadio: {
         std::string selected = m_Options.m_sSelected;
         Set(selected.c_str());
+        // Whether the table lists the key is asked when the row is saved, once every posted
+        // column is in: a list may follow another column (the addresses of the chosen customer).
+        if (m_eInputType == ftDropDown && GetString() != kept) {
+            m_bChoicePosted = true;
+            m_sKeptBeforeChoice = kept;
+        }
         break;
     }
     case ftImage: {

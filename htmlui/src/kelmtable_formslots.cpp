@@ -111,6 +111,11 @@ CFormField* CKelmTable::GetFormField(const char* name)
     return field;
 }
 
+bool CKelmTable::OffersForEditing(CCol& column)
+{
+    return (column.GetDispFlags() & dfEdit) && !column.KeptFromPost() && HandleColInForm(column.GetName());
+}
+
 void CKelmTable::GetFormData()
 {
     FormCGI();
@@ -118,10 +123,13 @@ void CKelmTable::GetFormData()
     for (CCol& col : m_Cols) {
         if (col.IsTimeStamp() || !HandleColInForm(col.GetName()))
             continue;
-        // A read-only column is read too; when nothing was posted for it, it simply stays.
-        col.GetColData();
-        if (!col.Readonly() && col.DateError())
-            m_bFormDataError = true;
+        // Only what the form offers for editing comes from the post: whatever else a crafted
+        // request carries (a row id, a creation date, a read-only code) is not looked at.
+        if (OffersForEditing(col)) {
+            col.GetColData();
+            if (!col.Readonly() && col.DateError())
+                m_bFormDataError = true;
+        }
         if (col.Lookup()) {
             CCol* key = GetCol(col.GetName() + 1);
             if (!key)

@@ -22,6 +22,7 @@ std::string JsonStringText(const std::string& text)
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
+        case '<': out += "\\u003c"; break;   // no "</script>" can end a page script holding the text
         default:
             if (c < 0x20) {
                 char escaped[8];
@@ -42,6 +43,9 @@ void CKelmTable::rowToJson(std::string& text)
     text += " {";
     bool first = true;
     for (CCol& col : m_Cols) {
+        // Passwords and secrets (hashes, sealed forms) never leave in a row.
+        if (col.GetInputType() == ftPassword)
+            continue;
         if (!first)
             text += ",";
         first = false;

@@ -18,11 +18,6 @@ namespace {
 
 bool IsDateKind(fdtType kind) { return kind == fdtDate || kind == fdtDateTime; }
 
-bool IsRowIdColumn(const CCol& col)
-{
-    return std::strcmp(col.GetName(), "rfi") == 0 || col.GetDataType() == fdtRfi;
-}
-
 }  // namespace
 
 // ---- preparing ----------------------------------------------------------------------------------------------
@@ -79,8 +74,10 @@ bool CKelmTable::RowModifyLoaded()
     m_bFormDataError = false;
     m_bAdding = m_bModifying = m_bDeleting = false;
     if (m_bRowLoaded) {
-        for (CCol& col : m_Cols)
+        for (CCol& col : m_Cols) {
             col.SetModified(false);
+            col.m_bChoicePosted = false;   // read before the row was loaded: the row replaced it
+        }
         if (OnRowModify()) {
             m_bModifying = true;
             return true;
@@ -134,9 +131,9 @@ bool CKelmTable::BuildInsert(std::string& statement)
     for (CCol& col : m_Cols) {
         if (col.Lookup())
             continue;
-        if (IsRowIdColumn(col) && std::atol(col.GetString()) == 0)
+        if (col.IsRowId() && std::atol(col.GetString()) == 0)
             continue;
-        if (std::strcmp(col.GetName(), "dt_created") == 0 && col.Empty())
+        if (col.IsCreationStamp() && col.Empty())
             col.Set(strtimestamp(0));
         if (!col.IsModified() && !OnDefaults(&col))
             return false;
@@ -180,7 +177,7 @@ bool CKelmTable::BuildUpdate(std::string& statement, int& line)
 {
     std::string assignments;
     for (CCol& col : m_Cols) {
-        if (col.Lookup() || IsRowIdColumn(col) || std::strcmp(col.GetName(), "dt_created") == 0)
+        if (col.Lookup() || col.IsRowId() || col.IsCreationStamp())
             continue;
         if (col.IsTimeStamp())
             col.Set(strtimestamp(0));
@@ -213,9 +210,33 @@ bool CKelmTable::ChooseRowCondition(std::string& statement, int line)
     return true;
 }
 
+// A drop-down key taken from a post must be one the table lists for the column (OnAddOptions, asked
+// with the posted values in place). A list the table does not make (false) takes any key: it is the
+// page's own, filled by its scripts. An unlisted key is refused and the column gets its value back.
+bool CKelmTable::PostedChoicesListed()
+{
+    bool listed = true;
+    for (CCol& col : m_Cols) {
+        if (!col.m_bChoicePosted)
+            continue;
+        col.m_bChoicePosted = false;
+        COptions options;
+        std::string key = col.GetString();
+        if (!OnAddOptions(col.GetName(), options) || options.LookupKeyUnsafe(key.c_str()))
+            continue;
+        TrackError(errInvalidInput, "%s: %s", qvString2(nullptr, col.GetTitle()),
+                   qvString2(nullptr, "_sInvalid_option"));
+        col.Set(col.m_sKeptBeforeChoice.c_str());
+        listed = false;
+    }
+    return listed;
+}
+
 bool CKelmTable::RowSave()
 {
     if (m_bAdding || m_bModifying) {
+        if (!PostedChoicesListed())
+            m_bFormDataError = true;
         if (m_bFormDataError) {
             StringArray recorded;
             if (!GetErrors(nullptr, recorded))

@@ -353,6 +353,28 @@ TEST_F(Download, JsonFormsAreValidForAnyText)
     EXPECT_NE(object.find("\"row_amount\": \"0,00\""), std::string::npos) << object;
 }
 
+// A row given to a page script: no password or secret goes with it, and no stored text can close
+// the script it is written into.
+TEST_F(Download, JsonRowsLeavePasswordsOutAndCannotCloseAScript)
+{
+    class Accounts : public Rows {
+    public:
+        Accounts() { AddCol(0, 0, "row_pw", ftPassword, fdtChar, 255, "_sPassword"); }
+    };
+    Accounts table;
+    table.Set("row_text", "</script><script>alert(1)</script>");
+    table.Set("row_pw", "enc1:c2VjcmV0");
+    std::string rows;
+    table.rowToJson(rows);
+    EXPECT_TRUE(JsonReader(rows).Valid()) << rows;
+    EXPECT_EQ(rows.find("row_pw"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("enc1:"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find('<'), std::string::npos) << rows;
+    EXPECT_NE(rows.find("\"row_text\":\"\\u003c/script>\\u003cscript>alert(1)\\u003c/script>\""), std::string::npos)
+        << rows;
+    EXPECT_NE(rows.find("\"row_notes\":\"\"}"), std::string::npos) << rows;
+}
+
 TEST(Utf8, LatinTextsAreConvertedUnlessTheInstallationIsUtf8)
 {
     CParameters::SetParameter("UTF8", "0");
