@@ -25,6 +25,8 @@ public:
     const char* TableName() override { return "sys_sid"; }
 };
 
+// The action numbers of answered pages (session.h): rfi the number, id 0 while pending and 1 once
+// taken, sid the session that drew it.
 class CSysKeys : public CKelmForm {
 public:
     explicit CSysKeys(CKelmModule* module = nullptr);

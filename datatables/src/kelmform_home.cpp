@@ -29,19 +29,6 @@ private:
     CKelmForm& m_Form;
 };
 
-// The stored mode comes from the session, where a posted field may put any number: only the
-// screen modes are taken as such.
-modeType StoredMode(unsigned long number)
-{
-    static const modeType kModes[] = {modeView,   modeChoose, modeSearch,     modeDetails, modeSelect, modeAdd,
-                                      modeModify, modeImport, modeDelete,     modePrint,   modeReport, modeSave,
-                                      modeProcessing, modeStatus, modeExport, modeOptions, modeAuthorizations};
-    for (modeType mode : kModes)
-        if (number == static_cast<unsigned long>(mode))
-            return mode;
-    return modeChoose;
-}
-
 }  // namespace
 
 bool CKelmForm::OnHome()
@@ -52,7 +39,8 @@ bool CKelmForm::OnHome()
     ExportIfSet(Session, modeVar.c_str());
     ExportIfSet(Session, rfiVar.c_str());
 
-    modeType mode = StoredMode(Session.GetN(modeVar.c_str()));
+    // A posted field may put any number there: what is not a screen mode shows the list.
+    modeType mode = ModeFromNumber(static_cast<long>(Session.GetN(modeVar.c_str())), modeChoose);
     if (AtHome())
         mode = modeChoose;
     else if (GetCGILong("new") != 0)

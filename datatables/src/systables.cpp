@@ -44,6 +44,7 @@ CSysKeys::CSysKeys(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
     AddCol(0, 0, "id", ftInteger, fdtLong, 0);
+    AddCol(0, 0, "sid", ftInteger, fdtLong, 0);   // the session that drew the number
     HideFromMenus();
 }
 

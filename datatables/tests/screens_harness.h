@@ -45,6 +45,8 @@ public:
     Answer Repost();
 
     const std::string& ActionNumber() const { return m_action; }
+    // The action number the next link or form carries, in place of the last page's.
+    void UseActionNumber(const std::string& action) { m_action = action; }
     // Sanitizer reports and crashes of every request so far ("" when none).
     const std::string& Faults() const { return m_faults; }
 

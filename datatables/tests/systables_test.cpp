@@ -70,7 +70,7 @@ TEST_F(SysTables, CheckSQLTableCreatesEveryColumnAndIndex)
     const std::vector<Expected> expected = {
         {[] { return std::make_unique<CSysSID>(); }, company, "sys_sid",
          "rfi:int,section:char(40),config:char(40),dt_created:datetime,dt_modified:datetime,var_data:blob", "u(rfi)"},
-        {[] { return std::make_unique<CSysKeys>(); }, company, "sys_keys", "rfi:int,id:int", "u(rfi)"},
+        {[] { return std::make_unique<CSysKeys>(); }, company, "sys_keys", "rfi:int,id:int,sid:int", "u(rfi)"},
         {[] { return std::make_unique<CSysUserProfile>(); }, company, "sys_usr_profile",
          "rfi:int,user_rfi:int,section:char(40),dt_created:datetime,dt_modified:datetime,var_data:blob",
          "u(rfi) u(user_rfi,section)"},
@@ -122,6 +122,18 @@ TEST_F(SysTables, CheckSQLTableCreatesEveryColumnAndIndex)
         EXPECT_EQ(Columns(table.schema, table.table), table.columns) << table.table;
         EXPECT_EQ(Indexes(table.schema, table.table), table.indexes) << table.table;
     }
+}
+
+// An installation whose action numbers were not yet bound to sessions: the check adds the column
+// and keeps the rows.
+TEST_F(SysTables, CheckSQLTableBindsAnOldKeysTableToSessions)
+{
+    Sql("CREATE TABLE sys_keys (rfi INT AUTO_INCREMENT PRIMARY KEY, id INT)");
+    Sql("INSERT INTO sys_keys (id) VALUES (0), (1)");
+    CSysKeys keys;
+    EXPECT_TRUE(keys.CheckSQLTable()) << Errors();
+    EXPECT_EQ(Columns(m_testDb.Name(), "sys_keys"), "rfi:int,id:int,sid:int");
+    EXPECT_EQ(Rows("SELECT rfi, id, sid FROM sys_keys ORDER BY rfi"), "1|0|NULL;2|1|NULL");
 }
 
 class Users : public SysTables {

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace screens_test {
 namespace {
@@ -203,6 +206,84 @@ TEST_F(TableScreens, SameSavePostedTwiceStoresOnce)
     browser.Repost();
     EXPECT_EQ(Items(*this), "D1|Once|NULL\n");
     EXPECT_EQ(browser.Faults(), "");
+}
+
+// A save is carried out only for a form its own session posts with the page's action number: not
+// for a link (GET) that carries it, not for another browser that posts it, not for a number
+// without its check or with a made-up one.
+TEST_F(TableScreens, OnlyThePagesOwnPostSaves)
+{
+    Browser mine(m_tree, m_db.Name());
+    Browser other(m_tree, m_db.Name());
+    mine.Get("x=1");
+    mine.Get("new=1");
+    const std::string page = mine.ActionNumber();
+    ASSERT_NE(page.find('-'), std::string::npos) << page;
+    const std::string number = page.substr(0, page.find('-'));
+    const Fields form = {{"aSave.x", "1"}, {"itm_code", "F1"}, {"itm_name", "Forged"}};
+
+    other.Get("x=1");
+    other.Get("new=1");
+    other.UseActionNumber(page);
+    other.Post(form);
+    for (const std::string& action : {number, number + "-" + std::string(32, '0')}) {
+        mine.UseActionNumber(action);
+        mine.Post(form);
+    }
+    mine.UseActionNumber(page);
+    mine.Get("bFmDat=1618&aSave.x=1&itm_code=F1&itm_name=Forged");
+    EXPECT_EQ(Items(*this), "");
+    EXPECT_EQ(Query("SELECT id FROM sys_keys WHERE rfi=" + number), "0\n");
+
+    mine.UseActionNumber(page);
+    Answer saved = mine.Post({{"aSave.x", "1"}, {"itm_code", "F1"}, {"itm_name", "Mine"}});
+    EXPECT_EQ(Items(*this), "F1|Mine|NULL\n");
+    EXPECT_NE(saved.body.find("(1 Records)"), std::string::npos);
+    EXPECT_EQ(mine.Faults() + other.Faults(), "");
+}
+
+// Two posts of one page at the same moment (a double click, the page open twice) store one row;
+// the codes differ, so no unique index could be what refuses the second. The test holds the
+// page's sys_keys row locked until both requests wait at it, so both have passed every check
+// before either can take the number.
+TEST_F(TableScreens, TwoPostsOfOnePageAtOnceStoreOneRow)
+{
+    Browser first(m_tree, m_db.Name());
+    first.Get("x=1");
+    first.Get("new=1");
+    Browser second = first;   // the same browser: its session, its cookie, the same page
+    const std::string number = first.ActionNumber().substr(0, first.ActionNumber().find('-'));
+
+    MYSQL* lock = m_db.Server().Connect(m_db.Name().c_str());
+    MYSQL* watch = m_db.Server().Connect(m_db.Name().c_str());
+    ASSERT_TRUE(lock && watch);
+    std::string error;
+    QueryRows(lock, "BEGIN", error);
+    QueryRows(lock, "SELECT id FROM sys_keys WHERE rfi=" + number + " FOR UPDATE", error);
+    ASSERT_EQ(error, "");
+
+    std::atomic<int> finished = 0;
+    std::thread a([&] {
+        first.Post({{"aSave.x", "1"}, {"itm_code", "T1"}, {"itm_name", "Twice"}});
+        ++finished;
+    });
+    std::thread b([&] {
+        second.Post({{"aSave.x", "1"}, {"itm_code", "T2"}, {"itm_name", "Twice"}});
+        ++finished;
+    });
+    // Until both requests wait at the row (a request that ends first ends the wait too).
+    const std::string waiting =
+        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'UPDATE sys_keys%'";
+    while (finished == 0 && QueryRows(watch, waiting, error) != std::vector<std::string>{"2"}) {
+    }
+    QueryRows(lock, "COMMIT", error);
+    a.join();
+    b.join();
+    mysql_close(watch);
+    mysql_close(lock);
+
+    EXPECT_EQ(Query("SELECT COUNT(*), MIN(itm_name) FROM tst_items"), "1|Twice\n");
+    EXPECT_EQ(first.Faults() + second.Faults(), "");
 }
 
 TEST_F(TableScreens, ModesTheTableSwitchedOffAreRefused)

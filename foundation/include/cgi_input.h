@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class COptions;
 
@@ -62,6 +63,9 @@ size_t GetFormFileData(const char* name, void* buffer, size_t size);
 // The cookie's value is assigned to `value` when found (and at most 1,023 characters); the text of
 // `value` is returned in every case.
 const char* GetCookie(const char* name, std::string& value);
+// Every value of the cookies of that name, in the order the browser sent them (it sends one per
+// path the cookie was set for, the most specific first); values longer than 1,023 are left out.
+std::vector<std::string> GetCookieValues(const char* name);
 
 void EscapeCGIValue(const char* text);               // writes the text with " as &#34;
 void DumpCGIEntries();                               // diagnostics rows of the request

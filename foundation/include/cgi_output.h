@@ -19,6 +19,10 @@ extern FILE* fpOut;         // the current output file
 
 // ---- Header and output target -------------------------------------------------------------------
 void cgiSetCookie(const char* name, const char* value);   // queued until the header is written
+// Queued the same way, for a secret that opens the user's session: it ends with the browser
+// session, holds for the whole site, stays hidden from page scripts and is not sent with another
+// site's posts ("Path=/; HttpOnly; SameSite=Lax", and "Secure" when the site is served over HTTPS).
+void cgiSetSessionCookie(const char* name, const char* value);
 // Writes the header block straight to cgiOut: with the charset flag, the queued cookies (in name
 // order) and the content type with its character set; without it, the content type alone.
 void cgioutHeaderContentType(const char* contentType, bool withCharset);

@@ -179,6 +179,10 @@ public:
     bool RollbackWork() override;
     const char* SQLColumnType(ftType inputKind, fdtType dataKind, unsigned length) override;
 
+    // Rows changed by the last statement that Execute ran successfully. Lets one UPDATE claim a
+    // row: of two connections running it at once, only one sees 1.
+    unsigned long long AffectedRows() const { return m_nAffectedRows; }
+
 protected:
     // A new connection with this object's parameters and no database selected; null, with the
     // client library's error number and message, when it cannot be made (number 0: the client
@@ -191,6 +195,7 @@ protected:
     st_mysql_res* m_pResult = nullptr;
     char** m_Row = nullptr;
     bool m_bLastWasInsert = false;
+    unsigned long long m_nAffectedRows = 0;
 };
 
 // The database object of the system. One connection per object, opened on first use. A copy is a new,

@@ -111,3 +111,7 @@ bool FillOptions(COptions& options, const char* format, ...) KELM_PRINTF(2, 3);
 
 const char* InputType(ftType kind);                        // HTML input type; "" for non-inputs
 const char* ModeName(modeType mode);                       // resource key of the mode's title
+// The mode a number stands for; `fallback` when it is none of the modes above. Modes come back
+// from requests and session texts, where any number may arrive: the one way to turn a number into
+// a modeType (a cast of a number outside the enumeration is undefined).
+modeType ModeFromNumber(long number, modeType fallback = modeView);

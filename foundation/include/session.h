@@ -10,9 +10,17 @@
 // Variables are loaded on first use, changed in memory and written back as one text by Save at
 // the end of the request.
 //
-// Action numbers guard against a form posted twice: every answered page gets a fresh sys_keys
-// row whose number comes back as "aCx"; a posted action is carried out only while that row is
-// still pending.
+// The session key (cookie kSessionKeyCookie) is 128 random bits; sys_sid keeps only its SHA-256,
+// in the row's variable text under a name no variable can take. A received "sid" counts only with
+// the cookie of its key, and only while the session has not been idle (no save) for longer than
+// the purge time of DropSession; an idle session is dropped when it comes back.
+//
+// Action numbers guard against forged and repeated posts. Every answered page draws a sys_keys
+// row for the current session (columns rfi = the number, id = 0 pending / 1 taken, sid = the
+// session) and carries it back in the field "aCx" as "<number>-<check>", the check being a MAC of
+// the number under the session key. A screen carries out a save, delete or confirmation only when
+// IsActionPending takes that number: a POST, the number drawn by this very session with its
+// check, still pending; taking it is one UPDATE, so two posts of one page never both win.
 #pragma once
 
 #include "options.h"   // modeType
@@ -59,7 +67,9 @@ public:
     bool IsEqual(const char* name, const char* text);
 
     // --- sections and table ------------------------------------------------------------------------
-    void SetSection(const char* name);                 // saves the current section first
+    // Saves the current section first; the new one is read afresh (what the save refused is
+    // dropped with the old section, never carried into the new one).
+    void SetSection(const char* name);
     void SetSection(long number);
     const char* GetSection() const;
     void SetTableName(const char* table);
@@ -68,18 +78,31 @@ public:
     unsigned long GetSID(bool noCreate = false);       // a new session unless noCreate
     static unsigned long InspectSID();                 // current id, no check
     static void SetEnvSID(unsigned long id);           // the "sid" received with the request
-    static unsigned long GetOldActionID();             // the "aCx" received with the request
+    static unsigned long GetOldActionID();             // the number of the "aCx" received
+    // The number alone: without its check value it is never pending.
     static void SetOldActionID(unsigned long id);
+    // The "aCx" received with the request, as the page sent it ("<number>-<check>").
+    static void SetOldActionField(const char* field);
     unsigned long GetCurrentActionID() const;
+    // "aCx" of the page: "<number>-<check>" of the number drawn last, "0" when none was drawn.
+    std::string GetCurrentActionField() const;
     unsigned long GetRFI() const;                      // the sys_sid row allocated by this process
 
     // Deletes a session with its sys_batch rows; from 04:00 company time also the sessions idle
     // for more than 10,600 seconds.
     static void DropSession(unsigned long id);
 
-    // --- action numbers (double-submit guard) ----------------------------------------------------
+    // --- action numbers (forgery and double-submit guard) ----------------------------------------
+    // A new number for the current session; 0 when there is none (no session is made here: the
+    // page frame draws the number after the answer's header, too late for a new session's cookie)
+    // or the insert failed.
     unsigned long AllocateActionID();
+    // True when the request is a POST whose "aCx" was drawn by the current session, carries its
+    // check and is still pending. The first true answer takes the number (id=1), so no other
+    // request can take it; the request that took it keeps getting true until SetActionDone.
     bool IsActionPending();
+    // Marks the received number done (for a caller that did not ask IsActionPending) and deletes
+    // the numbers more than 1,000 older.
     void SetActionDone();
 
     // --- the session's temporary file ("tmpf77") ------------------------------------------------------
@@ -115,12 +138,15 @@ private:
     bool m_bChanged = false;
     bool m_bSaved = false;
     unsigned long m_nCurrentActionID = 0;
+    std::string m_sCurrentActionCheck;        // check value of m_nCurrentActionID
     unsigned long m_nRFI = 0;
     std::string m_sSection;
     std::string m_sTableName;
 
     static std::string s_sessionKey;          // key of the current session, "" = none known
-    static unsigned long s_rejectedEnvSID;    // received id already refused for a missing key
+    static unsigned long s_rejectedEnvSID;    // received id already refused (key or idle time)
+    static std::string s_oldActionCheck;      // check value received with m_nOldActionID
+    static bool s_oldActionTaken;             // this request took m_nOldActionID
 };
 
 class CUserProfile : public CQuorinSession {

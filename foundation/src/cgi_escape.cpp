@@ -22,12 +22,12 @@ std::string InstallationUrlDirectory(const std::string& scriptName) {
     return secondLast == std::string::npos ? "" : scriptName.substr(0, secondLast);
 }
 
-bool HttpsSetting() {
+}  // namespace
+
+bool ServedOverHttps() {
     const char* https = GetSysConfig("HTTPS");
     return https && (std::atoi(https) != 0 || strcmp_no_case(https, "on") == 0);
 }
-
-}  // namespace
 
 void SetRootPath(const char* root) {
     g_rootPath = root ? root : "";
@@ -38,7 +38,7 @@ const char* GetRootPath() {
     if (!g_rootPathSet) {
         g_rootPathSet = true;
         const CgiEnvironment& e = CgiEnv();
-        g_rootPath = HttpsSetting() ? "https://" : "http://";
+        g_rootPath = ServedOverHttps() ? "https://" : "http://";
         g_rootPath += e.serverName;
         int port = std::atoi(e.serverPort.c_str());
         if (port != 0 && port != 80) g_rootPath += ":" + std::to_string(port);

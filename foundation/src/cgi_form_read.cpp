@@ -152,21 +152,32 @@ size_t GetFormFileData(const char* name, void* buffer, size_t size) {
     return n;
 }
 
-bool FindCookie(const char* header, const char* name, std::string& value) {
-    if (!header || !name) return false;
+namespace {
+
+// The first cookie of that name from `header` on: its value, and where the value ends (null when
+// there is none).
+const char* NextCookie(const char* header, const char* name, std::string& value) {
+    if (!header || !name) return nullptr;
     size_t nameLength = std::strlen(name);
     const char* p = header;
     for (;;) {
         if (std::strncmp(p, name, nameLength) == 0 && p[nameLength] == '=') {
             const char* start = p + nameLength + 1;
-            value.assign(start, std::strcspn(start, ";"));
-            return true;
+            size_t length = std::strcspn(start, ";");
+            value.assign(start, length);
+            return start + length;
         }
         p = std::strchr(p, ';');
-        if (!p) return false;
+        if (!p) return nullptr;
         ++p;
         while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
     }
+}
+
+}  // namespace
+
+bool FindCookie(const char* header, const char* name, std::string& value) {
+    return NextCookie(header, name, value) != nullptr;
 }
 
 const char* GetCookie(const char* name, std::string& value) {
@@ -174,4 +185,12 @@ const char* GetCookie(const char* name, std::string& value) {
     if (FindCookie(CgiEnv().httpCookie.c_str(), name, found) && found.size() <= kCookieValueMax)
         value = found;
     return value.c_str();
+}
+
+std::vector<std::string> GetCookieValues(const char* name) {
+    std::vector<std::string> values;
+    std::string found;
+    for (const char* p = CgiEnv().httpCookie.c_str(); (p = NextCookie(p, name, found)) != nullptr;)
+        if (found.size() <= kCookieValueMax) values.push_back(found);
+    return values;
 }

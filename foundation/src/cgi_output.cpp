@@ -2,6 +2,7 @@
 #include "cgi_output.h"
 
 #include "cgi_input.h"
+#include "cgi_request_env.h"
 #include "resources.h"
 #include "sysconfig.h"
 #include "utilities.h"
@@ -21,7 +22,12 @@ constexpr size_t kIncludeNameMax = 1024;
 constexpr size_t kIncludeChunk = 8193;
 
 std::string* g_capture = nullptr;
-std::map<std::string, std::string> g_cookies;   // written in name order
+
+struct QueuedCookie {
+    std::string value;
+    bool sessionKey = false;   // written with the attributes of cgiSetSessionCookie
+};
+std::map<std::string, QueuedCookie> g_cookies;   // written in name order
 bool g_firstDiagnosticHeader = true;
 
 FILE* OutputFile() { return fpOut ? fpOut : cgiOut; }
@@ -56,15 +62,25 @@ void WriteEscaped(const char* text) {
 }  // namespace
 
 void cgiSetCookie(const char* name, const char* value) {
-    if (name) g_cookies[name] = value ? value : "";
+    if (name) g_cookies[name] = {value ? value : "", false};
+}
+
+void cgiSetSessionCookie(const char* name, const char* value) {
+    if (name) g_cookies[name] = {value ? value : "", true};
 }
 
 void cgioutHeaderContentType(const char* contentType, bool withCharset) {
     if (!cgiOut) return;
     if (!contentType) contentType = "";
     if (withCharset) {
-        for (const auto& [name, value] : g_cookies)
-            std::fprintf(cgiOut, "Set-cookie: %s=%s; Max-Age=100000000; \r\n", name.c_str(), value.c_str());
+        for (const auto& [name, cookie] : g_cookies) {
+            if (cookie.sessionKey)
+                std::fprintf(cgiOut, "Set-cookie: %s=%s; Path=/; HttpOnly; SameSite=Lax%s\r\n", name.c_str(),
+                             cookie.value.c_str(), ServedOverHttps() ? "; Secure" : "");
+            else
+                std::fprintf(cgiOut, "Set-cookie: %s=%s; Max-Age=100000000; \r\n", name.c_str(),
+                             cookie.value.c_str());
+        }
         std::fprintf(cgiOut, "Content-Type: %s; charset=\"%s\"\r\n", contentType,
                      IsQuorinUTF8() ? "UTF-8" : "ISO-8859-1");
     } else {

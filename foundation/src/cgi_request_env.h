@@ -14,5 +14,7 @@ struct CgiEnvironment {
 };
 
 const CgiEnvironment& CgiEnv();
+// The site is served over HTTPS: the variable HTTPS is "on" (or a number other than 0).
+bool ServedOverHttps();
 // The accessors remember where the last search stopped; a new list starts afresh.
 void ResetEntrySearch();

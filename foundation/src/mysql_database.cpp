@@ -224,6 +224,7 @@ bool CMySQLDatabase::ExecuteDirect(const char* statement) {
         CheckError(kSource, __LINE__);
         return false;
     }
+    m_nAffectedRows = mysql_affected_rows(m_pConnection);
     if (MYSQL_RES* unread = mysql_store_result(m_pConnection)) mysql_free_result(unread);
     if (mysql_errno(m_pConnection) != 0) {
         CheckError(kSource, __LINE__);

@@ -85,3 +85,12 @@ const char* ModeName(modeType mode) {
     }
     return "_sUnknown_Mode";
 }
+
+modeType ModeFromNumber(long number, modeType fallback) {
+    static const modeType kModes[] = {modeView,   modeChoose, modeSearch,     modeDetails, modeSelect, modeAdd,
+                                      modeModify, modeImport, modeDelete,     modePrint,   modeReport, modeSave,
+                                      modeProcessing, modeStatus, modeExport, modeOptions, modeAuthorizations};
+    for (modeType mode : kModes)
+        if (number == static_cast<long>(mode)) return mode;
+    return fallback;
+}

@@ -98,11 +98,11 @@ unsigned long CQuorinSession::GetN(const char* name) {
 
 void CQuorinSession::SetN(const char* name, long number) { Set(name, std::to_string(number).c_str()); }
 
-void CQuorinSession::SetMode(const char* name, modeType mode) { SetN(name, static_cast<long>(mode)); }
-
-modeType CQuorinSession::GetMode(const char* name) {
-    return static_cast<modeType>(std::strtol(Get(name), nullptr, 10));
+void CQuorinSession::SetMode(const char* name, modeType mode) {
+    SetN(name, static_cast<long>(ModeFromNumber(static_cast<long>(mode))));
 }
+
+modeType CQuorinSession::GetMode(const char* name) { return ModeFromNumber(std::strtol(Get(name), nullptr, 10)); }
 
 double CQuorinSession::GetFloat(const char* name) { return std::strtod(Get(name), nullptr); }
 
@@ -125,7 +125,12 @@ bool CQuorinSession::IsEqual(const char* name, const char* text) {
 
 void CQuorinSession::SetSection(const char* name) {
     std::string section = name ? name : "";
-    if (section != m_sSection && m_bLoaded) Save();
+    if (section == m_sSection) return;
+    if (m_bLoaded) Save();
+    // Whatever Save could not write (a text too large) belongs to the old section: carried along,
+    // it would be shown as the new section's values and written over its row.
+    m_variables.clear();
+    m_bLoaded = m_bChanged = false;
     m_sSection = section;
 }
 

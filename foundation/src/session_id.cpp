@@ -2,9 +2,10 @@
 //
 // The session number is a sequential row id that travels in links, so it proves nothing by
 // itself. Each session row is therefore bound to a 128-bit random key drawn when the row is
-// allocated, stored with the row's variables and sent to the browser as a cookie. A received
-// session number counts only when the request's cookie carries that row's key; otherwise the
-// request gets a new session and never sees the old one's values.
+// allocated and sent to the browser as a cookie; the row keeps only the key's SHA-256, in its
+// variable text. A received session number counts only when one of the request's key cookies
+// hashes to that digest; otherwise the request gets a new session and never sees the old one's
+// values. A session idle for longer than the purge time is dropped when it comes back.
 #include "session.h"
 
 #include "cgi_input.h"
@@ -12,13 +13,12 @@
 #include "datetime.h"
 #include "errors.h"
 #include "mydb.h"
+#include "session_key.h"
 #include "session_text.h"
 #include "sysconfig.h"
 
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
-
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 const char* const kSessionKeyCookie = "QuorinSKey";
@@ -29,6 +29,8 @@ unsigned long CQuorinSession::m_nEnvSID = 0;
 unsigned long CQuorinSession::m_nOldActionID = 0;
 std::string CQuorinSession::s_sessionKey;
 unsigned long CQuorinSession::s_rejectedEnvSID = 0;
+std::string CQuorinSession::s_oldActionCheck;
+bool CQuorinSession::s_oldActionTaken = false;
 
 // Defined after the static members above: their constructors run in this order.
 CQuorinSession Session;
@@ -36,44 +38,40 @@ CUserProfile UserProfile;
 CCompanyProfile CompanyProfile;
 
 namespace {
-const char* const kKeyVariable = "#sk";   // '#' never survives name reduction
-constexpr size_t kKeyBytes = 16;
+const char* const kKeyVariable = "#sk";   // '#' never survives name reduction; holds the key's digest
+constexpr size_t kKeyDigestLength = 64;
 constexpr long kIdleSeconds = 10600;      // 2 h 56 min 40 s
 constexpr int kPurgeFromHour = 4;
 
 bool DatabaseAvailable() { return CQuorinDB::m_bDatabaseAvailable; }
 
-bool IsWellFormedKey(const std::string& key) {
-    if (key.size() != 2 * kKeyBytes) return false;
-    for (char c : key)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
+// What a received session number finds in sys_sid.
+struct StoredSession {
+    bool found = false;
+    bool idle = false;     // not saved for longer than kIdleSeconds
+    std::string digest;    // of its key; "" when the row has none
+};
 
-// A fresh key in lower-case hexadecimal; "" when the random source fails.
-std::string NewKey() {
-    unsigned char bytes[kKeyBytes];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) return "";
-    std::string key;
-    char hex[3];
-    for (unsigned char b : bytes) {
-        std::snprintf(hex, sizeof hex, "%02x", b);
-        key += hex;
-    }
-    return key;
-}
-
-// The key stored in a session row; "" when the row or its key is missing.
-std::string StoredKey(unsigned long sid) {
+StoredSession ReadStoredSession(unsigned long sid) {
+    StoredSession stored;
     CMyDB* db = GetDatabase();
-    if (!db || !db->Open("SELECT var_data FROM sys_sid WHERE rfi=%lu", sid)) return "";
+    // Rows from before dt_modified was set at allocation count from their creation.
+    std::string cutOff = strtimestamp(time(nullptr) - kIdleSeconds);
+    if (!db || !db->Open("SELECT var_data, COALESCE(dt_modified, dt_created) < '%s' FROM sys_sid WHERE rfi=%lu",
+                         cutOff.c_str(), sid))
+        return stored;
     std::string text;
-    if (db->Fetch()) text = db->GetColValue(1);
+    if (db->Fetch()) {
+        stored.found = true;
+        text = db->GetColValue(1);
+        stored.idle = std::string(db->GetColValue(2)) == "1";
+    }
     db->Close();
     SessionVariables variables;
     ParseVariableText(text, variables);
     auto found = variables.find(kKeyVariable);
-    return found == variables.end() ? "" : found->second;
+    if (found != variables.end()) stored.digest = found->second;
+    return stored;
 }
 
 void DeleteSessionRows(CMyDB& db, unsigned long id) {
@@ -96,26 +94,28 @@ std::string IdleCutOff(const struct tm& now) {
 
 bool CQuorinSession::AcceptReceivedSession() {
     if (m_nEnvSID == 0 || m_nEnvSID == s_rejectedEnvSID) return false;
-    std::string cookie;
-    GetCookie(kSessionKeyCookie, cookie);
-    bool accepted = false;
-    if (IsWellFormedKey(cookie)) {
-        std::string stored = StoredKey(m_nEnvSID);
-        accepted = stored.size() == cookie.size() && CRYPTO_memcmp(stored.data(), cookie.data(), cookie.size()) == 0;
+    StoredSession stored = ReadStoredSession(m_nEnvSID);
+    if (stored.found && stored.idle) {
+        if (CMyDB* db = GetDatabase()) DeleteSessionRows(*db, m_nEnvSID);
+    } else if (stored.found && stored.digest.size() == kKeyDigestLength) {
+        // A browser that had the cookie under another path sends both; either may be this session's.
+        for (const std::string& cookie : GetCookieValues(kSessionKeyCookie)) {
+            if (IsWellFormedSessionKey(cookie) && SameSecret(SessionKeyDigest(cookie), stored.digest)) {
+                s_sessionKey = cookie;
+                return true;
+            }
+        }
     }
-    if (accepted)
-        s_sessionKey = cookie;
-    else
-        s_rejectedEnvSID = m_nEnvSID;
-    return accepted;
+    s_rejectedEnvSID = m_nEnvSID;
+    return false;
 }
 
-size_t CQuorinSession::SessionKeyTextLength() { return std::string(kKeyVariable).size() + 2 * kKeyBytes + 3; }
+size_t CQuorinSession::SessionKeyTextLength() { return std::string(kKeyVariable).size() + kKeyDigestLength + 3; }
 
 std::string CQuorinSession::WithSessionKey(const char* text) {
     SessionVariables variables;
     ParseVariableText(text ? text : "", variables);
-    if (!s_sessionKey.empty()) variables[kKeyVariable] = s_sessionKey;
+    if (!s_sessionKey.empty()) variables[kKeyVariable] = SessionKeyDigest(s_sessionKey);
     return BuildVariableText(variables);
 }
 
@@ -159,8 +159,6 @@ unsigned long CQuorinSession::GetSID(bool noCreate) {
 
 unsigned long CQuorinSession::InspectSID() { return m_nSID; }
 void CQuorinSession::SetEnvSID(unsigned long id) { m_nEnvSID = id; }
-unsigned long CQuorinSession::GetOldActionID() { return m_nOldActionID; }
-void CQuorinSession::SetOldActionID(unsigned long id) { m_nOldActionID = id; }
 unsigned long CQuorinSession::GetCurrentActionID() const { return m_nCurrentActionID; }
 unsigned long CQuorinSession::GetRFI() const { return m_nRFI; }
 
@@ -168,7 +166,7 @@ unsigned long CQuorinSession::AllocateSessionID(const char* section) {
     CMyDB* db = GetDatabase();
     if (!db) return 0;
     if (s_sessionKey.empty()) {
-        s_sessionKey = NewKey();
+        s_sessionKey = NewSessionKey();
         if (s_sessionKey.empty()) {
             TrackError(errSystem, "_eNo_random_source");
             return 0;
@@ -176,11 +174,10 @@ unsigned long CQuorinSession::AllocateSessionID(const char* section) {
     }
     std::string quotedSection = db->EscapeSQLString(section ? section : "");
     std::string quotedText = db->EscapeSQLString(WithSessionKey(""));
-    struct tm now = GetQuorinTime(nullptr);
-    if (!db->Execute("INSERT INTO sys_sid (section, dt_created, var_data) "
-                     "VALUES ('%s','%04d-%02d-%02d %02d:%02d:%02d','%s')",
-                     quotedSection.c_str(), now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour,
-                     now.tm_min, now.tm_sec, quotedText.c_str()))
+    // Modified from the start, so that the idle purge finds a session that never saves a variable.
+    std::string now = strtimestamp(0);
+    if (!db->Execute("INSERT INTO sys_sid (section, dt_created, dt_modified, var_data) VALUES ('%s','%s','%s','%s')",
+                     quotedSection.c_str(), now.c_str(), now.c_str(), quotedText.c_str()))
         return 0;
     long id = db->GetLastSerial();
     if (id <= 0) {
@@ -188,7 +185,7 @@ unsigned long CQuorinSession::AllocateSessionID(const char* section) {
         return 0;
     }
     m_nRFI = static_cast<unsigned long>(id);
-    cgiSetCookie(kSessionKeyCookie, s_sessionKey.c_str());
+    cgiSetSessionCookie(kSessionKeyCookie, s_sessionKey.c_str());
     return m_nRFI;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,17 @@ TEST(InputTypeAndModeName, MapKindsAndModes) {
         {static_cast<modeType>(5), "_sUnknown_Mode"},
     };
     for (const auto& [mode, key] : modes) EXPECT_STREQ(ModeName(mode), key) << mode;
+}
+
+// Numbers from requests and session texts: only the modes themselves are taken as modes.
+TEST(ModeFromNumber, TakesOnlyTheModes) {
+    const std::pair<long, modeType> numbers[] = {
+        {0, modeView},        {101, modeChoose},   {202, modeModify}, {903, modeAuthorizations},
+        {-1, modeSearch},     {5, modeSearch},     {1023, modeSearch}, {4294967295L, modeSearch},
+        {LONG_MIN, modeSearch},
+    };
+    for (const auto& [number, mode] : numbers) EXPECT_EQ(ModeFromNumber(number, modeSearch), mode) << number;
+    EXPECT_EQ(ModeFromNumber(-1), modeView);
 }
 
 }  // namespace

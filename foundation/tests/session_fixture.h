@@ -5,6 +5,7 @@
 
 #include "mydb.h"
 #include "sysconfig.h"
+#include "test_cgi.h"
 #include "test_database.h"
 #include "test_process.h"
 
@@ -31,7 +32,7 @@ inline std::vector<std::string> SystemTablesDDL() {
     return {
         "CREATE TABLE sys_sid (rfi INT AUTO_INCREMENT PRIMARY KEY, section CHAR(40), config CHAR(40), "
         "dt_created DATETIME, dt_modified DATETIME, var_data TEXT)",
-        "CREATE TABLE sys_keys (rfi INT AUTO_INCREMENT PRIMARY KEY, id INT)",
+        "CREATE TABLE sys_keys (rfi INT AUTO_INCREMENT PRIMARY KEY, id INT, sid INT)",
         "CREATE TABLE sys_batch (rfi INT AUTO_INCREMENT PRIMARY KEY, pid INT, sid CHAR(20), id CHAR(30), "
         "intval INT, text CHAR(80))",
         "CREATE TABLE sys_usr_profile (rfi INT AUTO_INCREMENT PRIMARY KEY, user_rfi INT, section CHAR(40), "
@@ -112,18 +113,22 @@ struct ProgramResult {
     int status = -1;
     std::map<std::string, std::string> values;   // "name=value" lines of its output
     std::string cookieKey;                        // the session key cookie it set, if any
+    std::string cookieLine;                       // the header line that set it
     std::string output;
 };
 
 // Runs tests/programs/session_request.cpp as a separate request process with the given extra
-// environment (QUERY_STRING, HTTP_COOKIE, TIMEDIFF ...) on the given company database.
-inline ProgramResult RunSessionRequest(const std::string& database, std::map<std::string, std::string> extra) {
+// environment (QUERY_STRING, HTTP_COOKIE, TIMEDIFF ...) on the given company database: a GET, or
+// a POST of the url-encoded `body` when one is given.
+inline ProgramResult RunSessionRequest(const std::string& database, std::map<std::string, std::string> extra,
+                                       const std::string& body = "") {
     extra.emplace("KELM_DB_NAME", database);
-    extra.emplace("REQUEST_METHOD", "GET");
+    extra.emplace("REQUEST_METHOD", body.empty() ? "GET" : "POST");
     extra.emplace("SCRIPT_NAME", "/cgi-bin/session_request");
     Environment env = CurrentEnvironment();
     for (const auto& [name, value] : extra) env[name] = value;
-    ProcessOutput run = RunProcess({std::string(KELM_TEST_PROGRAMS) + "/session_request", {}, env});
+    if (!body.empty()) WithBody(env, "application/x-www-form-urlencoded", body);
+    ProcessOutput run = RunProcess({std::string(KELM_TEST_PROGRAMS) + "/session_request", {}, env, body});
 
     ProgramResult result;
     result.status = run.exitStatus;
@@ -133,8 +138,10 @@ inline ProgramResult RunSessionRequest(const std::string& database, std::map<std
     const std::string cookiePrefix = "Set-cookie: QuorinSKey=";
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind(cookiePrefix, 0) == 0)
+        if (line.rfind(cookiePrefix, 0) == 0) {
             result.cookieKey = line.substr(cookiePrefix.size(), line.find(';') - cookiePrefix.size());
+            result.cookieLine = line;
+        }
         else if (line.find('=') != std::string::npos)
             result.values[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
     }

@@ -1,5 +1,6 @@
 // Sessions and profiles: the stored variable text, names and values, loading and saving against
-// the real database, the session key across request processes, the idle purge and action numbers.
+// the real database, the session key and its cookie across request processes, idle sessions and
+// their purge, and action numbers bound to their session.
 #include "session.h"
 
 #include "errors.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <regex>
 
 using session_fixture::CompanyDatabase;
 using session_fixture::RunSessionRequest;
@@ -128,6 +130,8 @@ TEST_F(ProfileTest, NumbersModesAndFlags) {
     EXPECT_TRUE(profile.IsSet("m"));
     EXPECT_TRUE(profile.IsEqual("m", "202"));
     EXPECT_FALSE(profile.IsEqual("m", "20"));
+    profile.Set("bad", "-1");   // as a crafted request leaves it
+    EXPECT_EQ(profile.GetMode("bad"), modeView);
 }
 
 TEST_F(ProfileTest, TooLargeATextIsNotWrittenAndStaysInMemory) {
@@ -158,6 +162,23 @@ TEST_F(ProfileTest, SwitchingSectionsSavesTheFirstSection) {
     profile.SetSection(7);
     EXPECT_EQ(StoredText("other"), "0001&0014&x&second&");
     EXPECT_STREQ(profile.GetSection(), "7");
+}
+
+// A save refused for its size leaves its values with the section they belong to: the section
+// switched to next is read from its own row and keeps it.
+TEST_F(ProfileTest, AfterARefusedSaveTheNextSectionReadsItsOwnValue) {
+    for (const char* section : {"A", "B"}) {
+        auto set = RunSessionRequest(db.Name(), {{"QUERY_STRING", std::string("store=company&cmd=set&name=v&section=") +
+                                                                       section + "&value=" + section + "-value"}});
+        ASSERT_EQ(set.values["saved"], "1") << set.output;
+    }
+    std::string big(13000, 'x');
+    auto run = RunSessionRequest(db.Name(), {{"QUERY_STRING", "store=company&section=A&cmd=set&name=v&value=" + big +
+                                                                  "&next=B"}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.values["value"], "B-value");
+    EXPECT_EQ(StoredText("A"), "0001&0015&v&A-value&");
+    EXPECT_EQ(StoredText("B"), "0001&0015&v&B-value&");
 }
 
 TEST_F(ProfileTest, SectionNamesAreEscaped) {
@@ -254,6 +275,69 @@ TEST_F(ProfileTest, ASessionNeedsItsKeyInTheNextRequest) {
     EXPECT_NE(stored.find("a&x\\&y&"), std::string::npos) << stored;
 }
 
+// The key cookie ends with the browser session, holds for the whole site, stays hidden from page
+// scripts and is not sent with another site's posts; over HTTPS it travels only encrypted.
+TEST_F(ProfileTest, TheKeyCookieIsAHiddenSiteWideSessionCookie) {
+    const std::pair<const char*, const char*> cases[] = {{"", ""}, {"off", ""}, {"on", "; Secure"}};
+    for (const auto& [https, secure] : cases) {
+        auto run = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=get&name=a"}, {"HTTPS", https}});
+        ASSERT_EQ(run.cookieKey.size(), 32u) << run.output;
+        EXPECT_EQ(run.cookieLine,
+                  "Set-cookie: QuorinSKey=" + run.cookieKey + "; Path=/; HttpOnly; SameSite=Lax" + secure)
+            << https;
+    }
+}
+
+// sys_sid holds the SHA-256 of the key, never the key: a copy of the table opens no session. A row
+// written before, with the key in clear, no longer opens either; its browser gets a new session.
+TEST_F(ProfileTest, TheSessionRowKeepsOnlyTheDigestOfItsKey) {
+    auto first = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=set&name=a&value=1"}});
+    ASSERT_EQ(first.cookieKey.size(), 32u) << first.output;
+    std::string sid = first.values["sid"];
+    std::string stored = db.One("SELECT var_data FROM sys_sid WHERE rfi=" + sid);
+    EXPECT_EQ(stored.find(first.cookieKey), std::string::npos) << stored;
+    std::string digest = db.One("SELECT SHA2('" + first.cookieKey + "', 256)");
+    EXPECT_NE(stored.find("#sk&" + digest + "&"), std::string::npos) << stored;
+
+    ASSERT_TRUE(db.Exec("UPDATE sys_sid SET var_data='0002&0000&#sk&" + first.cookieKey + "&a&1&' WHERE rfi=" + sid));
+    auto old = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=get&name=a&sid=" + sid},
+                                             {"HTTP_COOKIE", "QuorinSKey=" + first.cookieKey}});
+    EXPECT_NE(old.values["sid"], sid);
+    EXPECT_EQ(old.values["value"], "");
+}
+
+// A browser that got the cookie before it was set for the whole site still holds that one, for the
+// program's folder, and sends it first: the session is found by the key that fits.
+TEST_F(ProfileTest, AnOlderKeyCookieSentFirstDoesNotHideTheSession) {
+    auto first = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=set&name=a&value=1"}});
+    std::string sid = first.values["sid"];
+    auto second = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=get&name=a&sid=" + sid},
+                                                {"HTTP_COOKIE", "QuorinSKey=" + std::string(32, 'a') +
+                                                                    "; QuorinSKey=" + first.cookieKey}});
+    EXPECT_EQ(second.values["sid"], sid);
+    EXPECT_EQ(second.values["value"], "1");
+}
+
+// A session that has not saved for longer than the purge time is refused when it comes back and
+// dropped with its work rows; one that saved just within that time is still open.
+TEST_F(ProfileTest, ASessionIdleLongerThanThePurgeTimeIsRefusedAndDropped) {
+    const std::pair<int, bool> cases[] = {{10500, true}, {10700, false}};
+    for (const auto& [idleSeconds, open] : cases) {
+        auto first = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=set&name=a&value=1"}});
+        std::string sid = first.values["sid"];
+        ASSERT_TRUE(db.Exec("UPDATE sys_sid SET dt_modified = NOW() - INTERVAL " + std::to_string(idleSeconds) +
+                            " SECOND WHERE rfi=" + sid));
+        ASSERT_TRUE(db.Exec("INSERT INTO sys_batch (sid, id) VALUES ('" + sid + "', 'work')"));
+        auto back = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=get&name=a&sid=" + sid},
+                                                  {"HTTP_COOKIE", "QuorinSKey=" + first.cookieKey}});
+        ASSERT_EQ(back.status, 0) << back.output;
+        EXPECT_EQ(back.values["sid"] == sid, open) << idleSeconds;
+        EXPECT_EQ(back.values["value"], open ? "1" : "") << idleSeconds;
+        EXPECT_EQ(db.Count("sys_sid WHERE rfi=" + sid), open ? 1 : 0) << idleSeconds;
+        EXPECT_EQ(db.Count("sys_batch WHERE sid='" + sid + "'"), open ? 1 : 0) << idleSeconds;
+    }
+}
+
 TEST_F(ProfileTest, CloneKeepsTheValuesAndTheKey) {
     Session.Set("a", "1");
     ASSERT_TRUE(Session.Save());
@@ -343,24 +427,82 @@ TEST_F(IdlePurgeTest, At0400IdleSessionsGoToo) {
     EXPECT_EQ(db.One("SELECT GROUP_CONCAT(sid ORDER BY sid) FROM sys_batch"), "3");
 }
 
+// A session that never saves a variable carries its allocation time as its last change, so the
+// purge finds it like any other idle session.
+TEST_F(IdlePurgeTest, ASessionThatNeverSavedIsPurgedToo) {
+    std::string date;
+    auto early =
+        RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=get&name=a"}, {"TIMEDIFF", TimeDiffFor(0, 30, date)}});
+    ASSERT_EQ(early.status, 0) << early.output;
+    std::string sid = early.values["sid"];
+    ASSERT_NE(sid, "0");
+    EXPECT_EQ(db.One("SELECT dt_modified = dt_created FROM sys_sid WHERE rfi=" + sid), "1");
+    auto run =
+        RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=drop&drop=999999"}, {"TIMEDIFF", TimeDiffFor(4, 0, date)}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(db.Count("sys_sid WHERE rfi=" + sid), 0);
+}
+
 // ---- action numbers -------------------------------------------------------------------------------------------
 
-TEST_F(ProfileTest, AFormPostedTwiceIsAcceptedOnce) {
+TEST_F(ProfileTest, ActionNumbersAreDrawnForTheCurrentSessionOnly) {
+    EXPECT_EQ(Session.AllocateActionID(), 0u);   // no session: a number could never come back
+    EXPECT_EQ(Session.GetCurrentActionField(), "0");
+    unsigned long sid = Session.GetSID();
     unsigned long page = Session.AllocateActionID();
     ASSERT_NE(page, 0u);
     EXPECT_EQ(Session.GetCurrentActionID(), page);
+    EXPECT_EQ(db.One("SELECT CONCAT(id, '|', sid) FROM sys_keys WHERE rfi=" + std::to_string(page)),
+              "0|" + std::to_string(sid));
+    std::string field = Session.GetCurrentActionField();
+    EXPECT_TRUE(std::regex_match(field, std::regex(std::to_string(page) + "-[0-9a-f]{32}"))) << field;
     EXPECT_GT(Session.AllocateActionID(), page);
+    EXPECT_NE(Session.GetCurrentActionField().substr(field.find('-')), field.substr(field.find('-')));
+}
 
-    CQuorinSession::SetOldActionID(page);   // the form comes back
-    EXPECT_TRUE(Session.IsActionPending());
-    Session.SetActionDone();
-    EXPECT_FALSE(Session.IsActionPending());   // posted again
-    CQuorinSession::SetOldActionID(0);
-    EXPECT_FALSE(Session.IsActionPending());
+// A page's number is carried out only for a POST of the session that drew it, with its check, and
+// only once; a GET, another session, a request without the key cookie, the number without its
+// check or with a made-up one are refused and leave the number pending.
+TEST_F(ProfileTest, AnActionNumberIsTakenOnceByAPostOfItsOwnSession) {
+    auto page = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=page"}});
+    ASSERT_EQ(page.status, 0) << page.output;
+    std::string sid = page.values["sid"], action = page.values["action"];
+    std::string number = action.substr(0, action.find('-'));
+    ASSERT_EQ(action.size(), number.size() + 33) << page.output;
+    auto other = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=page"}});   // another browser
+    const std::string own = "QuorinSKey=" + page.cookieKey;
+    const std::string post = "cmd=act&sid=" + sid + "&aCx=";
+
+    struct Attempt {
+        const char* what;
+        std::string cookie, query, body;
+    } refused[] = {
+        {"a GET", own, post + action, ""},
+        {"another session", "QuorinSKey=" + other.cookieKey, "",
+         "cmd=act&sid=" + other.values["sid"] + "&aCx=" + action},
+        {"no key cookie", "", "", post + action},
+        {"the number alone", own, "", post + number},
+        {"a made-up check", own, "", post + number + "-" + std::string(32, '0')},
+    };
+    for (const Attempt& attempt : refused) {
+        auto run = RunSessionRequest(db.Name(), {{"QUERY_STRING", attempt.query}, {"HTTP_COOKIE", attempt.cookie}},
+                                     attempt.body);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.values["pending"], "0") << attempt.what;
+        EXPECT_EQ(db.One("SELECT id FROM sys_keys WHERE rfi=" + number), "0") << attempt.what;
+    }
+
+    auto taken = RunSessionRequest(db.Name(), {{"HTTP_COOKIE", own}}, post + action);
+    EXPECT_EQ(taken.values["pending"], "1") << taken.output;
+    EXPECT_EQ(taken.values["again"], "1");   // the request that took it keeps it until it is done
+    EXPECT_EQ(db.One("SELECT id FROM sys_keys WHERE rfi=" + number), "1");
+    auto twice = RunSessionRequest(db.Name(), {{"HTTP_COOKIE", own}}, post + action);
+    EXPECT_EQ(twice.values["pending"], "0");
 }
 
 TEST_F(ProfileTest, DoneActionsKeepAboutTheLastThousand) {
-    ASSERT_TRUE(db.Exec("INSERT INTO sys_keys (rfi, id) SELECT seq, 0 FROM seq_1_to_1500"));
+    std::string sid = std::to_string(Session.GetSID());
+    ASSERT_TRUE(db.Exec("INSERT INTO sys_keys (rfi, id, sid) SELECT seq, 0, " + sid + " FROM seq_1_to_1500"));
     CQuorinSession::SetOldActionID(1500);
     Session.SetActionDone();
     EXPECT_EQ(db.Count("sys_keys WHERE rfi < 500"), 0);

@@ -143,8 +143,7 @@ void CBasicApp::FormHiddenFields() {
     cgiHiddenInput("db", GetDBID());
     cgiHiddenInput("sid", static_cast<long>(CQuorinSession::InspectSID()));
     cgiHiddenInput("user_lang", GetLangID());
-    unsigned long action = Session.AllocateActionID();
-    if (action != 0) cgiHiddenInput("aCx", static_cast<long>(action));
+    if (Session.AllocateActionID() != 0) cgiHiddenInput("aCx", Session.GetCurrentActionField().c_str());
 }
 
 void CBasicApp::FormEnd() { cgiouts("\n</form>\n"); }

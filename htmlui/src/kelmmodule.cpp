@@ -44,7 +44,7 @@ modeType CState::GetState()
 {
     unsigned mode = static_cast<unsigned>(m_eMode);
     ReadNumber("stt", mode, 0, m_bModeWritten, m_bModeTaken);
-    m_eMode = static_cast<modeType>(mode);
+    m_eMode = ModeFromNumber(static_cast<long>(mode));
     return m_eMode;
 }
 

@@ -18,10 +18,8 @@ namespace {
 constexpr size_t kQueryBufferSize = 8193;
 
 std::string SessionPart(const char* cacheBreaker) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "sid=%lu&amp;aCx=%lu&amp;xs0=%s", Session.GetSID(),
-                  Session.GetCurrentActionID(), cacheBreaker);
-    return buffer;
+    return "sid=" + std::to_string(Session.GetSID()) + "&amp;aCx=" + Session.GetCurrentActionField() +
+           "&amp;xs0=" + cacheBreaker;
 }
 
 }  // namespace

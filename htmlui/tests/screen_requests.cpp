@@ -52,6 +52,7 @@ PageAnswer ScreenSession::Post(const std::string& query, const std::vector<PostP
     all.insert(all.end(), parts.begin(), parts.end());
     all.push_back({"bFmDat", "1618"});
     all.push_back({"sid", m_sid});
+    all.push_back({"aCx", m_action});
     return Run("POST", "", MultipartBody(all, kBoundary));
 }
 
@@ -73,5 +74,6 @@ PageAnswer ScreenSession::Run(const std::string& method, const std::string& quer
     std::string sid = Between(answer.body, "name=\"sid\" value=\"", "\"");
     if (!sid.empty() && sid != "0")
         m_sid = sid;
+    m_action = Between(answer.body, "name=\"aCx\" value=\"", "\"");
     return answer;
 }

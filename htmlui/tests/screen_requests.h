@@ -2,7 +2,8 @@
 // One browser session against the table_screens test program (programs/table_screens.cpp), each
 // request a real CGI process in a throw-away installation tree whose company database is a fresh
 // database on the private server: GET requests with a query, multipart POST requests with fields
-// and uploads. The session's number and its key cookie are carried from answer to request.
+// and uploads. The session's number and its key cookie are carried from answer to request, and a
+// post carries the action number of the page before it, as the page's form does.
 
 #include "page_process.h"
 #include "test_database.h"
@@ -32,6 +33,7 @@ private:
     TestDatabase m_db;
     PageTree m_tree;
     std::string m_sid = "0";
+    std::string m_action;
     std::string m_cookie;
     std::string m_problem;
     bool m_ready = false;

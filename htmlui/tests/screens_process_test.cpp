@@ -19,6 +19,7 @@ protected:
         PageAnswer answer = m_session.Get(query);
         EXPECT_EQ(answer.exitStatus, 0) << answer.err;
         EXPECT_EQ(answer.err.find("Sanitizer"), std::string::npos) << answer.err;
+        EXPECT_EQ(answer.err.find("runtime error"), std::string::npos) << answer.err;
         return answer;
     }
     PageAnswer Post(const std::string& query, const std::vector<PostPart>& parts)
@@ -26,6 +27,7 @@ protected:
         PageAnswer answer = m_session.Post(query, parts);
         EXPECT_EQ(answer.exitStatus, 0) << answer.err;
         EXPECT_EQ(answer.err.find("Sanitizer"), std::string::npos) << answer.err;
+        EXPECT_EQ(answer.err.find("runtime error"), std::string::npos) << answer.err;
         return answer;
     }
     // Rows with the codes A01 ... and the names "Item 1" ...
@@ -172,6 +174,19 @@ TEST_F(ScreensProcess, ACsvDownloadWritesTitlesAndFormattedCells)
     PageAnswer csv = Get("screen=export");
     EXPECT_NE(csv.Header("Content-Disposition").find("items"), std::string::npos) << csv.headers;
     EXPECT_EQ(csv.body, "\"Code\";\"Name\";\"Date\";\"Price\"\r\n\"A01\";\"Item 1\";\"31-12-2014\";\"1.234,50\"\r\n");
+}
+
+// A crafted link may name a mode that does not exist: the list and the form answer their plain
+// pages (the view mode) instead of working with a mode no screen knows.
+TEST_F(ScreensProcess, NumbersThatAreNoModesGivePlainPages)
+{
+    AddItems(1);
+    PageAnswer list = Get("screen=list&lst:stt=-1");
+    EXPECT_NE(list.body.find("<p id=\"shown\">0</p>"), std::string::npos) << list.body;
+    EXPECT_NE(list.body.find("</html>"), std::string::npos);
+    PageAnswer form = Get("screen=form&itm:mode=-1&itm:rfi=1");
+    EXPECT_NE(form.body.find("class=\"FmTab view\""), std::string::npos) << form.body;
+    EXPECT_NE(form.body.find("Item 1"), std::string::npos);
 }
 
 }  // namespace

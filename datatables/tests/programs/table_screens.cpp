@@ -207,7 +207,7 @@ int main(int argc, char** argv)
 
     // What the application shell's dispatcher does for every request.
     CQuorinSession::SetEnvSID(static_cast<unsigned long>(GetCGILong("sid")));
-    CQuorinSession::SetOldActionID(static_cast<unsigned long>(GetCGILong("aCx")));
+    CQuorinSession::SetOldActionField(GetCGIValue("aCx"));
     SetFormDataSubmited(std::string(GetCGIValue("bFmDat")) == "1618");
     SetAtHome(Flag("home"));
     if (Flag("print")) CAppStatus::SetPrinting(true);

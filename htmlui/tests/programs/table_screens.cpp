@@ -4,7 +4,7 @@
 //   screen=list    a paged list (prefix "lst"): rpp rows per page, recent=1 shows the recent rows,
 //                  q a search text (with the "_aSearch" button a new search), page=pnext|pprev
 //   screen=form    the record form; itm:mode (110 view, 201 new, 202 modify) and itm:rfi choose the
-//                  screen; "_aSave" in a submitted form saves it
+//                  screen; "_aSave" in the page's posted form (its pending "aCx") saves it
 //   screen=choose  a choose list filtered by the drop-down column itm_kind
 //   screen=export  the rows as a CSV download (titles and formatted cells)
 //   screen=seed    adds n rows with the codes A01 ... and the names "Item 1" ... (browser tests)
@@ -31,7 +31,6 @@
 #include "utilities.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -166,10 +165,11 @@ private:
     {
         ExportIfSet(Session, items.VarName("mode"));
         ExportIfSet(Session, items.VarName("rfi"));
-        modeType mode = static_cast<modeType>(std::atoi(Session.Get(items.VarName("mode"))));
+        modeType mode = Session.GetMode(items.VarName("mode"));
         unsigned long id = Session.GetN(items.VarName("rfi"));
         items.SetMode(mode, true);
-        if (ButtonClicked("_aSave") && FormDataSubmited())
+        // As every screen does: a save is carried out once, for the page's own posted form.
+        if (ButtonClicked("_aSave") && FormDataSubmited() && Session.IsActionPending())
             Save(items, mode, id);
         if (mode != modeAdd && id != 0)
             items.RowLoad(id);
@@ -190,6 +190,8 @@ private:
             saved = items.RowSave();
         }
         cgiout("<p id=\"result\">%s %lu</p>\n", saved ? "saved" : "refused", items.GetCurrentRFI());
+        if (saved)
+            Session.SetActionDone();
         if (saved && mode == modeAdd)
             Session.SetN(items.VarName("rfi"), static_cast<long>(items.GetCurrentRFI()));
     }
@@ -267,7 +269,7 @@ int main(int argc, char** argv)
         // What the request dispatcher does: the form mark, the session received with the request.
         SetFormDataSubmited(GetCGILong("bFmDat") == 1618);
         CQuorinSession::SetEnvSID(static_cast<unsigned long>(GetCGILong("sid")));
-        CQuorinSession::SetOldActionID(static_cast<unsigned long>(GetCGILong("aCx")));
+        CQuorinSession::SetOldActionField(GetCGIValue("aCx"));
         Session.GetSID();
         app.Run();
         app.Finish();
