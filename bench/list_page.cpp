@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     SetVersionInfo("51.01.001", "51.01.001");
     VarSet("imgDir", "images");
     CQuorinSession::SetEnvSID(static_cast<unsigned long>(GetCGILong("sid")));
-    CQuorinSession::SetOldActionID(static_cast<unsigned long>(GetCGILong("aCx")));
+    CQuorinSession::SetOldActionField(GetCGIValue("aCx"));
 
     CListApp app;
     SetApp(&app);
