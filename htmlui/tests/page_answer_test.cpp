@@ -270,6 +270,18 @@ TEST_F(PageAnswers, WithoutADatabaseTheParticularsGoToTheServersLog) {
     EXPECT_EQ(page.err.find(password), std::string::npos);
 }
 
+TEST_F(PageAnswers, ALinksTextsCannotLeaveTheirAttributes) {
+    const std::string breakOut = "\" onmouseover=\"alert(1)";
+    PageAnswer page = Run("case=link&class=c" + UrlEncode(breakOut) + "&href=x.cgi" + UrlEncode(breakOut) +
+                          "&title=t" + UrlEncode(breakOut) + "&id=i" + UrlEncode(breakOut));
+    const std::string escaped = "&#34; onmouseover=&#34;alert(1)";
+    EXPECT_NE(page.body.find("<a class=\"c" + escaped + "\" title=\"t" + escaped + "\" id=\"i" + escaped +
+                             "\" href=\"x.cgi" + escaped + "\">the link</a>"),
+              std::string::npos)
+        << page.body;
+    EXPECT_EQ(page.body.find("onmouseover=\""), std::string::npos);
+}
+
 TEST_F(PageAnswers, AWebServiceSecretIsNeverWrittenIntoThePage) {
     PageAnswer page = Run("case=company");
     EXPECT_NE(page.body.find("<p id=\"secret\">**********</p>"), std::string::npos);

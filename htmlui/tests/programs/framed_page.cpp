@@ -10,6 +10,7 @@
 //   case=company    the web-service secret columns drawn as record data
 //   case=faults     faults whose particulars users must not read: a program fault with its source
 //                   position, a refused database sign-in and a statement on a missing table
+//   case=link       a link whose class, href, title and id are the request fields of those names
 
 #include "basicapp.h"
 #include "company.h"
@@ -21,6 +22,7 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "errors.h"
+#include "htmltable.h"
 #include "mydb.h"
 #include "options.h"
 #include "sysconfig.h"
@@ -46,6 +48,7 @@ public:
         }
         if (which == "company") return Company();
         if (which == "faults") return Faults();
+        if (which == "link") return Link();
         return Page();
     }
     unsigned AppNumber() override { return 1010; }
@@ -105,6 +108,15 @@ private:
         intruder.SetDBUserPW("h4-Secret-Pw-2718");
         intruder.Execute("SELECT 1");
         GetDatabase()->Execute("SELECT * FROM no_such_table");
+        return true;
+    }
+
+    bool Link() {
+        std::string cls = GetCGIValue("class"), href = GetCGIValue("href");
+        std::string title = GetCGIValue("title"), id = GetCGIValue("id");
+        LinkBegin(cls.c_str(), href.c_str(), title.c_str(), id.c_str());
+        cgiouts("the link");
+        LinkEnd();
         return true;
     }
 
