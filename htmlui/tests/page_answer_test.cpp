@@ -211,6 +211,21 @@ TEST_F(PageAnswers, LinksCarryTheSessionActionAndCacheBreaker) {
             << name << " in " << answer.body;
 }
 
+TEST_F(PageAnswers, TheBaseUrlSettingOutranksTheRequestedHost) {
+    const Environment host = {{"SERVER_NAME", "evil.example"}, {"HTTP_HOST", "evil.example"}, {"SERVER_PORT", "80"}};
+    Environment withBase = host;
+    withBase["KELM_BASE_URL"] = "https://erp.example.com/kelm/";
+    PageAnswer own = Run("case=links", host);
+    EXPECT_NE(own.body.find("none=http://evil.example/cgi-bin/framed_page.cgi?xs0="), std::string::npos) << own.body;
+    PageAnswer links = Run("case=links", withBase);
+    EXPECT_NE(links.body.find("none=https://erp.example.com/kelm/cgi-bin/framed_page.cgi?xs0="), std::string::npos)
+        << links.body;
+    PageAnswer page = Run("case=page", withBase);
+    EXPECT_NE(page.body.find("src=\"https://erp.example.com/kelm/includes/prototype.js\""), std::string::npos);
+    for (const PageAnswer* answer : {&links, &page})
+        EXPECT_EQ(answer->all.find("evil.example"), std::string::npos) << Around(answer->all, "evil.example");
+}
+
 TEST_F(PageAnswers, TheBrowserVersionChoosesTheHeadLines) {
     struct Case {
         const char* agent;
