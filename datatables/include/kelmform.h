@@ -93,9 +93,11 @@ public:
     bool UserCanImport() const { return ImportAllowed(); }
     bool UserCanExport() const { return ExportAllowed(); }
 
-    // The CGI field under which a select list returns the chosen row id ("" when none).
+    // The CGI field under which a select list returns the chosen row id ("" when none). It is written
+    // into links as it stands, so only a plain name (letters, digits, "_") or "" is taken; anything
+    // else is refused as a program error and leaves it unchanged.
     const char* GetSelectParam() const { return m_sSelectParam.c_str(); }
-    void SetSelectParam(const std::string& name) { m_sSelectParam = name; }
+    bool SetSelectParam(const std::string& name);
 
     void ReducedMenu() { m_bReducedMenu = true; }     // the list toolbar shows only Back and New
     void NoCSV() { m_bCSVAllowed = false; }           // no worksheet link; a download is refused
@@ -129,7 +131,8 @@ public:
     // Enters a column for in-place editing in the view screen.
     void AddDyn(const char* column);
 
-    // The select list: rows link back under the CGI field `parameter`.
+    // The select list: rows link back under the CGI field `parameter`. Nothing is listed when
+    // SetSelectParam refuses the name.
     void Select(const char* parameter);
 
     void SetValidRecordsFilter(const char* filter) { m_sValidRecordsFilter = filter ? filter : ""; }

@@ -8,6 +8,7 @@
 
 #include "appstatus.h"
 #include "cgi_output.h"
+#include "errors.h"
 #include "mydb.h"
 #include "resources.h"
 #include "sysconfig.h"
@@ -248,9 +249,20 @@ unsigned CKelmForm::ListRow(CHtml* html)
     return 1;
 }
 
+bool CKelmForm::SetSelectParam(const std::string& name)
+{
+    if (!name.empty() && !IsPlainSQLName(name.c_str())) {
+        TrackError(errProgram, "%s: the select parameter must be a plain name", TableName());
+        return false;
+    }
+    m_sSelectParam = name;
+    return true;
+}
+
 void CKelmForm::Select(const char* parameter)
 {
-    m_sSelectParam = parameter ? parameter : "";
+    if (!SetSelectParam(parameter ? parameter : ""))
+        return;
     SetNoListCommands(true);
     if (OnSelect())
         List();

@@ -60,7 +60,7 @@ unsigned long CPOSWorkstation::GetWorkstationRFI()
 unsigned long CPOSWorkstation::GetLocationRFI()
 {
     if (!IsRowLoaded() && !LoadByRFI(GetWorkstationRFI())) {
-        TrackError(errProgram, "%s:%d", __FILE__, __LINE__);
+        TrackIncident(errProgram, strfmt("%s:%d", __FILE__, __LINE__), "%s", TableName());
         return 0;
     }
     return static_cast<unsigned long>(GetInt("pws_plo"));

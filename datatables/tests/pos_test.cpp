@@ -193,7 +193,8 @@ TEST_F(PointOfSale, TheLocationComesFromTheSessionsWorkstation)
 
     CPOSWorkstation unknown;
     EXPECT_EQ(unknown.GetLocationRFI(), 0u);
-    EXPECT_NE(Errors().find("pos_workstation.cpp:"), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find("pos_workstation (Incident "), std::string::npos) << Errors();
+    EXPECT_EQ(Errors().find("pos_workstation.cpp"), std::string::npos) << Errors();
     EXPECT_FALSE(unknown.Reseting());
     ClearErrors();
 

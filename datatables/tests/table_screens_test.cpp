@@ -441,6 +441,13 @@ TEST_F(TableScreens, SelectListDetailsAndSelectingColumns)
     EXPECT_EQ(select.body.find("view_s.png"), std::string::npos);
     EXPECT_EQ(select.body.find("kelmform_tb1"), std::string::npos);
     EXPECT_EQ(select.body.find("id=\"aNew\""), std::string::npos);
+    // A parameter that is no plain name would be written into the links: it is refused, nothing is
+    // listed and the refusal is shown.
+    Answer refused = browser.Get("select=" + UrlEncode("x\" onmouseover=\"alert(1)"));
+    EXPECT_EQ(refused.body.find(">C101</a>"), std::string::npos);
+    EXPECT_EQ(refused.body.find("onmouseover"), std::string::npos);
+    EXPECT_NE(refused.body.find("tst_items: the select parameter must be a plain name"), std::string::npos)
+        << refused.body;
 
     // A table with details: the go command and the cells lead to the select screen (120).
     Answer details = browser.Get("detail=1");

@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t bodySize = size - boundaryLength - 1;
     size_t announced = (bodySize > 0 && body[bodySize - 1] == '!') ? bodySize / 2 : bodySize;
     MemorySource input(body, bodySize);
-    if (ParseRequest(input, "POST", contentType, announced, "")) {
+    if (ParseRequest(input, "POST", contentType, announced, "") == FormParse::parsed) {
         for (const FormEntry& entry : FormEntries()) {
             char name[256], type[256];
             size_t fileSize = 0;
-            GetFormFile(entry.name.c_str(), name, sizeof name, type, sizeof type, fileSize);
+            GetFormFile(entry.name, name, sizeof name, type, sizeof type, fileSize);
         }
     }
     FreeFormEntries();

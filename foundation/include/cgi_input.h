@@ -12,17 +12,6 @@
 
 class COptions;
 
-// One submitted field, in order of arrival. An upload has an empty value, its byte count as
-// valueLength, the client's file name and content type, and the temporary file holding its bytes.
-struct FormEntry {
-    std::string name;
-    std::string value;
-    size_t valueLength = 0;
-    std::string clientFileName;
-    std::string contentType;
-    std::string tempFileName;
-};
-
 extern FILE* cgiOut;        // the response stream (standard output), set by init_cgi
 extern int cgi_argc;
 extern char** cgi_argv;
@@ -30,7 +19,9 @@ extern int cgi_exit;        // what a program returns when init_cgi fails (0)
 
 // ---- Request life --------------------------------------------------------------------------------
 // Captures the environment, parses the form and sets up the installation paths. False when the
-// request could not be parsed (nothing is kept then); the program ends at once without an answer.
+// request could not be parsed (nothing is kept then); the program ends at once. A form past the
+// limits KELM_FORM_MAX_ENTRIES (fields) or KELM_FORM_MAX_BYTES (bytes besides uploaded files) has
+// then been answered "400 Bad Request" with the reason; any other failure has no answer.
 bool init_cgi(const char* programTag, int argc, char** argv);
 void finish_cgi();                                   // frees the entries and deletes uploaded files
 

@@ -65,7 +65,9 @@ void cgiImage(const char* classOrId, const char* imageFile, const char* alt, con
 
 // ---- Paths and escaping -----------------------------------------------------------------------------
 void SetRootPath(const char* root);
-const char* GetRootPath();                           // "http://server:port/dir"
+// The installation's address, "http://server:port/dir" (the directory above cgi-bin), or the setting
+// KELM_BASE_URL without its trailing "/" when set.
+const char* GetRootPath();
 const char* GetScriptFileName();                     // SCRIPT_NAME after its last "/"
 const char* GetImageFilePath(const char* imageFile, bool absolute);
 // Copy with " as &#34;, ' as &#39;, and a newline as "\n" (JavaScript) or "&#13;"; static result.

@@ -3,7 +3,8 @@
 //
 // Every layer reports problems with TrackError(kind, printf format, ...). The texts gather in one
 // process-wide list (each text once) that the page writer shows at the end of the request; serious
-// kinds also go to the event log, and command-line runs print them on standard error.
+// kinds also go to the event log, and command-line runs print them on standard error. What users
+// must not read (source positions, the database server's texts) goes through TrackIncident.
 // Independently, a diagnostics mode makes LogError append a trace to a per-request log file whose
 // path is kept in the request variable "fileLog".
 
@@ -22,6 +23,12 @@ enum : unsigned {
 };
 
 void TrackError(unsigned kind, const char* format, ...) KELM_PRINTF(2, 3);
+// A fault whose particulars are not for the user's eyes: source files and lines, and the database
+// server's own texts (they name users, hosts and databases). The list gets the text followed by
+// " (Incident N)"; the particulars go, with the same N and whatever the kind, to the event log, or,
+// when no row can be written there, to standard error (and to the diagnostics log in diagnostics
+// mode). N is one random number per request. Passwords must be masked by the caller.
+void TrackIncident(unsigned kind, const char* particulars, const char* format, ...) KELM_PRINTF(3, 4);
 void TrackErrorSet(bool on);                         // tracking is on at start
 const char* errorKindDescription(unsigned kind);     // resource key such as "_sProgram"
 

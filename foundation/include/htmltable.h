@@ -70,7 +70,8 @@ private:
 };
 
 // Links: nothing is written while the page is printed. cls is a class or "#" followed by an id.
-// A link of the form "#\"attr=\"..." writes href="#" and passes the rest on as further attributes.
+// A link of the form "#\"attr=\"..." writes href="#" and passes the rest on as further attributes
+// (the caller's own markup); every other text, the link included, has its '"' written as "&#34;".
 void LinkBegin(const char* cls, const char* link, const char* title = nullptr, const char* id = nullptr);
 void LinkEnd();
 

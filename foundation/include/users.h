@@ -66,6 +66,7 @@ bool NoSeePrices();
 // --- action log ----------------------------------------------------------------------------------
 // Writes one sys_log row; never fails its caller. The mode is a modeType (modeView = 0 usually);
 // the object id is a row id or, for event-log entries, a (possibly negative) error code.
-// Nothing is written while the company database is unavailable or being created.
-void LogAction(int mode, const char* description, const char* table, long objectId,
+// Nothing is written while the company database is unavailable or being created. True when the row
+// was written.
+bool LogAction(int mode, const char* description, const char* table, long objectId,
                const char* objectInfo, const char* info);

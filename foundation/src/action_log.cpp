@@ -38,11 +38,11 @@ std::string BrowserText() {
 }
 }  // namespace
 
-void LogAction(int mode, const char* description, const char* table, long objectId, const char* objectInfo,
+bool LogAction(int mode, const char* description, const char* table, long objectId, const char* objectInfo,
                const char* info) {
     // A failing insert reports itself through the error list, which logs serious errors here again.
     static bool writing = false;
-    if (writing || !CQuorinDB::m_bDatabaseAvailable || DatabaseInitialization() == 1) return;
+    if (writing || !CQuorinDB::m_bDatabaseAvailable || DatabaseInitialization() == 1) return false;
     writing = true;
     CMyDB db;
     std::string stamp = strtimestamp(0);
@@ -53,10 +53,12 @@ void LogAction(int mode, const char* description, const char* table, long object
     std::string browser = db.EscapeSQLString(BrowserText());
     std::string module = db.EscapeSQLString(Cut(Frame.GetAreaCode(), kModuleWidth));
     std::string infoText = db.EscapeSQLString(Cut(info, kInfoLength));
-    db.Execute("INSERT INTO sys_log(log_user, log_dt, log_mode, log_descr, log_objtab, log_objrfi, log_objinfo, "
-               "log_addr, log_browser, log_module, log_info) "
-               "VALUES(%ld, '%s', %d, '%s', '%s', %ld, '%s', '%s', '%s', '%s','%s')",
-               static_cast<long>(CQuorinUser::m_nUserRFI), stamp.c_str(), mode, descr.c_str(), tableName.c_str(),
-               objectId, objInfo.c_str(), address.c_str(), browser.c_str(), module.c_str(), infoText.c_str());
+    bool written =
+        db.Execute("INSERT INTO sys_log(log_user, log_dt, log_mode, log_descr, log_objtab, log_objrfi, log_objinfo, "
+                   "log_addr, log_browser, log_module, log_info) "
+                   "VALUES(%ld, '%s', %d, '%s', '%s', %ld, '%s', '%s', '%s', '%s','%s')",
+                   static_cast<long>(CQuorinUser::m_nUserRFI), stamp.c_str(), mode, descr.c_str(), tableName.c_str(),
+                   objectId, objInfo.c_str(), address.c_str(), browser.c_str(), module.c_str(), infoText.c_str());
     writing = false;
+    return written;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -17,28 +18,27 @@ constexpr size_t kDumpValueMax = 1023;
 constexpr size_t kDumpContentTypeMax = 79;
 constexpr int kLogLineMax = 8000;
 
-bool EndsWith(const std::string& text, const char* suffix) {
-    std::string end = suffix;
+bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Passwords, access tokens and card data never appear in a page, not even in diagnostics.
-bool IsSecretField(const std::string& name) {
-    return EndsWith(name, "pw") || name.find("pass") != std::string::npos ||
+bool IsSecretField(std::string_view name) {
+    return EndsWith(name, "pw") || name.find("pass") != std::string_view::npos ||
            EndsWith(name, "authcode") || EndsWith(name, "_ws_aut") || EndsWith(name, "_ccno") ||
            EndsWith(name, "_ccchk");
 }
 
-std::string ValueWithoutLineBreaks(const std::string& value) {
+std::string ValueWithoutLineBreaks(std::string_view value) {
     std::string text;
-    for (const char* p = value.c_str(); *p && text.size() < kDumpValueMax; ++p)
+    for (const char* p = value.data(); *p && text.size() < kDumpValueMax; ++p)   // a NUL follows every value
         if (*p != '\r' && *p != '\n') text += *p;
     return text;
 }
 
 void DumpEntry(const FormEntry& entry) {
     cgiouts("<tr><td>");
-    EscapeHTML(entry.name.c_str());
+    EscapeHTML(entry.name);
     cgiouts("</td><td><b>");
     std::string value = ValueWithoutLineBreaks(entry.value);
     if (IsSecretField(entry.name) && !value.empty()) {
@@ -47,7 +47,7 @@ void DumpEntry(const FormEntry& entry) {
         EscapeHTML(value.c_str());
         if (value.empty() && !entry.tempFileName.empty() && entry.valueLength > 0) {
             cgiout("File %d Bytes; ContentType=", static_cast<int>(entry.valueLength));
-            EscapeHTML(entry.contentType.substr(0, kDumpContentTypeMax).c_str());
+            EscapeHTML(std::string(entry.contentType.substr(0, kDumpContentTypeMax)).c_str());
         }
     }
     cgiouts("</b></td></tr>");

@@ -37,6 +37,13 @@ void SetRootPath(const char* root) {
 const char* GetRootPath() {
     if (!g_rootPathSet) {
         g_rootPathSet = true;
+        // The server name comes from the client's Host header: an installation that names its own
+        // address does not take it from there.
+        if (const char* base = GetSysConfig("KELM_BASE_URL")) {
+            g_rootPath = base;
+            while (!g_rootPath.empty() && g_rootPath.back() == '/') g_rootPath.pop_back();
+            return g_rootPath.c_str();
+        }
         const CgiEnvironment& e = CgiEnv();
         g_rootPath = ServedOverHttps() ? "https://" : "http://";
         g_rootPath += e.serverName;

@@ -4,12 +4,14 @@
 #include "errors.h"
 #include "kstring.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -26,26 +28,75 @@ int HexValue(char c) {
     return 0;
 }
 
-// Names are texts: a name that decodes to a NUL byte ends there.
-std::string AsText(std::string bytes) {
-    size_t nul = bytes.find('\0');
-    if (nul != std::string::npos) bytes.resize(nul);
-    return bytes;
+FormParse RefuseEntries(const FormLimits& limits) {
+    TrackError(errInvalidInput, "The form has more than %zu fields", limits.maxEntries);
+    return FormParse::refused;
 }
 
-FormEntry FieldEntry(std::string name, std::string value) {
-    FormEntry entry;
-    entry.name = AsText(std::move(name));
-    entry.valueLength = value.size();
-    entry.value = std::move(value);
-    return entry;
+FormParse RefuseBytes(const FormLimits& limits) {
+    TrackError(errInvalidInput, "The form has more than %zu bytes besides its files", limits.maxBytes);
+    return FormParse::refused;
 }
+
+// Appends a field unless the list is full.
+FormParse AddEntry(std::string_view name, std::string_view value, FormPartDetails details,
+                   const FormLimits& limits) {
+    if (FormEntries().size() >= limits.maxEntries) return RefuseEntries(limits);
+    if (!FormEntries().Add(name, value, std::move(details))) return RefuseBytes(limits);
+    return FormParse::parsed;
+}
+
+// The url-encoded grammar read piece by piece, so the body is never held whole: a name runs up to
+// the next "=" (an "&" on the way belongs to it), its value up to the next "&" or the end.
+class UrlEncodedReader {
+public:
+    explicit UrlEncodedReader(const FormLimits& limits) : m_limits(limits) {}
+
+    FormParse Feed(const char* bytes, size_t length) {
+        const char* end = bytes + length;
+        while (bytes < end) {
+            const char stop = m_inValue ? '&' : '=';
+            const char* found = static_cast<const char*>(std::memchr(bytes, stop, end - bytes));
+            (m_inValue ? m_value : m_name).append(bytes, found ? found : end);
+            if (!found) break;
+            bytes = found + 1;
+            if (!m_inValue) {
+                m_inValue = true;
+            } else if (FormParse result = Emit(); result != FormParse::parsed) {
+                return result;
+            }
+        }
+        return FormParse::parsed;
+    }
+
+    // A last name without "=" is dropped.
+    FormParse Finish() { return m_inValue ? Emit() : FormParse::parsed; }
+
+private:
+    FormParse Emit() {
+        UnescapeChars(m_name);
+        UnescapeChars(m_value);
+        FormParse result = AddEntry(m_name, m_value, {}, m_limits);
+        m_name.clear();
+        m_value.clear();
+        m_inValue = false;
+        return result;
+    }
+
+    const FormLimits& m_limits;
+    std::string m_name;
+    std::string m_value;
+    bool m_inValue = false;
+};
 
 // Reads a multipart body: never more than CONTENT_LENGTH bytes from the source, with a ring of
-// bytes put back that is served before fresh input.
+// bytes put back that is served before fresh input. It counts the bytes that do not go into upload
+// files and ends the input, refused, once they pass the limit; so no header line, value or
+// preamble can grow past it.
 class MultipartReader {
 public:
-    MultipartReader(InputSource& input, size_t contentLength) : m_input(input), m_remaining(contentLength) {}
+    MultipartReader(InputSource& input, size_t contentLength, size_t maxFormBytes)
+        : m_input(input), m_remaining(contentLength), m_maxFormBytes(maxFormBytes) {}
 
     bool Get(char& c) {
         if (m_putBackCount > 0) {
@@ -54,10 +105,19 @@ public:
             c = m_putBack[m_putBackStart];
             return true;
         }
+        if (m_refused) return false;
         if (m_position == m_buffer.size() && !Refill()) return false;
+        // Bytes still held by the delimiter search count until they are written to a file.
+        if (++m_formBytes > m_maxFormBytes) {
+            m_refused = true;
+            return false;
+        }
         c = m_buffer[m_position++];
         return true;
     }
+
+    void CountFileByte() { --m_formBytes; }
+    bool Refused() const { return m_refused; }
 
     // Bytes put back come out again last-in, first-out.
     bool PutBack(char c) {
@@ -88,6 +148,9 @@ private:
 
     InputSource& m_input;
     size_t m_remaining;
+    size_t m_maxFormBytes;
+    size_t m_formBytes = 0;
+    bool m_refused = false;
     std::vector<char> m_buffer;
     size_t m_position = 0;
     char m_putBack[kPutBackSize];
@@ -245,17 +308,18 @@ public:
         if (std::fputc(static_cast<unsigned char>(c), m_file) == EOF) m_failed = true;
         ++m_size;
     }
-    // Closes the file and hands its path over to the entry; false when it could not be written.
-    bool Complete(std::string& path, size_t& size) {
+    // Closes the file and hands its path and size over to the part; false when it could not be
+    // written.
+    bool Complete(FormPartDetails& part) {
         bool closed = std::fclose(m_file) == 0;
         m_file = nullptr;
         if (m_failed || !closed) {
             TrackError(errProgram, "%s: failed", m_path.c_str());
             return false;
         }
-        path = std::move(m_path);
+        part.tempFileName = std::move(m_path);
         m_path.clear();
-        size = m_size;
+        part.fileSize = m_size;
         return true;
     }
 
@@ -266,65 +330,61 @@ private:
     bool m_failed = false;
 };
 
-// Reads one part's body up to the delimiter into its entry. False when the input ends first or the
+// Reads one part's body up to the delimiter into its entry. Failed when the input ends first or the
 // upload cannot be stored.
-bool ReadPartBody(MultipartReader& reader, DelimiterMatcher& delimiter, const PartHeaders& part,
-                  bool keep) {
+FormParse ReadPartBody(MultipartReader& reader, DelimiterMatcher& delimiter, const PartHeaders& part,
+                       bool keep, const FormLimits& limits) {
     bool isUpload = !part.fileName.empty();
     UploadFile upload;
-    if (keep && isUpload && !upload.Create()) return false;
+    if (keep && isUpload && !upload.Create()) return FormParse::failed;
     std::string value;
     auto emit = [&](char c) {
         if (!keep) return;
-        if (isUpload)
+        if (isUpload) {
             upload.Write(c);
-        else
+            reader.CountFileByte();
+        } else {
             value += c;
+        }
     };
     char c;
     for (;;) {
-        if (!reader.Get(c)) return false;
+        if (!reader.Get(c)) return FormParse::failed;
         if (delimiter.Feed(c, emit)) break;
     }
-    if (!keep) return true;
-    FormEntry entry;
-    entry.name = AsText(part.name);
-    entry.clientFileName = part.fileName;
-    entry.contentType = part.contentType;
-    if (isUpload) {
-        if (!upload.Complete(entry.tempFileName, entry.valueLength)) return false;
-    } else {
-        entry.valueLength = value.size();
-        entry.value = std::move(value);
-    }
-    AppendFormEntry(std::move(entry));
-    return true;
+    if (!keep) return FormParse::parsed;
+    FormPartDetails details;
+    details.clientFileName = part.fileName;
+    details.contentType = part.contentType;
+    if (isUpload && !upload.Complete(details)) return FormParse::failed;
+    return AddEntry(part.name, value, std::move(details), limits);
 }
 
-bool ParseMultipart(MultipartReader& reader, const std::string& boundary) {
+FormParse ParseMultipart(MultipartReader& reader, const std::string& boundary, const FormLimits& limits) {
     // The preamble: everything up to the first "--boundary".
     DelimiterMatcher first("--" + boundary);
     char c;
     bool found = false;
     while (!found && reader.Get(c)) found = first.Feed(c, [](char) {});
-    if (!found) return true;
+    if (!found) return FormParse::parsed;
     DelimiterMatcher body("\r\n--" + boundary);
     bool afterBody = false;
     for (;;) {
         char pair[2];
         size_t n = reader.GetTwo(pair);
-        if (n < 2) return !afterBody;
+        if (n < 2) return afterBody ? FormParse::failed : FormParse::parsed;
         if (pair[0] == '-') {
             reader.PutBack(pair[1]);
             reader.PutBack(pair[0]);
         }
         n = reader.GetTwo(pair);
-        if (n < 2 || (pair[0] == '-' && pair[1] == '-')) return true;
+        if (n < 2 || (pair[0] == '-' && pair[1] == '-')) return FormParse::parsed;
         reader.PutBack(pair[1]);
         reader.PutBack(pair[0]);
         PartHeaders part = ReadPartHeaders(reader);
         bool keep = strcmp_no_case(part.disposition.c_str(), "form-data") == 0;
-        if (!ReadPartBody(reader, body, part, keep)) return false;
+        if (FormParse result = ReadPartBody(reader, body, part, keep, limits); result != FormParse::parsed)
+            return result;
         afterBody = true;
     }
 }
@@ -342,58 +402,54 @@ size_t MemorySource::Read(char* buffer, size_t size) {
     return n;
 }
 
-std::string UnescapeChars(const char* text, size_t length) {
-    std::string result;
-    result.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
+void UnescapeChars(std::string& text) {
+    // Decoding never lengthens the text, so it is done in place.
+    size_t out = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '+') {
-            result += ' ';
+            text[out++] = ' ';
         } else if (c == '%') {
-            if (length - i < 3) break;   // an incomplete escape ends the text
-            result += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            if (text.size() - i < 3) break;   // an incomplete escape ends the text
+            text[out++] = static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
         } else {
-            result += c;
+            text[out++] = c;
         }
     }
-    return result;
+    text.resize(out);
 }
 
-bool ParseQueryFormInput(const char* text, size_t length) {
-    if (!text) return true;
-    size_t pos = 0;
-    for (;;) {
-        const void* equals = std::memchr(text + pos, '=', length - pos);
-        if (!equals) return true;
-        size_t nameEnd = static_cast<const char*>(equals) - text;
-        size_t valueStart = nameEnd + 1;
-        const void* amp = std::memchr(text + valueStart, '&', length - valueStart);
-        size_t valueEnd = amp ? static_cast<const char*>(amp) - text : length;
-        AppendFormEntry(FieldEntry(UnescapeChars(text + pos, nameEnd - pos),
-                                   UnescapeChars(text + valueStart, valueEnd - valueStart)));
-        if (!amp) return true;
-        pos = valueEnd + 1;
-    }
+FormParse ParseQueryFormInput(const char* text, size_t length, const FormLimits& limits) {
+    if (!text) return FormParse::parsed;
+    if (length > limits.maxBytes) return RefuseBytes(limits);
+    UrlEncodedReader reader(limits);
+    FormParse result = reader.Feed(text, length);
+    return result == FormParse::parsed ? reader.Finish() : result;
 }
 
-bool ParsePostFormInput(InputSource& input, size_t contentLength) {
-    if (contentLength == 0) return true;
-    std::string body;
+FormParse ParsePostFormInput(InputSource& input, size_t contentLength, const FormLimits& limits) {
+    if (contentLength == 0) return FormParse::parsed;
+    // Refused before a byte is read: the announced length is all form bytes.
+    if (contentLength > limits.maxBytes) return RefuseBytes(limits);
+    UrlEncodedReader reader(limits);
     std::vector<char> chunk(kReadChunk);
-    // The body grows with what actually arrives, so a huge announced length cannot claim memory.
-    while (body.size() < contentLength) {
-        size_t n = input.Read(chunk.data(), std::min(chunk.size(), contentLength - body.size()));
-        if (n == 0) return false;
-        body.append(chunk.data(), n);
+    for (size_t left = contentLength; left > 0;) {
+        size_t n = input.Read(chunk.data(), std::min(chunk.size(), left));
+        if (n == 0) return FormParse::failed;
+        left -= n;
+        if (FormParse result = reader.Feed(chunk.data(), n); result != FormParse::parsed) return result;
     }
-    return ParseQueryFormInput(body.data(), body.size());
+    return reader.Finish();
 }
 
-bool ParseMultipartFormInput(InputSource& input, size_t contentLength, const std::string& boundary) {
-    if (contentLength == 0) return true;
-    MultipartReader reader(input, contentLength);
-    return ParseMultipart(reader, boundary);
+FormParse ParseMultipartFormInput(InputSource& input, size_t contentLength, const std::string& boundary,
+                                  const FormLimits& limits) {
+    if (contentLength == 0) return FormParse::parsed;
+    MultipartReader reader(input, contentLength, limits.maxBytes);
+    FormParse result = ParseMultipart(reader, boundary, limits);
+    // Whatever the parse made of the input the reader cut short, the form was refused.
+    return reader.Refused() ? RefuseBytes(limits) : result;
 }
 
 void SplitContentType(const std::string& contentType, std::string& mediaType, std::string& boundary) {
@@ -416,23 +472,23 @@ void SplitContentType(const std::string& contentType, std::string& mediaType, st
     }
 }
 
-bool ParseRequest(InputSource& input, const std::string& method, const std::string& contentType,
-                  size_t contentLength, const std::string& queryString) {
+FormParse ParseRequest(InputSource& input, const std::string& method, const std::string& contentType,
+                       size_t contentLength, const std::string& queryString, const FormLimits& limits) {
     std::string mediaType, boundary;
     SplitContentType(contentType, mediaType, boundary);
-    bool parsed = true;
+    FormParse result = FormParse::parsed;
     try {
         if (strcmp_no_case(method.c_str(), "post") == 0) {
             if (strcmp_no_case(mediaType.c_str(), "application/x-www-form-urlencoded") == 0)
-                parsed = ParsePostFormInput(input, contentLength);
+                result = ParsePostFormInput(input, contentLength, limits);
             else if (strcmp_no_case(mediaType.c_str(), "multipart/form-data") == 0)
-                parsed = ParseMultipartFormInput(input, contentLength, boundary);
+                result = ParseMultipartFormInput(input, contentLength, boundary, limits);
         } else if (strcmp_no_case(method.c_str(), "get") == 0) {
-            parsed = ParseQueryFormInput(queryString.data(), queryString.size());
+            result = ParseQueryFormInput(queryString.data(), queryString.size(), limits);
         }
     } catch (const std::bad_alloc&) {
-        parsed = false;   // missing memory is a failed parse, like any other
+        result = FormParse::failed;   // missing memory is a failed parse, like any other
     }
-    if (!parsed) FreeFormEntries();
-    return parsed;
+    if (result != FormParse::parsed) FreeFormEntries();
+    return result;
 }

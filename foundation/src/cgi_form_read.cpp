@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -28,27 +29,38 @@ const char* FieldName(const char* name) {
     return name[0] == '_' ? name + 1 : name;
 }
 
-const FormEntry* FindNextEntry(const char* name, bool fromStart) {
-    std::vector<FormEntry>& entries = FormEntries();
+// The next entry of that name, from the start of the list or from after the last one found.
+bool FindNextEntry(const char* name, bool fromStart, FormEntry& found) {
+    const FormEntryList& entries = FormEntries();
     if (fromStart || g_soughtName != name) {
         g_soughtName = name;
         g_nextIndex = 0;
     }
     for (; g_nextIndex < entries.size(); ++g_nextIndex) {
-        if (entries[g_nextIndex].name == name) return &entries[g_nextIndex++];
+        FormEntry entry = entries[g_nextIndex];
+        if (std::strcmp(entry.name, name) == 0) {
+            ++g_nextIndex;
+            found = entry;
+            return true;
+        }
     }
-    return nullptr;
+    return false;
 }
 
-const FormEntry* FindEntry(const char* name) { return FindNextEntry(name, true); }
+bool FindEntry(const char* name, FormEntry& found) { return FindNextEntry(name, true, found); }
+
+bool HasEntry(const char* name) {
+    FormEntry found;
+    return FindEntry(name, found);
+}
 
 enum class LineBreaks { remove, keep };
 
 // Copies a value (up to its first NUL) into at most `capacity` characters. A run of CR and LF
 // disappears, or becomes as many newlines as the larger of its CR and LF counts. False when cut.
-bool CopyEntryString(const std::string& value, std::string& out, size_t capacity, LineBreaks mode) {
+bool CopyEntryString(std::string_view value, std::string& out, size_t capacity, LineBreaks mode) {
     out.clear();
-    const char* p = value.c_str();
+    const char* p = value.data();   // the list keeps a NUL after every value
     while (*p) {
         if (*p == '\r' || *p == '\n') {
             size_t cr = 0, lf = 0;
@@ -74,21 +86,21 @@ void ResetEntrySearch() {
     g_nextIndex = 0;
 }
 
-bool PresentInCGI(const char* name) { return name && FindEntry(name) != nullptr; }
+bool PresentInCGI(const char* name) { return name && HasEntry(name); }
 
-bool GetFormCheckBoxSingle(const char* name) { return FindEntry(FieldName(name)) != nullptr; }
+bool GetFormCheckBoxSingle(const char* name) { return HasEntry(FieldName(name)); }
 
 bool ButtonClicked(const char* name) {
     std::string button = std::string(name ? name : "").substr(0, kButtonNameMax);
     const char* field = FieldName(button.c_str());
-    return FindEntry(field) != nullptr || FindEntry((std::string(field) + ".x").c_str()) != nullptr;
+    return HasEntry(field) || HasEntry((std::string(field) + ".x").c_str());
 }
 
 bool GetCGIString(const char* name, std::string& value) {
-    const FormEntry* entry = FindEntry(FieldName(name));
-    if (!entry) return false;
+    FormEntry entry;
+    if (!FindEntry(FieldName(name), entry)) return false;
     std::string text;
-    if (!CopyEntryString(entry->value, text, kCGIStringMax, LineBreaks::remove)) return false;
+    if (!CopyEntryString(entry.value, text, kCGIStringMax, LineBreaks::remove)) return false;
     value = std::move(text);
     return true;
 }
@@ -105,10 +117,10 @@ long GetCGILong(const char* name) { return std::strtol(GetCGIValue(name), nullpt
 bool GetFormString(const char* name, char* buffer, size_t size) {
     if (!buffer || size == 0) return false;
     buffer[0] = '\0';
-    const FormEntry* entry = FindEntry(FieldName(name));
-    if (!entry) return false;
+    FormEntry entry;
+    if (!FindEntry(FieldName(name), entry)) return false;
     std::string text;
-    bool fitted = CopyEntryString(entry->value, text, size - 1, LineBreaks::keep);
+    bool fitted = CopyEntryString(entry.value, text, size - 1, LineBreaks::keep);
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return fitted;
 }
@@ -116,9 +128,10 @@ bool GetFormString(const char* name, char* buffer, size_t size) {
 bool GetCGIMultipe(const char* name, COptions& values) {
     if (!name) return false;
     bool added = false;
-    for (const FormEntry* entry = FindNextEntry(name, true); entry; entry = FindNextEntry(name, false)) {
+    FormEntry entry;
+    for (bool found = FindNextEntry(name, true, entry); found; found = FindNextEntry(name, false, entry)) {
         std::string text;
-        CopyEntryString(entry->value, text, std::string::npos, LineBreaks::keep);
+        CopyEntryString(entry.value, text, std::string::npos, LineBreaks::keep);
         values.Add(text.c_str(), text.c_str());
         added = true;
     }
@@ -127,21 +140,24 @@ bool GetCGIMultipe(const char* name, COptions& values) {
 
 bool GetFormFile(const char* name, char* fileName, size_t fileNameSize, char* contentType,
                  size_t contentTypeSize, size_t& fileSize) {
-    const FormEntry* entry = FindEntry(FieldName(name));
-    if (!entry || entry->clientFileName.empty()) return false;
-    if (!fileName || entry->clientFileName.size() >= fileNameSize) return false;
-    std::memcpy(fileName, entry->clientFileName.c_str(), entry->clientFileName.size() + 1);
+    FormEntry entry;
+    if (!FindEntry(FieldName(name), entry) || entry.clientFileName.empty()) return false;
+    if (!fileName || entry.clientFileName.size() >= fileNameSize) return false;
+    std::memcpy(fileName, entry.clientFileName.data(), entry.clientFileName.size());
+    fileName[entry.clientFileName.size()] = '\0';
     if (contentType && contentTypeSize > 0)
-        std::snprintf(contentType, contentTypeSize, "%s", entry->contentType.c_str());
-    fileSize = entry->valueLength;
+        std::snprintf(contentType, contentTypeSize, "%.*s", static_cast<int>(entry.contentType.size()),
+                      entry.contentType.data());
+    fileSize = entry.valueLength;
     return true;
 }
 
 size_t GetFormFileData(const char* name, void* buffer, size_t size) {
     const char* field = FieldName(name);
-    const FormEntry* entry = FindEntry(field);
-    FILE* file = entry && !entry->tempFileName.empty() ? std::fopen(entry->tempFileName.c_str(), "rb")
-                                                       : nullptr;
+    FormEntry entry;
+    std::string path;
+    if (FindEntry(field, entry)) path = entry.tempFileName;
+    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!file) {
         TrackError(errSystem, "FormFileOpen failed (%s)", field);
         return 0;

@@ -1,15 +1,14 @@
-// The CGI request: the captured environment, the list of form entries and the request's life.
+// The CGI request: the captured environment, the form limits and the request's life.
 #include "cgi_form.h"
 #include "cgi_request_env.h"
 
+#include "errors.h"
 #include "sysconfig.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 FILE* cgiOut = nullptr;
 int cgi_argc = 0;
@@ -20,7 +19,6 @@ namespace {
 
 constexpr size_t kContentTypeMax = 1023;
 
-std::vector<FormEntry> g_entries;
 CgiEnvironment g_environment;
 bool g_environmentCaptured = false;
 int g_commandLineState = 2;   // 2 not yet known, 1 command line, 0 web request
@@ -57,22 +55,28 @@ void CaptureEnvironment() {
     e.contentLength = ParseContentLength(std::getenv("CONTENT_LENGTH"));
 }
 
+// A positive number of the setting, else the default.
+size_t LimitSetting(const char* name, size_t fallback) {
+    const char* text = GetSysConfig(name);
+    size_t value = ParseContentLength(text);
+    return value > 0 ? value : fallback;
+}
+
+// A form past the limits gets a short answer of its own: the program ends before any page exists.
+void AnswerRefusedForm() {
+    StringArray reasons;
+    GetErrors(nullptr, reasons);
+    std::fputs("Status: 400 Bad Request\r\nContent-Type: text/plain\r\n\r\n", stdout);
+    for (const std::string& reason : reasons) std::fprintf(stdout, "%s\n", reason.c_str());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 const CgiEnvironment& CgiEnv() {
     // Before init_cgi the environment is read as it stands (command-line runs, tests).
     if (!g_environmentCaptured) CaptureEnvironment();
     return g_environment;
-}
-
-std::vector<FormEntry>& FormEntries() { return g_entries; }
-void AppendFormEntry(FormEntry entry) { g_entries.push_back(std::move(entry)); }
-
-void FreeFormEntries() {
-    for (const FormEntry& entry : g_entries)
-        if (!entry.tempFileName.empty()) unlink(entry.tempFileName.c_str());
-    g_entries.clear();
-    ResetEntrySearch();
 }
 
 size_t ParseContentLength(const char* text) {
@@ -95,10 +99,19 @@ bool init_cgi(const char* programTag, int argc, char** argv) {
     }
     StdinSource input;
     const CgiEnvironment& e = CgiEnv();
-    if (!ParseRequest(input, e.requestMethod, e.contentType, e.contentLength, e.queryString))
-        return false;
+    FormParse parse =
+        ParseRequest(input, e.requestMethod, e.contentType, e.contentLength, e.queryString, FormLimitsFromSettings());
+    if (parse == FormParse::refused) AnswerRefusedForm();
+    if (parse != FormParse::parsed) return false;
     InitPath(programTag);
     return true;
+}
+
+FormLimits FormLimitsFromSettings() {
+    FormLimits limits;
+    limits.maxEntries = LimitSetting("KELM_FORM_MAX_ENTRIES", limits.maxEntries);
+    limits.maxBytes = LimitSetting("KELM_FORM_MAX_BYTES", limits.maxBytes);
+    return limits;
 }
 
 void finish_cgi() { FreeFormEntries(); }

@@ -4,12 +4,14 @@
 #include "cgi_input.h"
 #include "mydb.h"
 #include "options.h"
+#include "resources.h"
 #include "sysconfig.h"
 #include "users.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -38,14 +40,27 @@ std::string FormatErrorText(const char* format, va_list args) {
     return n < 0 ? std::string() : std::string(text.data());
 }
 
-void WriteEventLog(unsigned kind, const std::string& text) {
-    if (g_writingEventLog) return;
+// True when the entry was written.
+bool WriteEventLog(unsigned kind, const std::string& text) {
+    if (g_writingEventLog) return false;
     g_writingEventLog = true;
     CMyDB* database = GetDatabase();
     long errorCode = database ? database->ErrorCode() : 0;
-    LogAction(modeReport, "_eEvent_Log", VarGet("build"), errorCode, errorKindDescription(kind),
-              text.c_str());
+    bool written = LogAction(modeReport, "_eEvent_Log", VarGet("build"), errorCode, errorKindDescription(kind),
+                             text.c_str());
     g_writingEventLog = false;
+    return written;
+}
+
+// One number for every incident of the request, so the user quotes one and a repeated fault is
+// listed once.
+const std::string& IncidentNumber() {
+    static std::string number;
+    if (number.empty()) {
+        std::random_device random;
+        number = std::to_string(100000000 + random() % 900000000);
+    }
+    return number;
 }
 
 void AddToList(unsigned kind, std::string text) {
@@ -57,18 +72,49 @@ void AddToList(unsigned kind, std::string text) {
     g_highestKind = std::max(g_highestKind, kind);
 }
 
+// Every call is counted; false when it records nothing (tracking off, or the kind that never records).
+bool Counted(unsigned kind) {
+    ++g_callCounter;
+    return g_tracking && kind != errIgnore;
+}
+
+// The event log and the list, once the text is made. An incident's particulars go to the log with
+// its number, which the listed text carries.
+void Record(unsigned kind, std::string text, const std::string* particulars) {
+    unsigned plainKind = kind & ~errNotListed;
+    if (particulars) {
+        const std::string& incident = IncidentNumber();
+        std::string logged = "Incident " + incident + ": " + text + " - " + *particulars;
+        if (!WriteEventLog(plainKind, logged)) {
+            std::fprintf(stderr, "%s\n", logged.c_str());
+            if (g_diagnosticsMode != 0) LogError("incident", 0, logged.c_str());
+        }
+        text += " (" + std::string(qvString2(nullptr, "_sIncident")) + " " + incident + ")";
+    } else if (plainKind > errInvalidInput && !(plainKind & kWarningBit)) {
+        WriteEventLog(plainKind, text);
+    }
+    if (!(kind & errNotListed)) AddToList(plainKind, std::move(text));
+}
+
 }  // namespace
 
 void TrackError(unsigned kind, const char* format, ...) {
-    ++g_callCounter;
+    if (!Counted(kind)) return;
     va_list args;
     va_start(args, format);
     std::string text = FormatErrorText(format, args);
     va_end(args);
-    if (!g_tracking || kind == errIgnore) return;
-    unsigned plainKind = kind & ~errNotListed;
-    if (plainKind > errInvalidInput && !(plainKind & kWarningBit)) WriteEventLog(plainKind, text);
-    if (!(kind & errNotListed)) AddToList(plainKind, std::move(text));
+    Record(kind, std::move(text), nullptr);
+}
+
+void TrackIncident(unsigned kind, const char* particulars, const char* format, ...) {
+    std::string details = particulars ? particulars : "";   // before anything can reuse its buffer
+    if (!Counted(kind)) return;
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatErrorText(format, args);
+    va_end(args);
+    Record(kind, std::move(text), &details);
 }
 
 void TrackErrorSet(bool on) { g_tracking = on; }
@@ -119,7 +165,9 @@ void LogError(const char* source, int line, const char* text) {
 }
 
 void MyAssert(const char* source, int line, bool condition) {
-    if (!condition) TrackError(errProgram, "Issue %s#%d", source ? source : "", line);
+    if (condition) return;
+    std::string position = std::string(source ? source : "") + "#" + std::to_string(line);
+    TrackIncident(errProgram, position.c_str(), "Issue");
 }
 
 void SetDiagnosticsMode(char mode) { g_diagnosticsMode = mode; }

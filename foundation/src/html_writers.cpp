@@ -32,15 +32,16 @@ void LinkBegin(const char* cls, const char* link, const char* title, const char*
 {
     if (CAppStatus::m_bIsPrinting)
         return;
+    // Every value stays inside its quotes, whatever text it carries (a title may be a record's).
     std::string text = "<a";
     if (cls && *cls == '#')
-        text += std::string(" id=\"") + (cls + 1) + "\"";
+        text += " id=\"" + QuotesAsReferences(cls + 1) + "\"";
     else if (cls && *cls)
-        text += std::string(" class=\"") + cls + "\"";
+        text += " class=\"" + QuotesAsReferences(cls) + "\"";
     if (title)
-        text += std::string(" title=\"") + title + "\"";
+        text += " title=\"" + QuotesAsReferences(title) + "\"";
     if (id)
-        text += std::string(" id=\"") + id + "\"";
+        text += " id=\"" + QuotesAsReferences(id) + "\"";
 
     std::string target = OrEmpty(link);
     if (target.size() >= 2 && target[0] == '#' && target[1] == '"') {
@@ -49,7 +50,7 @@ void LinkBegin(const char* cls, const char* link, const char* title, const char*
         text += " href=\"#\" ";
         text += rest == std::string::npos ? std::string() : target.substr(rest);
     } else {
-        text += " href=\"" + target;
+        text += " href=\"" + QuotesAsReferences(target.c_str());
     }
     text += "\">";
     cgiouts(text.c_str());

@@ -88,7 +88,9 @@ bool CMySQLDatabase::OpenDatabase() {
     }
     if (!m_pConnection) {
         m_nErrorCode = -64;
-        TrackError(errProgram, "MySQL (ERROR CODE %u - %s)", errorNumber, errorText.c_str());
+        // The client library's text names the user and the host: the user reads only that it failed.
+        std::string particulars = "MySQL (ERROR CODE " + std::to_string(errorNumber) + " - " + errorText + ")";
+        TrackIncident(errProgram, particulars.c_str(), "%s", qvString2(nullptr, "_sDatabase_Connection_failed"));
         return false;
     }
     m_bServerAvailable = true;

@@ -130,9 +130,11 @@ void CQuorinDB::ClearError() {
 
 void CQuorinDB::CheckError(const char* source, int line) {
     if (m_nErrorCode == 0 || !m_bErrorChecking) return;
-    std::string text = qvString2(nullptr, ResourceKeyOf(m_nErrorCode, m_nSQLErrorCode));
-    if (DiagnosticsMode() != 0) text += std::string(" [") + (source ? source : "") + ":" + std::to_string(line) + "]";
-    TrackError(errDatabase, "%s: %s (%d)", text.c_str(), m_sErrorMessage.c_str(), m_nSQLErrorCode);
+    // The server's text names users, hosts and databases: the user reads only the mapped text.
+    std::string particulars = m_sErrorMessage + " (" + std::to_string(m_nSQLErrorCode) + ") [" +
+                              (source ? source : "") + ":" + std::to_string(line) + "]";
+    const char* text = qvString2(nullptr, ResourceKeyOf(m_nErrorCode, m_nSQLErrorCode));
+    TrackIncident(errDatabase, particulars.c_str(), "%s", text);
     LogError("db", m_nSQLErrorCode, WithoutPassword(m_sStatement).c_str());
 }
 

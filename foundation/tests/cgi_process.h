@@ -34,3 +34,7 @@ using ProcessResult = ProcessOutput;
 // Runs the probe in the tree's cgi-bin with the given environment, stdin bytes and questions.
 ProcessResult RunProbe(const InstallationTree& tree, const std::map<std::string, std::string>& environment,
                        const std::string& input, const std::vector<std::string>& questions);
+// The same, started through the peak_run program, which gives `peakKiB` the probe's own largest
+// resident set, not one inherited from this test process (its report is taken off the error text).
+ProcessResult RunProbeMeasured(const InstallationTree& tree, const std::map<std::string, std::string>& environment,
+                               const std::string& input, const std::vector<std::string>& questions, long& peakKiB);

@@ -1,5 +1,6 @@
 // The request side as a real CGI process: environment, body on standard input, uploads.
 #include "cgi_process.h"
+#include "test_cgi.h"
 
 #include <gtest/gtest.h>
 
@@ -101,5 +102,91 @@ TEST(CgiRequestProcess, UnusableContentLengthMeansNoBody) {
         ProcessResult r = RunProbe(tree, env, "a=1", {"value:a"});
         EXPECT_EQ(r.exitStatus, 0) << length;
         EXPECT_EQ(r.out, "value a=[]\n") << length;
+    }
+}
+
+namespace {
+
+// A document form of that many lines as the browser posts it: the head's fields, then each line's.
+std::string DocumentForm(int lines) {
+    std::string body = "sid=4711&aCx=12&bFmDat=1618&dhd_ent=C0042&dhd_name=Com%E9rcio+Geral%2C+Lda&"
+                       "dhd_dt=2026-12-14&dhd_curr=EUR&dhd_obs=Entregar+de+manh%E3%0D%0A2.%BA+andar&aSave=1";
+    for (int i = 1; i <= lines; ++i) {
+        std::string n = std::to_string(i);
+        body += "&dli_rfi_" + n + "=" + std::to_string(100000 + i) + "&dli_art_" + n + "=ART-" + n +
+                "&dli_descr_" + n + "=Parafuso+sextavado+M8x40+zincado+%28caixa+de+100+unidades%29+n.%BA+" + n +
+                "&dli_qty_" + n + "=12.500&dli_unit_" + n + "=UN&dli_up_" + n + "=0.37500&dli_dsc_" + n +
+                "=5.00&dli_tax_" + n + "=NOR&dli_whs_" + n + "=A1&dli_lot_" + n + "=&dli_sel_" + n + "=1";
+    }
+    return body;
+}
+
+long PeakOfAnEmptyRequest() {
+    InstallationTree tree;
+    long peak = 0;
+    RunProbeMeasured(tree, Get(""), "", {}, peak);
+    return peak;
+}
+
+}  // namespace
+
+TEST(CgiRequestProcess, ALargeRealFormStillParsesInLittleMoreThanItsSize) {
+    InstallationTree tree;
+    std::string body = DocumentForm(2000);
+    long peak = 0;
+    ProcessResult r = RunProbeMeasured(tree, Post("application/x-www-form-urlencoded", body.size()), body,
+                                       {"value:dhd_name", "string:dhd_obs", "value:dli_descr_1",
+                                        "value:dli_qty_2000", "value:dli_lot_7", "value:aSave"},
+                                       peak);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out, "value dhd_name=[Com\xE9rcio Geral, Lda]\nstring dhd_obs=[Entregar de manh\xE3\n2.\xBA andar] 1\n"
+                     "value dli_descr_1=[Parafuso sextavado M8x40 zincado (caixa de 100 unidades) n.\xBA 1]\n"
+                     "value dli_qty_2000=[12.500]\nvalue dli_lot_7=[]\nvalue aSave=[1]\n");
+    // Each field costs its bytes and 16 more: well below ten times the body (sanitizers included).
+    EXPECT_LT((peak - PeakOfAnEmptyRequest()) * 1024, static_cast<long>(10 * body.size()));
+}
+
+TEST(CgiRequestProcess, AFormPastItsLimitsIsAnsweredBadRequestWithinLittleMemory) {
+    auto emptyFields = [](size_t count) {   // "=&=&..."
+        std::string body = "=&";
+        while (body.size() < 2 * count) body += body;
+        body.resize(2 * count);
+        return body;
+    };
+    const std::string refused = "Status: 400 Bad Request\r\nContent-Type: text/plain\r\n\r\n";
+    const std::string multipart = std::string("multipart/form-data; boundary=") + kBoundary;
+    const FormPart field = {"a", "1"};
+    const FormPart upload = {"f", std::string(1 << 20, 'u'), "big.bin", "application/x-big"};
+    struct Case {
+        const char* what;
+        Environment settings;
+        std::string contentType;
+        std::string body;
+        std::string answer;
+    } cases[] = {
+        {"63 MB of empty fields", {}, "application/x-www-form-urlencoded", emptyFields(63 << 19),
+         refused + "The form has more than 33554432 bytes besides its files\n"},
+        {"one field past the limit", {}, "application/x-www-form-urlencoded", emptyFields(200001),
+         refused + "The form has more than 200000 fields\n"},
+        {"exactly as many fields and bytes as lowered limits", {{"KELM_FORM_MAX_ENTRIES", "3"},
+         {"KELM_FORM_MAX_BYTES", "11"}}, "application/x-www-form-urlencoded", "b=2&c=3&a=1", "value a=[1]\n"},
+        {"multipart parts past a lowered limit", {{"KELM_FORM_MAX_ENTRIES", "2"}}, multipart,
+         MultipartBody({upload, field, field}, kBoundary), refused + "The form has more than 2 fields\n"},
+        {"a multipart value past a lowered byte limit", {{"KELM_FORM_MAX_BYTES", "4096"}}, multipart,
+         MultipartBody({upload, {"a", std::string(5000, 'v')}}, kBoundary),
+         refused + "The form has more than 4096 bytes besides its files\n"},
+        {"uploaded bytes do not count", {{"KELM_FORM_MAX_BYTES", "4096"}}, multipart,
+         MultipartBody({field, upload}, kBoundary), "value a=[1]\n"},
+    };
+    for (const Case& c : cases) {
+        InstallationTree tree;
+        auto env = Post(c.contentType, c.body.size());
+        for (const auto& [name, value] : c.settings) env[name] = value;
+        long peak = 0;
+        ProcessResult r = RunProbeMeasured(tree, env, c.body, {"value:a"}, peak);
+        EXPECT_EQ(r.exitStatus, 0) << c.what << r.err;
+        EXPECT_EQ(r.out, c.answer) << c.what;
+        EXPECT_LT(peak, 100 * 1024) << c.what;
+        EXPECT_TRUE(tree.FilesIn(tree.Uploads()).empty()) << c.what;
     }
 }

@@ -28,3 +28,25 @@ TEST(ErrorsEventLog, OnlySeriousKindsAreWrittenWithVersionAndKindKey) {
     EXPECT_EQ(errors, (StringArray{"broken 1", "careful", "bad input", "information"}));
     EXPECT_EQ(highest, 16u);
 }
+
+TEST(ErrorsEventLog, AnIncidentListsItsNumberAndLogsItsParticularsOnly) {
+    session_fixture::CompanyDatabase db;
+    ASSERT_TRUE(db.Ready()) << db.Problem();
+    ClearErrors();
+    TrackIncident(errDatabase, "Access denied for user 'kelm'@'10.1.2.3' [/src/kelm/x.cpp:12]", "%s", "Unexpected");
+    TrackIncident(errDatabase, "another server text", "%s", "Unexpected");
+    TrackIncident(errInvalidInput | errNotListed, "a position", "Refused");
+    StringArray errors;
+    unsigned highest = 0;
+    GetErrors(&highest, errors);
+    ASSERT_EQ(errors.size(), 1u) << "one number per request: the same fault is listed once";
+    EXPECT_EQ(errors[0].rfind("Unexpected (Incident ", 0), 0u) << errors[0];
+    EXPECT_EQ(highest, errDatabase);
+    std::string number = errors[0].substr(21, errors[0].size() - 22);
+    EXPECT_EQ(number.size(), 9u) << number;
+    EXPECT_EQ(db.One("SELECT GROUP_CONCAT(CONCAT_WS('|', log_objinfo, log_info) ORDER BY rfi SEPARATOR ';') "
+                     "FROM sys_log"),
+              "_sDatabase|Incident " + number + ": Unexpected - Access denied for user 'kelm'@'10.1.2.3' "
+              "[/src/kelm/x.cpp:12];_sDatabase|Incident " + number + ": Unexpected - another server text;"
+              "_sInvalid_input|Incident " + number + ": Refused - a position");
+}

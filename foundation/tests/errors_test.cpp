@@ -59,7 +59,14 @@ TEST(ErrorsTest, KindDescriptionsAndAssert) {
     for (const auto& c : cases) EXPECT_STREQ(errorKindDescription(c.kind), c.key);
     ClearErrors();
     MyAssert("calc.cpp", 17, true);
+    testing::internal::CaptureStderr();
     MyAssert("calc.cpp", 18, false);
-    EXPECT_EQ(Listed(), (StringArray{"Issue calc.cpp#18"}));
+    std::string logged = testing::internal::GetCapturedStderr();
+    StringArray listed = Listed();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].rfind("Issue (Incident ", 0), 0u) << listed[0];
+    // Without a database the position goes to standard error with the incident's number.
+    std::string number = listed[0].substr(16, listed[0].size() - 17);
+    EXPECT_NE(logged.find("Incident " + number + ": Issue - calc.cpp#18\n"), std::string::npos) << logged;
     EXPECT_EQ(CountTime("x", 1), 0.0);
 }

@@ -1,6 +1,7 @@
 // The form parsers and accessors on bodies held in memory.
 #include "cgi_form.h"
 
+#include "errors.h"
 #include "options.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,12 @@ protected:
 
     static bool Multipart(const std::string& body, const std::string& boundary) {
         MemorySource input(body.data(), body.size());
-        return ParseRequest(input, "POST", "multipart/form-data; boundary=" + boundary, body.size(), "");
+        return ParseRequest(input, "POST", "multipart/form-data; boundary=" + boundary, body.size(), "") ==
+               FormParse::parsed;
+    }
+
+    static bool Query(const std::string& query) {
+        return ParseQueryFormInput(query.data(), query.size()) == FormParse::parsed;
     }
 };
 
@@ -46,7 +52,7 @@ TEST_F(FormParserTest, QueryStringQuirks) {
     for (const auto& c : cases) {
         FreeFormEntries();
         std::string q = c.query;
-        EXPECT_TRUE(ParseQueryFormInput(q.data(), q.size())) << c.query;
+        EXPECT_TRUE(Query(q)) << c.query;
         EXPECT_EQ(Entries(), c.entries) << c.query;
     }
 }
@@ -54,7 +60,7 @@ TEST_F(FormParserTest, QueryStringQuirks) {
 TEST_F(FormParserTest, AccessorsReadValuesLikeScreensExpect) {
     std::string q = "sid=%20%2012%20&aSave=1&img.x=4&note=a%0D%0Ab%0A%0Ac&multi=1&multi=2&big=";
     q += std::string(32767, 'v') + "&huge=" + std::string(32768, 'w');
-    ASSERT_TRUE(ParseQueryFormInput(q.data(), q.size()));
+    ASSERT_TRUE(Query(q));
     EXPECT_STREQ(GetCGIValue("_sid"), "12");
     EXPECT_EQ(GetCGILong("sid"), 12);
     EXPECT_STREQ(GetCGIValue("missing"), "");
@@ -93,7 +99,7 @@ TEST_F(FormParserTest, AccessorsReadValuesLikeScreensExpect) {
 TEST_F(FormParserTest, ButtonNameIsCutTo37Characters) {
     std::string name(37, 'b');
     std::string q = name + "=1";
-    ASSERT_TRUE(ParseQueryFormInput(q.data(), q.size()));
+    ASSERT_TRUE(Query(q));
     EXPECT_TRUE(ButtonClicked((name + "extra").c_str()));
 }
 
@@ -147,14 +153,50 @@ TEST_F(FormParserTest, ContentTypeAndMethodChooseTheParser) {
 
     std::string body = "a=1";
     MemorySource other(body.data(), body.size());
-    EXPECT_TRUE(ParseRequest(other, "POST", "text/plain", body.size(), ""));
+    EXPECT_EQ(ParseRequest(other, "POST", "text/plain", body.size(), ""), FormParse::parsed);
     EXPECT_TRUE(FormEntries().empty());
     MemorySource put(body.data(), body.size());
-    EXPECT_TRUE(ParseRequest(put, "PUT", "application/x-www-form-urlencoded", body.size(), "b=2"));
+    EXPECT_EQ(ParseRequest(put, "PUT", "application/x-www-form-urlencoded", body.size(), "b=2"), FormParse::parsed);
     EXPECT_TRUE(FormEntries().empty());
     MemorySource get(body.data(), body.size());
-    EXPECT_TRUE(ParseRequest(get, "get", "", 0, "b=2"));
+    EXPECT_EQ(ParseRequest(get, "get", "", 0, "b=2"), FormParse::parsed);
     EXPECT_EQ(Entries(), (Pairs{{"b", "2"}}));
+}
+
+TEST_F(FormParserTest, LimitsRefuseAFormWhereverItGrows) {
+    const FormLimits limits{2, 90};
+    const std::string big(100, 'x');
+    const std::string part = "--B\r\nContent-Disposition: form-data; name=a";
+    struct {
+        const char* what;
+        std::string contentType;
+        std::string body;
+        FormParse result;
+    } cases[] = {
+        {"a third field", "application/x-www-form-urlencoded", "a=1&b=2&c=3", FormParse::refused},
+        {"a url-encoded body past the bytes", "application/x-www-form-urlencoded", "a=" + big, FormParse::refused},
+        {"a long header line", "multipart/form-data; boundary=B", part + "; x=" + big + "\r\n\r\n1\r\n--B--",
+         FormParse::refused},
+        {"a long preamble", "multipart/form-data; boundary=B", big + part + "\r\n\r\n1\r\n--B--", FormParse::refused},
+        {"a long value", "multipart/form-data; boundary=B", part + "\r\n\r\n" + big + "\r\n--B--", FormParse::refused},
+        {"a long upload", "multipart/form-data; boundary=B",
+         part + "; filename=f\r\n\r\n" + big + big + "\r\n--B--", FormParse::parsed},
+    };
+    for (const auto& c : cases) {
+        FreeFormEntries();
+        ClearErrors();
+        MemorySource input(c.body.data(), c.body.size());
+        EXPECT_EQ(ParseRequest(input, "POST", c.contentType, c.body.size(), "", limits), c.result) << c.what;
+        unsigned highest = 0;
+        StringArray errors;
+        EXPECT_EQ(GetErrors(&highest, errors), c.result == FormParse::refused) << c.what;
+        if (c.result == FormParse::refused) {
+            EXPECT_EQ(highest, errInvalidInput) << c.what;
+            EXPECT_TRUE(FormEntries().empty()) << c.what;
+        }
+    }
+    FreeFormEntries();   // the upload's file
+    ClearErrors();
 }
 
 TEST(ContentLengthTest, OnlyAPositiveNumberIsABody) {

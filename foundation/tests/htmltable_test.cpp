@@ -208,6 +208,12 @@ TEST_F(HtmlTest, LinksAndMenusVanishWhilePrinting)
     EXPECT_EQ(Take(), "<a class=\"nav\" title=\"Go\" id=\"k\" href=\"list.cgi?a=1\"></a>");
     LinkBegin(nullptr, nullptr);
     EXPECT_EQ(Take(), "<a href=\"\">");
+    // A double quote in any text stays inside its attribute.
+    LinkBegin("#i\"d", "x.cgi?a=\"b", "say \"hi\"", "k\" onclick=\"x");
+    EXPECT_EQ(Take(), "<a id=\"i&#34;d\" title=\"say &#34;hi&#34;\" id=\"k&#34; onclick=&#34;x\" "
+                      "href=\"x.cgi?a=&#34;b\">");
+    LinkBegin("c\" onmouseover=\"y", "#\" onclick=\"go()");
+    EXPECT_EQ(Take(), "<a class=\"c&#34; onmouseover=&#34;y\" href=\"#\" onclick=\"go()\">");
 
     CHtml::MenuItem("mnu", "_sCustomers", "c.cgi", nullptr, false);
     std::string menu = Take();

@@ -47,11 +47,13 @@ TEST_F(Database, DuplicateKeyIsADatabaseErrorWithTheMappedTextAndTheStatementIsL
     EXPECT_TRUE(db->Error());
     unsigned highest = 0;
     bool found = false;
-    for (const std::string& e : Errors(&highest))
-        found |= e.rfind("Duplicated ID", 0) == 0 && e.find("Duplicate entry 'dup'") != std::string::npos &&
-                 e.size() > 7 && e.compare(e.size() - 7, 7, " (1062)") == 0;
+    for (const std::string& e : Errors(&highest)) found |= e.rfind("Duplicated ID (Incident ", 0) == 0;
     EXPECT_TRUE(found) << AllErrors();
+    EXPECT_FALSE(AnyErrorContains("Duplicate entry")) << "the server's text is for the event log only";
     EXPECT_EQ(highest, 8u);
+    EXPECT_STREQ(SelectString("SELECT COUNT(*) FROM sys_log WHERE log_info LIKE '%%Duplicated ID - "
+                              "Duplicate entry ''dup''%% (1062) [dbmysql:%%'"),
+                 "1");
     std::string log = LogText();
     EXPECT_NE(log.find("TR0: INSERT INTO t (code) VALUES ('dup')"), std::string::npos) << log;
     EXPECT_NE(log.find("db: 1062 - INSERT INTO t (code) VALUES ('dup')"), std::string::npos) << log;
@@ -67,8 +69,8 @@ TEST_F(Database, AMissingTableIsAWarningAndTableExistsStaysQuiet) {
     EXPECT_EQ(db->ErrorCode(), 256);
     EXPECT_TRUE(db->Warning());
     EXPECT_FALSE(db->Error());
-    EXPECT_TRUE(AnyErrorContains("Unexpected database response: ")) << AllErrors();
-    EXPECT_TRUE(AnyErrorContains("(1146)")) << AllErrors();
+    EXPECT_TRUE(AnyErrorContains("Unexpected database response (Incident ")) << AllErrors();
+    EXPECT_STRNE(SelectString("SELECT COUNT(*) FROM sys_log WHERE log_info LIKE '%%(1146)%%'"), "0");
 }
 
 TEST_F(Database, EscapedBytesComeBackIdentical) {
@@ -283,7 +285,8 @@ TEST_F(Database, TableInfoDescribesTheColumns) {
     EXPECT_FALSE(info.GetColInfo(6, column));
     CTableInfo none;
     EXPECT_FALSE(db->GetTableInfo("missing", none));
-    EXPECT_TRUE(AnyErrorContains("(1146)")) << AllErrors();
+    EXPECT_TRUE(AnyErrorContains("(Incident ")) << AllErrors();
+    EXPECT_STRNE(SelectString("SELECT COUNT(*) FROM sys_log WHERE log_info LIKE '%%missing%%(1146)%%'"), "0");
 }
 
 TEST_F(Database, OneValueQueries) {
@@ -380,7 +383,10 @@ TEST_F(Database, AWrongPasswordAppearsNowhere) {
     refused.SetDBUserPW(secret);
     EXPECT_FALSE(refused.Execute("SELECT 1 /* h4 refused */"));
     EXPECT_EQ(refused.ErrorCode(), -64);
-    EXPECT_TRUE(AnyErrorContains("MySQL (ERROR CODE 1045 - ")) << AllErrors();
+    // The user reads that the connection failed; the server's text, naming user and host, is logged.
+    EXPECT_TRUE(AnyErrorContains("Database Connection failed (Incident ")) << AllErrors();
+    EXPECT_EQ(AllErrors().find("ERROR CODE"), std::string::npos) << AllErrors();
+    EXPECT_EQ(AllErrors().find(std::getenv("KELM_DB_USER")), std::string::npos) << AllErrors();
     EXPECT_EQ(AllErrors().find(secret), std::string::npos);
     EXPECT_EQ(LogText().find(secret), std::string::npos);
     EXPECT_STRNE(SelectString("SELECT COUNT(*) FROM sys_log WHERE log_info LIKE '%%ERROR CODE 1045%%'"), "0");
@@ -394,7 +400,9 @@ TEST_F(Database, UnknownDatabaseIsReportedAndNothingIsOpen) {
     EXPECT_FALSE(missing.Execute("SELECT 1"));
     EXPECT_FALSE(missing.IsOpen());
     EXPECT_TRUE(missing.Error());
-    EXPECT_TRUE(AnyErrorContains("(1049)")) << AllErrors();
+    EXPECT_TRUE(AnyErrorContains("(Incident ")) << AllErrors();
+    EXPECT_FALSE(AnyErrorContains("h4_no_such_db")) << AllErrors();
+    EXPECT_STRNE(SelectString("SELECT COUNT(*) FROM sys_log WHERE log_info LIKE '%%h4_no_such_db%%(1049)%%'"), "0");
 }
 
 struct NameCase {

@@ -105,13 +105,12 @@ TEST(TempFileTest, SaveTempFileWritesOrReportsADiskError) {
 TEST(DumpCgiEntriesTest, ListsEachNameOnceAndMasksSecrets) {
     FreeFormEntries();
     std::string q = "usr_code=<b>&usr_pw=hunter2&auth_pass=x&epc_authcode=y&cmp_ta_ws_aut=z&usr_code=2&note=a%0D%0Ab";
-    ASSERT_TRUE(ParseQueryFormInput(q.data(), q.size()));
-    FormEntry upload;
-    upload.name = "file";
-    upload.valueLength = 12;
+    ASSERT_EQ(ParseQueryFormInput(q.data(), q.size()), FormParse::parsed);
+    FormPartDetails upload;
     upload.contentType = "text/plain";
     upload.tempFileName = "/nonexistent/kelm-test";
-    AppendFormEntry(upload);
+    upload.fileSize = 12;
+    ASSERT_TRUE(FormEntries().Add("file", "", upload));
 
     std::string page;
     cgiOutputToString(&page);

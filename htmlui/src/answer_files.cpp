@@ -7,15 +7,20 @@ bool CopyFileTo(const char* path, FILE* out, long* copied) {
     if (!path || !*path) return false;
     std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(path, "rb"), &std::fclose);
     if (!in) return false;
+    long total = CopyStreamTo(in.get(), out);
+    if (copied) *copied = total;
+    return true;
+}
+
+long CopyStreamTo(FILE* in, FILE* out) {
     char block[kAnswerBlockSize];
     size_t n;
     long total = 0;
-    while ((n = std::fread(block, 1, sizeof block, in.get())) > 0) {
+    while ((n = std::fread(block, 1, sizeof block, in)) > 0) {
         if (out) std::fwrite(block, 1, n, out);
         total += static_cast<long>(n);
     }
-    if (copied) *copied = total;
-    return true;
+    return total;
 }
 
 std::string SafeDispositionName(const std::string& name, bool highBytes) {

@@ -157,7 +157,7 @@ void DrawRadio(const char* name, const char* titleKey, COptions* options, bool l
     if (!options)
         return;
     if (tips && tips->size() != options->size()) {
-        TrackError(errProgram, "Options size in %s %d", __FILE__, __LINE__);
+        TrackIncident(errProgram, strfmt("%s:%d", __FILE__, __LINE__), "Options size");
         return;
     }
     const char* groupName = WithoutUnderscore(name);

@@ -143,7 +143,7 @@ bool CKelmTable::GetFormDataForColumn(const char* name)
 {
     CCol* col = GetCol(name);
     if (!col) {
-        TrackError(errProgram, "%s (%s:%d)", name ? name : "", __FILE__, __LINE__);
+        TrackIncident(errProgram, strfmt("%s:%d", __FILE__, __LINE__), "%s", name ? name : "");
         return false;
     }
     FormCGI();

@@ -208,7 +208,7 @@ bool CKelmTable::RSOpen(bool count)
         statement += "DISTINCT ";
     statement += selectList + " FROM " + tableText + " " + m_sJoin + " WHERE " + conditions + " " + tail;
     if (!db->Open("%s", statement.c_str())) {
-        TrackError(errProgram, "%s: %d (%s)", m_sDeclareSource.c_str(), m_nDeclareLine, "FileDeclare");
+        TrackIncident(errProgram, strfmt("%s:%d", m_sDeclareSource.c_str(), m_nDeclareLine), "FileDeclare");
         return false;
     }
 

@@ -130,13 +130,13 @@ bool CKelmTable::CreateTable(CMyDB& db)
 
     std::string create = "CREATE TABLE " + table + " (" + columns + ")" + EngineClause(db);
     if (!db.ExecuteDirect(create.c_str())) {
-        TrackError(errInvalidInput, "%s:CheckSQLTable: %s", table.c_str(), db.ErrorMessage());
+        TrackIncident(errInvalidInput, db.ErrorMessage(), "%s:CheckSQLTable", table.c_str());
         return false;
     }
     bool created = true;
     for (const std::string& statement : indexes) {
         if (!db.ExecuteDirect(statement.c_str())) {
-            TrackError(errInvalidInput, "%s:CheckSQLTable: %s", table.c_str(), db.ErrorMessage());
+            TrackIncident(errInvalidInput, db.ErrorMessage(), "%s:CheckSQLTable", table.c_str());
             created = false;
             break;
         }
@@ -159,7 +159,7 @@ bool CKelmTable::AlterTable(CMyDB& db)
     CTableInfo info;
     if (!db.GetTableInfo(table.c_str(), info)) {
         // The table exists but cannot be described: that is a failure, not agreement.
-        TrackError(errInvalidInput, "%s:CheckSQLTable: %s", table.c_str(), db.ErrorMessage());
+        TrackIncident(errInvalidInput, db.ErrorMessage(), "%s:CheckSQLTable", table.c_str());
         return false;
     }
     StringArray dropped, added, existing;

@@ -55,16 +55,16 @@ bool CreatePdfFile(std::string& path) {
     return true;
 }
 
-// Size and first five bytes of the converter's output.
-bool InspectPdf(const std::string& path, long& size, bool& isPdf) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
+using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+// Size and first five bytes of the converter's output; the file is left at its start.
+void InspectPdf(FILE* file, long& size, bool& isPdf) {
     char magic[5] = {};
-    size_t n = std::fread(magic, 1, sizeof magic, file.get());
+    size_t n = std::fread(magic, 1, sizeof magic, file);
     isPdf = n == 5 && std::memcmp(magic, "%PDF-", 5) == 0;
-    std::fseek(file.get(), 0, SEEK_END);
-    size = std::ftell(file.get());
-    return true;
+    std::fseek(file, 0, SEEK_END);
+    size = std::ftell(file);
+    std::rewind(file);
 }
 
 void RemoveFile(const std::string& path) {
@@ -72,7 +72,7 @@ void RemoveFile(const std::string& path) {
 }
 
 // Writes the PDF headers and bytes to standard output; true when every byte went out.
-bool SendPdf(const std::string& path, long size) {
+bool SendPdf(FILE* pdf, long size) {
     if (!cgiOut) return false;
     std::string name = SafeDispositionName(GetPDFDownloadFileName(), false);
     bool attachment = std::atol(CParameters::ParameterValue("usr_downpdf")) != 0;
@@ -81,10 +81,9 @@ bool SendPdf(const std::string& path, long size) {
                                     : "Content-Disposition: filename=%s\r\n",
                  name.c_str());
     std::fprintf(cgiOut, "Content-Length: %ld\r\n\r\n", size);
-    long sent = 0;
-    bool opened = CopyFileTo(path.c_str(), cgiOut, &sent);
+    long sent = CopyStreamTo(pdf, cgiOut);
     std::fflush(cgiOut);
-    return opened && sent == size;
+    return sent == size;
 }
 
 }  // namespace
@@ -179,9 +178,10 @@ void ProcessCGIPrint(CBasicApp* app, const char* /*unused*/) {
                          std::strerror(errno));
     } else if (!cgiOpen(htmlFile.c_str())) {
         failure = strfmt("Couldn't open '%s' to generate PDF", htmlFile.c_str());
+        RemoveFile(pdfFile);
     } else {
         // The page as a whole HTML file: head, body, foot.
-        std::unique_ptr<FILE, int (*)(FILE*)> body(std::fopen(bodyFile.c_str(), "rb"), &std::fclose);
+        File body(std::fopen(bodyFile.c_str(), "rb"), &std::fclose);
         if (!body) {
             cgiClose();
             RemoveFile(htmlFile);
@@ -198,31 +198,38 @@ void ProcessCGIPrint(CBasicApp* app, const char* /*unused*/) {
         cgiClose();
         arguments += ConverterFiles(pdfFile.c_str(), htmlFile.c_str());
 
+        bool converted = RunConverter(program, arguments, failure);
+        // The web server may end this process as soon as the answer's last byte is through, so the
+        // answer's files go before its first byte: the HTML source now, the PDF once it is open
+        // (the open file still reads whole). Batch printing and mailing keep the PDF.
+        RemoveFile(htmlFile);
+        bool keep = IsSet(VarGet("commandLinePrint"));
+        File pdf(converted ? std::fopen(pdfFile.c_str(), "rb") : nullptr, &std::fclose);
+        int openError = errno;
+        if (!keep) RemoveFile(pdfFile);
         long size = 0;
         bool isPdf = false;
-        if (!RunConverter(program, arguments, failure)) {
+        if (pdf) InspectPdf(pdf.get(), size, isPdf);
+        if (!converted) {
             // failure set
-        } else if (!InspectPdf(pdfFile, size, isPdf)) {
-            failure = strfmt("PDF failure (%d: %s) [%s %s]", errno, pdfFile.c_str(), program.c_str(),
+        } else if (!pdf) {
+            failure = strfmt("PDF failure (%d: %s) [%s %s]", openError, pdfFile.c_str(), program.c_str(),
                              arguments.c_str());
         } else if (size == 0) {
             failure = strfmt("Empty PDF: %s", pdfFile.c_str());
         } else if (!isPdf) {
             failure = strfmt("Not a PDF: %s", pdfFile.c_str());
-        } else if (IsSet(VarGet("commandLinePrint"))) {
-            // Batch printing and mailing keep the file and send nothing.
+        } else if (keep) {
             VarSet("pdfFileName", pdfFile.c_str());
-            RemoveFile(htmlFile);
             return;
         } else {
-            done = SendPdf(pdfFile, size);
+            done = SendPdf(pdf.get(), size);
         }
     }
-    RemoveFile(pdfFile);
-    RemoveFile(htmlFile);
     if (!done) {
         RemoveFile(bodyFile);
         if (IsSet(VarGet("commandLinePrint"))) {
+            RemoveFile(pdfFile);
             VarSet("pdfFileName", "");
             TrackError(errSystem, "PDF error %s", failure.c_str());
             return;

@@ -195,9 +195,15 @@ TEST_F(ControlWriters, RadioGroups)
          {"<div class=\"radCtrl\"><input type=\"radio\"", "value=\"a\" title=\"first\"", "/><label for=\"grp0\">",
           "<div class=\"subttl\">first</div>"}},
     });
+    testing::internal::CaptureStderr();
     DrawRadio("grp", "_sGroup", &options, false, &shortTips);
+    std::string logged = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Out(), "");
-    EXPECT_NE(Errors().find("Options size in "), std::string::npos);
+    // The source position is for the log, not for the user.
+    EXPECT_NE(Errors().find("Options size (Incident "), std::string::npos) << Errors();
+    EXPECT_EQ(Errors().find("controls.cpp"), std::string::npos) << Errors();
+    EXPECT_NE(logged.find(": Options size - "), std::string::npos) << logged;
+    EXPECT_NE(logged.find("/htmlui/src/controls.cpp:"), std::string::npos) << logged;
 }
 
 TEST_F(ControlWriters, SubmitOnChangeScripts)

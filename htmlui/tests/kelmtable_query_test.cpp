@@ -198,12 +198,16 @@ TEST_F(Queries, DeclarationsFiltersAndLocks)
     EXPECT_NE(Errors().find("test_items "), std::string::npos);
     t.RSClose();
 
-    // A statement that cannot open names the declare place.
+    // A statement that cannot open names the declare place in the log, not to the user.
     ASSERT_TRUE(t.RSDeclare("somewhere.cpp", 77));
     t.SetWhereClause("no_such_column=1");
     ClearErrors();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(t.RSOpen());
-    EXPECT_NE(Errors().find("somewhere.cpp: 77 (FileDeclare)"), std::string::npos) << Errors();
+    std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_NE(Errors().find("FileDeclare (Incident "), std::string::npos) << Errors();
+    EXPECT_EQ(Errors().find("somewhere.cpp"), std::string::npos) << Errors();
+    EXPECT_NE(logged.find(": FileDeclare - somewhere.cpp:77\n"), std::string::npos) << logged;
     EXPECT_FALSE(t.IsDeclared());
     EXPECT_FALSE(t.IsRSOpen());
 }

@@ -21,6 +21,11 @@ public:
     }
     bool Ready() const { return m_ready; }
     std::string Name() const { return m_db.Name(); }
+    // The rows of the event log's texts, in order.
+    std::vector<std::string> EventLog() const {
+        std::string error;
+        return m_db.Query("SELECT log_info FROM sys_log ORDER BY rfi", error);
+    }
 
 private:
     TestDatabase m_db;
@@ -44,6 +49,11 @@ protected:
             ASSERT_NE(found, std::string::npos) << "missing or out of order: " << marker;
             at = found + marker.size();
         }
+    }
+    // The text around the first `part`, to show where it turned up.
+    static std::string Around(const std::string& text, const std::string& part) {
+        size_t at = text.find(part);
+        return at == std::string::npos ? "" : text.substr(at < 80 ? 0 : at - 80, 160 + part.size());
     }
     static size_t Count(const std::string& text, const std::string& part) {
         size_t n = 0;
@@ -201,6 +211,21 @@ TEST_F(PageAnswers, LinksCarryTheSessionActionAndCacheBreaker) {
             << name << " in " << answer.body;
 }
 
+TEST_F(PageAnswers, TheBaseUrlSettingOutranksTheRequestedHost) {
+    const Environment host = {{"SERVER_NAME", "evil.example"}, {"HTTP_HOST", "evil.example"}, {"SERVER_PORT", "80"}};
+    Environment withBase = host;
+    withBase["KELM_BASE_URL"] = "https://erp.example.com/kelm/";
+    PageAnswer own = Run("case=links", host);
+    EXPECT_NE(own.body.find("none=http://evil.example/cgi-bin/framed_page.cgi?xs0="), std::string::npos) << own.body;
+    PageAnswer links = Run("case=links", withBase);
+    EXPECT_NE(links.body.find("none=https://erp.example.com/kelm/cgi-bin/framed_page.cgi?xs0="), std::string::npos)
+        << links.body;
+    PageAnswer page = Run("case=page", withBase);
+    EXPECT_NE(page.body.find("src=\"https://erp.example.com/kelm/includes/prototype.js\""), std::string::npos);
+    for (const PageAnswer* answer : {&links, &page})
+        EXPECT_EQ(answer->all.find("evil.example"), std::string::npos) << Around(answer->all, "evil.example");
+}
+
 TEST_F(PageAnswers, TheBrowserVersionChoosesTheHeadLines) {
     struct Case {
         const char* agent;
@@ -215,6 +240,61 @@ TEST_F(PageAnswers, TheBrowserVersionChoosesTheHeadLines) {
         EXPECT_EQ(page.body.find("X-UA-Compatible") != std::string::npos, c.compatibleMeta) << c.agent;
         EXPECT_EQ(page.body.find("kelm_ie.css") != std::string::npos, c.ieSheet) << c.agent;
     }
+}
+
+TEST_F(PageAnswers, FaultsShowAnIncidentNumberAndTheEventLogKeepsTheirParticulars) {
+    // The browser and the server go by other addresses than the database server (127.0.0.1).
+    PageAnswer page = Run("case=faults", {{"SERVER_NAME", "shop.example"}, {"REMOTE_ADDR", "192.0.2.7"}});
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(page.body, found, std::regex("tb\\('[^']*\\(Incident ([0-9]{9})\\)"))) << page.body;
+    const std::string incident = found[1];
+    for (const char* message : {"Options size", "Database Connection failed", "Unexpected database response"})
+        EXPECT_NE(page.body.find(std::string(message) + " (Incident " + incident + ")"), std::string::npos) << message;
+    // No source path, user, host, server text or password reaches the page.
+    for (const char* hidden : {KELM_SOURCE_DIR, "controls.cpp", "kelm_intruder", "Access denied", "@'", "127.0.0.1",
+                               "no_such_table", "h4-Secret-Pw-2718"})
+        EXPECT_EQ(page.all.find(hidden), std::string::npos) << hidden << " in " << Around(page.all, hidden);
+
+    std::string log;
+    for (const std::string& row : m_db.EventLog()) log += row + "\n";
+    for (const std::string& particular :
+         {"Incident " + incident + ": Options size - " + std::string(KELM_SOURCE_DIR) + "/htmlui/src/controls.cpp:",
+          "Incident " + incident + ": Database Connection failed - MySQL (ERROR CODE 1045 - Access denied for user "
+                                   "'kelm_intruder'@'",
+          "Incident " + incident + ": Unexpected database response - Table '" + m_db.Name() +
+              ".no_such_table' doesn't exist (1146) [dbmysql:"})
+        EXPECT_NE(log.find(particular), std::string::npos) << particular << " in\n" << log;
+    EXPECT_EQ(log.find("h4-Secret-Pw-2718"), std::string::npos);
+}
+
+TEST_F(PageAnswers, WithoutADatabaseTheParticularsGoToTheServersLog) {
+    const std::string password = "h4-Wrong-Pw-3141";
+    PageAnswer page =
+        Run("case=page", {{"KELM_DB_PW", password}, {"SERVER_NAME", "shop.example"}, {"REMOTE_ADDR", "192.0.2.7"}});
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(page.body, found, std::regex("Database Connection failed \\(Incident ([0-9]{9})\\)")))
+        << page.body;
+    for (const char* hidden : {"ERROR CODE", "Access denied", "@'", "127.0.0.1"})
+        EXPECT_EQ(page.all.find(hidden), std::string::npos) << hidden << " in " << Around(page.all, hidden);
+    EXPECT_NE(page.err.find("Incident " + std::string(found[1]) +
+                            ": Database Connection failed - MySQL (ERROR CODE 1045 - Access denied for user '" +
+                            std::getenv("KELM_DB_USER") + "'@'"),
+              std::string::npos)
+        << page.err;
+    EXPECT_EQ(page.all.find(password), std::string::npos);
+    EXPECT_EQ(page.err.find(password), std::string::npos);
+}
+
+TEST_F(PageAnswers, ALinksTextsCannotLeaveTheirAttributes) {
+    const std::string breakOut = "\" onmouseover=\"alert(1)";
+    PageAnswer page = Run("case=link&class=c" + UrlEncode(breakOut) + "&href=x.cgi" + UrlEncode(breakOut) +
+                          "&title=t" + UrlEncode(breakOut) + "&id=i" + UrlEncode(breakOut));
+    const std::string escaped = "&#34; onmouseover=&#34;alert(1)";
+    EXPECT_NE(page.body.find("<a class=\"c" + escaped + "\" title=\"t" + escaped + "\" id=\"i" + escaped +
+                             "\" href=\"x.cgi" + escaped + "\">the link</a>"),
+              std::string::npos)
+        << page.body;
+    EXPECT_EQ(page.body.find("onmouseover=\""), std::string::npos);
 }
 
 TEST_F(PageAnswers, AWebServiceSecretIsNeverWrittenIntoThePage) {

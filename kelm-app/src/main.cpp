@@ -6,7 +6,7 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
-    if (!init_cgi("quorin", argc, argv)) return 0;   // an unreadable request gets no answer
+    if (!init_cgi("quorin", argc, argv)) return 0;   // answered 400 when refused, else not at all
     // A connection to the server named by the settings, without choosing a database.
     CMyDB server;
     const char* version = server.GetServerVersion();

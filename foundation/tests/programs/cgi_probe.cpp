@@ -2,7 +2,8 @@
 // answers the questions given as arguments, one line each, and ends with finish_cgi.
 //   value:NAME  string:NAME  file:NAME  cookie:NAME  setting:NAME  dirpath:KIND[:FILE]  relpath:NAME
 //   tempname:KIND  header  header-download  diag:MODE:TEXT  uploads  finish
-// When init_cgi fails the program writes nothing and returns at once, as the real programs do.
+// When init_cgi fails the program returns at once, as the real programs do (init_cgi itself has
+// answered a form past the limits).
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "errors.h"

@@ -8,9 +8,13 @@
 //   case=print      the page printed (pdf=1: converted to PDF; keep=1: kept for a caller)
 //   case=off        output disabled: nothing is answered
 //   case=company    the web-service secret columns drawn as record data
+//   case=faults     faults whose particulars users must not read: a program fault with its source
+//                   position, a refused database sign-in and a statement on a missing table
+//   case=link       a link whose class, href, title and id are the request fields of those names
 
 #include "basicapp.h"
 #include "company.h"
+#include "controls.h"
 #include "pdfoutput.h"
 #include "querylink.h"
 
@@ -18,6 +22,9 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "errors.h"
+#include "htmltable.h"
+#include "mydb.h"
+#include "options.h"
 #include "sysconfig.h"
 
 #include <cstdio>
@@ -40,6 +47,8 @@ public:
             return true;
         }
         if (which == "company") return Company();
+        if (which == "faults") return Faults();
+        if (which == "link") return Link();
         return Page();
     }
     unsigned AppNumber() override { return 1010; }
@@ -86,6 +95,28 @@ private:
         cgiouts("<p id=\"secret\">");
         company->DrawFieldData("cmp_ta_pw", false, false, nullptr);
         cgiouts("</p>");
+        return true;
+    }
+
+    bool Faults() {
+        COptions options;
+        options.Add("1", "One");
+        StringArray tips;   // one tip short
+        DrawRadio("choice", nullptr, &options, false, &tips);
+        CMyDB intruder;
+        intruder.SetDBUser("kelm_intruder");
+        intruder.SetDBUserPW("h4-Secret-Pw-2718");
+        intruder.Execute("SELECT 1");
+        GetDatabase()->Execute("SELECT * FROM no_such_table");
+        return true;
+    }
+
+    bool Link() {
+        std::string cls = GetCGIValue("class"), href = GetCGIValue("href");
+        std::string title = GetCGIValue("title"), id = GetCGIValue("id");
+        LinkBegin(cls.c_str(), href.c_str(), title.c_str(), id.c_str());
+        cgiouts("the link");
+        LinkEnd();
         return true;
     }
 
