@@ -56,6 +56,7 @@ class CServiceFile : public CKelmForm {
 public:
     explicit CServiceFile(CKelmModule* module = nullptr);
     CServiceFile(const CServiceFile& other);
+    CServiceFile& operator=(const CServiceFile& other) = default;   // the copy's connection is its own
 
     const char* ID() override { return "srv"; }
     const char* TableName() override { return "srv_item"; }

@@ -69,6 +69,7 @@ class CStockMove : public CKelmForm {
 public:
     explicit CStockMove(CKelmModule* module = nullptr);
     CStockMove(const CStockMove& other);
+    CStockMove& operator=(const CStockMove& other) = default;
 
     const char* ID() override { return "kmv"; }
     const char* TableName() override { return "stk_mov"; }

@@ -97,6 +97,9 @@ const char* rs_strstr(const char* text, const char* pattern);        // case-sen
 // ---- Length as read ----------------------------------------------------------------------------------
 // Characters, not bytes, in the UTF-8 build (a euro sign is one); bytes otherwise.
 size_t CharacterCount(const std::string& text);
+// The text cut or padded with blanks on the right to exactly `width` characters, counted as
+// CharacterCount counts them: in the UTF-8 build a character is never cut in two.
+std::string CutAndPad(const std::string& text, size_t width);
 
 // ---- Character sets ----------------------------------------------------------------------------------
 // ISO-8859-1 to UTF-8: every byte is one character, so nothing can fail.

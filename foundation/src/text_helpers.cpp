@@ -216,3 +216,25 @@ size_t CharacterCount(const std::string& text) {
         if ((c & 0xC0) != 0x80) ++count;   // continuation bytes belong to the character before
     return count;
 }
+
+std::string CutAndPad(const std::string& text, size_t width) {
+    size_t end = text.size();
+    size_t characters = 0;
+    if (!IsQuorinUTF8()) {
+        end = std::min(end, width);
+        characters = end;
+    } else {
+        // The cut falls before the lead byte of the first character past the width.
+        for (size_t i = 0; i < text.size(); ++i) {
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+            if (characters == width) {
+                end = i;
+                break;
+            }
+            ++characters;
+        }
+    }
+    std::string fitted = text.substr(0, end);
+    fitted.append(width - characters, ' ');
+    return fitted;
+}

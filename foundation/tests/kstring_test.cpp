@@ -1,10 +1,12 @@
 // The string helpers: AutoString, the three white-space sets, cutting, comparing and splitting.
 #include "errors.h"
 #include "kstring.h"
+#include "test_process.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 TEST(AutoStringTest, ConstructorsAndAppends) {
     EXPECT_EQ(AutoString(42L, "%ld"), "42");
@@ -169,6 +171,32 @@ TEST(StringHelpersTest, BreakString) {
         EXPECT_EQ(BreakString(c.text, c.n, first, second), c.result) << c.text;
         EXPECT_EQ(first, c.first) << c.text;
         EXPECT_EQ(second, c.second) << c.text;
+    }
+}
+
+// The UTF-8 mode is read once per process, so each case runs in a process of its own.
+TEST(StringHelpersTest, CutAndPadCountsCharactersOnlyInUtf8Mode) {
+    struct {
+        const char* utf8;
+        const char* text;
+        const char* width;
+        std::string expected;
+    } cases[] = {
+        {"1", "A\xC3\xA7\xC3\xBA" "car", "3", "A\xC3\xA7\xC3\xBA"},   // "Açúcar" -> "Açú"
+        {"1", "A\xC3\xA7\xC3\xBA" "car", "8", "A\xC3\xA7\xC3\xBA" "car  "},
+        {"1", "\xE2\x82\xAC" "5", "1", "\xE2\x82\xAC"},                    // the euro sign stays whole
+        {"1", "", "2", "  "},
+        {"1", "abc", "0", ""},
+        {"0", "A\xC3\xA7\xC3\xBA" "car", "3", "A\xC3\xA7"},             // bytes: "Aç"
+        {"0", "A\xC3\xA7", "2", "A\xC3"},
+        {"0", "abc", "5", "abc  "},
+    };
+    for (const auto& c : cases) {
+        ProcessOutput run = RunProcess(
+            {std::string(KELM_TEST_PROGRAMS) + "/cut_and_pad", {c.utf8, c.text, c.width}, CurrentEnvironment()});
+        ASSERT_TRUE(run.started) << run.err;
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out, "[" + c.expected + "]\n") << c.utf8 << " " << c.text << " " << c.width;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // A program object for the tests that need GetApp, the company record or the program's number.
+// GetCompany and GetCurrency answer null until a test registers one with SetApp (and null again
+// after SetApp(nullptr)).
 
 #include "basicapp.h"
 

@@ -1,0 +1,311 @@
+#pragma once
+// The document object: one commercial document of any kind held in memory.
+//
+// CKelmDoc holds a document's header, its lines, the serial and batch numbers of its lines, its
+// party (customer, supplier, sales representative, department, or an article on the stock side),
+// series, origin document, tax lines, comments and reasons, and a classification of its kind that
+// every operation of the engine consults. One object serves one side of the business, fixed at
+// construction by an entity letter: the letter picks the family of tables it reads and writes
+// (doc_c_dhd for customers, doc_s_dhd for suppliers, doc_a_dhd for stock, ...). A screen or
+// program creates it, works on it and destroys it within one request; nothing in it is shared.
+//
+// A document's life (dhd_s_tmp):
+//   temporary '1'  a working copy owned by a session (dhd_r_3); dhd_r_4 names the stored document
+//                  it modifies (0 for a new one)
+//   draft     '2'  set aside, not numbered
+//   final     '0'  numbered, signed where the kind is signed; the 1st status character then follows
+//                  its business state (pending, partially fulfilled, closed, voided)
+// ClearObject returns the object to the empty state; loading and the new, temporary and final
+// saves fill it and move the stored document between the states.
+//
+// Stored formats it relies on: the two-letter type code dhd_typcod (document letter, entity
+// letter; dockinds.h), the six-character status texts (docstatus.h) and the serial-number buffer
+// (docserials.h).
+//
+// The classification is a cache of the header and its origin: valid after ClassifyDocument, which
+// every operation that changes the header or its origin calls again.
+//
+// Companions: docheadform.h (header form, process helper, field arguments), docserials.h,
+// doctextlines.h (text lines, product-template lines), docmessages.h (message sentences, amount
+// texts), docstatus.h, enginestate.h.
+
+#include "docheadform.h"
+#include "docmessages.h"
+#include "docserials.h"
+#include "docstatus.h"
+#include "doctextlines.h"
+#include "enginestate.h"
+
+#include "addresses.h"
+#include "articles.h"
+#include "decimal.h"
+#include "dochead.h"
+#include "docitems.h"
+#include "docsignature.h"
+#include "doctypes.h"
+#include "entities.h"
+#include "options.h"
+#include "screens.h"
+#include "services.h"
+#include "stockmoves.h"
+#include "taxes.h"
+
+#include <climits>
+#include <map>
+#include <string>
+#include <vector>
+
+class CCol;
+
+class CKelmDoc : public CRenderVar {
+public:
+    // currentRowIfDetermined when no row addition placed a line.
+    static constexpr int kNoCurrentRow = INT_MAX;
+
+    // Every table made for the letter, then ClearObject; production mode for 'a'; line discount 1,
+    // taxes 1 and 2 on; article options 1 and 2 as the company has them (off without a program
+    // object); party tax class '1'.
+    explicit CKelmDoc(EntTypeEnum letter);
+    // Member-wise, except that the copy's header form belongs to the copy.
+    CKelmDoc(const CKelmDoc& other);
+    CKelmDoc& operator=(const CKelmDoc& other) = default;   // the header form keeps its document
+    ~CKelmDoc() override = default;
+
+    // ---- Virtual operations after CRenderVar's ----------------------------------------------------
+    // The last step of the final save before the commit; false rolls the save back. True here.
+    virtual bool OnSaveObject();
+    // Which line discounts, taxes and article options the document uses, in that order.
+    virtual void SetDiscountsAndFiscalities(bool discount1, bool discount2, bool discount3, bool tax1, bool tax2,
+                                            bool tax3, bool option1, bool option2, bool option3);
+
+    // Empties the object: no record number, every table cleared and its empty record taken (the
+    // empty header becomes the origin too), party tax class '1', no tax totals, no content or import
+    // flags, no lines, no serial numbers, no reasons, not loaded.
+    void ClearObject();
+
+    // ---- State ------------------------------------------------------------------------------------------
+    unsigned long GetRFI() const { return m_nRFI; }                 // 0: none
+    EntTypeEnum GetEntType() const { return m_cEntType; }
+    const char* GetStt();   // the header table's dhd_s_stt, valid until that column changes
+    const dhd_stru& GetOriginDoc() const { return m_Origin; }        // rfi 0: no origin
+    const ent_stru& GetEntRecord() const { return m_EntRecord; }
+    const kit_stru& GetProdRecord() const { return m_ProdRecord; }
+    std::vector<dit_stru>& GetRows() { return m_Rows; }
+    const std::vector<dit_stru>& GetRows() const { return m_Rows; }
+    std::vector<docrow_node_stru>& GetRowsSN() { return m_RowsSN; }
+    bool IsLoaded() const { return m_bLoaded; }
+    bool IsModifying() const { return m_bModifying; }
+    void SetModifying(bool modifying) { m_bModifying = modifying; }
+    bool IsManufacture() const { return m_bManufacture; }
+    int currentRowIfDetermined() const { return m_nCurrentRow; }    // kNoCurrentRow: none
+    void SetExpandSerialNumbers(bool expand) { m_bExpandSerialNumbers = expand; }
+    bool GetExpandSerialNumbers() const { return m_bExpandSerialNumbers; }
+    // Lines referring to documents are shown expanded: the expansion flag is on and the document
+    // mode is dmcBilledDocuments.
+    bool ExpandedDocItems() const;
+    const char* GetOriginName() const { return ""; }
+    CDecimal sumCostImputationDocs() const { return CDecimal(0); }
+
+    // ---- Content (set by the totals and by loading) ------------------------------------------------------
+    bool HasText() const { return m_bHasText; }
+    bool HasArticle() const { return m_bHasArticle; }
+    bool HasDoc() const { return m_bHasDoc; }
+    bool HasService() const { return m_bHasService; }
+    bool HasOther() const { return m_bHasOther; }
+    bool HasQuantities() const { return m_bHasQuantities; }
+
+    // ---- Discounts, taxes and article options the document uses ------------------------------------------
+    bool HasDisct1() const { return m_bDisct1; }
+    bool HasDisct2() const { return m_bDisct2; }
+    bool HasDisct3() const { return m_bDisct3; }
+    bool HasTax1() const { return m_bTax1; }
+    bool HasTax2() const { return m_bTax2; }
+    bool HasTax3() const { return m_bTax3; }
+    bool HasOpt1() const { return m_bOpt1; }
+    bool HasOpt2() const { return m_bOpt2; }
+    bool HasOpt3() const { return m_bOpt3; }
+
+    // ---- Import (the document is being built by the import interface) -------------------------------------
+    void SetImportVoided(bool on) { m_bImportVoided = on; }
+    bool IsImportVoided() const { return m_bImportVoided; }
+    void SetImportClosed(bool on) { m_bImportClosed = on; }
+    bool IsImportClosed() const { return m_bImportClosed; }
+    void SetImportPend(bool on) { m_bImportPend = on; }
+    bool IsImportPend() const { return m_bImportPend; }
+    void SetImportNullItems(bool on) { m_bImportNullItems = on; }
+    bool IsImportNullItems() const { return m_bImportNullItems; }
+    void SetImportCreditItem(bool on) { m_bImportCreditItem = on; }
+    bool IsImportCreditItem() const { return m_bImportCreditItem; }
+    void SetImportItemType(unsigned type) { m_nImportItemType = type; }
+    unsigned GetImportItemType() const { return m_nImportItemType; }
+
+    // ---- Classification ------------------------------------------------------------------------------------
+    // Rewrites every member below from the header and its origin (null, or a record number of 0:
+    // no origin; then every origin-dependent member is false and the origin letter 0).
+    void ClassifyDocument(const dhd_stru& header, const dhd_stru* origin);
+    char ClassifiedDocType() const { return m_Class.docType; }       // the document letter
+    char ClassifiedOrgType() const { return m_Class.orgType; }       // the origin's letter; 0 none
+    unsigned ClassifiedDocMode() const { return m_Class.docMode; }   // 6th status character 1..9; 0
+    char ClassifiedSubStatus() const { return m_Class.subStatus; }   // dhd_f_go
+    bool ClassifiedOriginDoc() const { return m_Class.originDoc; }   // dhd_org and an origin record
+    bool ClassifiedDelayedShippingInvoice() const { return m_Class.delayedShippingInvoice; }   // dhd_f_2 '1'
+    bool ClassifiedInvoiceFromDelivery() const { return m_Class.invoiceFromDelivery; }
+    bool ClassifiedOverOrderOrConsignation() const { return m_Class.overOrderOrConsignation; }   // origin O, N
+    bool IsDeliveryForDelayedShippingInvoice() const { return m_Class.deliveryForDelayedShippingInvoice; }
+    char ClassifiedMoveType() const { return m_Class.moveType; }     // DocMovesStock; 0 none
+    bool ClassifiedWarehouseTransfer() const { return m_Class.warehouseTransfer; }
+    bool ClassifiedPayment() const { return m_Class.payment; }
+    bool ClassifiedFinancial() const { return m_Class.financial; }
+    bool ClassifiedAccountsRP() const { return m_Class.accountsRP; }
+    bool ClassifiedAffectsOrder() const { return m_Class.affectsOrder; }
+    bool ClassifiedMoveIn() const { return m_Class.moveIn; }         // move type A..G
+    bool ClassifiedMoveOut() const { return m_Class.moveOut; }       // move type M..S
+    bool HasArticlesAndInventory() const { return m_Class.articlesAndInventory; }
+
+    // ---- What may be done with the document (read from the working header and the classification) ----------
+    // With an origin only an invoice (I, M, S) not delivered later (dhd_f_2 not '1'); without one
+    // only when no line refers to a document and the letter is not '5'.
+    bool CanChangeEntity() const;
+    // False for a document made from an origin that is a delivery it invoices, a payment or
+    // financial document, or an origin delivered later; else false only for the letter '5' outside
+    // the mode dmcBilledDocuments.
+    bool CanEditRows() const;
+    bool CanAddRows() const;                       // CanEditRows, or the mode dmcBilledDocuments
+    bool CanDeleteRows() const { return CanAddRows(); }
+    // Whether a document of this kind needs an authorisation: customer and supplier kinds only, by
+    // the letter and side.
+    bool RequiresAuthorization() const;
+    bool IsAuthorized() const { return !RequiresAuthorization(); }
+
+    // ---- Print templates ---------------------------------------------------------------------------------------
+    // The column a template names, searched in the line, header, party, series and article tables;
+    // then "ship.<name>" in the shipping address, any other name in the billing address; then
+    // "cnt_..." in the contact and "cmp_..." in the company record. Null when none knows it, and for
+    // a password column (ftPassword), which a template must never print. Remembers the name asked
+    // (without "ship.", GetColName). The column lives as long as its table.
+    CCol* GetCol(const char* name);
+    const char* GetColName() const { return m_sColName.c_str(); }   // valid until the next GetCol
+    // The series' title: the loaded series', else that of the header's series in the current
+    // module's letter (GetDocumentName), else "". Valid until the next call.
+    const char* GetDocName();
+    // dhd_tot converted from dhd_cur at dhd_dt into the base currency; 0 when no rate converts it
+    // (the reason is tracked).
+    CDecimal GetCounterAmount();
+
+    // ---- Serial and batch numbers (docserials.h) ----------------------------------------------------------------
+    // The numbers of the line at `index` of GetRows, made empty with the line's record number on
+    // first use. For an index that is no line: an empty list that belongs to no line (errProgram).
+    std::vector<sn_node_stru>& GetSNMoves(int index);
+    // Reads the line's numbers from stk_sn_mov over stk_sn. False for an index that is no line or
+    // a failed query.
+    bool LoadSNMoves(int index);
+    bool StoreSNMoves(const dit_stru& line) { return true; }   // processing writes the moves
+    // Reads the numbers of the line with that record number from the buffer, on a connection of the
+    // buffer's own (a line scan may hold the main one). False when no line has that record number
+    // or the query fails.
+    bool LoadSNBuffer(unsigned long line);
+    // Replaces the line's buffer rows by its numbers in memory. A number twice in the line fails
+    // with "<id>: Duplicated S/N" (errInvalidInput) after the numbers before it were written; the
+    // caller's transaction undoes them. False also when no line has that record number or a
+    // statement fails.
+    bool StoreSNBuffer(unsigned long line);
+    // The serial-number move type the document gives its numbers: by the document letter and side
+    // ('s' supplier, else customer); 0 for none; the character '0' for a return authorisation that
+    // moves nothing. The flag has no effect.
+    unsigned GetSNMoveType(bool unused = false) const;
+    bool HasSNItems() const;                       // a line's 5th status character is '1' or '2'
+
+    // ---- Component lines (doctextlines.h) ------------------------------------------------------------------------
+    // For a composite current article (kit_s_comp '1'), appends the lines of the first stock-side
+    // document whose party is the article to GetRows as text lines carrying each component's code,
+    // description, quantity and unit. False only when the query fails.
+    bool ExpandManufacturedProducts();
+
+protected:
+    friend class CDocHeadForm;                     // its lists follow the document's series
+
+    // The classification, rewritten whole by ClassifyDocument.
+    struct Classification {
+        char docType = 0;
+        char orgType = 0;
+        unsigned docMode = 0;
+        char subStatus = 0;
+        bool originDoc = false;
+        bool delayedShippingInvoice = false;
+        bool invoiceFromDelivery = false;
+        bool overOrderOrConsignation = false;
+        bool deliveryForDelayedShippingInvoice = false;
+        char moveType = 0;
+        bool warehouseTransfer = false;
+        bool payment = false;
+        bool financial = false;
+        bool accountsRP = false;
+        bool affectsOrder = false;
+        bool moveIn = false;
+        bool moveOut = false;
+        bool articlesAndInventory = true;
+    };
+
+    // The index in m_Rows of the line with that record number; -1 when none.
+    int FindRowIndex(unsigned long line) const;
+
+    // ---- Tables (each of the object's letter unless said otherwise) ----------------------------------------------
+    CDocHeadForm m_Head;              // doc_<t>_dhd; the header being edited, belonging to this object
+    CDocItems m_Items;                // doc_<t>_dit; working table of one line
+    CDocValue m_Values;               // doc_<t>_dvl; tax lines carry dvl_type "TI"
+    CEntityFile m_Entity;             // ent_<t>_ent; the party
+    CEntityClasses m_EntityClass;     // ent_<t>_cls; the party's class
+    CEntFormAddress m_BillAddr;       // ent_<t>_adr; billing address
+    CEntFormAddress m_ShipAddr;       // ent_<t>_adr; shipping address
+    CEntityContact m_Contact;         // ent_<t>_cnt
+    CDocumentSeries m_Series;         // the document's series row
+    CStockMove m_StockMove;
+    CDocSNBuffer m_SNBuffer;          // doc_<t>_snb
+    CStockItem m_Article;             // the article of the current line
+    CStockItem m_Article2;            // the article of a line as stock processing reads it
+    CServiceFile m_Service;           // the service of the current line
+    CWarehouseFile m_Warehouse;
+    CDocLineReason m_LineReason;      // doc_<t>_dci
+    CDocSignature m_Signature;        // doc_<t>_dsg
+    CDocComment m_Comment;            // doc_<t>_dcm
+    CDocTaxes m_Taxes;                // tax totals by rate of the last totals
+
+    // ---- Records and state ---------------------------------------------------------------------------------------
+    char m_cTaxClass = '1';           // the party's cls_taxes: '0' none, '1' default, '2' VAT cash accounting
+    std::string m_sColName;           // the name last asked of GetCol, without "ship."
+    std::string m_sDocName;           // result of GetDocName
+    CDecimal m_dReferredTaxes;        // dhd_taxes of the documents the lines refer to
+    int m_nCurrentRow = kNoCurrentRow;
+    std::map<int, unsigned long> m_OriginRowMap;   // line index -> the line's record number in the origin
+    Classification m_Class;
+    COptions m_RowReasons;            // key the line's record number, label the reason
+    COptions m_HeadReasons;           // key the reason kind letter ("C", "A"), label the reason
+    EntTypeEnum m_cEntType;
+    unsigned long m_nRFI = 0;         // the loaded or stored header; 0 none
+    unsigned long m_nSeriesRFI = 0;   // the series InitSeries loaded
+    dhd_stru m_Header;              // working copy of the header record
+    dhd_stru m_Origin;              // the origin document's header; rfi 0 none
+    dit_stru m_Row;                 // working copy of one line
+    ent_stru m_EntRecord;
+    kit_stru m_ProdRecord;          // the article of the current line
+    bool m_bModifying = false;        // a working copy of a stored document
+    bool m_bManufacture = false;      // production mode
+    bool m_bTransferMode = false;     // warehouse-transfer mode
+    std::vector<dit_stru> m_Rows;     // the lines in display order
+    std::vector<docrow_node_stru> m_RowsSN;   // at most one per line index
+    std::vector<sn_node_stru> m_NoLineSN;     // what GetSNMoves gives for an index that is no line
+    bool m_bLoaded = false;
+    bool m_bHasText = false, m_bHasArticle = false, m_bHasDoc = false;
+    bool m_bHasService = false, m_bHasOther = false, m_bHasQuantities = false;
+    bool m_bExpandSerialNumbers = false;
+    bool m_bSeriesLoaded = false;
+    bool m_bImportOwnsTransaction = false;   // the import interface opened the transaction itself
+    std::vector<unsigned long> m_OrdersToCheck;   // orders whose fulfilment the final save re-checks
+    bool m_bImporting = false;
+    bool m_bImportVoided = false, m_bImportClosed = false, m_bImportPend = false;
+    bool m_bImportNullItems = false, m_bImportCreditItem = false;
+    unsigned m_nImportItemType = 0;
+    bool m_bDisct1 = true, m_bDisct2 = false, m_bDisct3 = false;
+    bool m_bTax1 = true, m_bTax2 = true, m_bTax3 = false;
+    bool m_bOpt1 = false, m_bOpt2 = false, m_bOpt3 = false;
+};

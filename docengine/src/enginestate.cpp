@@ -1,0 +1,15 @@
+#include "enginestate.h"
+
+#include "currencies.h"
+#include "paytypes.h"
+#include "stockmoves.h"
+#include "taxes.h"
+
+void ResetEngineState()
+{
+    ResetTaxState();
+    ResetStockSwitches();
+    ResetDefaultCurrency();
+    ResetDocHelperState();
+    CExchangeInfo::Reload();
+}

@@ -1,0 +1,24 @@
+// Row records of the engine's tables.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+
+namespace docengine {
+
+// A record (a _stru) is cleared with zero bytes: its texts are then empty, its amounts zero and its
+// dates empty (a default-made date would be today).
+template <typename Record>
+void ZeroRecord(Record& record)
+{
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
+}
+
+// Copies at most N - 1 bytes of the text (null gives "") into a text member.
+template <size_t N>
+void CopyText(char (&member)[N], const char* text)
+{
+    std::snprintf(member, N, "%s", text ? text : "");
+}
+
+}  // namespace docengine

@@ -1,0 +1,17 @@
+// Prints "[" CutAndPad(text, width) "]" with the company parameter "UTF8" set to the first argument;
+// the mode is read once per process, so each mode needs a process of its own.
+#include "kstring.h"
+#include "utilities.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    CParameters::SetParameter("UTF8", argv[1]);
+    CParameters::SetLoaded();
+    std::printf("[%s]\n", CutAndPad(argv[2], std::strtoul(argv[3], nullptr, 10)).c_str());
+    return 0;
+}
