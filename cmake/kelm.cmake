@@ -1,5 +1,8 @@
 # Helpers shared by every deliverable's CMakeLists.
 
+# Where the programs are built: laid out as in an installation, www/cgi-bin beside lib.
+set(KELM_CGI_DIR ${CMAKE_BINARY_DIR}/www/cgi-bin)
+
 # kelm_library(NAME LINKS <targets...>)
 # A shared library built from <folder>/src/*.cpp with its public headers in <folder>/include.
 # Only the libraries named in LINKS are visible to it, so a lower layer cannot reach a higher one.
@@ -13,11 +16,17 @@ function(kelm_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  # The libraries of an installation lie together: each finds its siblings beside itself, in the build
+  # tree and once installed alike, and no absolute build path leaks into the installed files.
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN")
 endfunction()
 
 # kelm_program(NAME LINKS <targets...>)
-# A CGI program built from <folder>/src/*.cpp, written as <name>.cgi into the build's cgi-bin folder.
+# A CGI program built from <folder>/src/*.cpp, written as <name>.cgi into the build's www/cgi-bin
+# folder, two levels below the libraries as in an installation.
 function(kelm_program name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
@@ -26,9 +35,11 @@ function(kelm_program name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
   set_target_properties(${name} PROPERTIES
     OUTPUT_NAME ${name}.cgi
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/cgi-bin
-    # build/cgi-bin/../lib while built, <root>/www/cgi-bin/../../lib once installed
-    BUILD_RPATH "$ORIGIN/../lib;$ORIGIN/../../lib")
+    RUNTIME_OUTPUT_DIRECTORY ${KELM_CGI_DIR}
+    # www/cgi-bin/../../lib, built and installed alike: one folder for the loader to search, since
+    # every folder it tries in vain costs each request a few system calls.
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN/../../lib")
 endfunction()
 
 # kelm_tests(FOLDER LINKS <targets...>)

@@ -5,8 +5,8 @@ install_tree() {
   local src=$1 build=$2 root=$3 prog
   mkdir -p "$root/www/cgi-bin" "$root/temp" "$root/lang" "$root/documents"
   for prog in kelm-app kelm-menu kelm-pos kelm-admin; do
-    [ -x "$build/cgi-bin/$prog.cgi" ] || { echo "install: $build/cgi-bin/$prog.cgi is not built" >&2; return 1; }
-    cp -f "$build/cgi-bin/$prog.cgi" "$root/www/cgi-bin/$prog.cgi.new"
+    [ -x "$build/www/cgi-bin/$prog.cgi" ] || { echo "install: $build/www/cgi-bin/$prog.cgi is not built" >&2; return 1; }
+    cp -f "$build/www/cgi-bin/$prog.cgi" "$root/www/cgi-bin/$prog.cgi.new"
     mv -f "$root/www/cgi-bin/$prog.cgi.new" "$root/www/cgi-bin/$prog.cgi"
   done
   # The programs look for their shared libraries in ../../lib (outside the web directory).
