@@ -82,21 +82,6 @@ std::string FileNamePart(const char* text, char blank)
     return part;
 }
 
-// The first `count` characters (UTF-8 sequences count as one in the UTF-8 build), padded with blanks.
-std::string FirstCharacters(const char* text, size_t count)
-{
-    std::string result;
-    size_t taken = 0;
-    const bool utf8 = IsQuorinUTF8();
-    for (const char* p = text; *p && taken < count; ++taken) {
-        result += *p++;
-        while (utf8 && *p && (static_cast<unsigned char>(*p) & 0xC0) == 0x80)
-            result += *p++;
-    }
-    result.append(count - taken, ' ');
-    return result;
-}
-
 CMyDateTime s_stockStartDate(0u);
 bool s_stockStartDateRead = false;
 
@@ -203,7 +188,7 @@ const char* GetMonthName(int month, bool shortForm)
         return name.c_str();
     name = qvString2(nullptr, CMyDateTime::GetMonthNameLong(month));
     if (shortForm && std::strcmp(GetLangID(), "CN") != 0)
-        name = FirstCharacters(name.c_str(), 3);
+        name = CutAndPad(name, 3);
     return name.c_str();
 }
 

@@ -4,6 +4,7 @@
 
 #include "mailtables.h"
 #include "paygateway.h"
+#include "screen_text.h"
 #include "sysdata_fixture.h"
 
 #include "cgi_output.h"

@@ -3,6 +3,7 @@
 // user option list and message box.
 
 #include "params.h"
+#include "screen_text.h"
 #include "sysdata_fixture.h"
 #include "systables.h"
 

@@ -1,13 +1,11 @@
 #pragma once
-// The process-wide error list, option lists and page output as texts a test can compare.
+// The process-wide error list, option lists and page output as texts a test can compare. Foundation
+// only, so the tests of every library can use it; screen_text.h adds what needs the table screens.
 
 #include "cgi_output.h"
 #include "errors.h"
-#include "kelmform.h"
 #include "kstring.h"
 #include "options.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -40,18 +38,4 @@ inline std::string Captured(const std::function<void()>& write)
     write();
     cgiOutputToString(nullptr);
     return page;
-}
-
-// What a screen writes for one stored row: its details page, its edit form and its list.
-inline std::string RowScreens(CKelmForm& screen, unsigned long id)
-{
-    return Captured([&] {
-        ASSERT_TRUE(screen.RowLoad(id));
-        screen.SetMode(modeDetails);
-        screen.Display();
-        ASSERT_TRUE(screen.RowModify());
-        screen.SetMode(modeModify);
-        screen.Edit();
-        screen.List();
-    });
 }
