@@ -29,6 +29,7 @@
 // doctextlines.h (text lines, product-template lines), docmessages.h (message sentences, amount
 // texts), docstatus.h, enginestate.h.
 
+#include "doccalculator.h"
 #include "docheadform.h"
 #include "docmessages.h"
 #include "docserials.h"

@@ -43,6 +43,9 @@ public:
     // Every other column, and every column without a document: CDocHead's lists.
     bool OnAddOptions(const char* name, COptions& options) override;
 
+    // Fills the budget heading dhd_ldg_rec when it is empty or not valid for the document.
+    void BudgetDefaults();
+
 private:
     bool AddWarehouseOptions(COptions& options, long warehouse);   // "rfi, kwh_id" of one warehouse
 

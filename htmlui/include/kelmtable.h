@@ -358,6 +358,11 @@ public:
     bool RowLoad(long id) { return RowLoad(static_cast<unsigned long>(id)); }
     bool RowLoad(int id) { return RowLoad(static_cast<unsigned long>(id)); }
     bool RowLoad(const char* source, unsigned line);
+    // As RowLoad, with the row read "... FOR UPDATE" on the table's connection: inside a transaction the
+    // row stays locked until it ends, and the values read are the latest committed ones, not those of
+    // the transaction's snapshot. Whatever a save reads to change and write back is read this way.
+    bool RowLoadForUpdate(unsigned long id);
+    bool RowLoadForUpdate(const char* where);
     bool GetFirstRow();
     bool GetNextRow();
     unsigned ExecCount(const char* where);
@@ -506,6 +511,7 @@ protected:
     bool m_bCanAdd, m_bCanView, m_bCanDelete, m_bCanModify;
     bool m_bDetail, m_bHasImport, m_bHasExport, m_bAllFieldsEnabled;
     bool m_bRecentMode;
+    bool m_bLockRows = false;   // the next RSOpen reads "FOR UPDATE"
     unsigned m_nNumberFlags;
     bool m_bRowLoaded;
     unsigned m_nColIDSuffix;

@@ -207,6 +207,8 @@ bool CKelmTable::RSOpen(bool count)
     if (m_bJoin)
         statement += "DISTINCT ";
     statement += selectList + " FROM " + tableText + " " + m_sJoin + " WHERE " + conditions + " " + tail;
+    if (m_bLockRows && !count)
+        statement += " FOR UPDATE";
     if (!db->Open("%s", statement.c_str())) {
         TrackIncident(errProgram, strfmt("%s:%d", m_sDeclareSource.c_str(), m_nDeclareLine), "FileDeclare");
         return false;
@@ -387,6 +389,28 @@ bool CKelmTable::LoadDeclaredRow()
     m_bRowLoaded = true;
     m_bBOF = m_bEOF = false;
     return true;
+}
+
+bool CKelmTable::RowLoadForUpdate(unsigned long id)
+{
+    if (id == 0) {
+        TrackError(errProgram, "%s.RowLoadForUpdate: no row", TableName() ? TableName() : "");
+        RowClear();
+        m_bRowLoaded = false;
+        return false;
+    }
+    m_bLockRows = true;
+    bool loaded = RowLoad(id);
+    m_bLockRows = false;
+    return loaded;
+}
+
+bool CKelmTable::RowLoadForUpdate(const char* where)
+{
+    m_bLockRows = true;
+    bool loaded = RowLoad(where);
+    m_bLockRows = false;
+    return loaded;
 }
 
 bool CKelmTable::RowLoad(const char* source, unsigned line)

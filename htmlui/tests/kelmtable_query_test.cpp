@@ -212,6 +212,35 @@ TEST_F(Queries, DeclarationsFiltersAndLocks)
     EXPECT_FALSE(t.IsRSOpen());
 }
 
+TEST_F(Queries, RowLoadForUpdateReadsTheLatestRowAndHoldsItUntilTheEnd)
+{
+    const std::string takeRow = "SELECT itm_qty FROM test_items WHERE itm_code='A1' FOR UPDATE NOWAIT";
+    ItemTable plain, locked;
+    ASSERT_TRUE(m_db->BeginWork());
+    ASSERT_TRUE(plain.RowLoad("itm_code='A1'"));   // fixes the transaction's snapshot
+    Sql("UPDATE test_items SET itm_qty=7 WHERE itm_code='A1'");   // another session commits a change
+    ASSERT_TRUE(plain.RowLoad("itm_code='A1'"));
+    EXPECT_STREQ(plain.GetStr("itm_qty"), "2.00000");
+    ASSERT_TRUE(locked.RowLoadForUpdate("itm_code='A1'")) << Errors();
+    EXPECT_STREQ(locked.GetStr("itm_qty"), "7.00000");
+    EXPECT_NE(m_testDb.Execute(takeRow), "");   // held by this transaction
+    ASSERT_TRUE(m_db->CommitWork());
+    EXPECT_EQ(m_testDb.Execute(takeRow), "");
+
+    ASSERT_TRUE(m_db->BeginWork());
+    ASSERT_TRUE(locked.RowLoadForUpdate(locked.GetCurrentRFI())) << Errors();
+    EXPECT_NE(m_testDb.Execute(takeRow), "");
+    ASSERT_TRUE(m_db->RollbackWork());
+    ASSERT_TRUE(plain.RowLoad("itm_code='A1'"));   // an ordinary read locks nothing
+    EXPECT_EQ(m_db->queries.back().find("FOR UPDATE"), std::string::npos);
+    EXPECT_EQ(m_testDb.Execute(takeRow), "");
+
+    ClearErrors();
+    EXPECT_FALSE(locked.RowLoadForUpdate(0UL));   // never the session's remembered row
+    EXPECT_FALSE(locked.IsRowLoaded());
+    EXPECT_NE(Errors(), "");
+}
+
 TEST_F(Queries, FetchHookSkipsAndStops)
 {
     ItemTable skipAll;
