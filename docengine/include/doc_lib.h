@@ -193,6 +193,15 @@ public:
     // (the reason is tracked).
     CDecimal GetCounterAmount();
 
+    // ---- Totals (doccalculator.h) -------------------------------------------------------------------------------
+    // Recomputes the lines (GetRows, in their order) and the header totals with a calculator: the
+    // header table's row is read into the working header, each line is rewritten in place, a line
+    // referring to a document is given that document's stored tax lines (none for a cash advance or
+    // payment return), the content flags follow the line kinds, the tax lines per rate become the
+    // document's and the totals go back into the header table. False, with nothing changed, when
+    // the tax lines cannot be read; false also when the header table refuses the totals.
+    [[nodiscard]] bool Totalize();
+
     // ---- Serial and batch numbers (docserials.h) ----------------------------------------------------------------
     // The numbers of the line at `index` of GetRows, made empty with the line's record number on
     // first use. For an index that is no line: an empty list that belongs to no line (errProgram).

@@ -30,6 +30,7 @@ public:
     CEntFormAddress& ShipAddr() { return m_ShipAddr; }
     CEntityContact& Contact() { return m_Contact; }
     CDocSNBuffer& SNBuffer() { return m_SNBuffer; }
+    const CDocTaxes& Taxes() const { return m_Taxes; }
     char TaxClass() const { return m_cTaxClass; }
     void SetHasDoc(bool on) { m_bHasDoc = on; }
     void SetRFI(unsigned long id) { m_nRFI = id; }

@@ -1,0 +1,71 @@
+// The stored tax lines of documents.
+#include "doctaxvalues.h"
+
+#include "doccalculator.h"
+
+#include <algorithm>
+#include <string>
+
+namespace docengine {
+
+namespace {
+
+// Ids per statement: 500 ids of up to 20 digits keep the statement near 11,000 characters.
+constexpr size_t kIdsPerStatement = 500;
+
+bool ReadChunk(CDocValue& lines, const unsigned long* first, const unsigned long* last, TaxLinesByDocument& byDocument)
+{
+    if (!lines.RSDeclare("ReadDocTaxValues", __LINE__))
+        return false;
+    std::string where = "dvl_dhd IN (";
+    for (const unsigned long* id = first; id != last; ++id) {
+        if (id != first)
+            where += ',';
+        where += std::to_string(*id);
+    }
+    where += ")";
+    lines.SetWhereClause(where.c_str());
+    lines.SetFilter("dvl_type", "TI");
+    lines.SetOrderBy("dvl_dhd, rfi");
+    if (!lines.RSOpen())
+        return false;
+    while (lines.RSFetch()) {
+        dvl_stru line;
+        lines.GetData(line);
+        byDocument[static_cast<unsigned long>(line.dvl_dhd)].push_back(line);
+    }
+    lines.RSClose();
+    return true;
+}
+
+}  // namespace
+
+bool ReadDocTaxValues(EntTypeEnum letter, const std::vector<unsigned long>& documents, TaxLinesByDocument& byDocument)
+{
+    std::vector<unsigned long> ids;
+    std::copy_if(documents.begin(), documents.end(), std::back_inserter(ids), [](unsigned long id) { return id != 0; });
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    CDocValue lines(nullptr, letter);
+    for (size_t start = 0; start < ids.size(); start += kIdsPerStatement) {
+        const size_t end = std::min(ids.size(), start + kIdsPerStatement);
+        if (!ReadChunk(lines, ids.data() + start, ids.data() + end, byDocument))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace docengine
+
+CDecimal GetDocTaxValues(std::vector<dvl_stru>& values, EntTypeEnum letter, unsigned long documentRfi)
+{
+    values.clear();
+    CDecimal total;
+    docengine::TaxLinesByDocument byDocument;
+    if (!docengine::ReadDocTaxValues(letter, {documentRfi}, byDocument) || byDocument.empty())
+        return total;
+    values = std::move(byDocument.begin()->second);
+    for (const dvl_stru& line : values)
+        total += line.dvl_val;
+    return total;
+}
