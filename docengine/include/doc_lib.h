@@ -27,8 +27,12 @@
 //
 // Companions: docheadform.h (header form, process helper, field arguments), docserials.h,
 // doctextlines.h (text lines, product-template lines), docmessages.h (message sentences, amount
-// texts), docstatus.h, enginestate.h.
+// texts), docstatus.h, enginestate.h; the finance tables: finrecords.h (financial records),
+// bankaccounts.h (checking accounts and movements), budgets.h (budget headings, code trees),
+// fintypes.h (the kinds of money record).
 
+#include "bankaccounts.h"
+#include "budgets.h"
 #include "doccalculator.h"
 #include "docheadform.h"
 #include "docmessages.h"
@@ -36,6 +40,8 @@
 #include "docstatus.h"
 #include "doctextlines.h"
 #include "enginestate.h"
+#include "finrecords.h"
+#include "fintypes.h"
 
 #include "addresses.h"
 #include "articles.h"

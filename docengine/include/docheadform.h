@@ -43,8 +43,20 @@ public:
     // Every other column, and every column without a document: CDocHead's lists.
     bool OnAddOptions(const char* name, COptions& options) override;
 
-    // Fills the budget heading dhd_ldg_rec when it is empty or not valid for the document.
+    // Fills the budget heading dhd_ldg_rec when it is empty or not valid for the document's year
+    // and side (income "R" for customers, expenditure "E" otherwise; a heading, not a group). Then
+    // it takes the heading of the series (sys_params "BDGSER/<year>/<letter>/<series>"), else the
+    // first heading of the side's area (bdg_erp "D" sales for customers, "M" purchases otherwise),
+    // else the first heading of the side that is not a group; else it changes nothing. Nothing
+    // without a document date. The headings are read on a connection of its own.
     void BudgetDefaults();
+    // Keeps the financial record of a payment document or a cash sale ('P', 'L', 'S', 'M') in step
+    // with it: makes it, or voids it with `voiding` (CFinancialRecord::RecordTransaction), against
+    // dhd_ldg_rec (BudgetDefaults when it is empty). True for other documents and, once no heading
+    // was found and fin_budget holds no row, for the rest of the process. False, with the record's
+    // note appended to `message`, when the record fails; false with "_sPlease_specify_Budget" when
+    // budgets are kept but the document has no heading. The caller's transaction rolls back.
+    bool UpdateFinancialRecord(std::string& message, bool voiding);
 
 private:
     bool AddWarehouseOptions(COptions& options, long warehouse);   // "rfi, kwh_id" of one warehouse

@@ -25,11 +25,6 @@ CDocHeadForm& CDocHeadForm::operator=(const CDocHeadForm& other)
     return *this;
 }
 
-void CDocHeadForm::BudgetDefaults()
-{
-    // Budget headings come with the finance records; until then a document keeps its heading.
-}
-
 bool CDocHeadForm::AddWarehouseOptions(COptions& options, long warehouse)
 {
     return FillOptions(options, "SELECT rfi, kwh_id FROM stk_warehouse WHERE rfi=%ld", warehouse);

@@ -380,7 +380,9 @@ public:
     bool RowDelete(unsigned long id);
     // Carries out the pending add, change or delete. An add or change is refused when the last
     // form read met an invalid date or a drop-down key that OnAddOptions does not list (asked with
-    // the posted values in place; a list the table does not make takes any key).
+    // the posted values in place; a list the table does not make takes any key). Once OnRowSave
+    // or OnRowDelete has run, OnRowFinish always follows with the outcome, so that a hook can end
+    // what it began (a transaction of its own).
     bool RowSave();
     bool RowDataChangedOnSave() const { return m_bRowDataChanged; }
     void SetCheckWhere(bool check) { m_bCheckWhere = check; }
@@ -402,7 +404,8 @@ public:
     // True when the table's form offers the column for editing: HandleColInForm agrees, its
     // display flags hold dfEdit and it is not KeptFromPost. Only such columns are read from a post.
     bool OffersForEditing(CCol& column);
-    void GetFormData();                               // every column OffersForEditing, from the post
+    // Every column OffersForEditing, from the post. Virtual: a table may work on what was posted.
+    virtual void GetFormData();
     bool GetFormDataForColumn(const char* name);
     void EnableAllFields();
     void EnableField(const char* name);

@@ -262,12 +262,15 @@ bool CKelmTable::RowSave()
     modeType logMode;
     if (m_bAdding) {
         logMode = modeAdd;
-        if (!BuildInsert(statement))
+        if (!BuildInsert(statement)) {
+            OnRowFinish(false);
             return false;
+        }
     } else if (m_bModifying) {
         logMode = modeModify;
         if (StaleEdit()) {
             TrackError(errInvalidInput, "_sCancel_edit_to_avoid_loosing_changes_made_by_another_User");
+            OnRowFinish(false);
             return false;
         }
         int line = 0;

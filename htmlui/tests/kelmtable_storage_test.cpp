@@ -243,6 +243,20 @@ TEST_F(Storage, HooksRunInOrder)
                                                  "OnRowFinish(true)", "AutoLogAction 302"}));
 }
 
+TEST_F(Storage, ARefusedDefaultEndsTheSave)
+{
+    class NoDefaults : public ItemTable {
+    public:
+        bool OnDefaults(CCol*) override { return false; }
+    };
+    NoDefaults t;
+    ASSERT_TRUE(t.RowAdd());
+    t.Set("itm_name", "Without defaults");
+    EXPECT_FALSE(t.RowSave());
+    EXPECT_EQ(t.hooks, std::vector<std::string>{"OnRowFinish(false)"});
+    EXPECT_TRUE(m_db->Taken("INSERT").empty());
+}
+
 TEST_F(Storage, InvalidFormDataIsRefused)
 {
     ItemTable t;
@@ -274,6 +288,7 @@ TEST_F(Storage, StaleEditsAreRefused)
     EXPECT_NE(Errors().find("_sCancel_edit_to_avoid_loosing_changes_made_by_another_User"), std::string::npos);
     EXPECT_EQ(NameOf(m_apple), "Apple");
     EXPECT_TRUE(stale.RowModifying());
+    EXPECT_EQ(stale.hooks, std::vector<std::string>{"OnRowFinish(false)"});   // what OnRowSave began ends
 
     ItemTable current;
     current.UseSuffix(1);
