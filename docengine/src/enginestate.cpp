@@ -1,5 +1,7 @@
 #include "enginestate.h"
 
+#include "docnumbering.h"
+
 #include "currencies.h"
 #include "paytypes.h"
 #include "stockmoves.h"
@@ -12,4 +14,5 @@ void ResetEngineState()
     ResetDefaultCurrency();
     ResetDocHelperState();
     CExchangeInfo::Reload();
+    ResetCreditCheckState();
 }
