@@ -36,8 +36,10 @@
 #include "doccalculator.h"
 #include "docheadform.h"
 #include "docmessages.h"
+#include "docnumbering.h"
 #include "docserials.h"
 #include "docstatus.h"
+#include "docstorage.h"
 #include "doctextlines.h"
 #include "enginestate.h"
 #include "finrecords.h"
@@ -237,8 +239,83 @@ public:
     // description, quantity and unit. False only when the query fails.
     bool ExpandManufacturedProducts();
 
+    // ---- Series, number and party (docnumbering.h) ---------------------------------------------------------------
+    // Loads the document's series once: by the series row, else by the series id (escaped) or, without
+    // one, the type code of the doc_types row, each among the series of the document's letter. With
+    // all three empty the series is forgotten and the answer is false. A loaded series stays until then.
+    bool InitSeries(unsigned long docType, unsigned long series, const char* seriesId);
+    // InitSeries, then for a document without a number: the series' next number (moved past the
+    // numbers used when the series is numbered), series, type code, module, dates, warehouses and
+    // stamp-duty rate; the document mode (taxIncluded -1: as ser_pos says, 1 yes, other no); the
+    // classification; the 2nd and 3rd status characters. False only when the series is not found.
+    bool SetDocStatusAndSeries(unsigned long docType, unsigned long series, int taxIncluded, const char* seriesId);
+    // Production and transfer mode off, then the document mode into the header status: financial
+    // '8' and payment '1' (without origin), production '6' (letters 4 5 6, production mode on),
+    // transfer '7' (X, transfer mode on), else '2'. taxIncluded sets the 4th character to '1', never
+    // for a payment.
+    void SetDocMode(const char* typcod, const char* originTypcod, bool taxIncluded);
+    // The series lock: inside the open transaction that will number the document, and as its first
+    // statement, reads the document's series row "... FOR UPDATE" into `series` (on that table's
+    // connection) for UpdateSqNo. False when no transaction is open (errProgram) or the row is missing.
+    [[nodiscard]] bool LockSeries(CDocumentSeries& series);
+    // Fixes dhd_sqno: the series' next number when that is higher, then past every final document
+    // of the series in the calendar year of dhd_dt. With `advance` the series' next number becomes
+    // the one after it (never moved back) and ser_last_dhd this document. With `signedCheck` a
+    // signed series must know its previous document. `series` is the row LockSeries read (null: the
+    // series is read again by ser_lang, ser_ent and dhd_ser). Sets "nPrevDHD". False with
+    // "Invalid Document Number" (errInformation) when the series is not the document's, a number
+    // cannot grow or the series cannot be stored; the signed checks report their own texts.
+    [[nodiscard]] bool UpdateSqNo(CDocumentSeries* series, bool advance, bool signedCheck);
+    // Sets the party (production mode: the article) and, when it changed or "bResetEnt" is set, its
+    // defaults: credit check of invoices and delivery memos, addresses, courier, sales
+    // representative, project, terms, currency, due date, price list, withholding, discount table
+    // and the 3rd status character of its tax class. 0 or a party that does not load clears the
+    // party (false). A kit or package that already has a product template is refused (false).
+    bool SetDocEntity(unsigned long party);
+    // The credit check of the party table's current row for a new amount due on `due`: the limit
+    // against the open balance (its final documents of the account, neither closed nor voided), then
+    // the credit days against the due date and the overdue invoices and debit memos. Corrects the
+    // party's ent_bal to that open balance through a connection of its own, outside any
+    // transaction: no caller may hold that party row in an open transaction.
+    bool CheckCreditLimit(CEntityFile& party, const CMyDateTime& due, const CDecimal& amount);
+    // The due date dhd_dt_ef from dhd_dt (today when empty) by the classified letter: 'A' 30 days
+    // on, 'I' by the terms (dhd_terms, else the party's ent_cond), others the document date; then the
+    // header's budget defaults. False when it came out empty.
+    bool SetDateEff();
+    // Fills an empty dhd_obs: the text given, else the series' default comments, else for I, M, S
+    // the general ones. Always true.
+    bool AddDocComments(const char* text = nullptr);
+    // Clears both tables and unpacks a one-off party text (dhd_ent_data) into them.
+    static void ExpandTemporaryEntity(const char* text, CEntityFile& entity, CEntityAddr& address);
+    friend void UpdateTempEntData(CKelmDoc& doc);
+
+    // ---- Loading and storing (docstorage.h) ----------------------------------------------------------------------
+    enum enumDocEditModes { editTemporary = 0, editFinal = 1, editDraft = 2 };
+    // Loads document `id` with its origin, party, addresses, lines (dit_pos renumbered 1..n), line
+    // and header reasons, comment, tax lines and signature; with the expansion flag, in printable
+    // form. `order` replaces "dit_pos,rfi" and must be the program's own fixed text (column names,
+    // ASC or DESC), never a posted value. Reads beside the line scan on connections of its own, which
+    // see committed rows only: never used on the document a transaction is saving. False for 0, a
+    // missing header row or an order text that is not a plain column list.
+    bool LoadObject(unsigned long id, bool unused = false, const char* order = nullptr);
+    // Writes the document in `mode`; with `storeSerialNumbers` the buffer of each new line too.
+    // Refuses a header without status, mode or series ("StoreDoc", errInvalidInput). Stops at the
+    // first failed row; the caller's transaction undoes what was written.
+    bool StoreDoc(enumDocEditModes mode, bool storeSerialNumbers);
+    // Replaces the reason of that document, line (0: the header) and kind ('A', 'C', 'F').
+    bool SaveDocLineReason(unsigned long document, unsigned long line, char type, const char* reason);
+
 protected:
     friend class CDocHeadForm;                     // its lists follow the document's series
+    friend class CDocLoad;                         // one run of LoadObject
+    friend class CDocStore;                        // one run of StoreDoc
+
+    // The 3rd status character from the kind and the party's tax class, into the header table and
+    // m_Header.
+    void WriteAccountStatus();
+    // The defaults a newly set party gives the header (SetDocEntity).
+    void TakePartyDefaults(unsigned long party);
+    bool ClearDocEntity();                         // no party; answers false
 
     // The classification, rewritten whole by ClassifyDocument.
     struct Classification {

@@ -5,7 +5,8 @@
 // of the process: the tax rates and default rate, the stock switches of the company, the base
 // currency, the request's default payment type and stock start date, the exchange rates. A process
 // that runs more than one request's worth of work (a test program) forgets them all between runs
-// with ResetEngineState. Every new cache of the engine is forgotten here too.
+// with ResetEngineState. Every new cache of the engine is forgotten here too (the credit check's
+// count of overdue documents, for one).
 
 // Forgets every cached answer listed above; the next use reads the database again.
 void ResetEngineState();

@@ -1,6 +1,7 @@
 #include "enginestate.h"
 
 #include "fintypes.h"
+#include "docnumbering.h"
 
 #include "currencies.h"
 #include "paytypes.h"
@@ -15,4 +16,5 @@ void ResetEngineState()
     ResetDocHelperState();
     CExchangeInfo::Reload();
     ResetFinanceState();
+    ResetCreditCheckState();
 }

@@ -1,0 +1,258 @@
+// Storing the document object, its reasons, and the documents a payment settles.
+#include "doc_lib.h"
+
+#include "records.h"
+
+#include "company.h"
+#include "datetime.h"
+#include "dockinds.h"
+#include "errors.h"
+#include "mydb.h"
+#include "resources.h"
+#include "users.h"
+
+#include <cstdlib>
+#include <string>
+
+using docengine::CopyText;
+
+// One run of StoreDoc, from the header read in its first step.
+class CDocStore {
+public:
+    CDocStore(CKelmDoc& doc, CKelmDoc::enumDocEditModes mode) : m_doc(doc), m_mode(mode) {}
+
+    bool HeaderRow(bool existing);
+    bool NewLines(bool storeSerialNumbers);
+    bool ExistingLines();
+    bool Comment();
+    bool TaxLines();
+    bool HeadReason();
+
+private:
+    bool NewLine(size_t index, bool storeSerialNumbers);
+    const char* Reason(unsigned long line) const;
+    std::string OfDocument(const char* column) const
+    {
+        return std::string(column) + "=" + std::to_string(m_doc.m_nRFI);
+    }
+
+    CKelmDoc& m_doc;
+    CKelmDoc::enumDocEditModes m_mode;
+};
+
+bool CKelmDoc::StoreDoc(enumDocEditModes mode, bool storeSerialNumbers)
+{
+    m_Head.GetData(m_Header);
+    if (m_Header.dhd_s_stt[0] == '\0' || StatusAt(m_Header.dhd_s_stt, hsDocMode) <= dmcNone ||
+        slen(m_Header.dhd_ser) == 0) {
+        TrackError(errInvalidInput, "StoreDoc");
+        return false;
+    }
+    const bool temporary = m_Head.IsTemporary();
+    const bool existing = temporary && m_nRFI != 0;
+    CDocStore store(*this, mode);
+    if (!store.HeaderRow(existing)) {
+        m_Items.RowReset();
+        return false;
+    }
+    bool stored = existing ? store.ExistingLines() : store.NewLines(storeSerialNumbers);
+    stored = stored && store.Comment() && store.TaxLines() && store.HeadReason();
+    if (stored && !temporary) {
+        const std::string number = std::string(m_Header.dhd_ser) + " " + m_Header.dhd_sqno;
+        LogAction(modeView, qvString2(nullptr, "_sDocument_stored"), m_Head.TableName(), static_cast<long>(m_nRFI),
+                  number.c_str(), m_Header.dhd_ent_data);
+    }
+    m_Items.RowReset();
+    m_Head.GetData(m_Header);
+    return stored;
+}
+
+// A temporary document already stored is updated in place; any other is inserted under the
+// document's record number (a new one when it has none).
+bool CDocStore::HeaderRow(bool existing)
+{
+    CKelmDoc& doc = m_doc;
+    CDocHeadForm& head = doc.m_Head;
+    if (existing) {
+        // The stored row is read back first so that the update writes every value that differs.
+        if (!head.RowLoad(doc.m_nRFI) || !head.RowModifyLoaded())
+            return false;
+    } else if (!head.RowAdd()) {
+        return false;
+    }
+    doc.m_Header.rfi = doc.m_nRFI;
+    SetDocPriority(doc.m_Header);
+    if (!head.SetData(doc.m_Header) || !head.Set("dt_modified", strtimestamp(0)) || !head.RowSave())
+        return false;
+    doc.m_nRFI = head.GetCurrentRFI();
+    return true;
+}
+
+bool CDocStore::NewLines(bool storeSerialNumbers)
+{
+    for (size_t index = 0; index < m_doc.m_Rows.size(); ++index) {
+        if (!NewLine(index, storeSerialNumbers))
+            return false;
+    }
+    return true;
+}
+
+bool CDocStore::NewLine(size_t index, bool storeSerialNumbers)
+{
+    CKelmDoc& doc = m_doc;
+    CDocItems& items = doc.m_Items;
+    dit_stru& line = doc.m_Rows[index];
+    const unsigned long before = line.rfi;
+    const long replaced = line.dit_r_4;
+    if (!items.RowAdd())
+        return false;
+    if (doc.m_bModifying) {
+        // A final or draft save puts each line back under the record number of the line it replaces.
+        line.rfi = 0;
+        if (m_mode != CKelmDoc::editTemporary) {
+            line.rfi = static_cast<unsigned long>(replaced);
+            line.dit_r_4 = 0;
+        }
+    }
+    const dhd_stru& header = doc.m_Header;
+    line.dit_dhd = static_cast<long>(doc.m_nRFI);
+    line.dit_dt = header.dhd_dt;
+    line.dit_wrk = header.dhd_wrk;
+    line.dit_prj = header.dhd_prj;
+    CopyText(line.dit_typcod, header.dhd_typcod);
+    if (line.dit_pos == 0)
+        line.dit_pos = static_cast<long>(index);
+    if (!items.SetData(line) || !items.RowSave())
+        return false;
+    items.GetData(line);
+    if (storeSerialNumbers && !doc.StoreSNBuffer(line.rfi))
+        return false;
+
+    // The line's reason: one entered on the line it was copied from moves to the new line; else it
+    // is kept under the line's number before this store (under the new one in a temporary store)
+    // or under the stored line it replaces.
+    const std::string added = std::to_string(line.rfi);
+    std::string key = m_mode == CKelmDoc::editTemporary ? added : std::to_string(before);
+    auto copied = doc.m_OriginRowMap.find(static_cast<int>(index));
+    if (copied != doc.m_OriginRowMap.end()) {
+        const std::string source = std::to_string(copied->second);
+        if (const char* reason = doc.m_RowReasons.LookupKeyUnsafe(source.c_str())) {
+            const std::string text = reason;
+            doc.m_RowReasons.Remove(source);
+            doc.m_RowReasons.Add(added, text);
+        }
+        doc.m_OriginRowMap.erase(copied);
+        key = added;
+    }
+    const char* reason = key != "0" ? doc.m_RowReasons.LookupKeyUnsafe(key.c_str()) : nullptr;
+    if (!reason && replaced != 0)
+        reason = doc.m_RowReasons.LookupKeyUnsafe(std::to_string(replaced).c_str());
+    return !reason || doc.SaveDocLineReason(doc.m_nRFI, line.rfi, CDocLineReason::reasonLine, reason);
+}
+
+const char* CDocStore::Reason(unsigned long line) const
+{
+    return m_doc.m_RowReasons.LookupKeyUnsafe(std::to_string(line).c_str());
+}
+
+// The lines of a temporary document are stored by the line operations as they change; only an
+// invoice made from deliveries rewrites them here.
+bool CDocStore::ExistingLines()
+{
+    CKelmDoc& doc = m_doc;
+    CDocItems& items = doc.m_Items;
+    const bool fromDelivery = IsInvoiceFromDelivery(doc.m_Header.dhd_typcod, doc.m_Origin.dhd_typcod);
+    for (dit_stru& line : doc.m_Rows) {
+        if (fromDelivery) {
+            if (!items.RowLoad(line.rfi) || !items.RowModifyLoaded() || !items.SetData(line) || !items.RowSave())
+                return false;
+            items.GetData(line);
+            continue;
+        }
+        if (!doc.StoreSNBuffer(line.rfi))
+            return false;
+        const char* reason = Reason(line.rfi);
+        if (reason && !doc.SaveDocLineReason(doc.m_nRFI, line.rfi, CDocLineReason::reasonLine, reason))
+            return false;
+    }
+    return true;
+}
+
+bool CDocStore::Comment()
+{
+    CDocComment& comment = m_doc.m_Comment;
+    if (!comment.ExecDelete(OfDocument("dcm_dhd").c_str()))
+        return false;
+    const std::string note = m_doc.m_Head.GetStr("dhd_obs");
+    if (note.empty())
+        return true;
+    return comment.RowAdd() && comment.Set("dcm_dhd", m_doc.m_nRFI) && comment.Set("dcm_text", note.c_str()) &&
+           comment.RowSave();
+}
+
+bool CDocStore::TaxLines()
+{
+    CDocValue& values = m_doc.m_Values;
+    if (!values.ExecDelete((OfDocument("dvl_dhd") + " AND dvl_type='TI'").c_str()))
+        return false;
+    for (dvl_stru line : m_doc.m_Taxes.Lines()) {
+        line.rfi = 0;
+        line.dvl_dhd = static_cast<long>(m_doc.m_nRFI);
+        CopyText(line.dvl_type, "TI");
+        if (!values.RowAdd() || !values.SetData(line) || !values.RowSave())
+            return false;
+    }
+    return true;
+}
+
+// Only the first reason of the whole document is stored.
+bool CDocStore::HeadReason()
+{
+    OptionEntries& reasons = m_doc.m_HeadReasons.GetValues();
+    if (reasons.empty() || reasons.front()->second.empty() || reasons.front()->first.empty())
+        return true;
+    return m_doc.SaveDocLineReason(m_doc.m_nRFI, 0, reasons.front()->first[0], reasons.front()->second.c_str());
+}
+
+bool CKelmDoc::SaveDocLineReason(unsigned long document, unsigned long line, char type, const char* reason)
+{
+    m_LineReason.RowReset();
+    m_LineReason.Set("dci_reason", reason ? reason : "");
+    return m_LineReason.SaveReason(document, line, static_cast<CDocLineReason::ReasonType>(type));
+}
+
+// ---- The documents a payment settles ---------------------------------------------------------------------------
+
+bool GetRelatedDocItems(unsigned long document, std::vector<RelatedDocsStru>& items, CMyDB& lineDb, CMyDB& headDb,
+                        const char* headTable, const char* lineTable)
+{
+    if (!headTable || !lineTable || !IsPlainSQLName(headTable) || !IsPlainSQLName(lineTable)) {
+        TrackError(errProgram, "GetRelatedDocItems: invalid table name");
+        return false;
+    }
+    if (!lineDb.Open("SELECT dit_itm,dit_s_stt,dit_uc,dit_up FROM %s WHERE dit_dhd=%lu", lineTable, document))
+        return false;
+    bool appended = false;
+    while (lineDb.Fetch()) {
+        if (!IsLineKind(lineDb.GetColValue(2), lkDocument))
+            continue;
+        const unsigned long named = std::strtoul(lineDb.GetColValue(1), nullptr, 10);
+        const CDecimal amount(lineDb.GetColValue(4));
+        if (!headDb.Open("SELECT dhd_ser,dhd_sqno,dhd_dt,dhd_srep FROM %s WHERE rfi=%lu", headTable, named))
+            continue;
+        if (headDb.Fetch()) {
+            RelatedDocsStru item;
+            item.salesRep = std::atol(headDb.GetColValue(4));
+            item.document = std::string(headDb.GetColValue(1)) + " " + TrimLeft(headDb.GetColValue(2));
+            CMyDateTime date(0u);
+            date.SetDate(headDb.GetColValue(3), "yyyy-mm-dd");
+            item.date = date.FormatDate();
+            item.amount = fmtnum(amount, 0, 0, fmtMoney | fmtThousands);
+            items.push_back(item);
+            appended = true;
+        }
+        headDb.Close();
+    }
+    lineDb.Close();
+    return appended;
+}
