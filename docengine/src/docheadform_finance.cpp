@@ -49,6 +49,9 @@ void CDocHeadForm::BudgetDefaults()
         return;
     const int year = date.GetYear();
     CMyDB db;
+    // A company that keeps no budgets may not have the table at all: its documents keep no heading.
+    if (s_budgetsNotInUse || !db.TableExists("fin_budget"))
+        return;
     long current = GetInt("dhd_ldg_rec");
     if (current != 0 && db.ExistAny("fin_budget WHERE rfi=%ld AND bdg_year=%d AND bdg_type='%c' AND bdg_s_grp='0'",
                                     current, year, kind))
