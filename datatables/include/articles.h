@@ -177,6 +177,28 @@ public:
 bool HandleFamilyOptions(COptions& options, const char* column, const char* value, bool choosing, bool byCode);
 
 // ---- stk_det ----------------------------------------------------------------------------------------------------
+// One stk_det row, members in column order. det_ety is "s" for suppliers; det_upnet, det_upmin,
+// det_upmax and det_uplast are net unit costs in the base currency.
+struct det_stru {
+    unsigned long rfi;
+    long det_kit;
+    char det_ety[1 + 1];
+    long det_ent;
+    char det_kit_id[80 + 1];
+    char det_unit[15 + 1];
+    CDecimal det_up;
+    CDecimal det_dsc1;
+    CDecimal det_dsc2;
+    CDecimal det_dsc3;
+    CDecimal det_upnet;
+    CDecimal det_upmin;
+    CDecimal det_upmax;
+    CDecimal det_uplast;
+    char det_obs[40 + 1];
+    CMyDateTime dt_created;
+    CMyDateTime dt_modified;
+};
+
 class CArticleDetails : public CKelmForm {
 public:
     explicit CArticleDetails(CKelmModule* module = nullptr);
@@ -187,6 +209,9 @@ public:
 
     // det_kit: the articles (the current one selected); det_ent: the suppliers.
     bool OnAddOptions(const char* name, COptions& options) override;
+
+    void GetData(det_stru& record);                   // zeroes the record, then copies the row
+    bool SetData(const det_stru& record);             // every member back into its column
 };
 
 // True when a stock movement or a saved (not temporary) document line of that line type ('P'

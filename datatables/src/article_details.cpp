@@ -3,6 +3,7 @@
 #include "articles.h"
 
 #include "column_name.h"
+#include "doc_fields.h"
 #include "entactions.h"
 #include "table_probe.h"
 
@@ -63,6 +64,51 @@ bool CArticleDetails::OnAddOptions(const char* name, COptions& options)
         return true;
     }
     return false;
+}
+
+void CArticleDetails::GetData(det_stru& r)
+{
+    using namespace docfields;
+    Zero(r);
+    r.rfi = static_cast<unsigned long>(GetLong(*this, "rfi"));
+    r.det_kit = GetLong(*this, "det_kit");
+    CopyText(*this, "det_ety", r.det_ety);
+    r.det_ent = GetLong(*this, "det_ent");
+    CopyText(*this, "det_kit_id", r.det_kit_id);
+    CopyText(*this, "det_unit", r.det_unit);
+    r.det_up = GetDecimal(*this, "det_up");
+    r.det_dsc1 = GetDecimal(*this, "det_dsc1");
+    r.det_dsc2 = GetDecimal(*this, "det_dsc2");
+    r.det_dsc3 = GetDecimal(*this, "det_dsc3");
+    r.det_upnet = GetDecimal(*this, "det_upnet");
+    r.det_upmin = GetDecimal(*this, "det_upmin");
+    r.det_upmax = GetDecimal(*this, "det_upmax");
+    r.det_uplast = GetDecimal(*this, "det_uplast");
+    CopyText(*this, "det_obs", r.det_obs);
+    r.dt_created = GetDate(*this, "dt_created");
+    r.dt_modified = GetDate(*this, "dt_modified");
+}
+
+bool CArticleDetails::SetData(const det_stru& r)
+{
+    bool ok = Set("rfi", r.rfi);
+    ok &= Set("det_kit", r.det_kit);
+    ok &= Set("det_ety", r.det_ety);
+    ok &= Set("det_ent", r.det_ent);
+    ok &= Set("det_kit_id", r.det_kit_id);
+    ok &= Set("det_unit", r.det_unit);
+    ok &= Set("det_up", r.det_up);
+    ok &= Set("det_dsc1", r.det_dsc1);
+    ok &= Set("det_dsc2", r.det_dsc2);
+    ok &= Set("det_dsc3", r.det_dsc3);
+    ok &= Set("det_upnet", r.det_upnet);
+    ok &= Set("det_upmin", r.det_upmin);
+    ok &= Set("det_upmax", r.det_upmax);
+    ok &= Set("det_uplast", r.det_uplast);
+    ok &= Set("det_obs", r.det_obs);
+    ok &= Set("dt_created", r.dt_created.GetDateTime());
+    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
+    return ok;
 }
 
 // ---- Usage of an article ------------------------------------------------------------------------------------

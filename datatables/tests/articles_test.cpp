@@ -10,6 +10,7 @@
 #include "resources.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,6 +347,46 @@ TEST_F(Articles, ArticleTermsTableIsMaintainedOutsideTheGenericScreens)
     EXPECT_TRUE(details.OnAddOptions("det_kit", articles));
     EXPECT_EQ(Labels(articles), std::vector<std::string>{"A1"});
     EXPECT_EQ(articles.m_sSelected, std::to_string(a1));
+}
+
+TEST_F(Articles, ArticleTermsRecordRoundTrip)
+{
+    CArticleDetails details;
+    ASSERT_TRUE(details.CheckSQLTable()) << Errors();
+    auto record = std::make_unique<det_stru>();
+    std::memset(static_cast<void*>(record.get()), 0, sizeof *record);
+    record->det_kit = 7;
+    std::snprintf(record->det_ety, sizeof record->det_ety, "%s", "s");
+    record->det_ent = 3;
+    std::snprintf(record->det_kit_id, sizeof record->det_kit_id, "%s", "SUP-7");
+    std::snprintf(record->det_unit, sizeof record->det_unit, "%s", "UN");
+    record->det_up = CDecimal("12.5");
+    record->det_dsc3 = CDecimal("2.25");
+    record->det_upnet = CDecimal("11.12345");
+    record->det_upmin = CDecimal("9");
+    record->det_upmax = CDecimal("13");
+    record->det_uplast = CDecimal("11");
+    std::snprintf(record->det_obs, sizeof record->det_obs, "%s", "delivery on Mondays");
+    ASSERT_TRUE(details.RowAdd());
+    ASSERT_TRUE(details.SetData(*record));
+    ASSERT_TRUE(details.RowSave()) << Errors();
+    EXPECT_EQ(One("SELECT det_kit, det_ety, det_ent, det_kit_id, det_unit, det_up, det_dsc3, det_upnet, det_upmin, "
+                  "det_upmax, det_uplast, det_obs FROM stk_det"),
+              "7|s|3|SUP-7|UN|12.50000|2.25000|11.12345|9.00000|13.00000|11.00000|delivery on Mondays");
+
+    CArticleDetails loaded;
+    ASSERT_TRUE(loaded.RowLoad("det_kit=7 AND det_ety='s' AND det_ent=3"));
+    auto read = std::make_unique<det_stru>();
+    loaded.GetData(*read);
+    EXPECT_EQ(read->rfi, details.GetCurrentRFI());
+    EXPECT_STREQ(read->det_kit_id, "SUP-7");
+    EXPECT_TRUE(read->det_upnet == CDecimal("11.12345"));
+    EXPECT_FALSE(read->dt_created.IsEmpty());
+    read->det_upmin = CDecimal("8.5");
+    ASSERT_TRUE(loaded.RowModifyLoaded());
+    ASSERT_TRUE(loaded.SetData(*read));
+    ASSERT_TRUE(loaded.RowSave()) << Errors();
+    EXPECT_EQ(One("SELECT det_upmin, det_upmax FROM stk_det"), "8.50000|13.00000");
 }
 
 }  // namespace

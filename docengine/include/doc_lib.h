@@ -27,9 +27,11 @@
 //
 // Companions: docheadform.h (header form, process helper, field arguments), docserials.h,
 // doctextlines.h (text lines, product-template lines), docmessages.h (message sentences, amount
-// texts), docstatus.h, enginestate.h; the finance tables: finrecords.h (financial records),
-// bankaccounts.h (checking accounts and movements), budgets.h (budget headings, code trees),
-// fintypes.h (the kinds of money record).
+// texts), docstatus.h, enginestate.h, doccalculator.h (amounts and taxes), docnumbering.h (numbers,
+// series lock, one-off party), docstorage.h (the stored form), stockeffects.h (stock and cost of
+// lines), stockcache.h (the rows they change), docprices.h (prices and costs set by documents); the
+// finance tables: finrecords.h (financial records), bankaccounts.h (checking accounts and
+// movements), budgets.h (budget headings, code trees), fintypes.h (the kinds of money record).
 
 #include "bankaccounts.h"
 #include "budgets.h"
@@ -37,6 +39,7 @@
 #include "docheadform.h"
 #include "docmessages.h"
 #include "docnumbering.h"
+#include "docprices.h"
 #include "docserials.h"
 #include "docstatus.h"
 #include "docstorage.h"
@@ -44,6 +47,8 @@
 #include "enginestate.h"
 #include "finrecords.h"
 #include "fintypes.h"
+#include "stockcache.h"
+#include "stockeffects.h"
 
 #include "addresses.h"
 #include "articles.h"
@@ -305,6 +310,24 @@ public:
     // Replaces the reason of that document, line (0: the header) and kind ('A', 'C', 'F').
     bool SaveDocLineReason(unsigned long document, unsigned long line, char type, const char* reason);
 
+    // ---- Stock effects of a line (stockeffects.h) -----------------------------------------------------------
+    // Writes the line's stock-move rows (stk_mov), or with `remove` deletes them ("kmv_ety='%c' AND
+    // kmv_dit=%ld"). Adding, the line takes the header's date and currency; with `setPrices` an article
+    // line's cost is set by SetDocItemPrices first; a transfer (move type 'O') writes a second row for
+    // the destination (kmv_loc dit_loc2, kmv_type "E"). Nothing is done (true) without a header record
+    // number, or without a line record number outside production orders ('4'). False appends "%s - %s"
+    // ("_eFailed_to_update_stock_item", the reason) to `error`.
+    bool ProcessStockMove(const dhd_stru& header, dit_stru& line, bool remove, std::string& error, bool setPrices);
+    // Applies (or with `reverse` takes back) the line's effect on its article (UpdateStockAndCost with
+    // the header's party, dhd_dsc and origin letter). The rows are read with the locking form; while
+    // StockCache is active they stay there for its Save, otherwise they are written at once. Lines
+    // before the stock start date: true, nothing changed. An article that does not load appends
+    // "%s: %s" ("_eError_updating_stock_item", dit_kit_id); every failure answers false.
+    bool UpdateStockItem(const dit_stru& line, const dhd_stru& header, bool reverse, std::string& error);
+    // The rows the stock effects of this document read and change: processing prefetches into it and
+    // saves it once after the last line; after a failure it is cleared before the rollback.
+    CStockCache& StockCache() { return m_StockCache; }
+
 protected:
     friend class CDocHeadForm;                     // its lists follow the document's series
     friend class CDocLoad;                         // one run of LoadObject
@@ -362,6 +385,7 @@ protected:
     CDocSignature m_Signature;        // doc_<t>_dsg
     CDocComment m_Comment;            // doc_<t>_dcm
     CDocTaxes m_Taxes;                // tax totals by rate of the last totals
+    CStockCache m_StockCache;         // a copy gets an idle cache of its own
 
     // ---- Records and state ---------------------------------------------------------------------------------------
     char m_cTaxClass = '1';           // the party's cls_taxes: '0' none, '1' default, '2' VAT cash accounting

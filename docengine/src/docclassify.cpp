@@ -1,15 +1,11 @@
 // The classification of a document's kind and what may be done with the document.
 #include "doc_lib.h"
 
+#include "records.h"
+
 #include "dockinds.h"
 
-#include <cstring>
-
-namespace {
-
-bool OneOf(char c, const char* letters) { return c != '\0' && std::strchr(letters, c) != nullptr; }
-
-}  // namespace
+using docengine::OneOf;
 
 void CKelmDoc::ClassifyDocument(const dhd_stru& header, const dhd_stru* origin)
 {

@@ -21,4 +21,7 @@ void CopyText(char (&member)[N], const char* text)
     std::snprintf(member, N, "%s", text ? text : "");
 }
 
+// True when `c` is one of the letters (never for the character 0).
+inline bool OneOf(char c, const char* letters) { return c != '\0' && std::strchr(letters, c) != nullptr; }
+
 }  // namespace docengine

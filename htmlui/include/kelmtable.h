@@ -343,6 +343,9 @@ public:
     // ---- Record set -------------------------------------------------------------------------------------
     bool RSDeclare(const char* source, int line);
     bool RSOpen(bool count = false);
+    // As RSOpen, with the rows read "... FOR UPDATE" (see RowLoadForUpdate): a save that changes many
+    // rows reads and locks them with one statement, in the order the declared query gives them.
+    bool RSOpenForUpdate();
     bool RSFetch(bool unused = false);
     void RSClose();
     int RSCount();

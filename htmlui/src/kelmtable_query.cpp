@@ -413,6 +413,14 @@ bool CKelmTable::RowLoadForUpdate(const char* where)
     return loaded;
 }
 
+bool CKelmTable::RSOpenForUpdate()
+{
+    m_bLockRows = true;
+    bool opened = RSOpen(false);
+    m_bLockRows = false;
+    return opened;
+}
+
 bool CKelmTable::RowLoad(const char* source, unsigned line)
 {
     if (m_bDeclared)

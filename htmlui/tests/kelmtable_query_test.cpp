@@ -241,6 +241,32 @@ TEST_F(Queries, RowLoadForUpdateReadsTheLatestRowAndHoldsItUntilTheEnd)
     EXPECT_NE(Errors(), "");
 }
 
+TEST_F(Queries, RSOpenForUpdateReadsTheLatestRowsAndHoldsThemUntilTheEnd)
+{
+    const std::string takeB2 = "SELECT itm_qty FROM test_items WHERE itm_code='B2' FOR UPDATE NOWAIT";
+    ItemTable plain, locked;
+    ASSERT_TRUE(m_db->BeginWork());
+    ASSERT_TRUE(plain.RowLoad("itm_code='C3'"));   // fixes the transaction's snapshot
+    Sql("UPDATE test_items SET itm_qty=7 WHERE itm_code='B2'");   // another session commits a change
+    ASSERT_TRUE(locked.RSDeclare(__FILE__, __LINE__));
+    locked.SetWhereClause("itm_doc=10");
+    locked.SetOrderBy("itm_code DESC");
+    ASSERT_TRUE(locked.RSOpenForUpdate()) << Errors();
+    std::vector<std::string> rows;
+    while (locked.RSFetch())
+        rows.push_back(std::string(locked.GetStr("itm_code")) + "=" + locked.GetStr("itm_qty"));
+    locked.RSClose();
+    EXPECT_EQ(rows, (std::vector<std::string>{"B2=7.00000", "A1=2.00000"}));
+    EXPECT_NE(m_testDb.Execute(takeB2), "");   // held by this transaction
+    ASSERT_TRUE(m_db->CommitWork());
+    EXPECT_EQ(m_testDb.Execute(takeB2), "");
+
+    ASSERT_TRUE(plain.RSDeclare(__FILE__, __LINE__));   // the next open reads without locking again
+    ASSERT_TRUE(plain.RSOpen());
+    EXPECT_EQ(Names(plain).size(), 3u);
+    EXPECT_EQ(m_db->queries.back().find("FOR UPDATE"), std::string::npos);
+}
+
 TEST_F(Queries, FetchHookSkipsAndStops)
 {
     ItemTable skipAll;
