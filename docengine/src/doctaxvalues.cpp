@@ -2,6 +2,7 @@
 #include "doctaxvalues.h"
 
 #include "doccalculator.h"
+#include "records.h"
 
 #include <algorithm>
 #include <string>
@@ -10,20 +11,11 @@ namespace docengine {
 
 namespace {
 
-// Ids per statement: 500 ids of up to 20 digits keep the statement near 11,000 characters.
-constexpr size_t kIdsPerStatement = 500;
-
-bool ReadChunk(CDocValue& lines, const unsigned long* first, const unsigned long* last, TaxLinesByDocument& byDocument)
+bool ReadChunk(CDocValue& lines, const std::string& ids, TaxLinesByDocument& byDocument)
 {
     if (!lines.RSDeclare("ReadDocTaxValues", __LINE__))
         return false;
-    std::string where = "dvl_dhd IN (";
-    for (const unsigned long* id = first; id != last; ++id) {
-        if (id != first)
-            where += ',';
-        where += std::to_string(*id);
-    }
-    where += ")";
+    const std::string where = "dvl_dhd IN (" + ids + ")";
     lines.SetWhereClause(where.c_str());
     lines.SetFilter("dvl_type", "TI");
     lines.SetOrderBy("dvl_dhd, rfi");
@@ -47,9 +39,8 @@ bool ReadDocTaxValues(EntTypeEnum letter, const std::vector<unsigned long>& docu
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     CDocValue lines(nullptr, letter);
-    for (size_t start = 0; start < ids.size(); start += kIdsPerStatement) {
-        const size_t end = std::min(ids.size(), start + kIdsPerStatement);
-        if (!ReadChunk(lines, ids.data() + start, ids.data() + end, byDocument))
+    for (const std::string& list : IdLists(ids)) {
+        if (!ReadChunk(lines, list, byDocument))
             return false;
     }
     return true;

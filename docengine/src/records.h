@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace docengine {
 
@@ -23,5 +25,21 @@ void CopyText(char (&member)[N], const char* text)
 
 // True when `c` is one of the letters (never for the character 0).
 inline bool OneOf(char c, const char* letters) { return c != '\0' && std::strchr(letters, c) != nullptr; }
+
+// Row ids as lists "1,2,3" of at most `perList` ids each, for "column IN (...)" conditions read one
+// statement a list: 500 ids of up to 20 digits keep a statement near 11,000 characters, well under
+// what CMyDB::Open accepts (it refuses a longer statement rather than cut it).
+inline std::vector<std::string> IdLists(const std::vector<unsigned long>& ids, size_t perList = 500)
+{
+    std::vector<std::string> lists;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i % perList == 0)
+            lists.emplace_back();
+        else
+            lists.back() += ',';
+        lists.back() += std::to_string(ids[i]);
+    }
+    return lists;
+}
 
 }  // namespace docengine

@@ -16,6 +16,7 @@
 namespace {
 
 using docengine::OneOf;
+using docengine::IdLists;
 
 // A column the stock operations change, and how a save writes it.
 template <typename Record>
@@ -130,30 +131,27 @@ bool SaveRows(Table& table, const Rows& rows, const Columns& columns, const char
     return true;
 }
 
-std::string IdList(const std::vector<unsigned long>& ids)
-{
-    std::string list;
-    for (unsigned long id : ids)
-        list += (list.empty() ? "" : ",") + std::to_string(id);
-    return list;
-}
-
-// Reads the rows of the condition with the locking form, in rfi order, handing each to `keep`.
+// Reads the rows of `condition` AND `column` IN the ids with the locking form, in rfi order within
+// each statement of IdLists, handing each row to `keep`.
 template <typename Table, typename Record, typename Keep>
-bool ReadLocked(Table& table, const std::string& condition, Keep keep)
+bool ReadLocked(Table& table, const std::string& condition, const char* column, const std::vector<unsigned long>& ids,
+                Keep keep)
 {
-    if (!table.RSDeclare(__FILE__, __LINE__))
-        return false;
-    table.SetWhereClause(condition.c_str());
-    table.SetOrderBy("rfi");
-    if (!table.RSOpenForUpdate())
-        return false;
-    while (table.RSFetch()) {
-        auto row = std::make_unique<Record>();
-        table.GetData(*row);
-        keep(std::move(row));
+    for (const std::string& list : IdLists(ids)) {
+        if (!table.RSDeclare(__FILE__, __LINE__))
+            return false;
+        const std::string where = condition + column + " IN (" + list + ")";
+        table.SetWhereClause(where.c_str());
+        table.SetOrderBy("rfi");
+        if (!table.RSOpenForUpdate())
+            return false;
+        while (table.RSFetch()) {
+            auto row = std::make_unique<Record>();
+            table.GetData(*row);
+            keep(std::move(row));
+        }
+        table.RSClose();
     }
-    table.RSClose();
     return true;
 }
 
@@ -273,7 +271,7 @@ bool CStockCache::PrefetchArticles(const std::vector<unsigned long>& ids)
     const std::vector<unsigned long> wanted = NotKept(ids, [this](unsigned long id) { return m_Articles.count(id); });
     if (wanted.empty())
         return true;
-    const bool read = ReadLocked<CStockItem, kit_stru>(Articles(), "rfi IN (" + IdList(wanted) + ")",
+    const bool read = ReadLocked<CStockItem, kit_stru>(Articles(), "", "rfi", wanted,
                                                        [this](std::unique_ptr<kit_stru> row) {
         Entry<kit_stru>& entry = m_Articles[row->rfi];
         entry.read = AsRead(*row, kArticleColumns);
@@ -292,7 +290,7 @@ bool CStockCache::PrefetchWarehouseRows(const std::vector<unsigned long>& articl
         NotKept(articles, [this](unsigned long id) { return m_WarehouseRowsRead.count(id); });
     if (wanted.empty())
         return true;
-    const bool read = ReadLocked<CWarehouseItem, kwi_stru>(WarehouseRows(), "kwi_kit IN (" + IdList(wanted) + ")",
+    const bool read = ReadLocked<CWarehouseItem, kwi_stru>(WarehouseRows(), "", "kwi_kit", wanted,
                                                            [this](std::unique_ptr<kwi_stru> row) {
         Key key(row->kwi_kit, row->kwi_kwh);
         if (m_WarehouseRows.count(key))
@@ -313,9 +311,8 @@ bool CStockCache::PrefetchSupplierPrices(unsigned long party, const std::vector<
         NotKept(articles, [this, party](unsigned long id) { return m_SupplierPrices.count(Key(id, party)); });
     if (wanted.empty())
         return true;
-    const std::string condition =
-        "det_ety='s' AND det_ent=" + std::to_string(party) + " AND det_kit IN (" + IdList(wanted) + ")";
-    const bool read = ReadLocked<CArticleDetails, det_stru>(SupplierPrices(), condition,
+    const std::string condition = "det_ety='s' AND det_ent=" + std::to_string(party) + " AND ";
+    const bool read = ReadLocked<CArticleDetails, det_stru>(SupplierPrices(), condition, "det_kit", wanted,
                                                             [this, party](std::unique_ptr<det_stru> row) {
         Entry<det_stru>& entry = m_SupplierPrices[Key(row->det_kit, party)];
         entry.read = AsRead(*row, kSupplierPriceColumns);

@@ -125,6 +125,22 @@ TEST_F(StockCache, LinesReadNothingMoreAndEachChangedRowIsWrittenOnce)
               "1 8 12 12;0 50 50 50");
 }
 
+TEST_F(StockCache, ADocumentOfThousandsOfArticlesIsReadInSeveralStatements)
+{
+    // 2,000 articles of 13-digit row ids would make one statement longer than the database object takes.
+    std::vector<dit_stru> lines = {Purchase(m_world.article, "A1", m_world.warehouse1, "1", "5", 1)};
+    for (unsigned long id = 1; id <= 2000; ++id)
+        lines.push_back(Purchase(1000000000000 + id, "X", m_world.warehouse1, "1", "5", id + 1));
+    ASSERT_TRUE(m_db->BeginWork());
+    CStockCache cache;
+    ASSERT_TRUE(cache.Prefetch(*Invoice(), lines)) << Errors();
+    ASSERT_NE(cache.Article(m_world.article), nullptr);
+    EXPECT_TRUE(cache.Article(m_world.article)->kit_stock == CDecimal(15));
+    EXPECT_EQ(cache.Article(1000000002000), nullptr);   // known to be absent
+    EXPECT_EQ(Errors(), "");
+    ASSERT_TRUE(m_db->RollbackWork());
+}
+
 // Outside a transaction a locking read holds nothing: another save may change the row before this one
 // writes it. The pending quantities are sums many saves add to, so they are written as additions;
 // columns this save did not change are not written at all.
