@@ -29,9 +29,10 @@
 // doctextlines.h (text lines, product-template lines), docmessages.h (message sentences, amount
 // texts), docstatus.h, enginestate.h, doccalculator.h (amounts and taxes), docnumbering.h (numbers,
 // series lock, one-off party), docstorage.h (the stored form), stockeffects.h (stock and cost of
-// lines), stockcache.h (the rows they change), docprices.h (prices and costs set by documents); the
-// finance tables: finrecords.h (financial records), bankaccounts.h (checking accounts and
-// movements), budgets.h (budget headings, code trees), fintypes.h (the kinds of money record).
+// lines), stockcache.h (the rows they change), docprices.h (prices and costs set by documents),
+// docpayments.h (earlier payments), posdashboard.h (the point of sale); the finance tables:
+// finrecords.h (financial records), bankaccounts.h (checking accounts and movements), budgets.h
+// (budget headings, code trees), fintypes.h (the kinds of money record).
 
 #include "bankaccounts.h"
 #include "budgets.h"
@@ -39,7 +40,9 @@
 #include "docheadform.h"
 #include "docmessages.h"
 #include "docnumbering.h"
+#include "docpayments.h"
 #include "docprices.h"
+#include "posdashboard.h"
 #include "docserials.h"
 #include "docstatus.h"
 #include "docstorage.h"
@@ -309,6 +312,11 @@ public:
     bool StoreDoc(enumDocEditModes mode, bool storeSerialNumbers);
     // Replaces the reason of that document, line (0: the header) and kind ('A', 'C', 'F').
     bool SaveDocLineReason(unsigned long document, unsigned long line, char type, const char* reason);
+
+    // ---- Earlier payments (docpayments.h) -------------------------------------------------------------------
+    // GetPreviousPayments on this document's side.
+    bool GetPreviousPayments(unsigned long document, unsigned long leaveOut, const char* currency, CDecimal* total,
+                             DOCDEDSTRU* entries = nullptr, int* count = nullptr) const;
 
     // ---- Stock effects of a line (stockeffects.h) -----------------------------------------------------------
     // Writes the line's stock-move rows (stk_mov), or with `remove` deletes them ("kmv_ety='%c' AND

@@ -91,5 +91,8 @@ bool VarGetBool(const char* name);
 // ---- Text helpers and the customer display ---------------------------------------------------------
 const char* QuoteValueArg(const char* text);         // ' " and newline as character references
 void RemoveHTMLEntities(std::string& text);          // "&amp;" -> "&"
+// Keeps the first text a request sends to each line of the customer display, at most 40 characters
+// of it (CharacterCount's characters); an empty first line becomes one blank.
 void SendToCustomerDisplay(const char* text, bool secondLine);
 const char* GetCustomerDisplayBuffer(bool secondLine);
+void ResetCustomerDisplay();   // both lines empty again, as at the start of a request

@@ -2,6 +2,8 @@
 // a few text helpers, and the two lines of the point-of-sale customer display.
 #include "sysconfig.h"
 
+#include "kstring.h"
+
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -75,7 +77,14 @@ void SendToCustomerDisplay(const char* text, bool secondLine) {
     if (!line.empty()) return;
     std::string value = text ? text : "";
     if (value.empty() && !secondLine) value = " ";
-    line = value.substr(0, kDisplayLineMax);
+    // The display holds 40 characters; in the UTF-8 build a character is never cut in two.
+    line = CharacterCount(value) > kDisplayLineMax ? CutAndPad(value, kDisplayLineMax) : value;
 }
 
 const char* GetCustomerDisplayBuffer(bool secondLine) { return g_displayLines[secondLine ? 1 : 0].c_str(); }
+
+void ResetCustomerDisplay()
+{
+    g_displayLines[0].clear();
+    g_displayLines[1].clear();
+}

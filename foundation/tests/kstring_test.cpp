@@ -178,7 +178,7 @@ TEST(StringHelpersTest, BreakString) {
 TEST(StringHelpersTest, CutAndPadCountsCharactersOnlyInUtf8Mode) {
     struct {
         const char* utf8;
-        const char* text;
+        std::string text;
         const char* width;
         std::string expected;
     } cases[] = {
@@ -190,6 +190,10 @@ TEST(StringHelpersTest, CutAndPadCountsCharactersOnlyInUtf8Mode) {
         {"0", "A\xC3\xA7\xC3\xBA" "car", "3", "A\xC3\xA7"},             // bytes: "Aç"
         {"0", "A\xC3\xA7", "2", "A\xC3"},
         {"0", "abc", "5", "abc  "},
+        // The customer display keeps 40 characters, whole ones in the UTF-8 build.
+        {"1", "P\xC3\xA3o de l\xC3\xB3 \xC3\xA0 moda de Ovar        2 3,69 abcdefghij", "display",
+         "P\xC3\xA3o de l\xC3\xB3 \xC3\xA0 moda de Ovar        2 3,69 a"},
+        {"0", std::string(39, 'x') + "\xC3\xA7", "display", std::string(39, 'x') + "\xC3"},
     };
     for (const auto& c : cases) {
         ProcessOutput run = RunProcess(
