@@ -30,12 +30,14 @@
 // texts), docstatus.h, enginestate.h, doccalculator.h (amounts and taxes), docnumbering.h (numbers,
 // series lock, one-off party), docstorage.h (the stored form), stockeffects.h (stock and cost of
 // lines), stockcache.h (the rows they change), docprices.h (prices and costs set by documents),
-// docpayments.h (earlier payments), posdashboard.h (the point of sale); the finance tables:
+// docpayments.h (earlier payments), posdashboard.h (the point of sale: sales in progress, its
+// settings, the customer display), cashjournal.h (the workstations' cash days); the finance tables:
 // finrecords.h (financial records), bankaccounts.h (checking accounts and movements), budgets.h
 // (budget headings, code trees), fintypes.h (the kinds of money record).
 
 #include "bankaccounts.h"
 #include "budgets.h"
+#include "cashjournal.h"
 #include "doccalculator.h"
 #include "docheadform.h"
 #include "docmessages.h"
