@@ -66,6 +66,17 @@ void EngineBench::Measure(const char* name, const std::function<bool()>& work, i
     Results().push_back({name, times.empty() ? 0 : times[times.size() / 2], statements});
 }
 
+std::vector<std::string> EngineBench::BenchArticles(int count, int stock)
+{
+    std::string values;
+    for (int i = 0; i < count; ++i)
+        values += std::string(values.empty() ? "" : ", ") + "('R', 'B" + std::to_string(i) +
+                  "', 'Bench article', 'UN', 10, 6, 23, " + std::to_string(stock) + ")";
+    Sql("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_up, kit_uc, kit_tax, kit_stock) VALUES " +
+        values);
+    return RowList("SELECT rfi FROM stk_item WHERE kit_id LIKE 'B%' ORDER BY rfi");
+}
+
 // The floor: one statement's round trip through the program's database object.
 TEST_F(EngineBench, Floor)
 {

@@ -7,6 +7,8 @@
 #include "engine_fixture.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace engine_bench {
 
@@ -16,6 +18,9 @@ protected:
     // median time of a round and the statements of the last one under `name`. A round that answers
     // false fails the case with the error list.
     void Measure(const char* name, const std::function<bool()>& work, int rounds = 5, bool warmUp = true);
+    // `count` articles "B0", "B1", ... (cost 6, price 10) holding `stock` each, in no warehouse;
+    // answers their record numbers in order.
+    std::vector<std::string> BenchArticles(int count, int stock);
 
 private:
     unsigned long long Questions();

@@ -22,16 +22,10 @@ protected:
     {
         EngineBench::SetUp();
         Create(CArticleDetails());
-        std::string values;
-        for (int i = 0; i < kArticles; ++i)
-            values += std::string(values.empty() ? "" : ", ") + "('R', 'B" + std::to_string(i) +
-                      "', 'Bench article', 'UN', 10, 6, 23, 10)";
-        Sql("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_up, kit_uc, kit_tax, kit_stock) VALUES " +
-            values);
+        const std::vector<std::string> ids = BenchArticles(kArticles, 10);
         // Half of the articles are in stock in the first warehouse already.
         Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) SELECT rfi, " + Id(m_world.warehouse1) +
             ", 10 FROM stk_item WHERE kit_id LIKE 'B%' AND MOD(rfi, 2)=0");
-        const std::vector<std::string> ids = RowList("SELECT rfi FROM stk_item WHERE kit_id LIKE 'B%' ORDER BY rfi");
         ASSERT_EQ(ids.size(), static_cast<size_t>(kArticles));
 
         std::memset(static_cast<void*>(&m_header), 0, sizeof m_header);

@@ -30,8 +30,9 @@
 // texts), docstatus.h, enginestate.h, doccalculator.h (amounts and taxes), docnumbering.h (numbers,
 // series lock, one-off party), docstorage.h (the stored form), stockeffects.h (stock and cost of
 // lines), stockcache.h (the rows they change), docprices.h (prices and costs set by documents),
-// docpayments.h (earlier payments), posdashboard.h (the point of sale: sales in progress, its
-// settings, the customer display), cashjournal.h (the workstations' cash days); the finance tables:
+// docpayments.h (earlier payments), docprocess.h (processing and reversal), posdashboard.h (the
+// point of sale: sales in progress, its settings, the customer display), cashjournal.h (the
+// workstations' cash days); the finance tables:
 // finrecords.h (financial records), bankaccounts.h (checking accounts and movements), budgets.h
 // (budget headings, code trees), fintypes.h (the kinds of money record).
 
@@ -44,6 +45,7 @@
 #include "docnumbering.h"
 #include "docpayments.h"
 #include "docprices.h"
+#include "docprocess.h"
 #include "posdashboard.h"
 #include "docserials.h"
 #include "docstatus.h"
@@ -338,10 +340,40 @@ public:
     // saves it once after the last line; after a failure it is cleared before the rollback.
     CStockCache& StockCache() { return m_StockCache; }
 
+    // ---- Processing and reversal (docprocess.h) ----------------------------------------------------------
+    // Processes the document just stored final (its header table's row and GetRows, each line with its
+    // record number), inside the caller's transaction: checks, status, party balance, lines, origin,
+    // own status. False after appending the reasons to `error`; a failing line's sentence ends with
+    // " <Line> <position>. ". The stock cache is then cleared; the caller rolls back.
+    bool DocProcess(std::string& error);
+    // Reverses the processing of stored final document `id` (read as stored, not from this object) and
+    // voids it, inside the caller's transaction; the orders it collects into the orders-to-check list are
+    // the caller's to update before the commit. A voided document is refused unchanged. False after
+    // appending the reasons to `error`.
+    bool DocUnprocess(unsigned long id, std::string& error);
+    // Spreads the purchase costs of a supplier or stock document (dhd_s_custom "2": dhd_sh, "3": dhd_sh +
+    // dhd_round) over the lines in memory by their share of dhd_liq: dit_dsc4 the ratio, dit_dsc5 the
+    // charge per unit (none for a line of quantity 0). Always true.
+    bool processImportCosts(std::string& error);
+    // The documents (orders, consignments) whose fulfilment an operation changed: emptied when it starts,
+    // appended to (once each) while it runs, and applied before its commit: each document's 1st status
+    // character from its lines of positive quantity, "1" all fulfilled, "0" none, else "2" (voided ones
+    // are left alone). False when a status cannot be read or stored.
+    void OrdersToCheckReset() { m_OrdersToCheck.clear(); }
+    void OrdersToCheckAdd(unsigned long document);
+    bool OrdersToCheckUpdate();
+
 protected:
     friend class CDocHeadForm;                     // its lists follow the document's series
     friend class CDocLoad;                         // one run of LoadObject
     friend class CDocStore;                        // one run of StoreDoc
+    friend class CDocProcessor;                    // one run of DocProcess
+    friend class CDocUnprocessor;                  // one run of DocUnprocess
+
+    // Sets the cost an article line carries into its stock move (SetDocItemPrices over the article as
+    // the stock cache holds it, else as stored); other lines pass. False appends "%s - %s"
+    // ("_eFailed_to_update_stock_item", the reason) to `error`.
+    bool PriceStockLine(const dhd_stru& header, dit_stru& line, std::string& error);
 
     // The 3rd status character from the kind and the party's tax class, into the header table and
     // m_Header.

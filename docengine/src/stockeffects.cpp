@@ -275,6 +275,12 @@ bool Transfer(const kit_stru& article, kwi_stru& source, const dit_stru& line, b
     return true;
 }
 
+// "%s - %s": why a line's stock move could not be written.
+void AppendStockMoveFailure(std::string& error, const std::string& reason)
+{
+    AppendSentence(error, strfmt("%s - %s", Text("_eFailed_to_update_stock_item"), reason.c_str()));
+}
+
 // The article whose costs set the line's prices: kept by an active cache, else read plainly, since
 // it is only read. Null when the line names no article that loads.
 const kit_stru* PricingArticle(CStockCache& cache, CStockItem& articles, const dit_stru& line,
@@ -360,15 +366,9 @@ bool CKelmDoc::ProcessStockMove(const dhd_stru& header, dit_stru& line, bool rem
     } else {
         line.dit_dt = header.dhd_dt;
         CopyText(line.dit_cur, header.dhd_cur);
-        ok = m_StockMove.RowAdd();
-        if (ok && setPrices && IsLineKind(line.dit_s_stt, lkArticle)) {
-            std::unique_ptr<kit_stru> loaded;
-            const kit_stru* article = PricingArticle(m_StockCache, m_Article2, line, loaded);
-            if (!article)
-                detail = line.dit_kit_id;
-            ok = article && SetDocItemPrices(line, header, *article, detail);
-        }
-        ok = ok && m_StockMove.SetMovData(line, header, &detail) && m_StockMove.RowSave();
+        if (setPrices && !PriceStockLine(header, line, error))
+            return false;
+        ok = m_StockMove.RowAdd() && m_StockMove.SetMovData(line, header, &detail) && m_StockMove.RowSave();
         if (ok && StatusAt(line.dit_s_stt, lsMoveType) == 'O') {
             // A transfer's second move: the same quantity arriving at the destination.
             ok = m_StockMove.RowAdd() && m_StockMove.SetMovData(line, header, &detail) &&
@@ -377,8 +377,23 @@ bool CKelmDoc::ProcessStockMove(const dhd_stru& header, dit_stru& line, bool rem
         }
     }
     if (!ok)
-        AppendSentence(error, strfmt("%s - %s", Text("_eFailed_to_update_stock_item"), detail.c_str()));
+        AppendStockMoveFailure(error, detail);
     return ok;
+}
+
+bool CKelmDoc::PriceStockLine(const dhd_stru& header, dit_stru& line, std::string& error)
+{
+    if (!IsLineKind(line.dit_s_stt, lkArticle))
+        return true;
+    std::string detail;
+    std::unique_ptr<kit_stru> loaded;
+    const kit_stru* article = PricingArticle(m_StockCache, m_Article2, line, loaded);
+    if (!article)
+        detail = line.dit_kit_id;
+    if (article && SetDocItemPrices(line, header, *article, detail))
+        return true;
+    AppendStockMoveFailure(error, detail);
+    return false;
 }
 
 bool CKelmDoc::UpdateStockItem(const dit_stru& line, const dhd_stru& header, bool reverse, std::string& error)

@@ -1,0 +1,107 @@
+// What processing (docprocess.cpp, docprocess_lines.cpp) and reversal (docunprocess.cpp) share: the
+// documents that reference lines name, the marks on stock moves, the line written back, the closer of
+// a document, the balance a document moves and the action log written at the end.
+#pragma once
+
+#include "docstatus.h"
+
+#include "datetime.h"
+#include "decimal.h"
+#include "dochead.h"
+#include "docitems.h"
+#include "mydb.h"
+#include "resources.h"
+#include "sysconfig.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace docengine {
+
+inline const char* Text(const char* key) { return qvString2(nullptr, key); }
+
+// Makes the document's currency the current one, else the base currency: amounts stored with
+// UpdateDocStatus and compared "at the currency's decimals" are rounded to it.
+void UseDocumentCurrency(const char* code);
+int MoneyDecimals();                   // of the current currency
+int PriceDecimals();
+
+// `amount` of `currency` at `date` in the base currency; false when no rate converts it (tracked).
+bool ToBaseCurrency(CDecimal& result, const char* currency, const CDecimal& amount, const CMyDateTime& date);
+
+// The 5th header status digit has its bit 4: a payment that added withholding (dhd_irsnet).
+bool AddedWithholding(const char* status);
+void SetAddedWithholding(char (&status)[kStatusLength + 1]);
+
+// What a document moves on its party's balance when its 3rd status character is '1' or '2': dhd_tot
+// and `extraWithholding`, each converted to the base currency at dhd_dt. False when no rate converts
+// them (tracked).
+bool BalanceAmount(const dhd_stru& header, const CDecimal& extraWithholding, CDecimal& amount);
+
+// What a reference line needs of the document it names.
+struct NamedDoc {
+    char typcod[2 + 1] = "";
+    char status[kStatusLength + 1] = "";   // as the operation has left it so far
+    CDecimal total;
+    char currency[5 + 1] = "";
+    CMyDateTime date{0u};
+    unsigned long party = 0;
+    char series[4 + 1] = "";
+    char number[15 + 1] = "";
+};
+
+// Reads the headers `ids` of side `side` (one statement per list of IdLists) into `found` by record
+// number; an id without a header gets no entry. False when a query fails (tracked).
+bool ReadNamedDocs(CMyDB& db, char side, const std::vector<unsigned long>& ids, std::map<unsigned long, NamedDoc>& found);
+
+// The stock moves of every line of `document` (side `side`) marked as invoiced by the document of that
+// series, number and date (kmv_chk '1'), or unmarked back to their own series and number (kmv_chk
+// '0'): one statement each. True for a document without lines or moves.
+bool MarkOriginMovesInvoiced(CMyDB& db, char side, unsigned long document, const char* series, const char* number,
+                             const CMyDateTime& date);
+bool UnmarkOriginMoves(CMyDB& db, char side, unsigned long document, const char* series, const char* number);
+
+// Writes the columns of row `after` (a line or a header) whose values differ from `before` with one
+// UPDATE of its row (dt_modified stamped); nothing when none differs. The table's current row is
+// reset. False when the statement fails.
+bool SaveRowChanges(CDocItems& table, const dit_stru& before, const dit_stru& after);
+bool SaveRowChanges(CDocHead& table, const dhd_stru& before, const dhd_stru& after);
+
+// Sorts the ids and drops the repeated ones.
+void SortUnique(std::vector<unsigned long>& ids);
+
+// The lines of `table` that meet `where`, in stored order ("dit_pos,rfi"), read whole: the cursor is
+// closed before anything else runs on the connection. False when the query fails (tracked).
+bool ReadLines(CDocItems& table, const std::string& where, std::vector<dit_stru>& lines);
+// The lines `ids` by record number (one statement per list of IdLists); an id without a line gets no
+// entry. False when a query fails (tracked).
+bool ReadLinesById(CDocItems& table, const std::vector<unsigned long>& ids, std::map<unsigned long, dit_stru>& found);
+
+// The first column of the first row of `query` on `db` into `value` ("" without a row). False when
+// the query fails (tracked).
+bool FirstValue(CMyDB& db, const std::string& query, std::string& value);
+
+// The document other than `self` that closed document `named` of side `side`: the first made from it
+// with the type code `typcod` (with `finalOnly`, final and not voided), else the first that names it
+// in a 'D' line; 0 when none.
+unsigned long FindCloser(CMyDB& db, char side, unsigned long named, const char* typcod, unsigned long self,
+                         bool finalOnly);
+
+// Entries of the action log, written by Write once the operation has succeeded: the log has a
+// connection of its own, so that an entry written earlier would stay after the caller's rollback.
+class CActionLog {
+public:
+    void Add(int mode, const char* description, const char* table, unsigned long id, const std::string& info);
+    void Write() const;
+
+private:
+    struct Entry {
+        int mode;
+        std::string description, table, info;
+        unsigned long id;
+    };
+    std::vector<Entry> m_entries;
+};
+
+}  // namespace docengine
