@@ -30,9 +30,10 @@
 // texts), docstatus.h, enginestate.h, doccalculator.h (amounts and taxes), docnumbering.h (numbers,
 // series lock, one-off party), docstorage.h (the stored form), stockeffects.h (stock and cost of
 // lines), stockcache.h (the rows they change), docprices.h (prices and costs set by documents),
-// docpayments.h (earlier payments), posdashboard.h (the point of sale); the finance tables:
-// finrecords.h (financial records), bankaccounts.h (checking accounts and movements), budgets.h
-// (budget headings, code trees), fintypes.h (the kinds of money record).
+// docpayments.h (earlier payments), posdashboard.h (the point of sale), transportdocs.h (transport
+// documents: controlled kinds, the movement of goods, the tax authority's web service); the finance
+// tables: finrecords.h (financial records), bankaccounts.h (checking accounts and movements),
+// budgets.h (budget headings, code trees), fintypes.h (the kinds of money record).
 
 #include "bankaccounts.h"
 #include "budgets.h"
@@ -52,6 +53,7 @@
 #include "fintypes.h"
 #include "stockcache.h"
 #include "stockeffects.h"
+#include "transportdocs.h"
 
 #include "addresses.h"
 #include "articles.h"
