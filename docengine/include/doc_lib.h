@@ -32,9 +32,10 @@
 // lines), stockcache.h (the rows they change), docprices.h (prices and costs set by documents),
 // docpayments.h (earlier payments), docprocess.h (processing and reversal), posdashboard.h (the
 // point of sale: sales in progress, its settings, the customer display), cashjournal.h (the
-// workstations' cash days); the finance tables:
-// finrecords.h (financial records), bankaccounts.h (checking accounts and movements), budgets.h
-// (budget headings, code trees), fintypes.h (the kinds of money record).
+// workstations' cash days), transportdocs.h (transport documents: controlled kinds, the movement of
+// goods, the tax authority's web service); the finance tables: finrecords.h (financial records),
+// bankaccounts.h (checking accounts and movements), budgets.h (budget headings, code trees),
+// fintypes.h (the kinds of money record).
 
 #include "bankaccounts.h"
 #include "budgets.h"
@@ -56,6 +57,7 @@
 #include "fintypes.h"
 #include "stockcache.h"
 #include "stockeffects.h"
+#include "transportdocs.h"
 
 #include "addresses.h"
 #include "articles.h"

@@ -5,6 +5,7 @@
 
 #include "currencies.h"
 #include "paytypes.h"
+#include "privileges.h"
 #include "stockmoves.h"
 #include "taxes.h"
 
@@ -17,4 +18,5 @@ void ResetEngineState()
     CExchangeInfo::Reload();
     ResetFinanceState();
     ResetCreditCheckState();
+    ResetCompanySwitches();
 }

@@ -3,6 +3,7 @@
 
 #include "company.h"
 #include "currencies.h"
+#include "privileges.h"
 #include "stockmoves.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,23 @@ TEST_F(EngineState, ResetReadsTheCachedAnswersAgain)
     EXPECT_STREQ(GetDefaultCurrency(), "EUR");
     EXPECT_FALSE(GlobalRunoutAllowed());
     EXPECT_EQ(dollarsInEuros(), CDecimal(50));
+    EXPECT_TRUE(IsPortugalLaw());
 
     GetCompany()->Set("cmp_cur", "USD");
     GetCompany()->Set("cmp_s_neg_stock", "1");
-    Sql("UPDATE sys_company SET cmp_cur='USD', cmp_s_neg_stock='1'");
+    GetCompany()->Set("cmp_country", "ES");
+    Sql("UPDATE sys_company SET cmp_cur='USD', cmp_s_neg_stock='1', cmp_country='ES'");
     Sql("UPDATE sys_cur_exchange SET exg_rate=0.25 WHERE exg_cur='USD'");
     EXPECT_STREQ(GetDefaultCurrency(), "EUR");
     EXPECT_FALSE(GlobalRunoutAllowed());
     EXPECT_EQ(dollarsInEuros(), CDecimal(50));
+    EXPECT_TRUE(IsPortugalLaw());
 
     ResetEngineState();
     EXPECT_STREQ(GetDefaultCurrency(), "USD");
     EXPECT_TRUE(GlobalRunoutAllowed());
     EXPECT_EQ(dollarsInEuros(), CDecimal(25));
+    EXPECT_FALSE(IsPortugalLaw());
     EXPECT_EQ(Errors(), "");
 }
 

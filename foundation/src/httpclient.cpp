@@ -5,7 +5,7 @@
 #include "cgi_output.h"
 #include "errors.h"
 #include "netclients.h"
-#include "ondemand.h"
+#include "netclientsloader.h"
 
 #include <cstring>
 
@@ -32,35 +32,11 @@ std::size_t CaptureWriter(char* piece, std::size_t size, std::size_t count, void
     return bytes;
 }
 
-COnDemandLibrary& NetClientsLibrary()
-{
-    static COnDemandLibrary library(kNetClientsLibrary, COnDemandLibrary::Place::BesideFoundation);
-    return library;
-}
-
-// The HTTP entry points, resolved once per process; null when the library is missing, broken or of
-// another version (recorded as an error the first time).
+// The HTTP entry points; null when the network-client library cannot be had.
 const KelmHttpEntryPoints* Http()
 {
-    static const KelmHttpEntryPoints* http = [] () -> const KelmHttpEntryPoints* {
-        auto entry = reinterpret_cast<decltype(&kelm_netclients)>(NetClientsLibrary().Symbol(kNetClientsEntry));
-        if (!entry)
-            return nullptr;
-        const KelmNetClients* clients = entry(kNetClientsAbi);
-        if (!clients) {
-            TrackError(errProgram, "%s is of another version than this program", kNetClientsLibrary);
-            return nullptr;
-        }
-        return &clients->http;
-    }();
-    return http;
-}
-
-// Why there is no handle, for GetMessageA.
-std::string MissingClientReason()
-{
-    const std::string& reason = NetClientsLibrary().Reason();
-    return reason.empty() ? std::string("the HTTP client is not available") : reason;
+    const KelmNetClients* clients = NetClients();
+    return clients ? &clients->http : nullptr;
 }
 
 }  // namespace
@@ -81,7 +57,7 @@ CCURL::~CCURL()
 bool CCURL::Perform(const char* url, const char* postFields)
 {
     if (!m_pHandle) {
-        m_sMessage = MissingClientReason();
+        m_sMessage = NetClientsMissingReason();
         return false;
     }
     m_sMessage.clear();

@@ -23,6 +23,9 @@ bool UserAccessToModule(unsigned appID);
 
 bool IsPortugalLaw();
 bool GlobalSalesTaxEnabled();
+// Forgets both answers above, so that a process serving more than one company (a test program)
+// asks again.
+void ResetCompanySwitches();
 
 void SetIntegrityChecking();
 bool IsIntegrityChecking();

@@ -92,6 +92,12 @@ bool IsPortugalLaw()
     return s_portugal == kYes;
 }
 
+void ResetCompanySwitches()
+{
+    s_portugal = kUnknown;
+    s_globalSalesTax = kUnknown;
+}
+
 bool GlobalSalesTaxEnabled()
 {
     if (s_globalSalesTax != kUnknown)

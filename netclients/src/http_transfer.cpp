@@ -1,6 +1,6 @@
 // HTTP transfers over libcurl easy handles. libcurl's options other than those set here keep their
 // defaults, which keeps certificate and host-name checks on.
-#include "netclients.h"
+#include "entry_points.h"
 
 #include <curl/curl.h>
 
@@ -76,15 +76,9 @@ char* Unescape(void* handle, const char* text, int length, int* decodedLength)
 
 void FreeText(char* text) { curl_free(text); }
 
-const KelmNetClients kClients = {
-    kNetClientsAbi,
-    {Open, Close, Post, CaptureReply, ResponseCode, DownloadedBytes, ContentLength, ContentType, Escape, Unescape,
-     FreeText},
-};
-
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const KelmNetClients* kelm_netclients(unsigned abi)
-{
-    return abi == kNetClientsAbi ? &kClients : nullptr;
-}
+const KelmHttpEntryPoints kHttpEntryPoints = {
+    Open, Close, Post, CaptureReply, ResponseCode, DownloadedBytes, ContentLength, ContentType, Escape, Unescape,
+    FreeText,
+};

@@ -28,8 +28,9 @@ mimetype.assign       = ( ".html" => "text/html", ".htm" => "text/html", ".css" 
                           ".txt" => "text/plain", ".xml" => "text/xml", ".json" => "application/json",
                           "" => "application/octet-stream" )
 static-file.exclude-extensions = ( ".cgi" )
-# settings files and hidden files are never served
-url.access-deny       = ( "~", ".cfg", ".htquorin" )
+# settings files, hidden files and key files (the web-service client's *.pem beside the programs)
+# are never served
+url.access-deny       = ( "~", ".cfg", ".htquorin", ".pem" )
 \$HTTP["url"] =~ "/\." { url.access-deny = ( "" ) }
 setenv.add-environment = ( $env_lines "PATH" => "/usr/local/bin:/usr/bin:/bin", "LANG" => "C.UTF-8",
                            "HTMLDOC_NOCGI" => "1" )

@@ -10,6 +10,8 @@ WORK=$(mktemp -d /tmp/kelm-road.XXXXXX)
 trap 'web_stop "$WORK/run"; rm -rf "$WORK"' EXIT
 install_tree "$SRC" "$BUILD" "$WORK/root"
 echo "# settings of this installation" >"$WORK/root/www/cgi-bin/.htquorin"
+# the web-service client's key file lies beside the programs
+echo "-----BEGIN ENCRYPTED PRIVATE KEY-----" >"$WORK/root/www/cgi-bin/keyfile.pem"
 mkdir -p "$WORK/run"
 export KELM_PATH="$WORK/root"
 # a sanitizer report on a program's stderr must not be lost in the server's log
@@ -24,7 +26,7 @@ for prog in kelm-app kelm-menu kelm-pos kelm-admin; do
 done
 if grep -q 'Database: connected' "$WORK/kelm-app.html"; then echo "ok   kelm-app.cgi reached the database"
 else echo "FAIL kelm-app.cgi: $(cat "$WORK/kelm-app.html")"; fail=1; fi
-for secret in quorin.cfg cgi-bin/.htquorin; do
+for secret in quorin.cfg cgi-bin/.htquorin cgi-bin/keyfile.pem; do
   code=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$PORT/$secret")
   if [ "$code" = 200 ]; then echo "FAIL /$secret is served"; fail=1; else echo "ok   /$secret not served ($code)"; fi
 done
