@@ -165,7 +165,8 @@ public:
     void OnRowFinish(bool saved) override;
 
     // Adds (or, with `subtract`, takes) the amount to ent_bal of the row in one UPDATE, and marks
-    // the row out of date (ent_s_nrpt "1"). False, with "UpdateBalance <table> #<id>" tracked.
+    // the row out of date (ent_s_nrpt "1"); a row without a balance starts from 0. False, with
+    // "UpdateBalance <table> #<id>" tracked.
     bool UpdateBalance(unsigned long id, bool subtract, CDecimal amount);
 
     void GetData(ent_stru& record);                   // zeroes the record, then copies the row

@@ -119,8 +119,8 @@ bool CEntityFile::UpdateBalance(unsigned long id, bool subtract, CDecimal amount
     CMyDB* db = GetDatabase();
     std::string table = TableName();
     std::string value = amount.ToString(-1);
-    if (!db || !db->Execute("UPDATE %s SET ent_s_nrpt='1', ent_bal=ent_bal %c %s WHERE rfi=%ld", table.c_str(),
-                            subtract ? '-' : '+', value.c_str(), static_cast<long>(id))) {
+    if (!db || !db->Execute("UPDATE %s SET ent_s_nrpt='1', ent_bal=IFNULL(ent_bal, 0) %c %s WHERE rfi=%ld",
+                            table.c_str(), subtract ? '-' : '+', value.c_str(), static_cast<long>(id))) {
         TrackError(errProgram, "UpdateBalance %s #%ld", table.c_str(), static_cast<long>(id));
         return false;
     }

@@ -169,6 +169,11 @@ TEST_F(Entities, BalanceChangesFromTwoConnectionsAddUp)
     ASSERT_TRUE(first.UpdateBalance(id, true, CDecimal("-0.25")));
     EXPECT_EQ(Rows("SELECT ent_bal, ent_s_nrpt FROM ent_c_ent WHERE rfi=" + std::to_string(id)), "97.75000|1");
 
+    // A row stored without a balance (an import, a row written by SQL) starts from 0, not NULL.
+    Sql("UPDATE ent_c_ent SET ent_bal=NULL WHERE rfi=" + std::to_string(id));
+    ASSERT_TRUE(first.UpdateBalance(id, true, CDecimal("4")));
+    EXPECT_EQ(Rows("SELECT ent_bal FROM ent_c_ent WHERE rfi=" + std::to_string(id)), "-4.00000");
+
     Sql("DROP TABLE ent_c_ent");
     ClearErrors();
     EXPECT_FALSE(first.UpdateBalance(id, false, CDecimal("1")));
