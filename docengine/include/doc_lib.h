@@ -33,7 +33,8 @@
 // docpayments.h (earlier payments), docprocess.h (processing and reversal), posdashboard.h (the
 // point of sale: sales in progress, its settings, the customer display), cashjournal.h (the
 // workstations' cash days), transportdocs.h (transport documents: controlled kinds, the movement of
-// goods, the tax authority's web service); the finance tables: finrecords.h (financial records),
+// goods, the tax authority's web service), docvalidation.h (validation), doclines.h (line
+// operations: stock check, option surcharge); the finance tables: finrecords.h (financial records),
 // bankaccounts.h (checking accounts and movements), budgets.h (budget headings, code trees),
 // fintypes.h (the kinds of money record).
 
@@ -42,6 +43,7 @@
 #include "cashjournal.h"
 #include "doccalculator.h"
 #include "docheadform.h"
+#include "doclines.h"
 #include "docmessages.h"
 #include "docnumbering.h"
 #include "docpayments.h"
@@ -52,6 +54,7 @@
 #include "docstatus.h"
 #include "docstorage.h"
 #include "doctextlines.h"
+#include "docvalidation.h"
 #include "enginestate.h"
 #include "finrecords.h"
 #include "fintypes.h"
@@ -79,6 +82,7 @@
 #include <vector>
 
 class CCol;
+class CRecFormDriver;
 
 class CKelmDoc : public CRenderVar {
 public:
@@ -365,12 +369,105 @@ public:
     void OrdersToCheckAdd(unsigned long document);
     bool OrdersToCheckUpdate();
 
+    // ---- Validation (docvalidation.h) ---------------------------------------------------------------------------
+    // The whole document before a final save: the header and party records are read from their tables,
+    // then the rules run in their order (header, party, amounts, warehouses, each line through
+    // IsValidDocItem while the document is valid, the tax rates of fiscal documents, the dates and the
+    // loading place of transport documents). False when a rule failed. The messages, one text, are
+    // copied to `messages` when given and, with `report`, listed once (errInvalidInput). Without
+    // `report` the lines are checked leniently: an invalid line leaves its text but not a false answer.
+    // At the point of sale (program 1020) some messages are left out; the answer is the same.
+    bool IsValidDoc(bool report, std::string* messages = nullptr);
+    // The line the line table holds (the caller writes it there first; `index` is its place). True for
+    // a valid line; for an invalid one its text is listed with `report` (errInvalidInput) and the answer
+    // is `lenient`. `messages` receives the line's text whatever the answer. A line naming a document
+    // validates that document in a second object; a document already on that validation path (this
+    // one, or one whose line led here) fails the line with "_sInvalid_item" instead.
+    bool IsValidDocItem(bool report, std::string* messages, int index, bool lenient);
+    // The serial and batch numbers of the article lines as the buffer (doc_<t>_snb) holds them: a line
+    // traced by serial number needs as many rows as its whole quantity, a batch line exactly one row
+    // with number, production and expiry date. An invoice made from deliveries and a document that
+    // moves no numbers pass. False at the first line short of them ("_sEnter_Serial_Number",
+    // "_sEnter_Batch_Number_and_Date", listed with `report`).
+    bool IsValidDocSN(bool report);
+
+    // ---- Lines (doclines.h) ------------------------------------------------------------------------------------
+    // Fills the working line (m_Row, and the line table) from a source: an article table ('P'), a
+    // service table ('S') or a referred document's header table ('D'): kind, dates, currency, the
+    // item's texts, price (the document's price list), discount, taxes, move type, cost, and the stock
+    // check of lines that move stock out (a shortage listed as errInvalidInput with `report`, else
+    // errInformation). Without a source only the kind and the header's values are taken. False, with
+    // the reason listed, for a referred document in another currency, a price the article's limits
+    // refuse, a shortage, an unknown kind ("_sInvalid_item_type") or a margin-scheme mix.
+    bool BuildItem(char kind, CKelmForm* source, bool report);
+    // Text lines ('T'; any other kind is refused): each line of the text, cut at the description
+    // width, becomes a text line carrying the working line's values; once a line had to be cut, its
+    // quantity, price, tax, discounts and unit are cleared for every later piece. A run of empty lines
+    // gives one empty text line. A stored document gets each piece through BulkAddItem; one built in
+    // memory gets them appended to its lines. False when a piece could not be added.
+    bool BuildItem(char kind, const std::string& text, bool report);
+    // Adds the line held in the line table, or the one posted through `driver` (its form is the line
+    // table): with `merge`, to the quantity of the last line of the same kind ('P', 'S') and item not
+    // made from another document's line (currentRowIfDetermined names it); otherwise as a new line.
+    // Text, article, service and document lines get their item's values; a kit or package expands
+    // into a text line and its product template's components, each stored at once. The line is
+    // validated (IsValidDocItem, listed) and, on a stored document, saved and shown on the customer
+    // display. On a document without record number only the import interface may add (true);
+    // otherwise "_sInvalid_Document". With `reduce` a stock shortage cuts the quantity.
+    bool BulkAddItem(bool reduce, CRecFormDriver* driver = nullptr, bool merge = false);
+    // Changes line `line` from the posted form of `driver` (0 adds it through BulkAddItem); order,
+    // production and payment rules, the stock check, the save, the line vector and the customer
+    // display follow. Afterwards an article line takes the serial number the request names in
+    // "kit_sn_rfi" when the number is the line's article's and its status allows the move (else the
+    // reason is listed; the answer stays true). False with "_eFailed_to_update_Row" (errProgram)
+    // without a driver or when the line cannot be loaded or saved; false also when it is invalid.
+    bool UpdateItem(unsigned long line, CRecFormDriver* driver, bool merge);
+    // Inserts an empty text line at `position` (from 1) of a stored document: the stored lines from
+    // there move one place down, the line is saved and, when a line follows it, inserted in memory
+    // before that line (serial numbers of later lines keep their lines). False, with
+    // "can't insert a line" (errProgram), for a document not stored yet, or when the lines cannot be
+    // moved or the line saved.
+    bool AddBlankItem(int position);
+    // Deletes line `line` of a temporary document with its buffered serial numbers; the lines after it
+    // move up one place, stored and in memory, and so do their serial numbers. False, with
+    // "_sFailed_to_delete_Row" (errProgram), for a document that is not temporary, a line it does not
+    // have or a failed statement.
+    bool DeleteItem(unsigned long line);
+    // Puts line `line` into the line table for the edit form: production documents show dit_s_qty as
+    // the quantity; outside tax-included documents a line converted from a price with tax shows that
+    // price again. False when the document has no such line.
+    bool EditItem(unsigned long line);
+    // Adds a line in memory: kind 'P', 'S', 'T', 'D' or 0 (found by `id`: an article, then a service;
+    // no id: a text line); `item` the record number of the article, service or referred document
+    // (then `id` is not looked at); `description` the text of a text line. `price` below 0 keeps the
+    // built price, `tax` not above 0 the built tax; `taxIncluded` tells that the price holds the tax. A
+    // text line goes through BuildItem, its first piece carrying quantity and price (stored at once on a
+    // stored document). False, with the reason listed, for
+    // an item that is not found ("_sInvalid_item"), an unknown kind ("_eUnkown_item_type"), a line
+    // BuildItem refuses or an invalid line.
+    bool AddLine(char kind, unsigned long item, const char* id, const char* description, const CDecimal& quantity,
+                 const CDecimal& price, const CDecimal& discount, const CDecimal& tax, bool taxIncluded);
+    // Adds in memory the line `row`'s current values describe: its item found by dit_kit_id (an article,
+    // then a service) or dit_itm; in a receipt ('P') no article nor service, and a line without item
+    // names the one document ('D', 'I' or 'K', not closed) of series dit_kit_id and number dit_descr.
+    // False, with the reason listed, when the item is not found or the line is refused.
+    bool AddItemAPI(CDocItems& row);
+    // Keeps the 4th header status character in step with the lines: while the total is 0, a
+    // second-hand article line puts the document under the margin scheme ('2'), any other line takes
+    // it back to the series' default; once there is a total, a line that does not match the margin
+    // scheme is refused ("_sWork_of_art_mishandling", errProgram). False also when the document's
+    // series cannot be read ("_sDocument_Series").
+    bool AdjustDocStatusForRow(const dit_stru& row);
+
 protected:
     friend class CDocHeadForm;                     // its lists follow the document's series
     friend class CDocLoad;                         // one run of LoadObject
     friend class CDocStore;                        // one run of StoreDoc
     friend class CDocProcessor;                    // one run of DocProcess
     friend class CDocUnprocessor;                  // one run of DocUnprocess
+    friend class CDocValidation;                   // one run of IsValidDoc
+    friend class CLineValidation;                  // one run of IsValidDocItem
+    friend class CDocLines;                        // the steps of the line operations
 
     // Sets the cost an article line carries into its stock move (SetDocItemPrices over the article as
     // the stock cache holds it, else as stored); other lines pass. False appends "%s - %s"
@@ -466,6 +563,9 @@ protected:
     bool m_bImportVoided = false, m_bImportClosed = false, m_bImportPend = false;
     bool m_bImportNullItems = false, m_bImportCreditItem = false;
     unsigned m_nImportItemType = 0;
+    // The documents whose validation led to this one's (IsValidDocItem): a line naming one of them,
+    // or this document, would validate in a circle.
+    std::vector<unsigned long> m_ValidationPath;
     bool m_bDisct1 = true, m_bDisct2 = false, m_bDisct3 = false;
     bool m_bTax1 = true, m_bTax2 = true, m_bTax3 = false;
     bool m_bOpt1 = false, m_bOpt2 = false, m_bOpt3 = false;

@@ -37,8 +37,8 @@ void SetSuggestedCostPrice(dit_stru& line, const dhd_stru& header, const kit_str
 // 'D', 'T' (returns): with an origin document (dhd_org), the cost of the origin line (dit_org, else the
 // origin's first line of that kind and article, whose record number dit_org then takes); without one
 // the article's cost (not while the consistency check runs). 'N', 'O': a non-zero dit_uc stays. Any
-// other: the article's cost when it is not zero and differs at the price decimals. False for a line
-// without a move type, and for a return whose origin line is missing: then `error` becomes "%s: %s"
+// other (a '0' line moves no stock): the article's cost when it is not zero and differs at the price
+// decimals. False for a status too short to hold a move type, and for a return whose origin line is missing: then `error` becomes "%s: %s"
 // ("_sItem_not_in_the_related_document", dit_kit_id).
 bool SetDocItemPrices(dit_stru& line, const dhd_stru& header, const kit_stru& article, std::string& error);
 
@@ -47,8 +47,8 @@ bool SetDocItemPrices(dit_stru& line, const dhd_stru& header, const kit_stru& ar
 // above 0) refuse; each failing check assigns its text to `error`, so the last one is kept. A margin
 // below the minimum only warns (text set, true) when the company's cmp_s_min_margin is 2, refuses
 // when it is 1, and passes silently otherwise; a net price of 0 or less is below any minimum. Returns
-// ('D', 'T') with an origin document must name an existing origin line. False also for a line
-// without a move type.
+// ('D', 'T') with an origin document must name an existing origin line. False also for a status too
+// short to hold a move type ('0', no stock moved, passes).
 bool CheckItemPrices(const dit_stru& line, const dhd_stru& header, const kit_stru& article, std::string& error);
 
 // Records a purchase in the terms of `article` at the supplier `party`: the supplier's code, unit,

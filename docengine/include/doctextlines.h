@@ -11,6 +11,7 @@
 #include "docitems.h"
 #include "mydb.h"
 
+#include <string>
 #include <vector>
 
 // Appends text lines for a free text: a null text gives one empty text line, an empty text none.
@@ -18,6 +19,10 @@
 // BreakString, one text line per piece; a run of empty lines between two lines of text gives one
 // empty text line, and empty lines before the first or after the last line give none.
 void AddTextItems(std::vector<dit_stru>& rows, const char* text);
+
+// One line of a text cut into pieces of the description width (GetDescrLen) with BreakString,
+// trailing white space dropped; none for a blank line.
+std::vector<std::string> DescriptionPieces(std::string line);
 
 // The lines of an article's product template: the final (dhd_s_tmp "0"), not voided document of
 // kind "6a" whose party (dhd_ent) is the article. The construction declares the query, and the

@@ -15,6 +15,7 @@
 #include "privileges.h"
 #include "resources.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -157,11 +158,23 @@ void SetSuggestedCostPrice(dit_stru& line, const dhd_stru& header, const kit_str
     CopyText(line.dit_s_taxinc, "0");
 }
 
+namespace {
+
+// False only for a status too short to hold the move type. '0' there is a value like the others:
+// the line moves no stock (a quotation, an invoice whose deliveries moved the goods), and the
+// article's cost and limits still apply to it.
+bool HasMoveTypeCharacter(const dit_stru& line)
+{
+    return strnlen(line.dit_s_stt, sizeof line.dit_s_stt) >= lsMoveType;
+}
+
+}  // namespace
+
 bool SetDocItemPrices(dit_stru& line, const dhd_stru& header, const kit_stru& article, std::string& error)
 {
-    const char moveType = StatusAt(line.dit_s_stt, lsMoveType);
-    if (moveType == '0')
+    if (!HasMoveTypeCharacter(line))
         return false;
+    const char moveType = StatusAt(line.dit_s_stt, lsMoveType);
     const CDecimal cost = ArticleCost(article);
     switch (moveType) {
     case 'A': case 'B': case 'F':
@@ -199,9 +212,9 @@ bool SetDocItemPrices(dit_stru& line, const dhd_stru& header, const kit_stru& ar
 
 bool CheckItemPrices(const dit_stru& line, const dhd_stru& header, const kit_stru& article, std::string& error)
 {
-    const char moveType = StatusAt(line.dit_s_stt, lsMoveType);
-    if (moveType == '0')
+    if (!HasMoveTypeCharacter(line))
         return false;
+    const char moveType = StatusAt(line.dit_s_stt, lsMoveType);
     if ((moveType == 'D' || moveType == 'T') && header.dhd_org != 0) {
         CDocItems lines(nullptr, OriginSide(header));
         if (line.dit_org == 0 || !lines.RowExists(strfmt("rfi=%ld", line.dit_org))) {

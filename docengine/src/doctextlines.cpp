@@ -30,22 +30,23 @@ dit_stru TextLine(const std::vector<dit_stru>& rows, const char* text)
     return line;
 }
 
-// One line of a text, cut into pieces of the description width.
-void AddBrokenLine(std::vector<dit_stru>& rows, std::string rest)
+}  // namespace
+
+std::vector<std::string> DescriptionPieces(std::string rest)
 {
     // BreakString's width counts the "." it puts after a word cut in two, so a piece holds at most
     // GetDescrLen characters of the text itself.
     const int width = GetDescrLen() + 1;
+    std::vector<std::string> pieces;
     std::string piece;
     TruncateString(rest);
     while (!rest.empty()) {
         BreakString(rest.c_str(), width, piece, rest);
-        rows.push_back(TextLine(rows, piece.c_str()));
+        pieces.push_back(piece);
         TruncateString(rest);
     }
+    return pieces;
 }
-
-}  // namespace
 
 void AddTextItems(std::vector<dit_stru>& rows, const char* text)
 {
@@ -70,7 +71,8 @@ void AddTextItems(std::vector<dit_stru>& rows, const char* text)
         if (gap)
             rows.push_back(TextLine(rows, ""));
         gap = false;
-        AddBrokenLine(rows, line);
+        for (const std::string& piece : DescriptionPieces(line))
+            rows.push_back(TextLine(rows, piece.c_str()));
         wroteText = true;
     }
 }

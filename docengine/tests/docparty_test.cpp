@@ -18,24 +18,7 @@
 
 namespace {
 
-// One request in this process whose query holds the posted fields of a submitted form.
-class PostedForm {
-public:
-    explicit PostedForm(const std::string& query)
-    {
-        setenv("SCRIPT_NAME", "/cgi-bin/test.cgi", 1);
-        setenv("REQUEST_METHOD", "GET", 1);
-        setenv("QUERY_STRING", query.c_str(), 1);
-        ok = init_cgi("party", 0, nullptr);
-        SetFormDataSubmited(true);
-    }
-    ~PostedForm()
-    {
-        SetFormDataSubmited(false);
-        finish_cgi();
-    }
-    bool ok = false;
-};
+using engine_test::PostedForm;
 
 struct OneOffParty {
     std::string name, phone, fax, line1, line2, line3, taxid, email;

@@ -129,7 +129,8 @@ TEST_F(DocPrices, CostCarriedByALine)
         {"a return whose origin line is missing", "PDQ000", "kit_uc=6", "0", 41, 0,
          "refused Item not in the related document: A1"},
         {"a produced article priced by the document", "PGQ000", "kit_uc=6", "0", 0, 0, "ok 0 25 0"},
-        {"a line without a move type", "P0q000", "kit_uc=6", "0", 0, 0, "refused "},
+        {"a line that moves no stock still carries the cost", "P0q000", "kit_uc=6", "0", 0, 0, "ok 6 10 0"},
+        {"a status without a move type", "P", "kit_uc=6", "0", 0, 0, "refused "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +198,8 @@ TEST_F(DocPrices, LimitsOfSaleAndReturnLines)
         {"a return naming its origin line", "PDQ000", none, "1", "1", "10", 0, "5", 40, invoiceLine, "ok "},
         {"a receipt is not checked", "PAQ000", "kit_o_qtmin=3, kit_dsc2=0, kit_mrgmin=15", "1", "1", "0", 0, "9", 0, 0,
          "ok "},
-        {"a line without a move type", "P0q000", none, "1", "1", "10", 0, "5", 0, 0, "refused "},
+        {"a line that moves no stock passes", "P0q000", none, "1", "1", "10", 0, "5", 0, 0, "ok "},
+        {"a status without a move type", "P", none, "1", "1", "10", 0, "5", 0, 0, "refused "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
-// A document object whose numbering, reasons and stored parts the tests of series, party, loading
-// and storing can reach, and the fixture rows those tests add to the engine's world.
+// A document object whose numbering, reasons and stored parts the tests of series, party, loading,
+// storing and lines can reach, the fixture rows those tests add to the engine's world, and a form
+// posted to the running process.
 #pragma once
 
 #include "test_doc.h"
@@ -11,6 +12,10 @@
 #include "projects.h"
 #include "systables.h"
 
+#include "cgi_input.h"
+#include "sysconfig.h"
+
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -33,6 +38,27 @@ public:
 };
 
 namespace engine_test {
+
+// One request in this process whose query holds the posted fields of a submitted form.
+class PostedForm {
+public:
+    explicit PostedForm(const std::string& query)
+    {
+        setenv("SCRIPT_NAME", "/cgi-bin/test.cgi", 1);
+        setenv("REQUEST_METHOD", "GET", 1);
+        setenv("QUERY_STRING", query.c_str(), 1);
+        ok = init_cgi("engine", 0, nullptr);
+        SetFormDataSubmited(true);
+    }
+    ~PostedForm()
+    {
+        SetFormDataSubmited(false);
+        finish_cgi();
+    }
+    PostedForm(const PostedForm&) = delete;
+    PostedForm& operator=(const PostedForm&) = delete;
+    bool ok = false;
+};
 
 // The engine's world plus the tables a party's defaults and a series by document type read.
 class WorkTest : public EngineTest {
