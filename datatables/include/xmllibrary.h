@@ -6,6 +6,7 @@
 // types, the table the addresses. A function missing here is a link error, not a silent load.
 
 #include <libxml/xmlreader.h>
+#include <libxml/xmlwriter.h>
 
 struct XmlLibrary {
     decltype(&xmlReaderForFile) readerForFile;
@@ -15,6 +16,20 @@ struct XmlLibrary {
     decltype(&xmlTextReaderConstName) textReaderConstName;
     decltype(&xmlTextReaderConstValue) textReaderConstValue;
     decltype(&xmlTextReaderIsEmptyElement) textReaderIsEmptyElement;
+    // The audit file's streaming writer (docengine's xmlstream.h).
+    decltype(&xmlCheckVersion) checkVersion;
+    decltype(&xmlOutputBufferCreateIO) outputBufferCreateIO;
+    decltype(&xmlOutputBufferClose) outputBufferClose;
+    decltype(&xmlNewTextWriter) newTextWriter;
+    decltype(&xmlFreeTextWriter) freeTextWriter;
+    decltype(&xmlTextWriterSetIndent) textWriterSetIndent;
+    decltype(&xmlTextWriterSetIndentString) textWriterSetIndentString;
+    decltype(&xmlTextWriterStartDocument) textWriterStartDocument;
+    decltype(&xmlTextWriterStartElement) textWriterStartElement;
+    decltype(&xmlTextWriterWriteAttribute) textWriterWriteAttribute;
+    decltype(&xmlTextWriterWriteRaw) textWriterWriteRaw;
+    decltype(&xmlTextWriterEndElement) textWriterEndElement;
+    decltype(&xmlTextWriterEndDocument) textWriterEndDocument;
 };
 
 // The functions, resolved once per process; null when libxml2 cannot be loaded or lacks one of

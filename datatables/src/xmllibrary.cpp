@@ -24,7 +24,20 @@ const XmlLibrary* Xml()
                         Resolve(library, "xmlTextReaderNodeType", xml.textReaderNodeType) &&
                         Resolve(library, "xmlTextReaderConstName", xml.textReaderConstName) &&
                         Resolve(library, "xmlTextReaderConstValue", xml.textReaderConstValue) &&
-                        Resolve(library, "xmlTextReaderIsEmptyElement", xml.textReaderIsEmptyElement);
+                        Resolve(library, "xmlTextReaderIsEmptyElement", xml.textReaderIsEmptyElement) &&
+                        Resolve(library, "xmlCheckVersion", xml.checkVersion) &&
+                        Resolve(library, "xmlOutputBufferCreateIO", xml.outputBufferCreateIO) &&
+                        Resolve(library, "xmlOutputBufferClose", xml.outputBufferClose) &&
+                        Resolve(library, "xmlNewTextWriter", xml.newTextWriter) &&
+                        Resolve(library, "xmlFreeTextWriter", xml.freeTextWriter) &&
+                        Resolve(library, "xmlTextWriterSetIndent", xml.textWriterSetIndent) &&
+                        Resolve(library, "xmlTextWriterSetIndentString", xml.textWriterSetIndentString) &&
+                        Resolve(library, "xmlTextWriterStartDocument", xml.textWriterStartDocument) &&
+                        Resolve(library, "xmlTextWriterStartElement", xml.textWriterStartElement) &&
+                        Resolve(library, "xmlTextWriterWriteAttribute", xml.textWriterWriteAttribute) &&
+                        Resolve(library, "xmlTextWriterWriteRaw", xml.textWriterWriteRaw) &&
+                        Resolve(library, "xmlTextWriterEndElement", xml.textWriterEndElement) &&
+                        Resolve(library, "xmlTextWriterEndDocument", xml.textWriterEndDocument);
         return complete ? &xml : nullptr;
     }();
     return resolved;

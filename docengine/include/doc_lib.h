@@ -36,8 +36,10 @@
 // goods, the tax authority's web service), docvalidation.h (validation), doclines.h (line
 // operations: stock check, option surcharge); the finance tables: finrecords.h (financial records),
 // bankaccounts.h (checking accounts and movements), budgets.h (budget headings, code trees),
-// fintypes.h (the kinds of money record).
+// fintypes.h (the kinds of money record); auditfile.h (the tax audit file: its front, the writers of
+// its versions, the header and master files).
 
+#include "auditfile.h"
 #include "bankaccounts.h"
 #include "budgets.h"
 #include "cashjournal.h"

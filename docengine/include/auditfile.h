@@ -1,0 +1,304 @@
+#pragma once
+// The tax audit file (SAF-T PT): the XML file a Portuguese company hands to the tax authority for a
+// period, with its header (the company and the producing software), its master files (customers,
+// suppliers, products, tax table) and its source documents. CAuditFileExtractor is the front the
+// audit-file page uses; the writers of the format versions do the work.
+//
+// Versions, chosen by the user-profile value "xmlv_saft" (read through ExportIfSet, then atol):
+//   2013            CAuditFileWriter2013   AuditFileVersion "1.02_01"
+//   anything else   CAuditFileWriter2014   AuditFileVersion "1.03_01"   (absent, "", "2014", ...)
+//   The root element's namespace is "urn:OECD:StandardAuditFile-Tax:PT_" and the version.
+//
+// One extractor per request: made (writer chosen), one run (Extract or Test), then the reading
+// operations (summaries, series, report), destroyed. A run resets the report, the error count and
+// the flags; the totals maps and section summaries hold what the last run left.
+//   Extract  writes the file to the name it is given (the caller reserves it with TempFileNameExt);
+//            records no report entries (data problems are mended silently: "Desconhecido", "0"
+//            padding, cut texts, the company's country). A file that could not be written in full
+//            is deleted and the failure tracked (errSystem).
+//   Test     writes nothing: the element writers get no XML writer (null) and do nothing, while every
+//            query, check and total still runs. Report entries are recorded; the work stops once 50
+//            are counted (the record being written may add up to 52). With address checking off it
+//            skips the master files; any problem of the header ends it after the header.
+//
+// The file (bytes as libxml2 saves an indented tree in UTF-8, see src/xmlstream.h): the root
+// "AuditFile" with the attributes xmlns, xmlns:xsi and xmlns:doc in this order, then "Header",
+// "MasterFiles" and "SourceDocuments"; elements are written in file order, never kept. An element's
+// text ("the stored form") loses its leading blanks and tabs, has control characters as blanks and is
+// UTF-8 (a Latin-1 installation's text converted); lengths count characters (CharacterCount), and a
+// text is never cut inside a character.
+//
+// The report (GetReport): key "<n> <context title>" with n from 1; value the message, or for a
+// customer, supplier or document a link that opens it, <a href="#" onclick="javascript: return
+// qvWindow('<query>')">message</a>, at most 1,024 characters (a long message is cut, the markup
+// never). Keys and values are HTML: titles and messages are escaped.
+//
+// Settings of the producing software (none has a built-in value; a test run records each one that
+// is missing, a problem of the header like the others):
+//   KELM_SAFT_PRODUCT         the product name: ProductID is the name cleaned (MakeProductID), "/"
+//                             and the producer
+//   KELM_SAFT_PRODUCER        the producer's company name
+//   KELM_SAFT_PRODUCER_TAXID  ProductCompanyTaxID, written unchanged
+//   KELM_SAFT_CERTIFICATE     SoftwareCertificateNumber (its integer value; "0" when unset)
+
+#include "articles.h"
+#include "datetime.h"
+#include "decimal.h"
+#include "dochead.h"
+#include "docitems.h"
+#include "docsignature.h"
+#include "options.h"
+#include "services.h"
+
+#include "mydb.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+class CEntityAddr;
+class CEntityFile;
+class CXmlStreamWriter;
+
+// ---- Totals ----------------------------------------------------------------------------------------
+
+// Cell name to (debit, credit). A cell starts with both amounts zero (AddToTotals makes it). Names the
+// sections use: "NetTotal", "TaxPayable", "GrossTotal", "<series>-NUMDOCS" and "<series>".
+typedef std::map<std::string, std::pair<CDecimal, CDecimal>> CCellsMap;
+
+// The summary of one source-document section; all zero when the writer is made.
+struct SectionTotals {
+    CDecimal totalCredit, totalDebit, creditAmount, debitAmount, currencyCredit, currencyDebit;
+    CDecimal controlDebit, controlCredit;   // what the sections compare their own sums with
+    int32_t entries = 0;                    // documents written
+    int32_t linesGen = 0;                   // lines written
+    int32_t count = 0;                      // a count of the sections' own
+    CDecimal quantity;                      // MovementOfGoods: TotalQuantityIssued
+    int32_t lines = 0;                      // MovementOfGoods: NumberOfMovementLines
+};
+
+// The section of GetAmountSummary; any other value gives nothing.
+enum totalsType { ttSalesInvoices = 0, ttPayments = 1, ttWorkingDocuments = 2, ttMovementOfGoods = 3 };
+
+// ---- The writer every version shares ---------------------------------------------------------------
+class CAuditFileWriter {
+public:
+    CAuditFileWriter();
+    CAuditFileWriter(const CAuditFileWriter&) = delete;
+    CAuditFileWriter& operator=(const CAuditFileWriter&) = delete;
+
+    // ---- Virtual operations, in slot order ---------------------------------------------------------
+    // A run without a file: the report, error count and flags reset, then Generate.
+    virtual void Test(CMyDateTime from, CMyDateTime to, bool checkAddresses);
+    // A run that writes the named file (no report entries).
+    virtual void Extract(const char* fileName, CMyDateTime from, CMyDateTime to);
+    virtual void Generate() = 0;
+    // The customer series of the period: key the series, label "C" (credit) or "D" (debit).
+    virtual void CheckSeries(COptions& invoicing, COptions& transport) = 0;
+    // Adds the summary of a section to the list (amounts with five decimals, then the counts).
+    virtual void GetAmountSummary(totalsType type, COptions& list) = 0;
+    virtual void GetReport(COptions& list);            // every entry, in recording order
+    virtual const char* GetXMLVersion() = 0;
+    virtual int GetVersionNumber() = 0;                // 101, 102, 103
+    virtual ~CAuditFileWriter();
+
+    // ---- Rules of the header that need no writer --------------------------------------------------
+    // Keeps the letters and digits of a tax number; when none is left the text becomes
+    // "Desconhecido" and the answer is false.
+    static bool CleanTaxID(std::string& text);
+    // "<office with blanks and dots as '-'> <number>" when the registration number reads as a non-zero
+    // integer and the office is not empty; else the fall-back.
+    static std::string BuildCompanyID(const char* registrationNumber, const char* office, const std::string& fallback);
+    // The number a Portuguese tax number stands for: a cleaned number "PT" followed by nine digits
+    // loses the "PT" (TaxRegistrationNumber is an integer); any other text comes back unchanged.
+    static std::string WithoutCountryPrefix(const std::string& cleaned);
+    // ProductID: the product name with runs of blanks as one blank, "-" as a blank, "(", ")", ".", "/"
+    // and digits dropped, no blank first or last; then "/" and the producer.
+    static std::string MakeProductID(const char* product, const char* producer);
+
+protected:
+    friend class CAuditFileExtractor;
+
+    // ---- Element writers: nothing when the writer is null (a test run); calls come in file order --
+    static void StartElement(CXmlStreamWriter* xml, const char* name);
+    static void EndElement(CXmlStreamWriter* xml);
+    void AddElement(CXmlStreamWriter* xml, const char* name, const char* text);   // null text: empty
+    void AddElement(CXmlStreamWriter* xml, const char* name, const std::string& text)
+    {
+        AddElement(xml, name, text.c_str());
+    }
+    // Nothing for an empty text or one of blanks, tabs and line ends; else the text cut to its first
+    // maxLength characters (0: no limit) when it is longer without its trailing white space.
+    void AddOptionalElement(CXmlStreamWriter* xml, const char* name, const char* text, size_t maxLength);
+    // Always the element (in an extraction): a short text padded with "0", a long one cut, each with a
+    // warning entry when asked (also in a test run); a blank text gives one blank.
+    void AddCheckedElement(CXmlStreamWriter* xml, const char* name, const char* text, size_t minLength,
+                           size_t maxLength, bool warn);
+    void AddCheckedElement(CXmlStreamWriter* xml, const char* name, const std::string& text, size_t minLength,
+                           size_t maxLength, bool warn)
+    {
+        AddCheckedElement(xml, name, text.c_str(), minLength, maxLength, warn);
+    }
+
+    // ---- The error report -------------------------------------------------------------------------
+    // The record the next entries are about: its table ("" or null: none), record number (0: none),
+    // the key of its title (translated here) and the type code of a document.
+    void SetCurrentRecord(const char* table, unsigned long record, const char* titleKey, const char* typeCode);
+    void ReportError(const char* text);                // a resource key or a text; only while recording
+    void ReportError(const std::string& text) { ReportError(text.c_str()); }
+    // A section, and each record loop bound by the limit, goes on only while this holds.
+    bool WithinErrorLimit() const { return !m_bTestMode || m_nErrors < kErrorLimit; }
+
+    // ---- Shared operations ------------------------------------------------------------------------
+    void CheckCurrencyCode(const char* code);         // reports "_sInvalid_Currency_Code: <code>"
+    // "NORM" "NOR", "INT" "INT", "RED" "RED", "EXM" "ISE"; any other "OUT" (reported when asked).
+    const char* MapTaxCode(const char* code, bool report);
+    void AddLineTax(CXmlStreamWriter* xml, const dit_stru& line);   // the "Tax" of a document line
+    const char* PaymentMechanismCode(const char* paymentType);      // "NU", "CH", "CD", "CC", "TB", "TR", "OU"
+    // "<series>/<number>" and the date of document `record` of side `letter`; false (both left as they
+    // were) when there is no such row.
+    bool GetDocumentReference(CMyDB& database, char letter, unsigned long record, std::string& text,
+                              CMyDateTime& date);
+    // Fills the party and billing-address rows from a document's one-off party text (dhd_ent_data).
+    // True when it names a real party: a tax number, or a name that begins neither with "Consum" (any
+    // case) nor with "___". An empty text answers false and sets nothing.
+    bool ParseOneOffCustomer(CEntityFile& entity, CEntityAddr& address, const char* text);
+    void AddToTotals(CCellsMap& map, const char* cell, const CDecimal& amount, bool credit);
+
+    // ---- Addresses (the header, the parties and the sections) -------------------------------------
+    // One address element: AddressDetail, City, PostalCode, Country. Nothing when `always` is false
+    // and the address is empty; "_sInvalid_Address" (with address checking) when a detail or postal
+    // code had to be replaced and `quiet` is false.
+    void AddAddress(CXmlStreamWriter* xml, const char* name, const char* line1, const char* line2,
+                    const char* line3, const char* country, bool always, bool quiet);
+    // Street, city and postal code of three address lines; for "PT" the postal code "dddd-ddd" and
+    // the city are read from the third line and the second line joins the street.
+    void SplitPostalCode(const char* line1, const char* line2, const char* line3, const char* country,
+                         std::string& detail, std::string& city, std::string& postalCode);
+    // The code of the first country whose name holds the text (any case); "" and false when none.
+    bool FindCountryByName(std::string& text);
+
+    static constexpr int kErrorLimit = 50;            // a test run stops its work here
+    static constexpr int kReportLimit = 52;           // and records no more entries than this
+
+    CCellsMap m_seriesTotals;                          // filled by no writer: always empty
+    CCellsMap m_salesInvoicesTotals;
+    CCellsMap m_movementOfGoodsTotals;
+    CCellsMap m_workingDocumentsTotals;
+    CCellsMap m_paymentsTotals;
+    CCellsMap m_memoTotals;
+    int m_nDecCalc = 0;                                // calculation decimals of the display currency
+    CMyDB m_db;                                        // carries the header table
+    CMyDB m_lookupDb;                                  // carries the lookup tables
+    std::unique_ptr<CDocHead> m_headTable;             // of the side HeadTable last chose
+    CDocHead m_originTable;
+    CStockItem m_articles;
+    CServiceFile m_services;
+    CDocLineReason m_reasons;
+    COptions m_registered;                             // the transport-documents writer's
+    CDocLineReason m_reasons2;
+    CDocSignature m_signatures;
+    COptions m_seriesTitles;                           // customer series of the document language
+    CMyDateTime m_from{0u}, m_to{0u};                  // the period (only the day counts)
+    std::string m_fileName;                            // empty in a test run
+    std::string m_region;                              // "PT", "PT-AC" or "PT-MA"
+    COptions m_taxCodes;                               // rate text (RateKey) to tax code
+    COptions m_paymentTypes;
+    COptions m_countries;
+    std::string m_productID;
+    COptions m_report;
+    std::string m_ctxTitle;
+    bool m_bRecording = false;
+    int m_nErrors = 0;
+    bool m_bTestMode = false;
+    std::string m_ctxTable;
+    std::string m_ctxTypeCode;
+    unsigned long m_ctxRecord = 0;
+    COptions m_summary;
+    bool m_bCheckAddresses = false;
+
+    // The header table of a side ('c' or 's'), on m_db.
+    CDocHead& HeadTable(char letter);
+};
+
+// ---- Versions 1.02_01 and 1.03_01 -----------------------------------------------------------------
+class CAuditFileWriter2013 : public CAuditFileWriter {
+public:
+    CAuditFileWriter2013();
+
+    // One run: the header, the master files, the source documents, each part while the error limit
+    // allows (a test run without address checking skips the master files).
+    void Generate() override;
+    void CheckSeries(COptions& invoicing, COptions& transport) override;
+    void GetAmountSummary(totalsType type, COptions& list) override;
+    const char* GetXMLVersion() override { return "1.02_01"; }
+    int GetVersionNumber() override { return 102; }
+    // Opens the header table (its side as the caller chose it with HeadTable) on the final documents
+    // of the period with a series, of the kinds the version exports (1.03_01 adds the receipts P and
+    // L), ordered by priority, type, series and number; with an extra condition added. False after
+    // tracking when it cannot.
+    virtual bool SelectAllCustomerDocs(char letter, const char* extraCondition);
+    virtual bool AcceptDocument() { return true; }    // the current row of the header table is exported
+
+protected:
+    // ---- Header and master files ------------------------------------------------------------------
+    void WriteHeader(CXmlStreamWriter* xml);
+    void WriteParties(CXmlStreamWriter* xml, char letter);   // 'c' Customer, 's' Supplier
+    void WriteParty(CXmlStreamWriter* xml, CEntityFile& entity, CEntityAddr& billing, CEntityAddr& shipping,
+                    const char* contact);
+    void WriteServiceProducts(CXmlStreamWriter* xml);        // the services, then three fixed products
+    void WriteServiceProduct(CXmlStreamWriter* xml, CServiceFile& service);
+    void WriteArticleProducts(CXmlStreamWriter* xml);        // the articles used in the period
+    void WriteArticleProduct(CXmlStreamWriter* xml, CStockItem& article);
+    void AddProductNumberCode(CXmlStreamWriter* xml, const char* text, const char* fallback);
+    // Whether the current article of m_articles is on a line of type `lineType` of the period, or
+    // on a line of a document that a line of the period refers to. Read once per side and run.
+    bool IsArticleUsed(char letter, CMyDB& database, char lineType);
+    void WriteTaxTable(CXmlStreamWriter* xml);
+    // The source-document sections, in the order of the version; each only while the error limit
+    // allows.
+    void WriteSourceDocuments(CXmlStreamWriter* xml);
+
+    SectionTotals m_sections[4];                       // by totalsType
+    bool m_bFinalConsumerWritten = false;              // once per run, among the customers
+    std::map<std::pair<char, char>, std::set<unsigned long>> m_usedArticles;   // by side and line type, this run
+};
+
+// The same run, with the receipts among the documents and the Payments section in place of
+// WorkingDocuments.
+class CAuditFileWriter2014 : public CAuditFileWriter2013 {
+public:
+    const char* GetXMLVersion() override { return "1.03_01"; }
+    int GetVersionNumber() override { return 103; }
+};
+
+// ---- The front of the audit-file page ---------------------------------------------------------------
+class CAuditFileExtractor {
+public:
+    CAuditFileExtractor();                             // chooses the writer from "xmlv_saft"
+    ~CAuditFileExtractor();
+    CAuditFileExtractor(const CAuditFileExtractor&) = delete;
+    CAuditFileExtractor& operator=(const CAuditFileExtractor&) = delete;
+
+    void Extract(const char* fileName, CMyDateTime from, CMyDateTime to);
+    void Test(CMyDateTime from, CMyDateTime to, bool checkAddresses);
+    void CheckSeries(COptions& invoicing, COptions& transport);
+    void GetAmountSummary(totalsType type, COptions& list);
+    // The maps the last run left (SeriesTotals is always empty).
+    CCellsMap& SeriesTotals();
+    CCellsMap& SalesInvoicesTotals();
+    CCellsMap& PaymentsTotals();
+    CCellsMap& MemoTotals();
+    void GetReport(COptions& list);
+    const char* GetXMLVersion();                       // "1.02_01" or "1.03_01"
+
+private:
+    // The writer, or null (with "_sMemory" tracked) when it could not be made.
+    CAuditFileWriter* Writer();
+    CCellsMap& Totals(CCellsMap CAuditFileWriter::*map);
+
+    std::unique_ptr<CAuditFileWriter> m_pWriter;
+};

@@ -1,0 +1,246 @@
+// The audit file's front and the frame every writer shares: construction, the runs, the error report.
+
+#include "auditfile.h"
+
+#include "audittext.h"
+
+#include "company.h"
+#include "countries.h"
+#include "paytypes.h"
+#include "querylink.h"
+#include "taxes.h"
+
+#include "cgi_output.h"
+#include "errors.h"
+#include "mydb.h"
+#include "options.h"
+#include "resources.h"
+#include "session.h"
+#include "sysconfig.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+using docengine::CompanyText;
+using docengine::RateKey;
+
+namespace {
+
+constexpr size_t kLinkLimit = 1024;
+
+// The message escaped for HTML within `room` bytes, cut before a whole character: never inside a
+// character reference or a UTF-8 sequence.
+std::string EscapedWithin(const std::string& message, size_t room)
+{
+    const bool utf8 = IsQuorinUTF8();
+    std::string escaped;
+    for (size_t i = 0; i < message.size();) {
+        size_t end = i + 1;
+        while (utf8 && end < message.size() && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80)
+            ++end;
+        const std::string piece = HtmlEscaped(message.substr(i, end - i).c_str());
+        if (escaped.size() + piece.size() > room)
+            break;
+        escaped += piece;
+        i = end;
+    }
+    return escaped;
+}
+
+}  // namespace
+
+// ---- CAuditFileWriter -------------------------------------------------------------------------------
+
+CAuditFileWriter::CAuditFileWriter()
+    : m_originTable(nullptr, etCustomer), m_reasons(nullptr, etCustomer), m_reasons2(nullptr, etCustomer),
+      m_signatures(nullptr, etCustomer)
+{
+    CCurrency* currency = GetCurrency();
+    m_nDecCalc = currency ? currency->GetDecCalc() : 0;
+    HeadTable('c');
+    m_originTable.SetDatabase(m_lookupDb);
+    m_articles.SetDatabase(m_lookupDb);
+    m_services.SetDatabase(m_lookupDb);
+    m_reasons2.SetDatabase(m_lookupDb);
+    m_signatures.SetDatabase(m_lookupDb);
+
+    m_region = "PT";
+    const std::string taxRegion = CompanyText("cmp_tax_region");
+    if (taxRegion == "IVARAA")
+        m_region += "-AC";
+    else if (taxRegion == "IVARAM")
+        m_region += "-MA";
+
+    CTaxes taxes;
+    taxes.SetDatabase(m_lookupDb);
+    if (taxes.RSDeclare(__FILE__, __LINE__)) {
+        taxes.SetOrderBy("tax");
+        if (taxes.RSOpen()) {
+            while (taxes.RSFetch())
+                m_taxCodes.Add(RateKey(taxes.GetPercent("tax")), std::string(MapTaxCode(taxes.GetStr("tax_code"), false)));
+            taxes.RSClose();
+        }
+    }
+    CountryHelper(m_countries);
+    CPaymentTypeHelper paymentTypes(m_paymentTypes);
+    m_productID = MakeProductID(GetSysConfig("KELM_SAFT_PRODUCT"), GetSysConfig("KELM_SAFT_PRODUCER"));
+    // The language comes from the session's choices: quoted, it must be escaped.
+    const char* language = GetDocLangID();
+    FillOptions(m_seriesTitles, "SELECT ser_id,ser_title FROM doc_series WHERE ser_lang='%s' AND ser_ent='%c'",
+                EscapeSQLWithoutConnection(language, std::strlen(language)).c_str(), 'c');
+}
+
+CAuditFileWriter::~CAuditFileWriter() = default;
+
+CDocHead& CAuditFileWriter::HeadTable(char letter)
+{
+    const EntTypeEnum side = letter == 's' ? etSupplier : etCustomer;
+    if (!m_headTable || m_headTable->GetLetter() != side) {
+        m_headTable = std::make_unique<CDocHead>(nullptr, side);
+        m_headTable->SetDatabase(m_db);
+    }
+    return *m_headTable;
+}
+
+void CAuditFileWriter::Test(CMyDateTime from, CMyDateTime to, bool checkAddresses)
+{
+    m_from = from;
+    m_to = to;
+    m_bCheckAddresses = checkAddresses;
+    m_fileName.clear();
+    m_bTestMode = true;
+    m_bRecording = true;
+    m_nErrors = 0;
+    m_report.clear();
+    Generate();
+}
+
+void CAuditFileWriter::Extract(const char* fileName, CMyDateTime from, CMyDateTime to)
+{
+    m_from = from;
+    m_to = to;
+    m_fileName = fileName ? fileName : "";
+    m_bTestMode = false;
+    m_bRecording = false;
+    m_nErrors = 0;
+    m_report.clear();
+    Generate();
+}
+
+void CAuditFileWriter::GetReport(COptions& list) { list.Add(m_report); }
+
+// ---- The error report -----------------------------------------------------------------------------------
+
+void CAuditFileWriter::SetCurrentRecord(const char* table, unsigned long record, const char* titleKey,
+                                        const char* typeCode)
+{
+    m_ctxTable = table ? table : "";
+    m_ctxRecord = record;
+    m_ctxTitle = qvString2(nullptr, titleKey ? titleKey : "");
+    m_ctxTypeCode = typeCode ? typeCode : "";
+}
+
+void CAuditFileWriter::ReportError(const char* text)
+{
+    if (!m_bRecording)
+        return;
+    const std::string message = qvString2(nullptr, text ? text : "");
+    std::string query;
+    if (m_ctxRecord != 0) {
+        const long record = static_cast<long>(m_ctxRecord);
+        if (m_ctxTable == "ent_c_ent" || m_ctxTable == "ent_s_ent")
+            query = BuildQueryLine("EDet:rfi=%ld&app=%s&EBrw:stt=%d&EDet:stt=%d&EDet:step=%d&pop_up=ent_view", record,
+                                   m_ctxTable == "ent_c_ent" ? "C" : "V", 101, 110, 1);
+        else if (m_ctxTable == "doc_c_dhd" || m_ctxTable == "doc_s_dhd" || m_ctxTable == "doc_a_dhd")
+            query = BuildQueryLine("%s?pop_up=docview&typcod=%s&view_rfi=%ld", VarGet("menuMain"),
+                                   m_ctxTypeCode.c_str(), record);
+    }
+    std::string value;
+    if (query.empty()) {
+        value = HtmlEscaped(message.c_str());
+    } else {
+        RemoveHTMLEntities(query);
+        const std::string head = "<a href=\"#\" onclick=\"javascript: return qvWindow('" + query + "')\">";
+        const std::string tail = "</a>";
+        const size_t markup = head.size() + tail.size();
+        value = head + EscapedWithin(message, markup < kLinkLimit ? kLinkLimit - markup : 0) + tail;
+    }
+    m_report.Add(std::to_string(m_nErrors + 1) + " " + HtmlEscaped(m_ctxTitle.c_str()), value);
+    if (++m_nErrors >= kReportLimit)
+        m_bRecording = false;
+}
+
+// ---- CAuditFileExtractor ----------------------------------------------------------------------------------
+
+CAuditFileExtractor::CAuditFileExtractor()
+{
+    // A form value of that name, sent with the request, becomes the user's choice first. The writer
+    // of version 1.01_01 (2009) is not among these: it comes with a file of its own.
+    if (std::atol(ExportIfSet(UserProfile, "xmlv_saft")) == 2013)
+        m_pWriter.reset(new (std::nothrow) CAuditFileWriter2013);
+    else
+        m_pWriter.reset(new (std::nothrow) CAuditFileWriter2014);
+}
+
+CAuditFileExtractor::~CAuditFileExtractor() = default;
+
+CAuditFileWriter* CAuditFileExtractor::Writer()
+{
+    if (!m_pWriter)
+        TrackError(errSystem, "_sMemory");
+    return m_pWriter.get();
+}
+
+void CAuditFileExtractor::Extract(const char* fileName, CMyDateTime from, CMyDateTime to)
+{
+    if (CAuditFileWriter* writer = Writer())
+        writer->Extract(fileName, from, to);
+}
+
+void CAuditFileExtractor::Test(CMyDateTime from, CMyDateTime to, bool checkAddresses)
+{
+    if (CAuditFileWriter* writer = Writer())
+        writer->Test(from, to, checkAddresses);
+}
+
+void CAuditFileExtractor::CheckSeries(COptions& invoicing, COptions& transport)
+{
+    if (CAuditFileWriter* writer = Writer())
+        writer->CheckSeries(invoicing, transport);
+}
+
+void CAuditFileExtractor::GetAmountSummary(totalsType type, COptions& list)
+{
+    if (CAuditFileWriter* writer = Writer())
+        writer->GetAmountSummary(type, list);
+}
+
+void CAuditFileExtractor::GetReport(COptions& list)
+{
+    if (CAuditFileWriter* writer = Writer())
+        writer->GetReport(list);
+}
+
+CCellsMap& CAuditFileExtractor::Totals(CCellsMap CAuditFileWriter::*map)
+{
+    if (CAuditFileWriter* writer = Writer())
+        return writer->*map;
+    static CCellsMap none;   // only after "_sMemory": what the page shows stays empty
+    none.clear();
+    return none;
+}
+
+CCellsMap& CAuditFileExtractor::SeriesTotals() { return Totals(&CAuditFileWriter::m_seriesTotals); }
+
+CCellsMap& CAuditFileExtractor::SalesInvoicesTotals() { return Totals(&CAuditFileWriter::m_salesInvoicesTotals); }
+
+CCellsMap& CAuditFileExtractor::PaymentsTotals() { return Totals(&CAuditFileWriter::m_paymentsTotals); }
+
+CCellsMap& CAuditFileExtractor::MemoTotals() { return Totals(&CAuditFileWriter::m_memoTotals); }
+
+const char* CAuditFileExtractor::GetXMLVersion()
+{
+    CAuditFileWriter* writer = Writer();
+    return writer ? writer->GetXMLVersion() : "";
+}

@@ -1,0 +1,269 @@
+// The audit file's header, its tax-number and company-identifier rules, and the address writer that
+// the header, the parties and the sections share.
+
+#include "auditfile.h"
+
+#include "audittext.h"
+#include "docprocessing.h"
+#include "xmlstream.h"
+
+#include "currencies.h"
+
+#include "kstring.h"
+#include "sysconfig.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+using docengine::CharactersAfter;
+using docengine::CompanyText;
+using docengine::FirstCharacters;
+using docengine::IsBlank;
+using docengine::Text;
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetterOrDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The integer of the digits at `text` (0 when there is none); `text` moves past them.
+long ReadNumber(const char*& text)
+{
+    long value = 0;
+    for (; IsDigit(*text); ++text)
+        value = value < 100000000 ? value * 10 + (*text - '0') : value;   // longer numbers stop growing
+    return value;
+}
+
+// A setting of the producing software; "" when it is not set.
+const char* Setting(const char* name)
+{
+    const char* value = GetSysConfig(name);
+    return value ? value : "";
+}
+
+constexpr const char* kSoftwareSettings[] = {"KELM_SAFT_PRODUCT", "KELM_SAFT_PRODUCER", "KELM_SAFT_PRODUCER_TAXID",
+                                             "KELM_SAFT_CERTIFICATE"};
+
+}  // namespace
+
+// ---- Rules of the header --------------------------------------------------------------------------------
+
+bool CAuditFileWriter::CleanTaxID(std::string& text)
+{
+    std::string kept;
+    for (char c : text) {
+        if (IsAsciiLetterOrDigit(c))
+            kept += c;
+    }
+    text = kept.empty() ? "Desconhecido" : kept;
+    return !kept.empty();
+}
+
+std::string CAuditFileWriter::BuildCompanyID(const char* registrationNumber, const char* office,
+                                             const std::string& fallback)
+{
+    AutoString number = registrationNumber;
+    number.TrimWhiteSpace();
+    const long value = std::atol(number.c_str());
+    if (value == 0 || !office || !*office)
+        return fallback;
+    std::string id = office;
+    for (char& c : id) {
+        if (c == ' ' || c == '.')
+            c = '-';
+    }
+    return id + " " + std::to_string(value);
+}
+
+std::string CAuditFileWriter::WithoutCountryPrefix(const std::string& cleaned)
+{
+    const bool nineDigits = cleaned.size() == 11 && cleaned.compare(0, 2, "PT") == 0 &&
+                            std::all_of(cleaned.begin() + 2, cleaned.end(), IsDigit);
+    return nineDigits ? cleaned.substr(2) : cleaned;
+}
+
+std::string CAuditFileWriter::MakeProductID(const char* product, const char* producer)
+{
+    std::string name;
+    for (const char* p = product ? product : ""; *p; ++p) {
+        if (*p == ' ' || *p == '-') {
+            if (!name.empty() && name.back() != ' ')
+                name += ' ';
+        } else if (!std::strchr("()./", *p) && !IsDigit(*p)) {
+            name += *p;
+        }
+    }
+    TruncateString(name);
+    return name + "/" + (producer ? producer : "");
+}
+
+// ---- Addresses -------------------------------------------------------------------------------------------
+
+bool CAuditFileWriter::FindCountryByName(std::string& text)
+{
+    const std::string wanted = text;
+    text.clear();
+    if (wanted.empty())
+        return false;
+    for (const OptionEntry* entry : m_countries.GetValues()) {
+        if (strstr_no_case(entry->second.c_str(), wanted.c_str())) {
+            text = entry->first;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CAuditFileWriter::SplitPostalCode(const char* line1, const char* line2, const char* line3, const char* country,
+                                       std::string& detail, std::string& city, std::string& postalCode)
+{
+    detail = line1 ? line1 : "";
+    city = line2 ? line2 : "";
+    postalCode = line3 ? line3 : "";
+    if ((detail.empty() && city.empty() && postalCode.empty()) || std::strcmp(country ? country : "", "PT") != 0)
+        return;
+    if (postalCode.empty())
+        postalCode = "0000-000";
+    if (!city.empty()) {
+        detail += " " + city;
+        city.clear();
+    }
+    // "1000-001 Lisboa": the first number, anything up to the next digit, the second number, blanks,
+    // then the city.
+    const std::string line = postalCode;
+    const char* p = line.c_str();
+    const long first = ReadNumber(p);
+    const char* afterFirst = p;
+    while (*p && !IsDigit(*p))
+        ++p;
+    long second = 0;
+    if (!*p) {
+        city = afterFirst;
+    } else {
+        second = ReadNumber(p);
+        while (*p == ' ')
+            ++p;
+        city = p;
+        if (city.empty() && m_bCheckAddresses)
+            ReportError("_sBad_Postal_Code");
+    }
+    char code[32];
+    std::snprintf(code, sizeof code, "%04ld-%03ld", first, second);
+    postalCode = code;
+}
+
+void CAuditFileWriter::AddAddress(CXmlStreamWriter* xml, const char* name, const char* line1, const char* line2,
+                                  const char* line3, const char* country, bool always, bool quiet)
+{
+    const std::string companyCountry = CompanyText("cmp_country");
+    AutoString given = country;
+    given.TrimWhiteSpace();
+    std::string code;
+    if (given.empty()) {
+        code = companyCountry;
+    } else {
+        if (CharacterCount(given) == 2) {
+            const std::string upper = ToUpper(given);
+            if (m_countries.LookupKeyUnsafe(upper.c_str()))
+                code = upper;
+        } else {
+            code = given;
+            FindCountryByName(code);
+        }
+        if (code.empty()) {
+            code = companyCountry;
+            ReportError("_sInvalid_Country");
+        }
+    }
+
+    std::string detail, city, postalCode;
+    SplitPostalCode(line1, line2, line3, code.c_str(), detail, city, postalCode);
+    if (!always && detail.empty() && city.empty() && postalCode.empty())
+        return;
+    const size_t detailLength = CharacterCount(detail);
+    if (detailLength > 60 && CharacterCount(city) + detailLength - 60 < 60) {
+        city += " " + CharactersAfter(detail, 60);
+        detail = FirstCharacters(detail, 60);
+    }
+    bool invalid = false;
+    if (detail.empty() || CharacterCount(detail) > 60) {
+        detail = detail.empty() ? "Desconhecido" : FirstCharacters(detail, 60);
+        invalid = !quiet;
+    }
+    if (city.empty() || CharacterCount(city) > 50)
+        city = city.empty() ? "Desconhecido" : FirstCharacters(city, 50);
+    if (postalCode.empty() || CharacterCount(postalCode) > 20) {
+        postalCode = postalCode.empty() ? "Desconhecido" : FirstCharacters(postalCode, 20);
+        invalid = invalid || !quiet;
+    }
+    StartElement(xml, name);
+    AddCheckedElement(xml, "AddressDetail", detail, 1, 100, false);
+    AddCheckedElement(xml, "City", city, 1, 50, false);
+    AddCheckedElement(xml, "PostalCode", postalCode, 1, 20, false);
+    AddCheckedElement(xml, "Country", code, 1, 20, false);
+    EndElement(xml);
+    if (invalid && m_bCheckAddresses)
+        ReportError("_sInvalid_Address");
+}
+
+// ---- The header ------------------------------------------------------------------------------------------
+
+void CAuditFileWriter2013::WriteHeader(CXmlStreamWriter* xml)
+{
+    // The context "Header" (set by the run) covers the tax-number check.
+    std::string taxNumber = CompanyText("cmp_taxid");
+    if (!CleanTaxID(taxNumber))
+        ReportError("_sInvalid_VAT_ID");
+    taxNumber = WithoutCountryPrefix(taxNumber);
+    StartElement(xml, "Header");
+    AddElement(xml, "AuditFileVersion", GetXMLVersion());
+
+    SetCurrentRecord(nullptr, 0, "_sCompany_Identification", nullptr);
+    AddElement(xml, "CompanyID", BuildCompanyID(CompanyText("cmp_regno"), CompanyText("cmp_regid"), taxNumber));
+    AddElement(xml, "TaxRegistrationNumber", taxNumber);
+    AddElement(xml, "TaxAccountingBasis", "F");
+    const std::string name = CompanyText("cmp_name");
+    AddCheckedElement(xml, "CompanyName", name, 1, 100, true);
+    if (name.empty() || CharacterCount(name) > 100)
+        ReportError("_sInvalid_CompanyName_Size");
+    AddOptionalElement(xml, "BusinessName", "", 60);
+
+    SetCurrentRecord(nullptr, 0, "_sCompany_Address", nullptr);
+    const std::string country = CompanyText("cmp_country");
+    AddAddress(xml, "CompanyAddress", CompanyText("cmp_adr_1"), CompanyText("cmp_adr_2"), CompanyText("cmp_adr_3"),
+               country.c_str(), true, false);
+    if (country != "PT")
+        ReportError("_sInvalid_country_in_Company_address");
+    if (m_bTestMode && m_nErrors > 0) {
+        ReportError("_sInvalid_Company_Identification");
+        return;   // the run ends after the header
+    }
+
+    SetCurrentRecord(nullptr, 0, "_sReport_Header", nullptr);
+    AddElement(xml, "FiscalYear", std::to_string(m_from.GetYear()));
+    AddElement(xml, "StartDate", m_from.GetY4MD());
+    AddElement(xml, "EndDate", m_to.GetY4MD());
+    const std::string currency = GetDefaultCurrency();
+    AddElement(xml, "CurrencyCode", currency);
+    CheckCurrencyCode(currency.c_str());
+    AddElement(xml, "DateCreated", dtToday().GetY4MD());
+    AddElement(xml, "TaxEntity", "Global");
+    // Without them the file names no producer: a test run says which are missing.
+    for (const char* setting : kSoftwareSettings) {
+        if (IsBlank(Setting(setting)))
+            ReportError(std::string(Text("_sSetting_not_defined")) + ": " + setting);
+    }
+    AddElement(xml, "ProductCompanyTaxID", Setting("KELM_SAFT_PRODUCER_TAXID"));
+    const char* certificate = Setting("KELM_SAFT_CERTIFICATE");
+    AddElement(xml, "SoftwareCertificateNumber", std::to_string(*certificate ? std::atoi(certificate) : 0));
+    AddElement(xml, "ProductID", m_productID);
+    AddElement(xml, "ProductVersion", GetVersionID());
+    AddOptionalElement(xml, "HeaderComment", "", 255);
+    AddOptionalElement(xml, "Telephone", CompanyText("cmp_phone"), 20);
+    AddOptionalElement(xml, "Fax", CompanyText("cmp_fax"), 20);
+    AddOptionalElement(xml, "Email", CompanyText("cmp_email"), 60);
+    AddOptionalElement(xml, "Website", CompanyText("cmp_www"), 60);
+    EndElement(xml);
+}

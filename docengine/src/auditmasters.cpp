@@ -1,0 +1,267 @@
+// The audit file's master files: customers and suppliers of the period (with the one-off parties and
+// the final consumer), services and the fixed products, the articles used in the period, the tax table.
+
+#include "auditfile.h"
+
+#include "audittext.h"
+#include "docprocessing.h"
+#include "xmlstream.h"
+
+#include "addresses.h"
+#include "entities.h"
+#include "taxes.h"
+
+#include "kstring.h"
+
+#include <cstring>
+#include <string>
+
+using docengine::CompanyText;
+using docengine::FirstCharacters;
+using docengine::IsBlank;
+using docengine::Text;
+
+namespace {
+
+std::string Trimmed(const char* text)
+{
+    AutoString trimmed = text;
+    trimmed.TrimWhiteSpace();
+    return trimmed;
+}
+
+}  // namespace
+
+// ---- Customers and suppliers -------------------------------------------------------------------------------
+
+void CAuditFileWriter2013::WriteParties(CXmlStreamWriter* xml, char letter)
+{
+    const EntTypeEnum side = letter == 's' ? etSupplier : etCustomer;
+    CDocHead& head = HeadTable(letter);
+    // The parties are read on a connection of their own: the lookups below, and whatever reads the
+    // program's connection on the way (translations, parameters), run while the cursor is open.
+    CMyDB partyDb;
+    CEntityFile entities(nullptr, side);
+    entities.SetDatabase(partyDb);
+    CEntityAddr billing(nullptr, side), shipping(nullptr, side);
+    CEntityContact contacts(nullptr, side);
+    billing.SetDatabase(m_lookupDb);
+    shipping.SetDatabase(m_lookupDb);
+    contacts.SetDatabase(m_lookupDb);
+
+    std::string period = std::string("dhd_dt BETWEEN ") + m_from.GetSQLDate();
+    period += std::string(" AND ") + m_to.GetSQLDate();
+    if (entities.RSDeclare(__FILE__, __LINE__) && entities.RSOpen()) {
+        while (WithinErrorLimit() && entities.RSFetch()) {
+            const unsigned long party = entities.GetCurrentRFI();
+            const std::string id = std::to_string(party);
+            if (!head.RowExists(("dhd_ent=" + id + " AND dhd_ser<>'' AND " + period + " AND dhd_s_tmp='0'").c_str()))
+                continue;
+            contacts.RowLoad(("cnt_ent=" + id).c_str());
+            const std::string contact = contacts.GetStr("cnt_name");
+            // Cleared first, so that a party without an address never shows the one loaded before.
+            billing.RowReset();
+            shipping.RowReset();
+            billing.LoadBusinessAddress(party);
+            shipping.LoadShippingAddress(party);
+            WriteParty(xml, entities, billing, shipping, contact.c_str());
+        }
+        entities.RSClose();
+    }
+
+    // The documents without a party: a one-off party, or the final consumer (once per file).
+    if (!SelectAllCustomerDocs(letter, "dhd_ent=0"))
+        return;
+    while (head.RSFetch()) {
+        if (!AcceptDocument())
+            continue;
+        entities.RowReset();
+        billing.RowReset();
+        shipping.RowReset();
+        if (ParseOneOffCustomer(entities, billing, head.GetStr("dhd_ent_data"))) {
+            char id[32];
+            std::snprintf(id, sizeof id, "%c999999%08lu", letter, head.GetCurrentRFI());
+            entities.Set("ent_id", id);
+            WriteParty(xml, entities, billing, shipping, "");
+        } else if (letter == 'c' && !m_bFinalConsumerWritten) {
+            m_bFinalConsumerWritten = true;
+            entities.Set("ent_id", Text("_sConsumer"));
+            entities.Set("ent_name", Text("_sFinal_Consumer"));
+            entities.Set("ent_taxid", "999999990");
+            billing.RowReset();
+            WriteParty(xml, entities, billing, shipping, "");
+        }
+    }
+    head.RSClose();
+}
+
+void CAuditFileWriter2013::WriteParty(CXmlStreamWriter* xml, CEntityFile& entity, CEntityAddr& billing,
+                                      CEntityAddr& shipping, const char* contact)
+{
+    const bool supplier = entity.GetLetter() == etSupplier;
+    const std::string id = entity.GetStr("ent_id");
+    std::string name = entity.GetStr("ent_name");
+    const std::string title = std::string(Text(supplier ? "_sSuppliers" : "_sCustomers")) + " [" + id + " - " + name +
+                              " " + entity.GetStr("ent_name2") + "]";
+    SetCurrentRecord(entity.TableName(), static_cast<unsigned long>(entity.GetInt("rfi")), title.c_str(), nullptr);
+    if (IsBlank(name.c_str()))
+        ReportError("_sInvalid_Company_Name_Size");
+    else
+        name = FirstCharacters(name, 60);
+    std::string taxNumber = entity.GetStr("ent_taxid");
+    const std::string country = billing.GetStr("adr_4");
+    if (!CleanTaxID(taxNumber) && country == "PT" && m_bCheckAddresses)
+        ReportError("_sInvalid_VAT_ID");
+
+    StartElement(xml, supplier ? "Supplier" : "Customer");
+    AddElement(xml, supplier ? "SupplierID" : "CustomerID", id);
+    AddElement(xml, "AccountID", "Desconhecido");
+    AddElement(xml, supplier ? "SupplierTaxID" : "CustomerTaxID", taxNumber);
+    AddCheckedElement(xml, "CompanyName", name, 1, 100, true);
+    AddOptionalElement(xml, "Contact", contact, 60);
+    AddAddress(xml, "BillingAddress", billing.GetStr("adr_1"), billing.GetStr("adr_2"), billing.GetStr("adr_3"),
+               country.c_str(), true, true);
+    if (!IsBlank(shipping.GetStr("adr_1")) || !IsBlank(shipping.GetStr("adr_2")) || !IsBlank(shipping.GetStr("adr_3")))
+        AddAddress(xml, supplier ? "ShipFromAddress" : "ShipToAddress", shipping.GetStr("adr_1"),
+                   shipping.GetStr("adr_2"), shipping.GetStr("adr_3"), shipping.GetStr("adr_4"), false, true);
+    AddOptionalElement(xml, "Telephone", entity.GetStr("ent_phone"), 20);
+    AddOptionalElement(xml, "Fax", entity.GetStr("ent_fax"), 20);
+    AddOptionalElement(xml, "Email", entity.GetStr("ent_email"), 60);
+    AddOptionalElement(xml, "Website", entity.GetStr("ent_www"), 60);
+    AddElement(xml, "SelfBillingIndicator", "0");
+    EndElement(xml);
+}
+
+// ---- Products ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// A product without a description would make the file invalid: it reads "unknown" instead.
+const char* Described(const char* description) { return IsBlank(description) ? "Desconhecido" : description; }
+
+}  // namespace
+
+void CAuditFileWriter2013::WriteServiceProducts(CXmlStreamWriter* xml)
+{
+    if (m_services.RSDeclare(__FILE__, __LINE__) && m_services.RSOpen()) {
+        while (WithinErrorLimit() && m_services.RSFetch())
+            WriteServiceProduct(xml, m_services);
+        m_services.RSClose();
+    }
+    struct FixedProduct {
+        const char* type;
+        const char* code;
+        const char* group;
+    };
+    // Shipping charges, anything else, and the eco tax: the lines that name no service or article.
+    for (const FixedProduct& fixed : {FixedProduct{"O", "_sShipping", "_sShipping_Charges"},
+                                      FixedProduct{"O", "_sOthers", "_sOthers"},
+                                      FixedProduct{"I", "_sEco_Tax", "_sEco_Tax"}}) {
+        StartElement(xml, "Product");
+        AddElement(xml, "ProductType", fixed.type);
+        AddElement(xml, "ProductCode", Text(fixed.code));
+        AddElement(xml, "ProductGroup", Text(fixed.group));
+        AddElement(xml, "ProductDescription", Text(fixed.group));
+        AddElement(xml, "ProductNumberCode", Text(fixed.code));
+        EndElement(xml);
+    }
+}
+
+void CAuditFileWriter2013::WriteServiceProduct(CXmlStreamWriter* xml, CServiceFile& service)
+{
+    const std::string id = service.GetStr("srv_id");
+    SetCurrentRecord(service.TableName(), service.GetCurrentRFI(), ("Service [" + id + "]").c_str(), nullptr);
+    const std::string code = "SRV-" + std::string(TrimLeft(id.c_str()));
+    StartElement(xml, "Product");
+    AddElement(xml, "ProductType", "S");
+    AddElement(xml, "ProductCode", code);
+    AddElement(xml, "ProductGroup", Text("_sServices"));
+    AddElement(xml, "ProductDescription", Described(service.GetStr("srv_descr")));
+    AddElement(xml, "ProductNumberCode", code);
+    EndElement(xml);
+}
+
+void CAuditFileWriter2013::WriteArticleProducts(CXmlStreamWriter* xml)
+{
+    if (!m_articles.RSDeclare(__FILE__, __LINE__) || !m_articles.RSOpen())
+        return;
+    while (WithinErrorLimit() && m_articles.RSFetch()) {
+        if (IsArticleUsed('c', m_db, 'P') || IsArticleUsed('s', m_db, 'P'))
+            WriteArticleProduct(xml, m_articles);
+    }
+    m_articles.RSClose();
+}
+
+void CAuditFileWriter2013::WriteArticleProduct(CXmlStreamWriter* xml, CStockItem& article)
+{
+    const std::string id = article.GetStr("kit_id");
+    SetCurrentRecord(article.TableName(), article.GetCurrentRFI(), ("Article [" + id + "]").c_str(), nullptr);
+    StartElement(xml, "Product");
+    AddElement(xml, "ProductType", "P");
+    AddElement(xml, "ProductCode", id);
+    AddElement(xml, "ProductGroup", article.GetText("kit_f_rfi"));
+    AddElement(xml, "ProductDescription", Described(article.GetStr("kit_descr")));
+    AddProductNumberCode(xml, article.GetStr("kit_bc1"), id.c_str());
+    EndElement(xml);
+}
+
+void CAuditFileWriter2013::AddProductNumberCode(CXmlStreamWriter* xml, const char* text, const char* fallback)
+{
+    std::string code = Trimmed(text);
+    if (code.empty())
+        code = fallback ? fallback : "";
+    AddCheckedElement(xml, "ProductNumberCode", code, 1, 50, true);
+}
+
+bool CAuditFileWriter2013::IsArticleUsed(char letter, CMyDB& database, char lineType)
+{
+    // One read per side and run gives the same answers as asking for each article: the articles on a
+    // line of the period, and those on a line of a document that a line of the period points at.
+    auto [used, first] = m_usedArticles.try_emplace(std::make_pair(letter, lineType));
+    if (first) {
+        std::string from = m_from.GetSQLDate(), to = m_to.GetSQLDate();
+        if (database.Open("SELECT dit_itm FROM doc_%c_dit WHERE dit_dt BETWEEN %s AND %s AND dit_type='%c' "
+                          "UNION SELECT t1.dit_itm FROM doc_%c_dit, doc_%c_dhd, doc_%c_dit t1 "
+                          "WHERE doc_%c_dit.dit_dt BETWEEN %s AND %s AND doc_%c_dhd.rfi=doc_%c_dit.dit_itm "
+                          "AND t1.dit_dhd=doc_%c_dhd.rfi AND t1.dit_type='%c'",
+                          letter, from.c_str(), to.c_str(), lineType, letter, letter, letter, letter, from.c_str(),
+                          to.c_str(), letter, letter, letter, lineType)) {
+            while (database.Fetch())
+                used->second.insert(std::strtoul(database.GetColValue(1), nullptr, 10));
+            database.Close();
+        }
+    }
+    return used->second.count(m_articles.GetCurrentRFI()) != 0;
+}
+
+// ---- The tax table ----------------------------------------------------------------------------------------
+
+void CAuditFileWriter2013::WriteTaxTable(CXmlStreamWriter* xml)
+{
+    StartElement(xml, "TaxTable");
+    CTaxes taxes;
+    taxes.SetDatabase(m_lookupDb);
+    if (taxes.RSDeclare(__FILE__, __LINE__)) {
+        taxes.SetOrderBy("tax");
+        if (taxes.RSOpen()) {
+            const std::string vat = VATNameText(0);
+            const std::string description = vat + " " + CompanyText("cmp_tax_region");
+            while (taxes.RSFetch()) {
+                const std::string title = std::string("Admin/") + Text("_sSales_Taxes") + " [" + taxes.GetStr("tax_id") + "]";
+                SetCurrentRecord(nullptr, 0, title.c_str(), nullptr);
+                StartElement(xml, "TaxTableEntry");
+                AddElement(xml, "TaxType", vat);
+                AddElement(xml, "TaxCountryRegion", m_region);
+                AddElement(xml, "TaxCode", MapTaxCode(taxes.GetStr("tax_code"), true));
+                AddElement(xml, "Description", description);
+                const CMyDateTime expiry = taxes.GetDateTime("tax_to");
+                if (!expiry.IsEmpty())
+                    AddOptionalElement(xml, "TaxExpirationDate", expiry.GetY4MD(), 10);
+                AddElement(xml, "TaxPercentage", taxes.GetStr("tax"));
+                EndElement(xml);
+            }
+            taxes.RSClose();
+        }
+    }
+    EndElement(xml);
+}

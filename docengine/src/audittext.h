@@ -1,0 +1,31 @@
+// What the audit-file writers share beyond their header: the stored form of element texts, cuts in
+// characters, the key of a tax rate and the company's columns.
+#pragma once
+
+#include "decimal.h"
+
+#include <cstddef>
+#include <string>
+
+namespace docengine {
+
+// An element's text as the file holds it, before XML escaping: leading blanks and tabs dropped,
+// control characters as blanks, UTF-8 (a Latin-1 installation's text converted). Null gives "".
+std::string StoredText(const char* text);
+
+// The first `count` characters (CharacterCount's characters: never half a UTF-8 sequence).
+std::string FirstCharacters(const std::string& text, size_t count);
+// The characters after the first `count`.
+std::string CharactersAfter(const std::string& text, size_t count);
+
+// Blank, tab, carriage return and line feed only (slen is 0).
+bool IsBlank(const char* text);
+
+// The text of a tax rate that finds its code again: free width, two decimals, thousands separators,
+// trailing zeros cut (fmtnum).
+std::string RateKey(const CDecimal& rate);
+
+// A column of the company record; "" without a company.
+const char* CompanyText(const char* column);
+
+}  // namespace docengine

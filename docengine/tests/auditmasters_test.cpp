@@ -1,0 +1,304 @@
+// The audit file's header and master files in MariaDB: a company's period extracted in versions
+// 1.02_01 and 1.03_01 validates against the official schemas and holds the parties, products and tax
+// rows it should; test runs report what is wrong, stop at their limit and end after a faulty header.
+#include "audit_world.h"
+
+#include "errors.h"
+#include "sysconfig.h"
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace engine_test {
+namespace {
+
+// The schema of a version, from the shared folder beside the project.
+std::string SchemaPath(const std::string& version)
+{
+    return std::string(KELM_SOURCE_DIR) + "/../shared/saft-xsd/SAFTPT" + version + ".xsd";
+}
+
+void CollectError(void* errors, xmlErrorPtr error)
+{
+    *static_cast<std::string*>(errors) += std::string(error->message ? error->message : "?");
+}
+
+// What the schema finds wrong with the file: "" when it is valid.
+std::string SchemaErrors(const std::string& schemaPath, const std::string& xml)
+{
+    std::string errors;
+    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(schemaPath.c_str());
+    xmlSchemaPtr schema = parser ? xmlSchemaParse(parser) : nullptr;
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "saft.xml", nullptr, 0);
+    if (!schema || !doc) {
+        errors = !schema ? "the schema does not load: " + schemaPath : "the file does not parse";
+    } else {
+        xmlSchemaValidCtxtPtr validation = xmlSchemaNewValidCtxt(schema);
+        xmlSchemaSetValidStructuredErrors(validation, &CollectError, &errors);
+        if (xmlSchemaValidateDoc(validation, doc) != 0 && errors.empty())
+            errors = "invalid";
+        xmlSchemaFreeValidCtxt(validation);
+    }
+    xmlFreeDoc(doc);
+    xmlSchemaFree(schema);
+    xmlSchemaFreeParserCtxt(parser);
+    return errors;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> texts)
+{
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// The part of the file from the element that holds `text` to the end of `element`.
+std::string Part(const std::string& xml, const std::string& text, const std::string& element)
+{
+    const size_t start = xml.find(text);
+    const size_t end = start == std::string::npos ? start : xml.find("</" + element + ">", start);
+    return end == std::string::npos ? "" : xml.substr(start, end - start);
+}
+
+class AuditMasters : public AuditTest {
+protected:
+    // A company's period: customers with and without final documents, a one-off customer, two
+    // final-consumer documents, suppliers (one with a shipping address, one one-off), the service, an
+    // article sold, one only on a document a line of the period refers to, one never used, and a tax
+    // row of an unknown code.
+    void MakePeriod()
+    {
+        Sql("UPDATE sys_company SET cmp_regno='12345', cmp_regid='C.R.C. Lisboa', cmp_taxid='PT 501 234 567'");
+        ReloadCompany();
+        Sql("INSERT INTO doc_taxes (tax_id, tax, tax_code) VALUES ('5', 5, 'XYZ')");
+        const unsigned long family = InsertId("INSERT INTO stk_item (kit_type, kit_id, kit_descr) VALUES ('F', 'FAM', "
+                                              "'Ferragens')");
+        m_otherArticle = InsertId("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_bc1) VALUES ('R', 'A2', "
+                                  "'Porca', ' 5601234567890 ')");
+        Sql("UPDATE stk_item SET kit_f_rfi=" + Id(family) + " WHERE kit_type='R'");
+
+        const unsigned long invoice = Document('c', "Ic", m_world.customer);
+        Line('c', invoice, m_world.article);
+        const unsigned long older = Document('c', "Ic", m_world.customer, "2025-06-01");
+        Line('c', older, m_otherArticle, "2025-06-01");
+        Line('c', invoice, older, "2026-03-10", "D");
+
+        const unsigned long withoutFinal = Party('c', "C2", "Cliente Dois", "222222222");
+        Document('c', "Ic", withoutFinal, "2026-04-01", "", "2");
+        Document('c', "Ic", withoutFinal, "2026-04-01", "", "1");
+        Document('c', "Ic", withoutFinal, "2025-04-01");
+        m_withoutAddress = Party('c', "C3", "Cliente Tres", "333333333", nullptr);
+        Document('c', "Ic", m_withoutAddress, "2026-05-01");
+
+        m_oneOff = Document('c', "Ic", 0, "2026-06-01", OneOff("Maria Silva", "123456789", "Rua 2", "4000-123 Porto"));
+        Document('c', "Ic", 0, "2026-06-02", OneOff("Consumidor final", ""));
+        Document('c', "Ic", 0, "2026-06-03", "");
+
+        Sql("INSERT INTO ent_s_adr (adr_ent, adr_type, adr_1, adr_2, adr_3, adr_4) VALUES (" + Id(m_world.supplier) +
+            ", 'S1', 'Armazem', 'Madrid', '28001', 'ES')");
+        Document('s', "Is", m_world.supplier);
+        m_oneOffSupplier = Document('s', "Is", 0, "2026-07-01", OneOff("Fornecedor Avulso", "987654320"));
+    }
+
+    unsigned long m_otherArticle = 0, m_withoutAddress = 0, m_oneOff = 0, m_oneOffSupplier = 0;
+};
+
+// ---- Files that validate ------------------------------------------------------------------------------
+
+TEST_F(AuditMasters, BothVersionsValidateAgainstTheirSchemas)
+{
+    MakePeriod();
+    const std::string xml2013 = Extracted<CAuditFileWriter2013>();
+    const std::string xml2014 = Extracted<CAuditFileWriter2014>();
+    EXPECT_EQ(Errors(), "");
+    for (const auto& [version, xml] : {std::pair{"1.02_01", xml2013}, std::pair{"1.03_01", xml2014}}) {
+        const std::string schema = SchemaPath(version);
+        struct stat status;
+        ASSERT_EQ(stat(schema.c_str(), &status), 0) << "missing schema file " << schema;
+        EXPECT_EQ(SchemaErrors(schema, xml), "") << xml;
+        EXPECT_EQ(Texts(xml, "AuditFileVersion"), std::vector<std::string>{version});
+        EXPECT_NE(xml.find(std::string("<AuditFile xmlns=\"urn:OECD:StandardAuditFile-Tax:PT_") + version + "\" "
+                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                           "xmlns:doc=\"urn:schemas-basda-org:schema-extensions:documentation\">"),
+                  std::string::npos);
+    }
+
+    const std::string& xml = xml2014;
+    // The header: the registry's identifier, the number without its country, the software.
+    EXPECT_EQ(Texts(xml, "CompanyID"), std::vector<std::string>{"C-R-C--Lisboa 12345"});
+    EXPECT_EQ(Texts(xml, "TaxRegistrationNumber"), std::vector<std::string>{"501234567"});
+    EXPECT_EQ(Texts(xml, "ProductID"), std::vector<std::string>{"Kelm Gest\xC3\xA3o/Kelm Software, Lda"});
+    EXPECT_EQ(Texts(xml, "ProductCompanyTaxID"), std::vector<std::string>{"PT500000001"});
+    EXPECT_EQ(Texts(xml, "SoftwareCertificateNumber"), std::vector<std::string>{"1234"});
+    EXPECT_EQ(Texts(xml, "FiscalYear"), std::vector<std::string>{"2026"});
+    EXPECT_EQ(Texts(xml, "StartDate"), std::vector<std::string>{"2026-01-01"});
+
+    // Customers with a final document of the period, the one-off customer, the final consumer once.
+    char oneOff[32], oneOffSupplier[32];
+    std::snprintf(oneOff, sizeof oneOff, "c999999%08lu", m_oneOff);
+    std::snprintf(oneOffSupplier, sizeof oneOffSupplier, "s999999%08lu", m_oneOffSupplier);
+    EXPECT_EQ(Sorted(Texts(xml, "CustomerID")), Sorted({"C1", "C3", oneOff, "Consumer"}));
+    EXPECT_EQ(Sorted(Texts(xml, "CustomerTaxID")), Sorted({"123456789", "333333333", "123456789", "999999990"}));
+    EXPECT_EQ(Sorted(Texts(xml, "SupplierID")), Sorted({"F1", oneOffSupplier}));
+    EXPECT_NE(Part(xml, "<CustomerID>C1<", "Customer").find("<ShipToAddress>"), std::string::npos);
+    EXPECT_NE(Joined(Part(xml, "<SupplierID>F1<", "Supplier")).find("<ShipFromAddress>|<AddressDetail>Armazem</AddressDetail>|"
+                                                                    "<City>Madrid</City>|<PostalCode>28001</PostalCode>|"
+                                                                    "<Country>ES</Country>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(Part(xml, "<CustomerID>C3<", "Customer").find("<ShipToAddress>"), std::string::npos);
+    // C3 has no billing address and follows C1, which has one: it gets the unknown values.
+    EXPECT_NE(Joined(Part(xml, "<CustomerID>C3<", "Customer")).find("<BillingAddress>|<AddressDetail>Desconhecido</AddressDetail>|"
+                                                                    "<City>Desconhecido</City>|<PostalCode>Desconhecido"
+                                                                    "</PostalCode>|<Country>PT</Country>|</BillingAddress>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(Joined(Part(xml, std::string("<CustomerID>") + oneOff, "Customer")).find("<AddressDetail>Rua 2</AddressDetail>|"
+                                                                                      "<City>Porto</City>|<PostalCode>4000-123"),
+              std::string::npos)
+        << xml;
+
+    // Products: the service, the three fixed products, the articles used (directly or through a
+    // referred document); never the one not used.
+    EXPECT_EQ(Texts(xml, "ProductCode"), (std::vector<std::string>{"SRV-SRV", "Shipping", "Others", "Eco Tax", "A1", "A2"}));
+    EXPECT_EQ(Texts(xml, "ProductType"), (std::vector<std::string>{"S", "O", "O", "I", "P", "P"}));
+    EXPECT_EQ(Texts(xml, "ProductNumberCode"), (std::vector<std::string>{"SRV-SRV", "Shipping", "Others", "Eco Tax", "A1",
+                                                                          "5601234567890"}));
+
+    // The tax table by rate: the expiry date only where there is one.
+    EXPECT_EQ(Texts(xml, "TaxCode"), (std::vector<std::string>{"ISE", "OUT", "RED", "INT", "NOR"}));
+    EXPECT_EQ(Texts(xml, "TaxExpirationDate"), std::vector<std::string>{"2026-06-30"});
+    EXPECT_NE(xml.find("<SourceDocuments/>"), std::string::npos);
+}
+
+// Without a registration the company is identified by its tax number, which loses a "PT" before
+// nine digits; a company without one is unknown, and a test run says so.
+TEST_F(AuditMasters, TheCompanyIsIdentifiedByItsTaxNumber)
+{
+    struct Case {
+        const char* taxid;
+        const char* registration;
+        const char* written;   // CompanyID and TaxRegistrationNumber
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"PT 501 234 567", "", "501234567", ""},
+        {"501234567", "0", "501234567", ""},
+        {"ES-B1234567", "", "ESB1234567", ""},
+        {" - ", "", "Desconhecido", "1 Header=Invalid VAT ID"},
+    };
+    for (const Case& c : cases) {
+        Sql(std::string("UPDATE sys_company SET cmp_taxid='") + c.taxid + "', cmp_regno='" + c.registration +
+            "', cmp_regid='C.R.C. Lisboa'");
+        ReloadCompany();
+        const std::string xml = Extracted();
+        EXPECT_EQ(Texts(xml, "CompanyID"), std::vector<std::string>{c.written}) << c.taxid;
+        EXPECT_EQ(Texts(xml, "TaxRegistrationNumber"), std::vector<std::string>{c.written}) << c.taxid;
+        CAuditFileWriter2014 writer;
+        writer.Test(From(), To(), false);
+        const std::vector<std::string> entries = Entries(writer);
+        EXPECT_EQ(entries.empty() ? "" : entries.front(), c.entry) << c.taxid;
+    }
+}
+
+// ---- Test runs -----------------------------------------------------------------------------------------
+
+// Each customer gives `faults` entries; the customers stop once 50 are counted, so the report holds
+// 50, or up to 52 when the customer being written crosses the limit. Nothing after the customers runs.
+TEST_F(AuditMasters, ATestRunStopsAtFiftyErrors)
+{
+    struct Case {
+        bool emptyName;   // also "Invalid Company Name Size" and a warning
+        size_t entries;
+        const char* last;
+        long taxNumbers;   // entries of the tax number
+    };
+    const Case cases[] = {{false, 50, "50 Customers [K50 - Cliente 50 ]", 50},
+                          {true, 51, "51 Customers [K17 -  ]", 17}};
+    Sql("INSERT INTO doc_taxes (tax_id, tax, tax_code) VALUES ('7', 7, 'XYZ')");
+    for (const Case& c : cases) {
+        Sql("DELETE FROM ent_c_ent WHERE ent_id LIKE 'K%'");
+        for (int i = 1; i <= 60; ++i) {
+            char id[8];
+            std::snprintf(id, sizeof id, "K%02d", i);
+            const unsigned long customer = Party('c', id, c.emptyName ? "" : "Cliente " + std::to_string(i), "-");
+            Document('c', "Ic", customer);
+        }
+        CAuditFileWriter2014 writer;
+        writer.Test(From(), To(), true);
+        const std::vector<std::string> entries = Entries(writer);
+        ASSERT_EQ(entries.size(), c.entries);
+        EXPECT_EQ(entries.back().substr(0, entries.back().find('=')), c.last);
+        EXPECT_NE(entries.front().find("EDet:rfi="), std::string::npos) << entries.front();
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [](const std::string& entry) { return entry.find("Invalid VAT ID</a>") != std::string::npos; }),
+                  c.taxNumbers);
+        for (const std::string& entry : entries)
+            EXPECT_EQ(entry.find("Invalid Tax Code"), std::string::npos) << "the tax table ran";
+    }
+}
+
+TEST_F(AuditMasters, AnArticlesLongBarCodeIsQuotedEscaped)
+{
+    const std::string barCode = "<b>" + std::string(57, '7');
+    Sql("UPDATE stk_item SET kit_bc1='" + barCode + "' WHERE rfi=" + Id(m_world.article));
+    const unsigned long customer = Party('c', "C4", "Cliente Quatro", "444444444");
+    Line('c', Document('c', "Ic", customer), m_world.article);
+    CAuditFileWriter2014 writer;
+    writer.Test(From(), To(), true);
+    EXPECT_EQ(Entries(writer), std::vector<std::string>{"1 Article [A1]=Warning - ProductNumberCode: Data too long (Max. 50) "
+                                                        "&#39;&lt;b&gt;" + std::string(57, '7') + "&#39;"});
+}
+
+// A company outside Portugal fails the identification: the run ends after the header, whatever
+// the master files hold.
+TEST_F(AuditMasters, AHeaderErrorEndsTheRunAfterTheHeader)
+{
+    Sql("UPDATE sys_company SET cmp_country='ES'");
+    ReloadCompany();
+    Document('c', "Ic", Party('c', "K1", "", "-"));
+    CAuditFileWriter2014 writer;
+    writer.Test(From(), To(), true);
+    EXPECT_EQ(Entries(writer), (std::vector<std::string>{"1 Company Address=Invalid country in Company address",
+                                                         "2 Company Address=Invalid Company Identification",
+                                                         "3 Company Address=Please check Admin Configuration"}));
+    EXPECT_NE(Errors().find("_sInvalid_Company_Identification"), std::string::npos) << Errors();
+}
+
+// The producing software's settings: each one missing is an entry of a test run (which then ends
+// after the header); an extraction writes what it has.
+TEST_F(AuditMasters, MissingSoftwareSettings)
+{
+    unsetenv("KELM_SAFT_PRODUCT");
+    unsetenv("KELM_SAFT_CERTIFICATE");
+    Document('c', "Ic", Party('c', "K1", "", "-"));
+    CAuditFileWriter2014 writer;
+    writer.Test(From(), To(), true);
+    EXPECT_EQ(Entries(writer), (std::vector<std::string>{"1 Report Header=Setting not defined: KELM_SAFT_PRODUCT",
+                                                         "2 Report Header=Setting not defined: KELM_SAFT_CERTIFICATE",
+                                                         "3 Report Header=Please check Admin Configuration"}));
+    const std::string xml = Extracted();
+    EXPECT_EQ(Texts(xml, "ProductID"), std::vector<std::string>{"/Kelm Software, Lda"});
+    EXPECT_EQ(Texts(xml, "SoftwareCertificateNumber"), std::vector<std::string>{"0"});
+}
+
+// Without address checking a test run skips the master files: their problems are not reported.
+TEST_F(AuditMasters, ATestRunWithoutAddressCheckingSkipsTheMasterFiles)
+{
+    Document('c', "Ic", Party('c', "K1", "", "-"));
+    CAuditFileWriter2014 writer;
+    writer.Test(From(), To(), false);
+    EXPECT_TRUE(Entries(writer).empty());
+    writer.Test(From(), To(), true);
+    EXPECT_EQ(Entries(writer).size(), 3u);   // name size, its warning, the tax number
+    EXPECT_EQ(Errors(), "");
+}
+
+}  // namespace
+}  // namespace engine_test
