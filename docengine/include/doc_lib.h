@@ -34,7 +34,8 @@
 // point of sale: sales in progress, its settings, the customer display), cashjournal.h (the
 // workstations' cash days), transportdocs.h (transport documents: controlled kinds, the movement of
 // goods, the tax authority's web service), docvalidation.h (validation), doclines.h (line
-// operations: stock check, option surcharge); the finance tables: finrecords.h (financial records),
+// operations: stock check, option surcharge), docsave.h (the document's life: new copy, signature); the
+// finance tables: finrecords.h (financial records),
 // bankaccounts.h (checking accounts and movements), budgets.h (budget headings, code trees),
 // fintypes.h (the kinds of money record).
 
@@ -49,6 +50,7 @@
 #include "docpayments.h"
 #include "docprices.h"
 #include "docprocess.h"
+#include "docsave.h"
 #include "posdashboard.h"
 #include "docserials.h"
 #include "docstatus.h"
@@ -322,6 +324,21 @@ public:
     bool StoreDoc(enumDocEditModes mode, bool storeSerialNumbers);
     // Replaces the reason of that document, line (0: the header) and kind ('A', 'C', 'F').
     bool SaveDocLineReason(unsigned long document, unsigned long line, char type, const char* reason);
+
+    // ---- The document's life (docsave.h) -------------------------------------------------------------------
+    // Starts a new temporary document of the session in the header table: record number 0, status
+    // "000000", the default currency, the program version, the signed-in user; an empty warehouse
+    // takes the loaded series' warehouses, else the default warehouse. Then the document mode of its
+    // type code (no origin, no tax inclusion) and the working header read from the table.
+    void NewDoc();
+    // Marks the header temporary and owned by the session (dhd_s_tmp '1', dhd_r_3).
+    void MakeTempDoc();
+    // Signs the working header (m_Header) inside the caller's transaction, chained to `previous`
+    // (the series' previous final document), and writes the fingerprint into the header table. Kinds
+    // that are not signed pass. False, with the translated reason appended to `errors`, when the
+    // series is not numbered, has unsigned final documents in the document's year, or the signing
+    // fails.
+    bool AddDigitalSignature(std::string& errors, unsigned long previous);
 
     // ---- Earlier payments (docpayments.h) -------------------------------------------------------------------
     // GetPreviousPayments on this document's side.

@@ -4,6 +4,7 @@
 #include "docstatus.h"
 #include "records.h"
 
+#include "doctypes.h"
 #include "kelmtable.h"
 #include "mydb.h"
 
@@ -35,5 +36,9 @@ inline long CountOf(CMyDB& db, const std::string& query)
     db.Close();
     return count;
 }
+
+// The series row of the header's series (dhd_ser) in the document language and the side `letter`,
+// read plainly or with the locking read.
+bool LoadHeaderSeries(CDocumentSeries& series, CKelmTable& head, EntTypeEnum letter, bool lock);
 
 }  // namespace docengine
