@@ -36,7 +36,8 @@
 // goods, the tax authority's web service), docvalidation.h (validation), doclines.h (line
 // operations: stock check, option surcharge); the finance tables: finrecords.h (financial records),
 // bankaccounts.h (checking accounts and movements), budgets.h (budget headings, code trees),
-// fintypes.h (the kinds of money record).
+// fintypes.h (the kinds of money record); salesseries.h (document number texts, sales series, sums
+// by period), listingtotals.h (the totals of document listings), ediinvoice.h (the EDI invoice file).
 
 #include "bankaccounts.h"
 #include "budgets.h"
@@ -55,9 +56,12 @@
 #include "docstorage.h"
 #include "doctextlines.h"
 #include "docvalidation.h"
+#include "ediinvoice.h"
 #include "enginestate.h"
 #include "finrecords.h"
 #include "fintypes.h"
+#include "listingtotals.h"
+#include "salesseries.h"
 #include "stockcache.h"
 #include "stockeffects.h"
 #include "transportdocs.h"
