@@ -38,7 +38,9 @@
 // finance tables: finrecords.h (financial records),
 // bankaccounts.h (checking accounts and movements), budgets.h (budget headings, code trees),
 // fintypes.h (the kinds of money record); docfulfilment.h (order fulfilment, status changes by hand),
-// docimport.h (documents built by program, copies of documents).
+// docimport.h (documents built by program, copies of documents), salesseries.h (document number
+// texts, sales series, sums by period), listingtotals.h (the totals of document listings),
+// ediinvoice.h (the EDI invoice file).
 
 #include "bankaccounts.h"
 #include "budgets.h"
@@ -60,9 +62,12 @@
 #include "docstorage.h"
 #include "doctextlines.h"
 #include "docvalidation.h"
+#include "ediinvoice.h"
 #include "enginestate.h"
 #include "finrecords.h"
 #include "fintypes.h"
+#include "listingtotals.h"
+#include "salesseries.h"
 #include "stockcache.h"
 #include "stockeffects.h"
 #include "transportdocs.h"
