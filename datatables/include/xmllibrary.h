@@ -16,8 +16,15 @@ struct XmlLibrary {
     decltype(&xmlTextReaderConstName) textReaderConstName;
     decltype(&xmlTextReaderConstValue) textReaderConstValue;
     decltype(&xmlTextReaderIsEmptyElement) textReaderIsEmptyElement;
-    // The audit file's streaming writer (docengine's xmlstream.h).
+    // The EDI invoice: a tree built in memory and saved once.
     decltype(&xmlCheckVersion) checkVersion;
+    decltype(&xmlNewDoc) newDoc;
+    decltype(&xmlNewDocNode) newDocNode;
+    decltype(&xmlDocSetRootElement) docSetRootElement;
+    decltype(&xmlNewChild) newChild;
+    decltype(&xmlSaveFormatFileEnc) saveFormatFileEnc;
+    decltype(&xmlFreeDoc) freeDoc;
+    // The audit file's streaming writer (docengine's xmlstream.h; it checks the version with checkVersion).
     decltype(&xmlOutputBufferCreateIO) outputBufferCreateIO;
     decltype(&xmlOutputBufferClose) outputBufferClose;
     decltype(&xmlNewTextWriter) newTextWriter;

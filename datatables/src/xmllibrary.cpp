@@ -24,20 +24,26 @@ const XmlLibrary* Xml()
                         Resolve(library, "xmlTextReaderNodeType", xml.textReaderNodeType) &&
                         Resolve(library, "xmlTextReaderConstName", xml.textReaderConstName) &&
                         Resolve(library, "xmlTextReaderConstValue", xml.textReaderConstValue) &&
-                        Resolve(library, "xmlTextReaderIsEmptyElement", xml.textReaderIsEmptyElement) &&
-                        Resolve(library, "xmlCheckVersion", xml.checkVersion) &&
-                        Resolve(library, "xmlOutputBufferCreateIO", xml.outputBufferCreateIO) &&
-                        Resolve(library, "xmlOutputBufferClose", xml.outputBufferClose) &&
-                        Resolve(library, "xmlNewTextWriter", xml.newTextWriter) &&
-                        Resolve(library, "xmlFreeTextWriter", xml.freeTextWriter) &&
-                        Resolve(library, "xmlTextWriterSetIndent", xml.textWriterSetIndent) &&
-                        Resolve(library, "xmlTextWriterSetIndentString", xml.textWriterSetIndentString) &&
-                        Resolve(library, "xmlTextWriterStartDocument", xml.textWriterStartDocument) &&
-                        Resolve(library, "xmlTextWriterStartElement", xml.textWriterStartElement) &&
-                        Resolve(library, "xmlTextWriterWriteAttribute", xml.textWriterWriteAttribute) &&
-                        Resolve(library, "xmlTextWriterWriteRaw", xml.textWriterWriteRaw) &&
-                        Resolve(library, "xmlTextWriterEndElement", xml.textWriterEndElement) &&
-                        Resolve(library, "xmlTextWriterEndDocument", xml.textWriterEndDocument);
+                        Resolve(library, "xmlTextReaderIsEmptyElement", xml.textReaderIsEmptyElement);
+        complete = complete && Resolve(library, "xmlCheckVersion", xml.checkVersion) &&
+                   Resolve(library, "xmlNewDoc", xml.newDoc) && Resolve(library, "xmlNewDocNode", xml.newDocNode) &&
+                   Resolve(library, "xmlDocSetRootElement", xml.docSetRootElement) &&
+                   Resolve(library, "xmlNewChild", xml.newChild) &&
+                   Resolve(library, "xmlSaveFormatFileEnc", xml.saveFormatFileEnc) &&
+                   Resolve(library, "xmlFreeDoc", xml.freeDoc);
+        complete = complete &&
+                   Resolve(library, "xmlOutputBufferCreateIO", xml.outputBufferCreateIO) &&
+                   Resolve(library, "xmlOutputBufferClose", xml.outputBufferClose) &&
+                   Resolve(library, "xmlNewTextWriter", xml.newTextWriter) &&
+                   Resolve(library, "xmlFreeTextWriter", xml.freeTextWriter) &&
+                   Resolve(library, "xmlTextWriterSetIndent", xml.textWriterSetIndent) &&
+                   Resolve(library, "xmlTextWriterSetIndentString", xml.textWriterSetIndentString) &&
+                   Resolve(library, "xmlTextWriterStartDocument", xml.textWriterStartDocument) &&
+                   Resolve(library, "xmlTextWriterStartElement", xml.textWriterStartElement) &&
+                   Resolve(library, "xmlTextWriterWriteAttribute", xml.textWriterWriteAttribute) &&
+                   Resolve(library, "xmlTextWriterWriteRaw", xml.textWriterWriteRaw) &&
+                   Resolve(library, "xmlTextWriterEndElement", xml.textWriterEndElement) &&
+                   Resolve(library, "xmlTextWriterEndDocument", xml.textWriterEndDocument);
         return complete ? &xml : nullptr;
     }();
     return resolved;

@@ -22,6 +22,7 @@
 
 using docengine::CountOf;
 using docengine::HeaderStatus;
+using docengine::LoadHeaderSeries;
 
 namespace {
 
@@ -43,18 +44,6 @@ bool NextNumber(std::string& number, const std::string& mask)
         return false;
     number = DocNumberText(next);
     return true;
-}
-
-// The series row of the header's series in the document language, read plainly or locked.
-bool LoadHeaderSeries(CDocumentSeries& series, CKelmTable& head, EntTypeEnum letter, bool lock)
-{
-    CMyDB* db = series.GetDatabase();
-    if (!db)
-        return false;
-    const std::string where = "ser_lang='" + db->EscapeSQLString(GetDocLangID()) + "' AND ser_ent='" +
-                              static_cast<char>(letter) + "' AND ser_id='" +
-                              db->EscapeSQLString(head.GetStr("dhd_ser")) + "'";
-    return lock ? series.RowLoadForUpdate(where.c_str()) : series.RowLoad(where.c_str());
 }
 
 // What a series gives a new document: series, kind, module, start of transport, warehouses and
@@ -295,4 +284,15 @@ bool CKelmDoc::UpdateSqNo(CDocumentSeries* given, bool advance, bool signedCheck
     if (next < following && !series.SetSeqNo(following.c_str(), m_nRFI))
         return InvalidNumber();
     return true;
+}
+
+bool docengine::LoadHeaderSeries(CDocumentSeries& series, CKelmTable& head, EntTypeEnum letter, bool lock)
+{
+    CMyDB* db = series.GetDatabase();
+    if (!db)
+        return false;
+    const std::string where = "ser_lang='" + db->EscapeSQLString(GetDocLangID()) + "' AND ser_ent='" +
+                              static_cast<char>(letter) + "' AND ser_id='" +
+                              db->EscapeSQLString(head.GetStr("dhd_ser")) + "'";
+    return lock ? series.RowLoadForUpdate(where.c_str()) : series.RowLoad(where.c_str());
 }
