@@ -82,6 +82,8 @@ protected:
         m_otherArticle = InsertId("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_bc1) VALUES ('R', 'A2', "
                                   "'Porca', ' 5601234567890 ')");
         Sql("UPDATE stk_item SET kit_f_rfi=" + Id(family) + " WHERE kit_type='R'");
+        m_family = family;
+        Sql("UPDATE srv_item SET srv_descr=''");
 
         const unsigned long invoice = Document('c', "Ic", m_world.customer);
         Line('c', invoice, m_world.article);
@@ -106,7 +108,7 @@ protected:
         m_oneOffSupplier = Document('s', "Is", 0, "2026-07-01", OneOff("Fornecedor Avulso", "987654320"));
     }
 
-    unsigned long m_otherArticle = 0, m_withoutAddress = 0, m_oneOff = 0, m_oneOffSupplier = 0;
+    unsigned long m_family = 0, m_otherArticle = 0, m_withoutAddress = 0, m_oneOff = 0, m_oneOffSupplier = 0;
 };
 
 // ---- Files that validate ------------------------------------------------------------------------------
@@ -168,6 +170,11 @@ TEST_F(AuditMasters, BothVersionsValidateAgainstTheirSchemas)
     // referred document); never the one not used.
     EXPECT_EQ(Texts(xml, "ProductCode"), (std::vector<std::string>{"SRV-SRV", "Shipping", "Others", "Eco Tax", "A1", "A2"}));
     EXPECT_EQ(Texts(xml, "ProductType"), (std::vector<std::string>{"S", "O", "O", "I", "P", "P"}));
+    // A service without a description is unknown; an article's group is its family's row.
+    EXPECT_EQ(Texts(xml, "ProductDescription"), (std::vector<std::string>{"Desconhecido", "Shipping Charges", "Others",
+                                                                           "Eco Tax", "Parafuso", "Porca"}));
+    EXPECT_EQ(Texts(xml, "ProductGroup"), (std::vector<std::string>{"Services", "Shipping Charges", "Others", "Eco Tax",
+                                                                     Id(m_family), Id(m_family)}));
     EXPECT_EQ(Texts(xml, "ProductNumberCode"), (std::vector<std::string>{"SRV-SRV", "Shipping", "Others", "Eco Tax", "A1",
                                                                           "5601234567890"}));
 
