@@ -19,13 +19,15 @@
 // final document keeps its record number through a modification, a new one takes its copy's.
 //
 // The transactions. The final save, the draft save and the cancel each run in one transaction on the
-// process-wide database object; nothing they change is committed unless every step succeeded. Their
-// first statement after BEGIN is the series lock (CKelmDoc::LockSeries, docnumbering.h), and the
+// process-wide database object; nothing they change is committed unless every step succeeded. The
+// saves, and a cancel that deletes a voided document (the only cancel that touches the series), take
+// the series lock as their first statement after BEGIN (CKelmDoc::LockSeries, docnumbering.h), and the
 // numbering, the series advance and the give-back of a deleted number work from that locked row: two
 // saves of one series never take one number nor sign after one previous document. The final save
 // then reads its copy's header row with the locking read and goes on only while it is still the
-// temporary copy, so a form posted twice saves one document. The action log (sys_log, written on a
-// connection of its own) and the transport-document send come after the commit.
+// temporary copy, so a form posted twice saves one document. The cancel's entry in the action log
+// (sys_log, written on a connection of its own) and the final save's transport-document send come
+// after the commit.
 //
 // After a failed final or draft save the object keeps the state it was given (dhd_s_tmp '0' or '2',
 // its number) and refuses a second save ("invalid doc state", "_sNot_a_Draft"); the copy in the

@@ -60,6 +60,7 @@ TEST_F(DocLife, ADraftTakesANumberWithoutTheSeriesAndIsFinalisedUnderItsRecordNu
     ASSERT_TRUE(SaveFinal(working)) << Errors();
     EXPECT_EQ(Errors(), "");
     EXPECT_EQ(Head(copy), "0 3");
+    EXPECT_EQ(One("SELECT LEFT(dhd_s_stt, 1) FROM doc_c_dhd WHERE rfi=" + Id(copy)), "0");   // no longer 'D'
     EXPECT_EQ(Head(working), "<none>");
     EXPECT_EQ(LineIds(copy), draftLines);
     EXPECT_EQ(SeriesRow(m_world.invoiceSeries), "4|" + Id(copy));
