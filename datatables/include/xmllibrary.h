@@ -15,6 +15,14 @@ struct XmlLibrary {
     decltype(&xmlTextReaderConstName) textReaderConstName;
     decltype(&xmlTextReaderConstValue) textReaderConstValue;
     decltype(&xmlTextReaderIsEmptyElement) textReaderIsEmptyElement;
+    // The EDI invoice: a tree built in memory and saved once.
+    decltype(&xmlCheckVersion) checkVersion;
+    decltype(&xmlNewDoc) newDoc;
+    decltype(&xmlNewDocNode) newDocNode;
+    decltype(&xmlDocSetRootElement) docSetRootElement;
+    decltype(&xmlNewChild) newChild;
+    decltype(&xmlSaveFormatFileEnc) saveFormatFileEnc;
+    decltype(&xmlFreeDoc) freeDoc;
 };
 
 // The functions, resolved once per process; null when libxml2 cannot be loaded or lacks one of

@@ -25,6 +25,12 @@ const XmlLibrary* Xml()
                         Resolve(library, "xmlTextReaderConstName", xml.textReaderConstName) &&
                         Resolve(library, "xmlTextReaderConstValue", xml.textReaderConstValue) &&
                         Resolve(library, "xmlTextReaderIsEmptyElement", xml.textReaderIsEmptyElement);
+        complete = complete && Resolve(library, "xmlCheckVersion", xml.checkVersion) &&
+                   Resolve(library, "xmlNewDoc", xml.newDoc) && Resolve(library, "xmlNewDocNode", xml.newDocNode) &&
+                   Resolve(library, "xmlDocSetRootElement", xml.docSetRootElement) &&
+                   Resolve(library, "xmlNewChild", xml.newChild) &&
+                   Resolve(library, "xmlSaveFormatFileEnc", xml.saveFormatFileEnc) &&
+                   Resolve(library, "xmlFreeDoc", xml.freeDoc);
         return complete ? &xml : nullptr;
     }();
     return resolved;

@@ -38,13 +38,18 @@
 // draft and final save, cancellation and deletion, permissions); the
 // finance tables: finrecords.h (financial records),
 // bankaccounts.h (checking accounts and movements), budgets.h (budget headings, code trees),
-// fintypes.h (the kinds of money record).
+// fintypes.h (the kinds of money record); docfulfilment.h (order fulfilment, status changes by hand),
+// docimport.h (documents built by program, copies of documents), salesseries.h (document number
+// texts, sales series, sums by period), listingtotals.h (the totals of document listings),
+// ediinvoice.h (the EDI invoice file).
 
 #include "bankaccounts.h"
 #include "budgets.h"
 #include "cashjournal.h"
 #include "doccalculator.h"
+#include "docfulfilment.h"
 #include "docheadform.h"
+#include "docimport.h"
 #include "doclines.h"
 #include "docmessages.h"
 #include "docnumbering.h"
@@ -58,9 +63,12 @@
 #include "docstorage.h"
 #include "doctextlines.h"
 #include "docvalidation.h"
+#include "ediinvoice.h"
 #include "enginestate.h"
 #include "finrecords.h"
 #include "fintypes.h"
+#include "listingtotals.h"
+#include "salesseries.h"
 #include "stockcache.h"
 #include "stockeffects.h"
 #include "transportdocs.h"
@@ -85,6 +93,7 @@
 #include <vector>
 
 class CCol;
+class CHtml;
 class CRecFormDriver;
 
 class CKelmDoc : public CRenderVar {
@@ -431,6 +440,73 @@ public:
     void OrdersToCheckAdd(unsigned long document);
     bool OrdersToCheckUpdate();
 
+    // ---- Order fulfilment and status changes (docfulfilment.h) -----------------------------------------------
+    enum enumStatusChanges { changeReopen = 0, changeClose = 1, changeClearShipping = 2 };
+    // Loads order `order` into the header table and goes through its lines of non-zero quantity with
+    // CheckFulfilledQuantity (its messages listed, errProgram); `delivered` becomes true when a line has
+    // a delivered quantity. Each line's dit_s_qty takes what was delivered. Without `update` (verify):
+    // an order ('0', '2') whose every line is delivered (to 3 decimals) becomes closed '1'. With it (the
+    // status is about to change by hand): an order not closed yet takes its open quantities out of the
+    // pending columns and drops its reservations; a closed one puts them back and reserves them again.
+    // False when the document the header table held before was not an order or consignment ('O', 'N'),
+    // the order does not load, or a statement failed ("_eError_updating_Order: <code>", errProgram; the
+    // lines before stay updated). Runs on connections of its own, outside any transaction.
+    bool CheckOrder(unsigned long order, bool update, bool& delivered);
+    // Changes the status of the document the header table holds (docfulfilment.h): reopening needs a
+    // closed or partly delivered document, clearing the shipping date an invoice. An order or
+    // consignment goes through CheckOrder (update) first and nothing is written when that fails. The
+    // change is stored (CDocHead::UpdateDocStatus), reported (errInformation) and logged (mode 705).
+    // False when the change does not apply or a step failed.
+    bool ChangeStatus(enumStatusChanges change);
+
+    // ---- Documents built by program and copies (docimport.h) -------------------------------------------------
+    enum CopyMode { copyLinked = 0, copyUnlinked = 1, copyFromOrigin = 2 };
+    // A new document in a series: the id when not empty, else the series row. InitSeries is forgotten,
+    // the status becomes "000000" and SetDocStatusAndSeries takes the series. False when the series is
+    // not found; otherwise the import flag is set (IsValidDoc then needs no party, checks no credit
+    // limit and no technical report).
+    bool ImportBegin(const char* seriesId, unsigned long series);
+    // The party (the entity table's current row) and, applied, the transaction (docimport.h): a header
+    // currency that does not convert ("_eCurrency_not_defined: \"<code>\""), an applied party of a
+    // customer or supplier document (but M, Q, S) without number or code ("_sMissing_entity_details"),
+    // a transaction that cannot begin ("_eDatabase_not_available") or a series that cannot be locked
+    // ("_eNo_Series") answer false with the sentence appended to `message`. The series' default notes
+    // fill an empty dhd_obs.
+    bool ImportAddEntity(bool apply, CEntityFile& entity, std::string& message);
+    // The same after the warehouse (found by code, by description, or as the one warehouse whose code
+    // begins with the code; created when a document that moves stock names one not found, applied;
+    // else the default warehouse: none gives "_sMissing_warehouse_id" and false), the contact and the
+    // addresses: dhd_loc, dhd_cnt, dhd_bil_a and dhd_shp_a, the document's addresses copies of these.
+    bool ImportAddEntity(bool apply, CEntityFile& entity, CEntityAddr& billing, CEntityAddr& shipping,
+                         CEntityContact& contact, CWarehouseFile& warehouse, std::string& message);
+    // One imported line (`line`'s current values) completed with the article fields of `article`:
+    // found by code as an article (kit_id, kit_bc1, kit_bc2), a service, or for a 'D' line a final
+    // document by series and number; an unknown code creates a service (import item type 'S') or an
+    // article and its family, applied. With `update` a service found takes the imported texts. The
+    // line is appended to GetRows and written back into `line`. False: a document not found
+    // ("_sRelated_Document_not_available: <series>/<number>"), or, applied, a creation that failed
+    // ("_eCould_not_save_an_item").
+    bool ImportAddRow(bool update, bool apply, CDocItems& line, CStockItem& article, std::string& message);
+    // A line naming the document `header` (item number `item`, kind 'D' only; anything else false):
+    // in a payment document for at most what is still open of it. Checked with IsValidDocItem (the
+    // text appended); false when invalid.
+    bool ImportAddRowItem(bool unused, unsigned long item, char kind, const dhd_stru& header, std::string& message);
+    // Kept for the callers: nothing is drawn or offered; false.
+    bool ImportRender(CHtml& page, CEntityAddr& address, CEntityContact& contact, CWarehouseFile& warehouse);
+    bool ImportAddRowOptions(bool unused, CDocItems& line, CStockItem& article, std::string& message);
+    // Totals (an imported total or tax that differs is kept, with a note), the party check, the
+    // imported status, the origin named by dhd_orgref and validation; applied, the number, the final
+    // store, the series advanced, the signature (`sign`), processing and the commit of an owned
+    // transaction (docimport.h). The import flag is cleared. False, with the reasons in `message`,
+    // after rolling back as docimport.h says.
+    bool ImportFinish(bool sign, bool apply, std::string& message);
+    // Starts a temporary working document of the session in the current series from stored document
+    // `source` (docimport.h): with `paymentLine`, a receipt or payment ('P', 'L') of one line naming
+    // the source; otherwise the source's header and lines copied by the rules of the target kind.
+    // Without `keepLines` the lines are dropped. False when the source (or its origin) does not load
+    // or the target cannot be made from it (the reason listed).
+    bool NewDocFromDoc(unsigned long source, bool keepLines, CopyMode mode, bool paymentLine);
+
     // ---- Validation (docvalidation.h) ---------------------------------------------------------------------------
     // The whole document before a final save: the header and party records are read from their tables,
     // then the rules run in their order (header, party, amounts, warehouses, each line through
@@ -545,6 +621,20 @@ protected:
     // The cancel of a voided document inside its transaction: the series row locked, the document
     // deleted, its number given back or remembered.
     bool DeleteVoided();
+    // The steps of the import interface (docimport.h): what a check run does too, then the applied
+    // store; a rollback of the open transaction that clears m_bImportOwnsTransaction; the service,
+    // article (and family) and named document an imported line makes or finds.
+    bool ImportComplete(bool apply, std::string& message, std::string& notes);
+    bool ImportStore(bool sign, std::string& message);
+    void ImportRollback();
+    bool ImportService(const std::string& code, const std::string& description, const std::string& notes);
+    bool ImportArticle(kit_stru& article, std::string& message);
+    bool ImportNamedDocument(const std::string& code, std::string& message);
+    // The steps of NewDocFromDoc: the lines taken from the loaded document, the produced article of a
+    // production close, a payment naming a document.
+    void CopyLines(bool linked, CopyMode mode, char from);
+    void AddProducedArticle();
+    bool NewPaymentFor(unsigned long source);
 
     // The 3rd status character from the kind and the party's tax class, into the header table and
     // m_Header.

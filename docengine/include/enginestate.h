@@ -7,7 +7,7 @@
 // the company works under Portuguese law and with the global sales tax. A process that runs more
 // than one request's worth of work (a test program) forgets them all between runs with
 // ResetEngineState. Every new cache of the engine is forgotten here too (the credit check's count
-// of overdue documents, for one).
+// of overdue documents, for one; the answers of CSalesSeries::Belongs).
 
 // Forgets every cached answer listed above; the next use reads the database again.
 void ResetEngineState();

@@ -107,17 +107,6 @@ void OptionIds(dit_stru& line)
         CopyText(line.dit_op2_id, SelectString("SELECT opt2_id FROM stk_options2 WHERE rfi=%ld", line.dit_op2));
 }
 
-// The record number of the article or service whose code is `id`, 0 when none.
-unsigned long ItemByCode(const char* table, const char* column, const char* id)
-{
-    CMyDB* db = ::GetDatabase();
-    if (!db || !id || !*id)
-        return 0;
-    return std::strtoul(SelectString("SELECT rfi FROM %s WHERE %s='%s'", table, column,
-                                     db->EscapeSQLString(id).c_str()),
-                        nullptr, 10);
-}
-
 // A shortage of `stock` listed as "%s: %s (%s %s)".
 void ReportShortage(const dit_stru& line, const CDecimal& stock, const kit_stru& article)
 {
@@ -247,13 +236,13 @@ public:
     unsigned long FindByCode(char& kind, const char* id) const
     {
         if (kind == 0 || kind == lkArticle) {
-            if (unsigned long article = ItemByCode("stk_item", "kit_id", id)) {
+            if (unsigned long article = docengine::ItemByCode("stk_item", "kit_id", id)) {
                 kind = lkArticle;
                 return article;
             }
         }
         if (kind == 0 || kind == lkService) {
-            if (unsigned long service = ItemByCode("srv_item", "srv_id", id)) {
+            if (unsigned long service = docengine::ItemByCode("srv_item", "srv_id", id)) {
                 kind = lkService;
                 return service;
             }
@@ -330,12 +319,7 @@ bool CDocLines::FromArticle(CKelmForm& source, bool report)
     const kit_stru& a = d.m_ProdRecord;
     const dhd_stru& h = d.m_Header;
     dit_stru& row = d.m_Row;
-    row.dit_itm = static_cast<long>(a.rfi);
-    row.dit_fam = a.kit_f_rfi;
-    CopyText(row.dit_kit_id, a.kit_id);
-    CopyText(row.dit_descr, a.kit_descr);
-    CopyText(row.dit_descr2, a.kit_descr2);
-    CopyText(row.dit_unit, a.kit_unit);
+    docengine::TakeArticle(row, a);
     row.dit_tax = a.kit_tax;
     row.dit_tax2 = a.kit_tax2;
     row.dit_auxp1 = a.kit_auxp1;

@@ -32,13 +32,16 @@ bool ReadChunk(CDocValue& lines, const std::string& ids, TaxLinesByDocument& byD
 
 }  // namespace
 
-bool ReadDocTaxValues(EntTypeEnum letter, const std::vector<unsigned long>& documents, TaxLinesByDocument& byDocument)
+bool ReadDocTaxValues(EntTypeEnum letter, const std::vector<unsigned long>& documents, TaxLinesByDocument& byDocument,
+                      CMyDB* db)
 {
     std::vector<unsigned long> ids;
     std::copy_if(documents.begin(), documents.end(), std::back_inserter(ids), [](unsigned long id) { return id != 0; });
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     CDocValue lines(nullptr, letter);
+    if (db)
+        lines.SetDatabase(*db);
     for (const std::string& list : IdLists(ids)) {
         if (!ReadChunk(lines, list, byDocument))
             return false;

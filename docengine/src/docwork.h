@@ -1,13 +1,17 @@
-// Small helpers of the numbering, party and storing operations.
+// Small helpers of the numbering, party, storing and line operations.
 #pragma once
 
 #include "docstatus.h"
 #include "records.h"
 
+#include "articles.h"
 #include "company.h"
+#include "dbcolumns.h"
+#include "docitems.h"
 #include "doctypes.h"
 #include "kelmtable.h"
 #include "mydb.h"
+#include "sysconfig.h"
 
 #include <cstdlib>
 #include <string>
@@ -59,6 +63,29 @@ inline long CompanyNumber(const char* column)
 {
     CSysCompany* company = GetCompany();
     return company ? std::atol(company->GetStr(column)) : 0;
+}
+
+// The record number of the row of `table` whose `column` (the program's own names) is `id`, read on
+// the process-wide connection (inside its transaction); 0 for none or an empty id.
+inline unsigned long ItemByCode(const char* table, const char* column, const char* id)
+{
+    CMyDB* db = ::GetDatabase();
+    if (!db || !id || !*id)
+        return 0;
+    return std::strtoul(SelectString("SELECT rfi FROM %s WHERE %s='%s'", table, column,
+                                     db->EscapeSQLString(id).c_str()),
+                        nullptr, 10);
+}
+
+// A line takes its article: the article's record number, family, code, descriptions and unit.
+inline void TakeArticle(dit_stru& line, const kit_stru& article)
+{
+    line.dit_itm = static_cast<long>(article.rfi);
+    line.dit_fam = article.kit_f_rfi;
+    CopyText(line.dit_kit_id, article.kit_id);
+    CopyText(line.dit_descr, article.kit_descr);
+    CopyText(line.dit_descr2, article.kit_descr2);
+    CopyText(line.dit_unit, article.kit_unit);
 }
 
 }  // namespace docengine

@@ -2,6 +2,7 @@
 
 #include "fintypes.h"
 #include "docnumbering.h"
+#include "salesseries.h"
 
 #include "currencies.h"
 #include "paytypes.h"
@@ -19,4 +20,5 @@ void ResetEngineState()
     ResetFinanceState();
     ResetCreditCheckState();
     ResetCompanySwitches();
+    ResetSalesSeriesState();
 }

@@ -174,6 +174,20 @@ protected:
         return text;
     }
 
+    // A final invoice of C1 for 100 of which a receipt paid 30; answers the invoice.
+    unsigned long PartlyPaidInvoice()
+    {
+        auto header = Header("Ic", "FT", Day());
+        Put(header->dhd_s_stt, "001002");
+        header->dhd_tot = CDecimal(100);
+        const unsigned long invoice = Store(*header);
+        auto receipt = Header("Pc", "RC", Day());
+        receipt->dhd_tot = CDecimal(30);
+        std::vector<dit_stru> lines{ReferenceLine(invoice, "30", "100")};
+        Store(*receipt, lines);
+        return invoice;
+    }
+
 private:
     bool InTransaction(WorkDoc& doc, const std::function<bool()>& work)
     {

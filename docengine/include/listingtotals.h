@@ -1,0 +1,143 @@
+#pragma once
+// What the document listings total while they print.
+//
+//   TotalizeByNature  the net amount of one stored document split into articles, services and other
+//                     lines, following its reference lines one level into the documents they name
+//   CMyAccumulator    header sums per run of documents of one series (a cell), handed over for a
+//                     summary row each time the series changes and at the end
+//   CPaymentAccum     amounts per payment type, in order of first appearance
+//   CListingTaxes     taxable bases and taxes per tax rate
+// Only TotalizeByNature reads the database; nothing here writes to it. No amount is rounded except
+// by CListingTaxes, to the money decimals it was made with.
+//
+// A CMyAccumulator's life, as the listings use it over a cursor ordered by series:
+//   AccumulateDoc              each document; a change of series finishes the open cell
+//   TotalsAvailable(.., false) after each document: true hands over the finished cell, whose summary
+//                              row is printed before the next document is read (a cell not collected
+//                              then is replaced by the next one to finish)
+//   TotalsAvailable(.., true)  at the end, repeatedly: the open cells from the last opened to the
+//                              first, then false
+// A series met again after another one opens a new cell. A document without a series opens a cell
+// that the next change of series does not finish: it stays open behind the new one until the end.
+
+#include "appcontext.h"
+#include "datetime.h"
+#include "decimal.h"
+#include "dochead.h"
+#include "taxes.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// ---- The split by nature --------------------------------------------------------------------------------------
+
+// Adds to the three amounts (never clears them) the lines of document `document` of side `side` (the
+// letter of its line table), converted from `currency` into the base currency at `date`:
+//   article lines ('P') to `articles`, service lines ('S') to `services`, the rest to `others`, each by
+//   dit_tliq, net of its tax when it is tax-included (dit_s_taxinc "2") while the company applies the
+//   global sales tax; a line of 0 adds nothing;
+//   a reference line ('D') by the lines of the document it names (same side), each net of its tax when
+//   tax-included whatever the company's setting: only their article, service and free lines ('P',
+//   'S', 'T') count, so references are followed one level; a reference to a cash advance ('V') or a
+//   payment return ('U', dit_s_lbl) adds nothing.
+// The named documents are read through one connection of its own per call. A line set that cannot be
+// read adds nothing; a missing exchange rate is reported once per line and adds 0.
+void TotalizeByNature(EntTypeEnum side, uint32_t document, const char* currency, CMyDateTime date,
+                      CDecimal& articles, CDecimal& services, CDecimal& others);
+
+// ---- Series totals --------------------------------------------------------------------------------------------
+
+// The totals of one run of documents of one series.
+struct AccumArrayStruct {
+    uint32_t doc_count = 0;             // documents added, voided ones included
+    uint32_t void_count = 0;            // documents added whose dhd_s_stt begins with "n"
+    std::string series;                 // dhd_ser
+    std::string min_sqno;               // lowest and highest dhd_sqno, by byte-wise text comparison:
+    std::string max_sqno;               //   "10" is lower than "9"
+    CMyDateTime first_dt{0u};           // earliest and latest dhd_dt
+    CMyDateTime last_dt{0u};
+    CDecimal sum_liq;                   // the sums of dhd_liq, ...
+    CDecimal services;                  // the signed split by nature (TotalizeByNature)
+    CDecimal articles;
+    CDecimal others;
+    CDecimal sum_sh;
+    CDecimal sum_tot;
+    CDecimal sum_tot_prov;
+    CDecimal sum_cred_amt;
+    CDecimal sum_ok;
+    CDecimal sum_irsnet;
+    CDecimal sum_taxes2;
+    CDecimal sum_taxes3;
+    CDecimal sum_dsc_f;
+    CDecimal sum_taxes;
+    CDecimal sum_liq2;                  // dhd_liq again: always equal to sum_liq
+    std::map<uint32_t, int> warehouses; // every non-zero dhd_loc met, with flag 1
+};
+
+class CMyAccumulator {
+public:
+    CMyAccumulator() = default;
+
+    // Adds one document (`header` as read from its table) to the cell of its series, opening a new cell
+    // (and finishing the last one open) when the series differs from every open cell's. `sign` (1 or
+    // -1, by the kind of document) multiplies the split by nature only; on return the three amounts
+    // (which the caller passes as zeros) hold the document's signed split. A voided document counts in
+    // the numbers and dates only and leaves the amounts alone.
+    void AccumulateDoc(const dhd_stru& header, int sign, CDecimal& articles, CDecimal& services, CDecimal& others);
+    // Hands a finished cell into `cell`: the one a change of series finished; with `end`, else the last
+    // open cell. False, with `cell` untouched, when there is none.
+    bool TotalsAvailable(AccumArrayStruct& cell, bool end);
+
+protected:
+    // Adds one document into `cell`.
+    void Accumulate(AccumArrayStruct& cell, const dhd_stru& header, int sign, CDecimal& articles, CDecimal& services,
+                    CDecimal& others);
+
+    std::vector<AccumArrayStruct> m_cells;   // the open cells, in order of opening
+    std::string m_series;                    // the series of the cell opened last; never cleared
+    bool m_bCompleted = false;               // m_completed waits to be collected
+    AccumArrayStruct m_completed;
+};
+
+// ---- Payment types --------------------------------------------------------------------------------------------
+
+struct PaymentCell {
+    std::string pay_type;
+    CDecimal amount;
+};
+
+class CPaymentAccum {
+public:
+    CPaymentAccum() = default;
+
+    // Adds the amount to the cell of the payment type (exact text), appending one for a new type.
+    void AccumulatePaiment(const char* payType, CDecimal amount);
+    // The first cell, then each next one; null when there is none (more). Valid until the next
+    // AccumulatePaiment.
+    PaymentCell* GetFirst();
+    PaymentCell* GetNext();
+
+private:
+    std::vector<PaymentCell> m_cells;        // in order of first appearance of their type
+    size_t m_cursor = 0;
+};
+
+// ---- Tax rates ----------------------------------------------------------------------------------------------
+
+class CListingTaxes {
+public:
+    // Takes the money decimals of the current currency (GetCurrency; 2 without a program object), which
+    // stay for the object's life.
+    CListingTaxes();
+
+    // Adds the base and the tax, each rounded to the decimals, to the tax line of the rate: dvl_amt the
+    // base, dvl_val the tax, dvl_netamt both; the line's dvl_s_net becomes "0".
+    void AddItem(CDecimal base, CDecimal rate, CDecimal tax);
+
+    CDocTaxes m_rates;                       // one tax line per rate, in order of first use
+
+private:
+    unsigned m_decimals;
+};

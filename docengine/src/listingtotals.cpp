@@ -1,0 +1,251 @@
+// The totals of document listings: the split by nature, series cells, payment types and tax rates.
+#include "listingtotals.h"
+
+#include "docprocessing.h"
+#include "docstatus.h"
+
+#include "company.h"
+#include "currencies.h"
+#include "docitems.h"
+#include "mydb.h"
+#include "privileges.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+// ---- The split by nature --------------------------------------------------------------------------------------
+
+namespace {
+
+CDecimal NetOfTax(const dit_stru& line) { return line.dit_tliq / (CDecimal(1) + line.dit_tax / 100); }
+
+// The reader of the documents that reference lines name: its connection is opened with the first
+// reference followed and serves every other one of the call, while the document's own lines were read
+// on the program's connection.
+class NamedLines {
+public:
+    explicit NamedLines(EntTypeEnum side) : m_side(side) {}
+
+    bool Read(long document, std::vector<dit_stru>& lines)
+    {
+        if (!m_items) {
+            m_db = std::make_unique<CMyDB>();
+            m_items = std::make_unique<CDocItems>(nullptr, m_side);
+            m_items->SetDatabase(*m_db);
+        }
+        return docengine::ReadLines(*m_items, "dit_dhd=" + std::to_string(document), lines);
+    }
+
+private:
+    EntTypeEnum m_side;
+    std::unique_ptr<CMyDB> m_db;              // declared before the table that uses it
+    std::unique_ptr<CDocItems> m_items;
+};
+
+class NatureSplit {
+public:
+    NatureSplit(const char* currency, const CMyDateTime& date, CDecimal& articles, CDecimal& services,
+                CDecimal& others)
+        : m_currency(currency ? currency : ""), m_date(date), m_articles(articles), m_services(services),
+          m_others(others)
+    {
+    }
+
+    // One amount of a line of that kind; `others` false keeps kinds other than 'P' and 'S' out.
+    void Add(char kind, const CDecimal& amount, bool anyKind)
+    {
+        CDecimal converted(0);
+        MoneyConvert(&converted, m_currency.c_str(), amount, GetDefaultCurrency(), m_date, nullptr);
+        if (kind == lkArticle)
+            m_articles += converted;
+        else if (kind == 'S')
+            m_services += converted;
+        else if (kind == 'T' || anyKind)
+            m_others += converted;
+    }
+
+private:
+    std::string m_currency;
+    CMyDateTime m_date;
+    CDecimal& m_articles;
+    CDecimal& m_services;
+    CDecimal& m_others;
+};
+
+}  // namespace
+
+void TotalizeByNature(EntTypeEnum side, uint32_t document, const char* currency, CMyDateTime date,
+                      CDecimal& articles, CDecimal& services, CDecimal& others)
+{
+    CDocItems items(nullptr, side);
+    std::vector<dit_stru> lines;
+    if (!docengine::ReadLines(items, "dit_dhd=" + std::to_string(document), lines))
+        return;
+    NatureSplit split(currency, date, articles, services, others);
+    NamedLines named(side);
+    const bool salesTax = GlobalSalesTaxEnabled();
+    for (const dit_stru& line : lines) {
+        const char kind = LineKind(line.dit_s_stt);
+        if (kind != lkDocument) {
+            if (line.dit_tliq.IsZero())
+                continue;
+            const bool included = salesTax && line.dit_s_taxinc[0] == '2';
+            split.Add(kind, included ? NetOfTax(line) : line.dit_tliq, true);
+            continue;
+        }
+        if (line.dit_s_lbl[0] == 'V' || line.dit_s_lbl[0] == 'U')
+            continue;
+        std::vector<dit_stru> namedLines;
+        if (!named.Read(line.dit_itm, namedLines))
+            continue;
+        for (const dit_stru& namedLine : namedLines) {
+            if (namedLine.dit_tliq.IsZero())
+                continue;
+            const bool included = namedLine.dit_s_taxinc[0] == '2';   // whatever the company's setting
+            split.Add(LineKind(namedLine.dit_s_stt), included ? NetOfTax(namedLine) : namedLine.dit_tliq, false);
+        }
+    }
+}
+
+// ---- Series totals --------------------------------------------------------------------------------------------
+
+namespace {
+
+// The header amounts a cell sums, in the order they are added, as the header holds them (unsigned).
+const std::pair<CDecimal AccumArrayStruct::*, CDecimal dhd_stru::*> kHeaderSums[] = {
+    {&AccumArrayStruct::sum_liq, &dhd_stru::dhd_liq},
+    {&AccumArrayStruct::sum_tot, &dhd_stru::dhd_tot},
+    {&AccumArrayStruct::sum_tot_prov, &dhd_stru::dhd_tot_prov},
+    {&AccumArrayStruct::sum_cred_amt, &dhd_stru::dhd_cred_amt},
+    {&AccumArrayStruct::sum_dsc_f, &dhd_stru::dhd_dsc_f},
+    {&AccumArrayStruct::sum_ok, &dhd_stru::dhd_ok},
+    {&AccumArrayStruct::sum_sh, &dhd_stru::dhd_sh},
+    {&AccumArrayStruct::sum_irsnet, &dhd_stru::dhd_irsnet},
+    {&AccumArrayStruct::sum_taxes2, &dhd_stru::dhd_taxes2},
+    {&AccumArrayStruct::sum_taxes3, &dhd_stru::dhd_taxes3},
+    {&AccumArrayStruct::sum_liq2, &dhd_stru::dhd_liq},
+    {&AccumArrayStruct::sum_taxes, &dhd_stru::dhd_taxes},
+};
+
+}  // namespace
+
+void CMyAccumulator::Accumulate(AccumArrayStruct& cell, const dhd_stru& header, int sign, CDecimal& articles,
+                                CDecimal& services, CDecimal& others)
+{
+    const bool first = cell.doc_count == 0;
+    ++cell.doc_count;
+    if (first) {
+        cell.first_dt = cell.last_dt = header.dhd_dt;
+        cell.min_sqno = cell.max_sqno = header.dhd_sqno;
+    } else {
+        if (header.dhd_dt < cell.first_dt)
+            cell.first_dt = header.dhd_dt;
+        if (header.dhd_dt > cell.last_dt)
+            cell.last_dt = header.dhd_dt;
+        if (cell.min_sqno.compare(header.dhd_sqno) > 0)
+            cell.min_sqno = header.dhd_sqno;
+        if (cell.max_sqno.compare(header.dhd_sqno) < 0)
+            cell.max_sqno = header.dhd_sqno;
+    }
+    if (header.dhd_s_stt[0] == 'n') {
+        ++cell.void_count;
+        return;
+    }
+    for (const auto& [sum, amount] : kHeaderSums)
+        cell.*sum += header.*amount;
+    TotalizeByNature(static_cast<EntTypeEnum>(header.dhd_typcod[1]), static_cast<uint32_t>(header.rfi), header.dhd_cur,
+                     header.dhd_dt, articles, services, others);
+    articles = articles * sign;
+    services = services * sign;
+    others = others * sign;
+    cell.articles += articles;
+    cell.services += services;
+    cell.others += others;
+    if (header.dhd_loc != 0)
+        cell.warehouses[static_cast<uint32_t>(header.dhd_loc)] = 1;
+}
+
+void CMyAccumulator::AccumulateDoc(const dhd_stru& header, int sign, CDecimal& articles, CDecimal& services,
+                                   CDecimal& others)
+{
+    m_bCompleted = false;
+    for (AccumArrayStruct& cell : m_cells) {
+        if (cell.series == header.dhd_ser) {
+            Accumulate(cell, header, sign, articles, services, others);
+            return;
+        }
+    }
+    if (!m_series.empty() && !m_cells.empty()) {
+        m_completed = m_cells.back();
+        m_bCompleted = true;
+        m_cells.pop_back();
+    }
+    AccumArrayStruct cell;
+    Accumulate(cell, header, sign, articles, services, others);
+    cell.series = header.dhd_ser;
+    m_series = header.dhd_ser;
+    m_cells.push_back(std::move(cell));
+}
+
+bool CMyAccumulator::TotalsAvailable(AccumArrayStruct& cell, bool end)
+{
+    if (m_bCompleted) {
+        cell = m_completed;
+        m_bCompleted = false;
+        return true;
+    }
+    if (!end || m_cells.empty())
+        return false;
+    m_completed = m_cells.back();
+    cell = m_completed;
+    m_cells.pop_back();
+    return true;
+}
+
+// ---- Payment types --------------------------------------------------------------------------------------------
+
+void CPaymentAccum::AccumulatePaiment(const char* payType, CDecimal amount)
+{
+    const std::string type = payType ? payType : "";
+    for (PaymentCell& cell : m_cells) {
+        if (cell.pay_type == type) {
+            cell.amount += amount;
+            return;
+        }
+    }
+    m_cells.push_back({type, amount});
+}
+
+PaymentCell* CPaymentAccum::GetFirst()
+{
+    m_cursor = 0;
+    return m_cells.empty() ? nullptr : &m_cells.front();
+}
+
+PaymentCell* CPaymentAccum::GetNext()
+{
+    if (m_cursor < m_cells.size())
+        ++m_cursor;
+    return m_cursor < m_cells.size() ? &m_cells[m_cursor] : nullptr;
+}
+
+// ---- Tax rates ----------------------------------------------------------------------------------------------
+
+CListingTaxes::CListingTaxes()
+{
+    const CCurrency* currency = GetCurrency();
+    m_decimals = currency ? currency->GetDecimals() : 2;
+}
+
+void CListingTaxes::AddItem(CDecimal base, CDecimal rate, CDecimal tax)
+{
+    dvl_stru& line = m_rates.GetRecord(rate);
+    base.ToPrecision(m_decimals);
+    tax.ToPrecision(m_decimals);
+    line.dvl_s_net[0] = '0';
+    line.dvl_s_net[1] = '\0';
+    line.dvl_amt += base;
+    line.dvl_val += tax;
+    line.dvl_netamt += base + tax;
+}
