@@ -45,14 +45,20 @@ unsigned long long EngineBench::Questions()
     return std::strtoull(One("SHOW GLOBAL STATUS LIKE 'Questions'").substr(sizeof("Questions")).c_str(), nullptr, 10);
 }
 
-void EngineBench::Measure(const char* name, const std::function<bool()>& work, int rounds, bool warmUp)
+void EngineBench::Measure(const char* name, const std::function<bool()>& work, int rounds, bool warmUp,
+                          const std::function<void()>& prepare)
 {
     using Clock = std::chrono::steady_clock;
-    if (warmUp)
+    if (warmUp) {
+        if (prepare)
+            prepare();
         ASSERT_TRUE(work()) << name << ": " << Errors();
+    }
     std::vector<double> times;
     unsigned long long statements = 0;
     for (int round = 0; round < rounds; ++round) {
+        if (prepare)
+            prepare();
         unsigned long long before = Questions();
         Clock::time_point start = Clock::now();
         bool ok = work();

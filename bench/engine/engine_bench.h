@@ -16,8 +16,10 @@ class EngineBench : public engine_test::EngineTest {
 protected:
     // Runs `work` `rounds` times (after one unmeasured warm-up round when `warmUp`), and records the
     // median time of a round and the statements of the last one under `name`. A round that answers
-    // false fails the case with the error list.
-    void Measure(const char* name, const std::function<bool()>& work, int rounds = 5, bool warmUp = true);
+    // false fails the case with the error list. `prepare`, when given, runs before each round outside
+    // the time and the statement count (what a round uses up, made again).
+    void Measure(const char* name, const std::function<bool()>& work, int rounds = 5, bool warmUp = true,
+                 const std::function<void()>& prepare = nullptr);
     // `count` articles "B0", "B1", ... (cost 6, price 10) holding `stock` each, in no warehouse;
     // answers their record numbers in order.
     std::vector<std::string> BenchArticles(int count, int stock);

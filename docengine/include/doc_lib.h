@@ -34,7 +34,8 @@
 // point of sale: sales in progress, its settings, the customer display), cashjournal.h (the
 // workstations' cash days), transportdocs.h (transport documents: controlled kinds, the movement of
 // goods, the tax authority's web service), docvalidation.h (validation), doclines.h (line
-// operations: stock check, option surcharge), docsave.h (the document's life: new copy, signature); the
+// operations: stock check, option surcharge), docsave.h (the document's life: new copy, signature,
+// draft and final save, cancellation and deletion, permissions); the
 // finance tables: finrecords.h (financial records),
 // bankaccounts.h (checking accounts and movements), budgets.h (budget headings, code trees),
 // fintypes.h (the kinds of money record); docfulfilment.h (order fulfilment, status changes by hand),
@@ -350,6 +351,50 @@ public:
     // series is not numbered, has unsigned final documents in the document's year, or the signing
     // fails.
     bool AddDigitalSignature(std::string& errors, unsigned long previous);
+    // Turns the loaded draft or final document into a new temporary working copy of the session:
+    // dhd_r_4 and each line's dit_r_4 name what they copy, a draft is dated today, the serial numbers
+    // come from the draft's buffer or the final document's moves, and the copy is stored (a new record
+    // number). False when nothing is loaded, for a final document of a signed kind and for one that
+    // has a signature row (errProgram), or when the copy cannot be stored. The flag has no effect.
+    bool ModifyDoc(bool unused = false);
+    // Loads temporary document `id` with the serial numbers of its buffer; `order` goes to LoadObject.
+    // False, with the object cleared, for a document that is not temporary.
+    bool LoadTemporary(unsigned long id, const char* order = nullptr);
+    // Stores the temporary document (with its serial-number buffer); false for any other.
+    bool SaveTemporary();
+    // Deletes the temporary document; any other is refused ("dhd %ld not temporary").
+    bool DeleteTemporary();
+    // Saves the temporary document as a draft dated today, in place of the draft it copies or numbered
+    // without advancing the series. False, rolled back, for a document that is not temporary
+    // ("_sNot_a_Draft"), a copy of a final document ("Unsafe temporary document"), a signature row
+    // on the copy or the draft, or any failed step.
+    bool SaveDocumentAsDraft();
+    // Saves the temporary document as final in one transaction (docsave.h): numbered, stored, the series
+    // advanced, signed, processed, committed; then the transport-document send when the company asks
+    // for it (its outcome does not change the answer). False, rolled back with the collected texts
+    // listed, for a document that is not temporary or whose copy another save took ("invalid doc
+    // state"), a signed series whose previous document does not fit, or any failed step.
+    bool SaveDocumentFinal();
+    // Whether the loaded document may be modified, cancelled or printed by the signed-in user.
+    bool CanEdit();
+    bool CanDelete();
+    bool CanPrint();
+
+    // ---- Cancellation and deletion (docsave.h) ---------------------------------------------------------------
+    // Cancels the loaded document in one transaction: a final one is voided (DocUnprocess); a draft is
+    // deleted, and so is a voided one of a kind that is not signed, its number given back to the
+    // series when it was the last, else remembered (RememberDeletedNumber). The cancel is logged after
+    // the commit. False, rolled back with the collected texts listed, for a voided document of a signed
+    // kind ("_sDocument_voided"), a document a final return refers to
+    // ("_sThere_is_a_Return_Note_on_this_document") or a failed step.
+    bool DeleteObject();
+    // Deletes stored document `id` with its lines, their stock moves, comments, tax and value lines,
+    // serial-number buffer and reasons, inside the caller's transaction. Refuses 0 and a document with
+    // a signature row ("TempDoc" or "FinalDoc" by `temporary` in the message).
+    bool DeleteDoc(unsigned long id, bool temporary);
+    // DeleteDoc of a document that is not final (or not there); a final one is refused with
+    // "Unsafe temporary document".
+    bool DeleteTempDoc(unsigned long id);
 
     // ---- Earlier payments (docpayments.h) -------------------------------------------------------------------
     // GetPreviousPayments on this document's side.
@@ -563,12 +608,21 @@ protected:
     friend class CDocValidation;                   // one run of IsValidDoc
     friend class CLineValidation;                  // one run of IsValidDocItem
     friend class CDocLines;                        // the steps of the line operations
+    friend class CDocSave;                         // one run of SaveDocumentFinal or SaveDocumentAsDraft
 
     // Sets the cost an article line carries into its stock move (SetDocItemPrices over the article as
     // the stock cache holds it, else as stored); other lines pass. False appends "%s - %s"
     // ("_eFailed_to_update_stock_item", the reason) to `error`.
     bool PriceStockLine(const dhd_stru& header, dit_stru& line, std::string& error);
 
+    // Before a new final document of a signed kind is signed: its series' previous final document
+    // `previous` (ser_last_dhd before the advance; `series` the locked row) must exist and be dated
+    // no later than the document, unless no signature of the series has the document's year; with no
+    // previous document the series must have no signature at all. False with the texts listed.
+    bool CheckPreviousSignedDocument(CDocumentSeries& series, unsigned long previous);
+    // The cancel of a voided document inside its transaction: the series row locked, the document
+    // deleted, its number given back or remembered.
+    bool DeleteVoided();
     // The steps of the import interface (docimport.h): what a check run does too, then the applied
     // store; a rollback of the open transaction that clears m_bImportOwnsTransaction; the service,
     // article (and family) and named document an imported line makes or finds.

@@ -23,6 +23,7 @@
 using docengine::CountOf;
 using docengine::HeaderStatus;
 using docengine::LoadHeaderSeries;
+using docengine::NextNumber;
 
 namespace {
 
@@ -30,20 +31,6 @@ bool InvalidNumber()
 {
     TrackError(errInformation, "%s", qvString2(nullptr, "_eInvalid_Document_Number"));
     return false;
-}
-
-// The number after `number` under the mask. A number never shrinks: an increment that would have to
-// cut the number to restart its counter (a full-width number whose counter cannot grow) fails.
-bool NextNumber(std::string& number, const std::string& mask)
-{
-    char next[kDocNumberLength + 1];
-    docengine::CopyText(next, number.c_str());
-    if (!IncrementString(next, kDocNumberLength, "1", mask.empty() ? nullptr : mask.c_str()))
-        return false;
-    if (slen(TrimLeft(next)) < slen(TrimLeft(number.c_str())))
-        return false;
-    number = DocNumberText(next);
-    return true;
 }
 
 // What a series gives a new document: series, kind, module, start of transport, warehouses and
@@ -295,4 +282,18 @@ bool docengine::LoadHeaderSeries(CDocumentSeries& series, CKelmTable& head, EntT
                               static_cast<char>(letter) + "' AND ser_id='" +
                               db->EscapeSQLString(head.GetStr("dhd_ser")) + "'";
     return lock ? series.RowLoadForUpdate(where.c_str()) : series.RowLoad(where.c_str());
+}
+
+// The number after `number` under the mask. A number never shrinks: an increment that would have to
+// cut the number to restart its counter (a full-width number whose counter cannot grow) fails.
+bool docengine::NextNumber(std::string& number, const std::string& mask)
+{
+    char next[kDocNumberLength + 1];
+    docengine::CopyText(next, number.c_str());
+    if (!IncrementString(next, kDocNumberLength, "1", mask.empty() ? nullptr : mask.c_str()))
+        return false;
+    if (slen(TrimLeft(next)) < slen(TrimLeft(number.c_str())))
+        return false;
+    number = DocNumberText(next);
+    return true;
 }

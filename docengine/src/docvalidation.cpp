@@ -2,6 +2,7 @@
 #include "docvalidation.h"
 
 #include "doc_lib.h"
+#include "docwork.h"
 #include "records.h"
 
 #include "basicapp.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <string>
 
+using docengine::CompanyNumber;
 using docengine::OneOf;
 
 namespace {
@@ -52,12 +54,6 @@ CMyDateTime DateTimeText(const char* text, bool& invalid)
     date.SetDate(value.c_str(), GetDateFormatA());
     invalid = date.Error() || date.IsEmpty();
     return date;
-}
-
-long CompanyNumber(const char* column)
-{
-    CSysCompany* company = GetCompany();
-    return company ? std::atol(company->GetStr(column)) : 0;
 }
 
 // The translated title of a header column.

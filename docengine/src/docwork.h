@@ -5,6 +5,7 @@
 #include "records.h"
 
 #include "articles.h"
+#include "company.h"
 #include "dbcolumns.h"
 #include "docitems.h"
 #include "doctypes.h"
@@ -44,6 +45,25 @@ inline long CountOf(CMyDB& db, const std::string& query)
 // The series row of the header's series (dhd_ser) in the document language and the side `letter`,
 // read plainly or with the locking read.
 bool LoadHeaderSeries(CDocumentSeries& series, CKelmTable& head, EntTypeEnum letter, bool lock);
+
+// The number after `number` (in its stored form) under the mask "usr_docnum_mask" `mask`, in its
+// stored form. False when it cannot grow without being cut.
+bool NextNumber(std::string& number, const std::string& mask);
+
+// Whether a return ('R' or 'W') of the header table `table` names document `id` as its origin; with
+// `inForceOnly` only a final, not voided one counts. False also when the query fails.
+inline bool ReturnRefersTo(CMyDB& db, const char* table, unsigned long id, bool inForceOnly)
+{
+    return db.ExistAny("%s WHERE dhd_org=%lu AND LEFT(dhd_typcod, 1) IN ('R', 'W')%s", table, id,
+                       inForceOnly ? " AND dhd_s_tmp='0' AND dhd_s_stt NOT LIKE 'n%'" : "");
+}
+
+// A company column read as a number; 0 without a company record.
+inline long CompanyNumber(const char* column)
+{
+    CSysCompany* company = GetCompany();
+    return company ? std::atol(company->GetStr(column)) : 0;
+}
 
 // The record number of the row of `table` whose `column` (the program's own names) is `id`, read on
 // the process-wide connection (inside its transaction); 0 for none or an empty id.

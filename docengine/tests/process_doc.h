@@ -163,12 +163,14 @@ protected:
     {
         return One(std::string("SELECT CAST(ent_bal AS DOUBLE) FROM ent_") + side + "_ent WHERE rfi=" + Id(party));
     }
-    // Every table's checksum, to compare the whole database before and after.
-    std::string Tables()
+    // Every table's checksum (but the table `except`), to compare the whole database before and after.
+    std::string Tables(const std::string& except = "")
     {
         std::string text;
-        for (const std::string& table : RowList("SHOW TABLES"))
-            text += Rows("CHECKSUM TABLE " + table) + "\n";
+        for (const std::string& table : RowList("SHOW TABLES")) {
+            if (table != except)
+                text += Rows("CHECKSUM TABLE " + table) + "\n";
+        }
         return text;
     }
 

@@ -8,8 +8,7 @@
 
 #include "errors.h"
 #include "privileges.h"
-#include "secrets.h"
-#include "transport_test_service.h"
+#include "transport_service.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +20,8 @@
 
 namespace {
 
-// Longer than 99 characters, with characters a careless encoding would break.
-const std::string kPassword = "Senha do servico com mais de noventa e nove caracteres & <marcas> que nada pode cortar "
-                              "a meio do caminho!";
-const std::string kUser = "500000000/1";
-const char* const kSecretKey = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+using engine_test::kPassword;
+
 const std::string kSugarLatin1 = "A\xE7\xFA" "car & <Co>";
 const std::string kSugarUtf8 = "A\xC3\xA7\xC3\xBA" "car & <Co>";
 
@@ -34,15 +30,9 @@ protected:
     void SetUp() override
     {
         WorkTest::SetUp();
-        Sql("UPDATE sys_company SET cmp_adr_1='Rua da Empresa 1', cmp_adr_2='Lisboa', cmp_adr_3='1000-001', "
-            "cmp_ta_user='" + kUser + "'");
+        Sql("UPDATE sys_company SET cmp_adr_1='Rua da Empresa 1', cmp_adr_2='Lisboa', cmp_adr_3='1000-001'");
         Sql("UPDATE stk_warehouse SET kwh_1='Armazem Norte', kwh_2='', kwh_3='' WHERE rfi=" + Id(m_world.warehouse1));
         ReloadCompany();
-    }
-    void ReloadCompany()
-    {
-        ASSERT_TRUE(GetCompany()->RowLoad(m_world.company)) << Errors();
-        GetCompany()->Initialize();
     }
 
     // A final delivery memo of C1 from W1, number 5 of series GT: two lines of goods and a text line
@@ -258,45 +248,8 @@ TEST_F(TransportDocs, AVoidedMemoAndOneWithoutDepartureTime)
 
 // ---- The web service -----------------------------------------------------------------------------
 
-class TransportService : public TransportDocs {
+class TransportService : public engine_test::WithTransportService<TransportDocs> {
 protected:
-    void SetUp() override
-    {
-        TransportDocs::SetUp();
-        std::string error;
-        ASSERT_TRUE(MakeTransportFiles(m_files.Path(), kPassword, error)) << error;
-        ASSERT_TRUE(getcwd(m_workingDirectory, sizeof m_workingDirectory));
-        ASSERT_EQ(chdir(m_files.Path().c_str()), 0);   // the files are bare names in the working directory
-        setenv(kSecretKeySetting, kSecretKey, 1);
-        StorePassword(kPassword);
-        m_deadlines = TransportCallDeadlines();
-    }
-    void TearDown() override
-    {
-        TransportCallDeadlines() = m_deadlines;
-        unsetenv("KELM_TA_HOST");
-        unsetenv(kSecretKeySetting);
-        EXPECT_EQ(chdir(m_workingDirectory), 0);
-        TransportDocs::TearDown();
-    }
-    void StorePassword(const std::string& password)
-    {
-        std::string sealed;
-        ASSERT_TRUE(EncryptSecret(password.c_str(), sealed)) << Errors();
-        Sql("UPDATE sys_company SET cmp_ta_pw='" + sealed + "'");
-        ReloadCompany();
-    }
-    // The stand-in service, one connection per mode; the setting names it (settings are read once
-    // per process, so one server serves every send of a test).
-    std::unique_ptr<TransportTestServer> Server(const std::vector<std::string>& modes)
-    {
-        auto server = std::make_unique<TransportTestServer>(
-            KELM_TRANSPORT_SERVER, m_files.Path(), modes,
-            Environment{{"TRANSPORT_USER", kUser}, {"TRANSPORT_PASSWORD", kPassword}});
-        EXPECT_TRUE(server->Started()) << server->Problem();
-        setenv("KELM_TA_HOST", server->Host().c_str(), 1);
-        return server;
-    }
     bool Send(unsigned long id, std::string* error)
     {
         WorkDoc doc;
@@ -312,10 +265,6 @@ protected:
         EXPECT_EQ(text.find("Envelope"), std::string::npos) << where;
         EXPECT_EQ(text.find("UsernameToken"), std::string::npos) << where;
     }
-
-    TempFolder m_files;
-    char m_workingDirectory[4096] = {};
-    TransportDeadlines m_deadlines;
 };
 
 bool Has(const std::string& report, const std::string& line) { return report.find(line + "\n") != std::string::npos; }
@@ -378,10 +327,7 @@ TEST_F(TransportService, EveryFailureIsReportedAndChangesNoRow)
         {"malformed answer", "malformed", "ca.pem", "syntax error"},
         {"silent server", "silent", "ca.pem", "(1 sec max recv delay)"},
     };
-    std::vector<std::string> modes;
-    for (const auto& c : cases)
-        modes.push_back(c.mode);
-    auto server = Server(modes);
+    auto server = ServerFor(cases);
     TransportCallDeadlines().receive = 1;   // the silent server: a second instead of thirty
     for (const auto& c : cases) {
         m_files.WriteFile("cacerts.pem", m_files.ReadFile(c.authorities));

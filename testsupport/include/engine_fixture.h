@@ -90,6 +90,13 @@ protected:
     TempFolder m_folder;
     EngineWorld m_world;
 
+    // Reads the company record again after the test changed its row.
+    void ReloadCompany()
+    {
+        ASSERT_TRUE(GetCompany()->RowLoad(m_world.company)) << Errors();
+        GetCompany()->Initialize();
+    }
+
 private:
     void MakeCompany()
     {
