@@ -254,11 +254,13 @@ TEST_F(Validation, EachRuleOfADocument)
             bool valid = true;
             const std::string text = Messages(doc, true, &valid);
             EXPECT_EQ(HasSentence(text, rule.sentence), broken) << rule.name << ": [" << text << "]";
-            if (broken)
+            if (broken) {
                 EXPECT_FALSE(valid) << rule.name;
+            }
             // The text is listed when reported.
-            if (!text.empty())
+            if (!text.empty()) {
                 EXPECT_NE(Errors().find(text), std::string::npos) << rule.name;
+            }
             ClearErrors();
         }
     }
