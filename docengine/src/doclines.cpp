@@ -34,9 +34,9 @@ using docengine::CopyText;
 using docengine::OneOf;
 using docengine::ZeroRecord;
 
-namespace {
+using docengine::Text;
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
+namespace {
 
 // The document's prices include tax (4th header status character '1' or '2').
 bool TaxIncluded(const dhd_stru& header)

@@ -3,6 +3,7 @@
 
 #include "docmessages.h"
 #include "docstatus.h"
+#include "docwork.h"
 #include "records.h"
 #include "stockcache.h"
 
@@ -18,11 +19,11 @@
 #include <cstring>
 #include <string>
 
+using docengine::Text;
+
 namespace {
 
 using docengine::CopyText;
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The lines of the origin document live in the line table of the origin's side.
 EntTypeEnum OriginSide(const dhd_stru& header)

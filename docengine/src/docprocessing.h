@@ -4,6 +4,7 @@
 #pragma once
 
 #include "docstatus.h"
+#include "docwork.h"
 
 #include "datetime.h"
 #include "decimal.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace docengine {
-
-inline const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // Makes the document's currency the current one, else the base currency: amounts stored with
 // UpdateDocStatus and compared "at the currency's decimals" are rounded to it.

@@ -13,11 +13,7 @@
 
 #include <string>
 
-namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
-}  // namespace
+using docengine::Text;
 
 void CKelmDoc::NewDoc()
 {

@@ -28,9 +28,9 @@
 using docengine::CompanyNumber;
 using docengine::OneOf;
 
-namespace {
+using docengine::Text;
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
+namespace {
 
 constexpr unsigned kPointOfSale = 1020;
 

@@ -11,12 +11,16 @@
 #include "doctypes.h"
 #include "kelmtable.h"
 #include "mydb.h"
+#include "resources.h"
 #include "sysconfig.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace docengine {
+
+// The translation of a resource key in the document language.
+inline const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The header table's dhd_s_stt, padded with '0' to six characters ("000000" when empty).
 struct HeaderStatus {

@@ -6,6 +6,7 @@
 #include "docmessages.h"
 #include "docprices.h"
 #include "docstatus.h"
+#include "docwork.h"
 #include "records.h"
 
 #include "currencies.h"
@@ -19,12 +20,12 @@
 #include <memory>
 #include <string>
 
+using docengine::Text;
+
 namespace {
 
 using docengine::CopyText;
 using docengine::OneOf;
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 bool BeforeStockStart(const dit_stru& line)
 {
