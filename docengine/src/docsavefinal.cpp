@@ -18,6 +18,17 @@
 using docengine::FirstValue;
 using docengine::Text;
 
+namespace {
+
+// The object is not a temporary copy, or the copy is gone: nothing is saved.
+bool InvalidState()
+{
+    TrackError(errProgram, "invalid doc state");
+    return false;
+}
+
+}  // namespace
+
 // One run of a save between BEGIN and COMMIT. Every step answers false on failure; the texts the
 // reversal, processing and signature collect go to m_errors, which the rollback lists once.
 class CDocSave {
@@ -47,11 +58,6 @@ private:
     bool AdvanceAndSign();
     bool WriteFingerprint();
     bool SignatureConflicts();
-    bool InvalidState()
-    {
-        TrackError(errProgram, "invalid doc state");
-        return false;
-    }
 
     CKelmDoc& m_doc;
     CMyDB& m_db;
@@ -67,10 +73,8 @@ private:
 
 bool CKelmDoc::SaveDocumentFinal()
 {
-    if (!m_Head.IsTemporary()) {
-        TrackError(errProgram, "invalid doc state");
-        return false;
-    }
+    if (!m_Head.IsTemporary())
+        return InvalidState();
     if (!CDocSave::Run(*this, &CDocSave::Final))
         return false;
     SetRecentObject(m_Head.TableName(), m_nRFI);
