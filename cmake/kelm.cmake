@@ -80,3 +80,26 @@ function(kelm_tests folder)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${folder})
 endfunction()
+
+# kelm_web_test(FOLDER NAME SCRIPT PROGRAM [SERIAL] [SQL file])
+# A browser test: the folder's test program PROGRAM (from <folder>/tests/programs) served by lighttpd
+# and driven in headless chromium by www/tests/e2e/SCRIPT, over a throw-away database prepared by the
+# SQL file when one is named. Registered as <folder>.<name> with the folder's label. Tests marked
+# SERIAL run alone: a browser beside a full parallel run of sanitizer builds misses its waits.
+function(kelm_web_test folder name script program)
+  cmake_parse_arguments(ARG "SERIAL" "SQL" "" ${ARGN})
+  if(NOT KELM_BUILD_TESTS)
+    return()
+  endif()
+  set(sql_args)
+  if(ARG_SQL)
+    set(sql_args --sql ${ARG_SQL})
+  endif()
+  add_test(NAME ${folder}.${name}
+           COMMAND bash ${CMAKE_SOURCE_DIR}/www/tests/e2e/run.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${script}
+                   --program ${CMAKE_CURRENT_BINARY_DIR}/test-programs/${program} ${sql_args})
+  set_tests_properties(${folder}.${name} PROPERTIES LABELS ${folder})
+  if(ARG_SERIAL)
+    set_tests_properties(${folder}.${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
