@@ -1,5 +1,6 @@
-/* Form controls of the pages: key handling, submitting, input checks, number fields, and the print,
-   PDF and cancel buttons. The controls written by the framework call these functions by name. */
+/* Form controls of the pages: key handling, submitting, input checks, number fields, the print,
+   PDF and cancel buttons, and the record links. The controls written by the framework call these
+   functions by name. */
 
 /* The form check (ChkForm) collects the missing fields here; the page scripts may define them first. */
 var sDataReqMsg = (typeof sDataReqMsg == 'undefined') ? '' : sDataReqMsg;
@@ -62,17 +63,37 @@ function submit_form(el, ev) {
   return false;
 }
 
-/* Posts the form as if the button `name` had been pressed (ButtonClicked sees it). */
-function SubmitForm(ev, name) {
-  ev = ev || window.event;
-  var el = ev ? (ev.target || ev.srcElement) : null;
-  var form = qvFormOf(el);
+/* Posts the form with the field `name` set to 1; the form check runs first unless the name asks for
+   a refresh, a cancel or the way back. */
+function qvPostWith(form, name) {
   if (!form) return false;
   var checked = (name != 'aRefresh' && name != 'aCancel' && name != 'aBack');
   if (checked && typeof ChkForm == 'function' && !ChkForm()) return false;
   qvAddHidden(form, name, '1');
   qvSetSrcElement(form, name);
   form.submit();
+  return false;
+}
+
+/* Posts the form as if the button `name` had been pressed (ButtonClicked sees it). */
+function SubmitForm(ev, name) {
+  ev = ev || window.event;
+  var el = ev ? (ev.target || ev.srcElement) : null;
+  return qvPostWith(qvFormOf(el), name);
+}
+
+/* A handled item of the top menu: posts the page's form with the item's hidden field set to 1. */
+function MySubmit(name) {
+  return qvPostWith(qvFormOf(null), name);
+}
+
+/* A record link: opens the record in a pop-up; the record number is the value of the hidden field
+   `field`, appended to the address after the parameter text. */
+function gotoEnt(field, url, params) {
+  var input = document.getElementById(field);
+  if (!input) return false;
+  window.open(qvPlainUrl(url) + params + encodeURIComponent(input.value), '_blank',
+              'width=900,height=650,resizable=yes,scrollbars=yes');
   return false;
 }
 
