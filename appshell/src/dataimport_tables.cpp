@@ -90,7 +90,8 @@ CDataImportFile::CDataImportFile(CKelmModule* module) : CKelmForm(module)
     AddCol(0, kNowhere, "imp_tmpfile", ftText, fdtText, 1023, "_sLocal_File");
     AddCol(0, 0, "imp_sepchar", ftDropDown, fdtChar, 1, "_sSeparator_Character", "_sSep_Char");
     AddCol(1, 0, "imp_nign", ftCheckBox, fdtShort, 0, "_sHeader_Line", "_sHeader");
-    AddCol(1, 0, "imp_ncols", ftSmallInt, fdtShort, 0, "_sFields");
+    // Counted by the scan of the input, never typed.
+    AddCol(1, 0x51000, "imp_ncols", ftSmallInt, fdtShort, 0, "_sFields");
     AddCol(1, 0, "imp_fmt_dt", ftDropDown, fdtChar, 20, "_sInput_Date_Format", "_sDates");
     AddCol(1, 0, "imp_fmt_dec", ftDropDown, fdtChar, 1, "_sDecimal_Point", "_sDec_Point");
     AddCol(0, kNowhere, "imp_s_updcust", ftCheckBox, fdtChar, 1, "_sUpdate_Customer_Data");
@@ -151,7 +152,9 @@ bool CDataImportFile::OnAddOptions(const char* name, COptions& options)
         options.Add("yyyy-mm-dd", "2011-12-31");
         options.Add("dd/mm/yyyy", "31/12/2011");
         options.Add("mm-dd-yyyy", "12-31-2011");
-        const std::string current = options.m_sSelected;
+        // The list's current value, or the row's when the list has none (a posted value is checked
+        // against this list before the save gives its own message about it).
+        const std::string current = options.m_sSelected.empty() ? GetStr("imp_fmt_dt") : options.m_sSelected;
         if (!current.empty() && !options.LookupKeyUnsafe(current.c_str()))
             options.Add(current, current);
         return true;
@@ -295,8 +298,9 @@ bool CDataImportItem::SetData(const iit_stru& record)
 CImportCol::CImportCol(CKelmModule* module) : CDataImportItem(module)
 {
     SetDispFlag("iit_s_newent", kNowhere, ~0u);
-    // The layout and the column of a mapping are the editor's to keep: a post never moves them.
-    SetReadonly("iit_imp", true);
+    // The layout and the column of a mapping are the editor's to keep: a post never moves them (a
+    // hidden column takes what is posted unless it is no form column at all).
+    SetDispFlag("iit_imp", kNowhere, ~0u);
     SetReadonly("iit_ncol", true);
 }
 

@@ -64,7 +64,7 @@ MYSQL* CMySQLDatabase::Connect(unsigned& errorNumber, std::string& errorText) co
     if (!connection) return nullptr;   // no client handle: error number 0
     my_bool reconnect = 0;
     mysql_optionsv(connection, MYSQL_OPT_RECONNECT, &reconnect);
-    my_bool localFiles = 0;
+    unsigned int localFiles = 0;   // the option reads an unsigned int
     mysql_optionsv(connection, MYSQL_OPT_LOCAL_INFILE, &localFiles);
     mysql_optionsv(connection, MYSQL_SET_CHARSET_NAME, m_sCharacterSet.c_str());
     if (!mysql_real_connect(connection, GetDBHost(), GetDBUser(), GetDBUserPW(), nullptr, PortSetting(), nullptr,
