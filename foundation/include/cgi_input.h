@@ -48,6 +48,10 @@ bool GetCGIMultipe(const char* name, COptions& values);   // every value of exac
 // (underscore) Client file name, content type and size of an upload.
 bool GetFormFile(const char* name, char* fileName, size_t fileNameSize, char* contentType,
                  size_t contentTypeSize, size_t& fileSize);
+// (underscore) The temporary file that holds an upload's bytes (deleted by finish_cgi): a reader
+// that wants only part of a large upload, or a copy of it, works on the file. False, `path` emptied,
+// when the field is no upload.
+bool GetFormFileTempPath(const char* name, std::string& path);
 // (underscore) Reads at most `size` bytes of an upload; the count read (0 with a system error tracked).
 size_t GetFormFileData(const char* name, void* buffer, size_t size);
 

@@ -99,6 +99,11 @@ public:
     void SetDBUserPW(const char* password);
     void SetDBHost(const char* host);
     bool HasDBParams() const { return m_bExplicitParams; }
+    // The character set the connection asks the server for (before it connects): "latin1" by
+    // default, which passes the system's own bytes through unchanged; a reader of another
+    // database whose texts must arrive as UTF-8 asks for "utf8mb4".
+    void SetCharacterSet(const char* name) { m_sCharacterSet = name && *name ? name : "latin1"; }
+    const char* GetCharacterSet() const { return m_sCharacterSet.c_str(); }
     const char* GetDBUser() const;
     const char* GetDBUserPW() const;
     const char* GetDBHost() const;
@@ -139,6 +144,7 @@ protected:
     std::string m_sDBName;
     bool m_bExplicitParams = false;
     std::string m_sExplicitUser, m_sExplicitPassword, m_sExplicitHost;
+    std::string m_sCharacterSet = "latin1";
     unsigned long* m_pRowLengths = nullptr;
 };
 

@@ -78,11 +78,12 @@ bool DBParseColumnDate(uint32_t& dayNumber, const char*& cursor, char separator)
 std::string parseString(const char* text, int n, char separator);   // n-th field, from 1
 
 // ---- Records from files and memory ----------------------------------------------------------------------
-// One line ended by CR or LF; at most n characters kept (the buffer holds n + 1). 1 when a line was
-// read, 0 at the end of the file or on an error.
-int rs_read(FILE* file, char* buffer, int n);
+// One line ended by CR or LF (or by the end of the file); at most n characters kept (the buffer
+// holds n + 1), and `overflow`, when given, tells whether characters beyond n were dropped. 1 when
+// a line was read, 0 at the end of the file or on an error.
+int rs_read(FILE* file, char* buffer, int n, bool* overflow = nullptr);
 // One CSV record: double quotes toggle a quoted part in which LF is kept and CR dropped.
-int rs_read_data(FILE* file, char* buffer, int n);
+int rs_read_data(FILE* file, char* buffer, int n, bool* overflow = nullptr);
 // One CSV record from memory; CRLF or LFCR is one line end; `overflow` is set when characters beyond
 // n were dropped. The cursor and the remaining length move past what was read.
 bool rs_scan_data(const char*& cursor, size_t& remaining, char* buffer, int n, bool& overflow);

@@ -152,6 +152,14 @@ bool GetFormFile(const char* name, char* fileName, size_t fileNameSize, char* co
     return true;
 }
 
+bool GetFormFileTempPath(const char* name, std::string& path) {
+    path.clear();
+    FormEntry entry;
+    if (!FindEntry(FieldName(name), entry) || entry.clientFileName.empty()) return false;
+    path = entry.tempFileName;
+    return !path.empty();
+}
+
 size_t GetFormFileData(const char* name, void* buffer, size_t size) {
     const char* field = FieldName(name);
     FormEntry entry;

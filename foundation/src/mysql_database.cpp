@@ -1,10 +1,11 @@
 // CMySQLDatabase: the database object over the MySQL client library (MariaDB Connector/C).
 //
-// Every connection uses the latin1 character set: it passes every byte through unchanged, so texts
-// stored in ISO-8859-1 mode and in UTF-8 mode alike come back byte for byte (the tables are created
-// latin1 too), and escaping follows it. The session runs without strict mode, because the system
-// writes the empty date as '' and relies on the server accepting it. Multi-statements and automatic
-// reconnection stay off.
+// Every connection uses the latin1 character set unless its object asks for another: it passes every
+// byte through unchanged, so texts stored in ISO-8859-1 mode and in UTF-8 mode alike come back byte
+// for byte (the tables are created latin1 too), and escaping follows it. The session runs without
+// strict mode, because the system writes the empty date as '' and relies on the server accepting it.
+// Multi-statements and automatic reconnection stay off, and so does LOAD DATA LOCAL: a statement
+// the server sends back must never make this process read and send one of its own files.
 #include "mydb.h"
 
 #include "errors.h"
@@ -63,7 +64,9 @@ MYSQL* CMySQLDatabase::Connect(unsigned& errorNumber, std::string& errorText) co
     if (!connection) return nullptr;   // no client handle: error number 0
     my_bool reconnect = 0;
     mysql_optionsv(connection, MYSQL_OPT_RECONNECT, &reconnect);
-    mysql_optionsv(connection, MYSQL_SET_CHARSET_NAME, "latin1");
+    unsigned int localFiles = 0;   // the option reads an unsigned int
+    mysql_optionsv(connection, MYSQL_OPT_LOCAL_INFILE, &localFiles);
+    mysql_optionsv(connection, MYSQL_SET_CHARSET_NAME, m_sCharacterSet.c_str());
     if (!mysql_real_connect(connection, GetDBHost(), GetDBUser(), GetDBUserPW(), nullptr, PortSetting(), nullptr,
                             0) ||
         mysql_query(connection, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'") != 0) {

@@ -12,7 +12,8 @@ void Store(char* buffer, int n, int& length, char c, bool* overflow = nullptr) {
 
 // Reads one line or CSV record. In CSV mode a double quote toggles a quoted part (quotes are kept)
 // in which a line feed is kept and a carriage return dropped.
-int ReadRecord(FILE* file, char* buffer, int n, bool csv) {
+int ReadRecord(FILE* file, char* buffer, int n, bool csv, bool* overflow) {
+    if (overflow) *overflow = false;
     if (!file || !buffer || n < 0) return 0;
     int length = 0;
     bool quoted = false;
@@ -23,16 +24,18 @@ int ReadRecord(FILE* file, char* buffer, int n, bool csv) {
         if (csv && c == '"') quoted = !quoted;
         if ((c == '\r' || c == '\n') && !quoted) break;
         if (quoted && c == '\r') continue;
-        Store(buffer, n, length, static_cast<char>(c));
+        Store(buffer, n, length, static_cast<char>(c), overflow);
     }
     buffer[length] = '\0';
     return readAny && !std::ferror(file) ? 1 : 0;
 }
 }  // namespace
 
-int rs_read(FILE* file, char* buffer, int n) { return ReadRecord(file, buffer, n, false); }
+int rs_read(FILE* file, char* buffer, int n, bool* overflow) { return ReadRecord(file, buffer, n, false, overflow); }
 
-int rs_read_data(FILE* file, char* buffer, int n) { return ReadRecord(file, buffer, n, true); }
+int rs_read_data(FILE* file, char* buffer, int n, bool* overflow) {
+    return ReadRecord(file, buffer, n, true, overflow);
+}
 
 bool rs_scan_data(const char*& cursor, size_t& remaining, char* buffer, int n, bool& overflow) {
     overflow = false;

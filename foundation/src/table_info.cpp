@@ -25,6 +25,7 @@ CMyDB::CMyDB(const CMyDB& other) : CMySQLDatabase(other.m_bCompanyDB ? nullptr :
     m_sExplicitUser = other.m_sExplicitUser;
     m_sExplicitPassword = other.m_sExplicitPassword;
     m_sExplicitHost = other.m_sExplicitHost;
+    m_sCharacterSet = other.m_sCharacterSet;
 }
 
 CMyDB& CMyDB::operator=(const CMyDB& other) {
@@ -38,5 +39,6 @@ CMyDB& CMyDB::operator=(const CMyDB& other) {
     m_sExplicitUser = other.m_sExplicitUser;
     m_sExplicitPassword = other.m_sExplicitPassword;
     m_sExplicitHost = other.m_sExplicitHost;
+    m_sCharacterSet = other.m_sCharacterSet;
     return *this;
 }

@@ -55,12 +55,15 @@ TEST(CgiRequestProcess, MultipartFieldAndUploadThenUploadIsGone) {
     InstallationTree tree;
     std::string body = MultipartBody();
     auto env = Post(std::string("multipart/form-data; boundary=") + kBoundary, body.size());
-    ProcessResult r = RunProbe(tree, env, body, {"string:title", "file:upload", "file:title", "uploads", "finish"});
+    ProcessResult r = RunProbe(tree, env, body, {"string:title", "file:upload", "file:title", "tempfile:upload",
+                                                          "tempfile:title", "uploads", "finish"});
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(r.out,
               "string title=[Bolt\n--zinc] 1\n"
               "file upload name=[notes.txt] type=[text/plain] size=21 data=[line one\r\nline \r\n-two]\n"
               "file title none\n"
+              "tempfile upload=[line one\r\nline \r\n-two]\n"
+              "tempfile title none\n"
               "uploads 1\n"
               "uploads 0\n");
     EXPECT_TRUE(tree.FilesIn(tree.Uploads()).empty());

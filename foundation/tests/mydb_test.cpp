@@ -405,6 +405,40 @@ TEST_F(Database, UnknownDatabaseIsReportedAndNothingIsOpen) {
     EXPECT_STRNE(SelectString("SELECT COUNT(*) FROM sys_log WHERE log_info LIKE '%%h4_no_such_db%%(1049)%%'"), "0");
 }
 
+TEST_F(Database, NoStatementMakesTheClientSendOneOfItsFiles) {
+    // The server would take the file: only the client's refusal keeps it here.
+    ASSERT_STREQ(SelectString("SELECT @@local_infile"), "1");
+    std::string path = std::string(std::getenv("KELM_TEMP_DIR")) + "/local-infile.txt";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("secret\n", file);
+    std::fclose(file);
+    EXPECT_FALSE(db->Execute("LOAD DATA LOCAL INFILE '%s' INTO TABLE t (code)", path.c_str()));
+    EXPECT_FALSE(db->Open("LOAD DATA LOCAL INFILE '%s' INTO TABLE t (code)", path.c_str()));
+    EXPECT_EQ(Count("1=1"), 0);
+    std::remove(path.c_str());
+}
+
+TEST_F(Database, EachObjectAsksForItsOwnCharacterSet) {
+    ASSERT_TRUE(db->Execute("CREATE TABLE u (s VARCHAR(10) CHARACTER SET utf8mb4)"));
+    CMyDB utf8;
+    utf8.SetCharacterSet("utf8mb4");
+    ASSERT_TRUE(utf8.Execute("INSERT INTO u VALUES ('\xC3\xA9t\xC3\xA9')")) << AllErrors();
+    struct Case {
+        const char* characterSet;
+        const char* read;
+    } cases[] = {{nullptr, "\xE9t\xE9"}, {"latin1", "\xE9t\xE9"}, {"utf8mb4", "\xC3\xA9t\xC3\xA9"}};
+    for (const Case& c : cases) {
+        CMyDB reader;
+        if (c.characterSet) reader.SetCharacterSet(c.characterSet);
+        CMyDB copy(reader);
+        ASSERT_TRUE(copy.Open("SELECT s FROM u")) << AllErrors();
+        ASSERT_TRUE(copy.Fetch());
+        EXPECT_STREQ(copy.GetColValue(1), c.read) << (c.characterSet ? c.characterSet : "default");
+        copy.Close();
+    }
+}
+
 struct NameCase {
     const char* name;
     bool good;

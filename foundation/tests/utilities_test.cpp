@@ -173,6 +173,32 @@ TEST(RsReadData, KeepsQuotedLineFeedsAndDropsQuotedCarriageReturns) {
     std::fclose(f);
 }
 
+TEST(RsReadData, TellsWhenALineWasCutAndReadsALastLineWithoutLineEnd) {
+    TempFile file;
+    // A quote left open runs to the end of the file: the record is too long, never silently cut.
+    file.Write("short\n123456789\n\"open;quote\nand more\nfits");
+    struct Case { const char* line; bool overflow; } cases[] = {{"short", false}, {"123456", true}, {"\"open;", true}};
+    FILE* f = std::fopen(file.path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buffer[7];
+    bool overflow = true;
+    for (const Case& c : cases) {
+        ASSERT_EQ(rs_read_data(f, buffer, 6, &overflow), 1);
+        EXPECT_STREQ(buffer, c.line);
+        EXPECT_EQ(overflow, c.overflow) << c.line;
+    }
+    EXPECT_EQ(rs_read_data(f, buffer, 6, &overflow), 0);
+    EXPECT_FALSE(overflow);
+    std::rewind(f);
+    const char* plain[] = {"short", "123456", "\"open;", "and mo", "fits"};
+    for (const char* line : plain) {
+        ASSERT_EQ(rs_read(f, buffer, 6, &overflow), 1);
+        EXPECT_STREQ(buffer, line);
+        EXPECT_EQ(overflow, std::strlen(line) == 6) << line;
+    }
+    std::fclose(f);
+}
+
 TEST(CheckDigits, Mod97WorksPieceByPieceOnLongNumbers) {
     EXPECT_EQ(CalculateMod97(""), 0);
     EXPECT_EQ(CalculateMod97("97"), 0);

@@ -1,7 +1,9 @@
 # Private MariaDB server: sourced by the project's scripts.
 # db_start DBDIR [DATADIR]   starts a server (initialising DATADIR when empty), sets DB_PORT and DB_SOCKET
 # db_stop DBDIR              stops it by its pid and waits until it has gone
-# db_create_user DBDIR USER PASSWORD   creates a user that may create and drop databases
+# db_create_user DBDIR USER PASSWORD [grants]   creates a user that may create and drop databases;
+#                                     with "grants" it may also give users rights (the tests make a
+#                                     read-only user of their own)
 
 db_free_port() {   # first port in [$1, $2] that nothing listens on
   local p
@@ -67,9 +69,10 @@ db_stop() {
 }
 
 db_create_user() {
-  local dbdir=$1 user=$2 password=$3
+  local dbdir=$1 user=$2 password=$3 grants=''
+  [ "${4:-}" = grants ] && grants=' WITH GRANT OPTION'
   mariadb --no-defaults --socket="$dbdir/mysqld.sock" -uroot -e \
     "CREATE USER IF NOT EXISTS '$user'@'%' IDENTIFIED BY '$password';
      ALTER USER '$user'@'%' IDENTIFIED BY '$password';
-     GRANT ALL PRIVILEGES ON *.* TO '$user'@'%';"
+     GRANT ALL PRIVILEGES ON *.* TO '$user'@'%'$grants;"
 }

@@ -1,6 +1,6 @@
 // A small CGI program for the tests: it starts like every program of the system (init_cgi), then
 // answers the questions given as arguments, one line each, and ends with finish_cgi.
-//   value:NAME  string:NAME  file:NAME  cookie:NAME  setting:NAME  dirpath:KIND[:FILE]  relpath:NAME
+//   value:NAME  string:NAME  file:NAME  tempfile:NAME  cookie:NAME  setting:NAME  dirpath:KIND[:FILE]  relpath:NAME
 //   tempname:KIND  header  header-download  diag:MODE:TEXT  uploads  finish
 // When init_cgi fails the program returns at once, as the real programs do (init_cgi itself has
 // answered a form past the limits).
@@ -49,6 +49,18 @@ void Answer(const std::string& question) {
                         static_cast<int>(read), data.c_str());
         } else {
             std::printf("file %s none\n", arg.c_str());
+        }
+    } else if (verb == "tempfile") {
+        std::string path;
+        if (GetFormFileTempPath(arg.c_str(), path)) {
+            std::string data;
+            if (FILE* file = std::fopen(path.c_str(), "rb")) {
+                for (int c; (c = std::fgetc(file)) != EOF;) data += static_cast<char>(c);
+                std::fclose(file);
+            }
+            std::printf("tempfile %s=[%s]\n", arg.c_str(), data.c_str());
+        } else {
+            std::printf("tempfile %s none\n", arg.c_str());
         }
     } else if (verb == "cookie") {
         std::string value = "(unset)";

@@ -1,0 +1,278 @@
+#pragma once
+// Data import: stored import layouts, their column mappings, and the import screen that every
+// importer (customers, suppliers, documents, articles ...) derives from.
+//
+// A layout says how a source is read; its mappings say where each source column goes. What a row
+// means is the importer's: it overrides ProcessRow (and OnAddOptions for the destination lists).
+//
+// Persistent formats
+//   sys_imp (CDataImportFile), one layout: imp_id (20), imp_ety (entity letter of the importer),
+//     imp_mod (area code of the module), imp_dt, imp_descr, imp_file (name of the last upload),
+//     imp_tmpfile (the local copy of the last upload, a file directly inside the temporary
+//     directory), imp_sepchar (";", ",", "|" or "9" for a tab), imp_nign (1: the first non-empty line
+//     is a header), imp_ncols, imp_fmt_dt ("yyyy-mm-dd", "dd-mm-yyyy", "mm-dd-yyyy"; "/" reads as
+//     "-"), imp_fmt_dec ("." or ","), imp_s_updcust, and an SQL source: imp_db_host (empty: the
+//     configured server), imp_db_name, imp_db_user, imp_db_pw (sealed, secrets.h; CHAR 255),
+//     imp_db_pw2 (only compared, never stored), imp_query (run as it stands). A layout with both
+//     imp_db_name and imp_query is an SQL source, any other a file source.
+//   sys_iit (CDataImportItem, record iit_stru), one mapping: iit_imp (the layout), iit_ncol (source
+//     column, 1 = first), iit_name, iit_tab and iit_col (destination table and field, as the
+//     importer's OnAddOptions offers them), iit_s_ign, iit_s_boo (a record attribute), iit_s_cat
+//     (appended), iit_s_ttl (prefixed "name="), iit_filter, iit_s_newent ("1" a change starts a new
+//     document, "2" a new item).
+//   Layout file "import_schema_<imp_id without leading blanks>.csv": "3" CR LF, the layout row, then
+//     each mapping row (CKelmTable::RowExport: ";"-separated and quoted, LF-ended). imp_tmpfile and
+//     both passwords are written empty, keeping their positions. Read back by EditImport; a file
+//     whose first line is not "3" is the older form: every line is a mapping.
+//   Failed-rows file "temp/dump-<session>.log": per failed object its source lines, each followed
+//     by "\n", then one "\n". Deleted when a file run starts.
+//
+// The screen's modes (modeType): list 101 (the layouts of the area code and entity letter), details
+// 110 (layout and mappings), add 201 / modify 202 (saving scans the input into mappings), select 120
+// (mapping editor: "_aUpdate", "_aTest", "_aImport_File", "_aSave_Layout"), import 210 (a layout
+// file), delete 302 (the local copy and the mappings go too).
+//
+// A run (ImportData, one request): counters and rules reset; per row SkipFilteredRow, then (unless a
+// test run) ObjectAddRec, then ProcessRow; the importer closes each object with ObjectCommit, or
+// ObjectRollback, which appends its lines to the failed-rows file; ProcessFinish reports. A test run
+// writes no failed rows and no log entry; a real run needs the page's pending action number.
+//
+// Failures travel as return values and entries of the error list (TrackError); nothing throws.
+
+#include "kelmform.h"
+
+#include "datetime.h"
+#include "kstring.h"
+#include "mydb.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CHtml;
+class CImportTable;
+class CMenuBlock;
+class CProtoToolbar;
+
+// One field an importer expects: its column name, title key and a sample value.
+struct ImportFieldsStruct {
+    std::string name;
+    std::string title;
+    std::string sample;
+};
+
+// One column of a layout as a run uses it (from a sys_iit row, or made in code).
+struct ImportColDefsStruct {
+    long column = 0;              // zero-based source column (iit_ncol - 1)
+    std::string table;            // iit_tab
+    std::string field;            // iit_col
+    std::string name;             // iit_name
+    std::string filter;           // iit_filter
+    bool hasFilter = false;       // filter not empty
+    int newEntity = 0;            // 0, 1 (new document) or 2 (new item)
+    bool ignore = false;          // iit_s_ign
+    bool title = false;           // iit_s_ttl
+    bool asAttribute = false;     // iit_s_boo
+    bool category = false;        // iit_s_cat
+};
+
+// One row of sys_iit; texts cut to their widths.
+struct iit_stru {
+    unsigned long rfi = 0;
+    long iit_imp = 0;
+    long iit_ncol = 0;
+    char iit_name[80 + 1] = {};
+    char iit_tab[32 + 1] = {};
+    char iit_col[32 + 1] = {};
+    char iit_s_ign[1 + 1] = {};
+    char iit_s_boo[1 + 1] = {};
+    char iit_s_cat[1 + 1] = {};
+    char iit_s_ttl[1 + 1] = {};
+    char iit_filter[24 + 1] = {};
+    char iit_s_newent[1 + 1] = {};
+    CMyDateTime dt_created;
+    CMyDateTime dt_modified;
+};
+
+// ---- sys_imp ------------------------------------------------------------------------------------------
+class CDataImportFile : public CKelmForm {
+public:
+    explicit CDataImportFile(CKelmModule* module = nullptr);
+
+    const char* ID() override { return "imp"; }
+    const char* TableName() override { return "sys_imp"; }
+    const char* Title() override { return "_sData_Import"; }
+
+    bool OnRSOpen() override;          // the layouts of the area code and this entity letter
+    unsigned OnRSFetch(bool fetched) override;   // keeps the sealed password out of the column
+    bool OnRowAdd() override;          // a new code, today, the company's decimal mark and date format
+    // "iit_ncol" (1 to imp_ncols), "imp_fmt_dt" (a stored other format is kept as an option),
+    // "imp_fmt_dec", "imp_sepchar"; false for any other name.
+    bool OnAddOptions(const char* name, COptions& options) override;
+    // On add or change: the date format and decimal mark; both passwords alike; a query that runs on
+    // its source (its own message for a query beyond the database object's limit); then the typed
+    // password is sealed (an empty one keeps the stored password) and the confirmation is not stored.
+    bool OnRowSave() override;
+    void OnRowFinish(bool saved) override;
+
+    bool IsSQLSource();                // imp_db_name and imp_query are set
+    // A connection to the layout's SQL source, as the layout's own user (an empty one is refused, as
+    // is an empty database name), asking for UTF-8 texts in UTF-8 mode, with imp_query opened as it
+    // stands. Null, the error reported, when it cannot be made or the query fails.
+    std::unique_ptr<CMyDB> OpenQuerySource();
+
+    // The row is read from a layout file: it keeps the code it brings (no proposed code), and its
+    // query is not tried at save, since the file carries no password.
+    void ReadingLayoutFile();
+
+    // The date format with "/" read as "-" is one of the three; the decimal mark "." or ",". Each
+    // failure is reported as invalid input.
+    static bool CheckDateFormat(const char* format);
+    static bool CheckDecimalMark(const char* mark);
+    // imp_mod holds one character: the current area code as the column stores it.
+    static std::string AreaLetter();
+
+protected:
+    std::string m_sStoredPassword;     // the sealed imp_db_pw of the row read
+    bool m_bCheckQuery = true;
+};
+
+// ---- sys_iit ------------------------------------------------------------------------------------------
+class CDataImportItem : public CKelmForm {
+public:
+    explicit CDataImportItem(CKelmModule* module = nullptr);
+
+    const char* ID() override { return "iit"; }
+    const char* TableName() override { return "sys_iit"; }
+    const char* Title() override { return "_sData_Field"; }
+
+    void GetData(iit_stru& record);             // a fresh record, then the row's values
+    bool SetData(const iit_stru& record);       // every member into its column; no save
+};
+
+// The mappings of one layout as the import screen lists and edits them.
+class CImportCol : public CDataImportItem {
+public:
+    explicit CImportCol(CKelmModule* module = nullptr);
+
+    // The screen whose OnAddOptions answers "iit_tab" and "iit_col" (null: none).
+    void SetImportTable(CImportTable* table) { m_pImportTable = table; }
+    void SetMultirow();                         // shows iit_s_newent
+    bool IsMultirow() const { return m_bMultirow; }
+
+    void DrawMenu(const char* printArgument = nullptr) override;   // modify: "_aBack", "_aUpdate"
+    unsigned ListRow(CHtml* html) override;     // the list columns, as controls while modifying
+    // "iit_s_newent" itself; "iit_tab" and "iit_col" (for the table of the row) by the import screen.
+    bool OnAddOptions(const char* name, COptions& options) override;
+    bool OnRowSave() override;                  // the destination must be one the screen offers
+
+    // True when iit_tab and iit_col are empty or among the import screen's answers; otherwise (and
+    // always for a destination without an import screen) reported as invalid input.
+    bool DestinationOffered();
+    void GetDefinition(ImportColDefsStruct& definition);
+
+private:
+    bool Offers(const char* name, const char* key);
+
+    CImportTable* m_pImportTable = nullptr;
+    bool m_bMultirow = false;
+};
+
+// ---- The import screen --------------------------------------------------------------------------------
+class CImportTable : public CDataImportFile {
+public:
+    // The entity letter names the importer's layouts (imp_ety); the flag is kept for the importer.
+    CImportTable(EntTypeEnum entity, bool flag);
+    ~CImportTable() override;                   // ObjectCommit, then the buffer goes
+
+    // ---- Slots added here (derived importers override them) --------------------------------------------
+    // Runs the import (separator 0: the layout's); true when the run reached its end.
+    virtual bool ImportData(std::vector<ImportColDefsStruct>& definitions, char separator);
+    virtual void OnLayoutItem(CImportCol& item);          // nothing
+    // Imports one row; false stops the run. The base refuses every row.
+    virtual bool ProcessRow(std::vector<ImportColDefsStruct>& definitions, StringArray& values);
+    // True for a row of empty values, or one whose filtered column (when the row has it) lacks the
+    // filter text.
+    virtual bool SkipFilteredRow(StringArray& values);
+    // Whether the row starts a new object: of the item level (true) or the document level.
+    virtual bool NewEntityRow(bool itemLevel, StringArray& values);
+    virtual bool ProcessFinish(std::vector<ImportColDefsStruct>& definitions);   // the result block
+
+    // ---- Screen slots ---------------------------------------------------------------------------------------
+    bool Home() override;                       // "_aBack" returns to the list first
+    bool OnRowSave() override;                  // imp_mod and imp_ety of the screen, then the checks
+    void OnRowFinish(bool saved) override;      // a stored add or change scans the input
+    bool OnFormRowDelete() override;            // the local copy and the mappings go with the layout
+    void DrawID() override;                     // the layout block "ImpRec"
+    void Display() override;                    // the record and, in details mode, its mappings
+    bool EditSelect() override;                 // the mapping editor
+    bool EditImport() override;                 // reads a layout file
+    void DrawMenuPrepare(CProtoToolbar& toolbar) override;
+
+    // Keeps a local copy of the upload in `field` and gives the names of its first line. False, the
+    // reason reported, for a missing or empty upload, a refused encoding, a control character in the
+    // first line or fewer than two columns (after one try with another separator).
+    bool SaveFileData(const char* field, char separator, StringArray& names);
+    bool ListEdit();
+
+    // ---- The lines of the object being imported ---------------------------------------------------------
+    void ObjectStart();                         // ObjectCommit, then no kept line
+    void ObjectAddRec(const char* line);
+    void ObjectKeepLastRec();                   // the last line opens the next object
+    void ObjectCommit();                        // forgets the lines (but a kept last one)
+    void ObjectRollback();                      // appends them to the failed-rows file, then commits
+    std::string ObjectDumpFileName();           // the failed-rows file of the session
+
+    // A path that names a regular file directly inside the temporary directory, once resolved; the
+    // only kind of file the screen opens, replaces or deletes.
+    static bool IsLocalCopy(const std::string& path);
+
+    long RowsRead() const { return m_nRowsRead; }
+    long RowsProcessed() const { return m_nRowsProcessed; }
+    bool IsTestRun() const { return m_bTestRun; }
+    bool GetFlag() const { return m_bFlag; }
+
+protected:
+    bool ImportFile(std::vector<ImportColDefsStruct>& definitions, char separator);
+    bool ImportQuery(std::vector<ImportColDefsStruct>& definitions);
+    bool ScanInput();
+    void SaveMappings(StringArray& names);
+    bool LoadMappings(std::vector<std::unique_ptr<CImportCol>>& mappings);
+    void DrawMappings(std::vector<std::unique_ptr<CImportCol>>& mappings, bool editable);
+    bool RunFromEditor(std::vector<std::unique_ptr<CImportCol>>& mappings);
+    void ExportLayout(std::vector<std::unique_ptr<CImportCol>>& mappings);
+    bool ReadLayoutFile(const std::string& content);
+    bool UniqueLayoutID(CDataImportFile& layout);
+
+    struct FilterRule {
+        long column;
+        std::string text;
+    };
+    struct GroupingRule {
+        long column;
+        std::string last;
+        int kind;
+    };
+
+    bool m_bDocumentImport = false;
+    long m_nRowsRead = 0;
+    long m_nRowsProcessed = 0;
+    long m_nNewItems = 0;
+    long m_nNewEntities = 0;
+    long m_nUpdatedEntities = 0;
+    std::vector<FilterRule> m_Filters;
+    std::vector<GroupingRule> m_NewEntityColumns;
+    long m_nNewEntityColumns = 0;
+    bool m_bTestRun = false;
+    bool m_bReportRows = true;
+    bool m_bFlag;
+    std::vector<std::string> m_ObjectLines;
+    bool m_bKeepLastLine = false;
+    bool m_bUpdateCustomerData = false;
+};
+
+// One line of a run's result: a div "imp_rep" with the label, ": <b>", the value and "</b>". Resource
+// keys are written translated, any other text HTML-escaped.
+void cgiReport(const char* label, const char* value);
+// The handled entry "_aData_Import" (empty link) of the import screens.
+void AddDataImportMenu(CMenuBlock& menu);

@@ -1,0 +1,80 @@
+// A CGI program hosting the import screens of the test importer (../test_importer.h) in the
+// customers area ("C", entity letter "c"), run as a real process by the tests and served to the
+// browser tests. Every request continues the session named by "sid" (with its cookie); the screen's
+// mode and layout are its session values "imp:mode" and "imp:rfi" (or the posted fields of that name).
+// The tables sys_imp, sys_iit, tst_imp and sys_params (the layout codes' counter) are created on the
+// first request.
+
+#include "../test_importer.h"
+
+#include "params.h"
+
+#include "basicapp.h"
+#include "company.h"
+#include "kelmmodule.h"
+
+#include "appcontext.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "errors.h"
+#include "mydb.h"
+#include "session.h"
+#include "sysconfig.h"
+#include "utilities.h"
+
+namespace {
+
+class CImportScreens : public CBasicApp {
+public:
+    CImportScreens() : CBasicApp("import_screens", "") {}
+    unsigned AppNumber() override { return 1010; }
+    const char* DefaultTitle() override { return "_sData_Import"; }
+    const char* ScriptName() override { return "import_screens.cgi"; }
+    bool Authenticate() override { return true; }
+
+    bool Run() override
+    {
+        CDataImportItem mappings;
+        CTestImportRows rows;
+        CSysParams parameters;
+        CTestImporter importer;
+        if (!importer.CheckSQLTable() || !mappings.CheckSQLTable() || !rows.CheckSQLTable() ||
+            !parameters.CheckSQLTable())
+            return false;
+        Frame.SetAreaCode("C");
+        Frame.SetEntType(etCustomer);
+        return importer.Home();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!init_cgi("import_screens", argc, argv))
+        return cgi_exit;
+    fpOut = cgiOut;
+    SetVersionInfo("51.01.001", "51.01.001");
+    VarSet("imgDir", "images");
+    // A company whose users write dates day first and numbers with a decimal comma.
+    CParameters::SetParameter("cmp_num_fmt", ",.");
+    CParameters::SetParameter("cmp_date_fmt", "dd-mm-yyyy");
+    CParameters::SetLoaded();
+    CImportScreens app;
+    SetApp(&app);
+    if (app.Start()) {
+        SetDatabase(app.GetDatabase());
+        // What the request dispatcher does: the form mark, the session received with the request.
+        SetFormDataSubmited(GetCGILong("bFmDat") == 1618);
+        CQuorinSession::SetEnvSID(static_cast<unsigned long>(GetCGILong("sid")));
+        CQuorinSession::SetOldActionField(GetCGIValue("aCx"));
+        Session.GetSID();
+        app.Run();
+        app.Finish();
+        Session.Save();
+    }
+    SetDatabase(nullptr);
+    SetApp(nullptr);
+    finish_cgi();
+    return 0;
+}
