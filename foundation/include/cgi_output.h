@@ -73,6 +73,14 @@ const char* GetImageFilePath(const char* imageFile, bool absolute);
 // Copy with " as &#34;, ' as &#39;, and a newline as "\n" (JavaScript) or "&#13;"; static result.
 const char* EscapeHTMLString(const char* text, bool forJavaScript);
 void ValueEscapeData(std::string& text);             // for a text inside a JavaScript string
+// For a text placed inside a single- or double-quoted script string: backslash, both quotes and
+// line ends escaped, '<' written as \x3C so that no "</script>" can end an inline script. The
+// result holds no double quote (null gives "").
+std::string ScriptString(const char* text);
+// For a text inside a script string that itself stands in a double-quoted attribute
+// (onclick="return confirm('...')"): ScriptString, then HtmlEscaped, so that the attribute hands the
+// script exactly the ScriptString text, whatever quotes, apostrophes or ampersands the text holds.
+std::string ScriptStringInAttribute(const char* text);
 // For element texts and double-quoted attribute values: & < > " ' as character references (null
 // gives "").
 std::string HtmlEscaped(const char* text);

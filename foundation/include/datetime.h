@@ -176,6 +176,12 @@ CMyDateTime& dtToday();                                // one process-wide "toda
 // Empty from: 1 January of the current year; empty to: 31 December; then a from later than to
 // becomes a copy of to.
 void checkDatePeriodInput(CMyDateTime& from, CMyDateTime& to);
+// The date one period after `date`. The code's first character n is a digit 1..9 (anything else
+// counts as 1); its second character names the period: "M" n months (the day kept; a day the
+// target month lacks, above 28, is lowered to that month's last day), "W" n weeks; the code "1Y"
+// is the same day a year later (29 February gives the empty date); any other code is n days. An
+// empty date gives the empty date. The result has no time of day.
+CMyDateTime NextPeriod(const CMyDateTime& date, const char* code);
 // Appends " <_lFrom> <date> " and " <_lTo> <date> " for the dates that are set.
 void DescribePeriod(std::string& text, const CMyDateTime& from, const CMyDateTime& to);
 // Appends a condition on `column` (" AND " or, with orFlag, " OR " first when `where` is not empty):

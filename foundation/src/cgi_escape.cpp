@@ -124,6 +124,24 @@ void ValueEscapeData(std::string& text) {
     text = result;
 }
 
+std::string ScriptString(const char* text) {
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+            case '\\': out += "\\\\"; break;
+            case '\'': out += "\\'"; break;
+            case '"': out += "\\x22"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '<': out += "\\x3C"; break;
+            default: out += *p;
+        }
+    }
+    return out;
+}
+
+std::string ScriptStringInAttribute(const char* text) { return HtmlEscaped(ScriptString(text).c_str()); }
+
 void stringToJS(std::string& text) {
     std::string result;
     for (char c : text) {

@@ -175,6 +175,30 @@ TEST(CgiOutputTest, Escapers) {
     EXPECT_EQ(entities, "a&b&amp;");
 }
 
+// A text inside a script string: first as a script string alone (an inline script block), then
+// inside an attribute, where the browser decodes the references before the script reads the string.
+TEST(CgiOutputTest, ScriptStringsAloneAndInsideAnAttribute) {
+    struct {
+        const char* in;
+        const char* script;
+        const char* attribute;
+    } cases[] = {
+        {"It's gone", "It\\'s gone", "It\\&#39;s gone"},
+        {"say \"hi\"", "say \\x22hi\\x22", "say \\x22hi\\x22"},
+        {"a\\b", "a\\\\b", "a\\\\b"},
+        {"one\r\ntwo", "one\\r\\ntwo", "one\\r\\ntwo"},
+        {"</script><b>", "\\x3C/script>\\x3Cb>", "\\x3C/script&gt;\\x3Cb&gt;"},
+        {"R&D", "R&D", "R&amp;D"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScriptString(c.in), c.script) << c.in;
+        EXPECT_EQ(ScriptStringInAttribute(c.in), c.attribute) << c.in;
+    }
+    EXPECT_EQ(ScriptString(nullptr), "");
+    EXPECT_EQ(ScriptStringInAttribute(nullptr), "");
+}
+
 TEST(CgiOutputTest, IncludeBypassesTheCaptureString) {
     namespace fs = std::filesystem;
     std::string dir = (fs::temp_directory_path() / ("kelm-include-" + std::to_string(::getpid()))).string();

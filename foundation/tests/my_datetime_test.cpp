@@ -260,6 +260,42 @@ TEST_F(MyDateTime, SqlFilterTexts) {
     }
 }
 
+// Each period code from a start date; "" is the empty date.
+TEST_F(MyDateTime, NextPeriodSteps) {
+    struct { const char* from; const char* code; const char* next; } cases[] = {
+        {"2024-01-31", "1M", "2024-02-29"},   // the last day of a leap February
+        {"2023-01-31", "1M", "2023-02-28"},
+        {"2024-03-31", "1M", "2024-04-30"},
+        {"2024-01-15", "1M", "2024-02-15"},
+        {"2023-11-15", "3M", "2024-02-15"},   // past December into the next year
+        {"2023-12-31", "2M", "2024-02-29"},
+        {"2024-08-31", "6M", "2025-02-28"},
+        {"2024-03-31", "1W", "2024-04-07"},
+        {"2024-12-30", "2W", "2025-01-13"},
+        {"2024-02-29", "1Y", ""},             // no 29 February next year
+        {"2024-02-28", "1Y", "2025-02-28"},
+        {"2024-03-10", "2Y", "2024-03-12"},   // only "1Y" is a year: another count is days
+        {"2024-03-10", "1D", "2024-03-11"},
+        {"2024-03-10", "5X", "2024-03-15"},   // another letter: n days
+        {"2024-03-10", "3", "2024-03-13"},
+        {"2024-03-10", "M", "2024-03-11"},    // the period is the second character: one day
+        {"2024-03-10", "xW", "2024-03-17"},   // a first character that is no digit counts as 1,
+        {"2024-03-10", "0M", "2024-04-10"},   // and so does a zero
+        {"2024-03-10", "", "2024-03-11"},
+        {"", "1M", ""},
+        {"", "1D", ""},
+    };
+    for (const auto& c : cases) {
+        CMyDateTime from(0u);
+        if (*c.from) from.SetDate(c.from, "yyyy-mm-dd");
+        CMyDateTime next = NextPeriod(from, c.code);
+        EXPECT_STREQ(next.GetY4MD(), c.next) << c.from << " + " << c.code;
+        EXPECT_FALSE(next.HasTime());
+        EXPECT_FALSE(next.Error());
+    }
+    EXPECT_TRUE(NextPeriod(CMyDateTime(MkYMD(2024, 3, 10)), nullptr) == CMyDateTime(MkYMD(2024, 3, 11)));
+}
+
 TEST_F(MyDateTime, ZeroedRecordMemberIsEmpty) {
     struct Record {
         long id;

@@ -19,23 +19,6 @@ const char* Translate(const char* key)
     return text ? text : "";
 }
 
-std::string ScriptString(const char* text)
-{
-    std::string out;
-    for (const char* p = OrEmpty(text); *p; ++p) {
-        switch (*p) {
-        case '\\': out += "\\\\"; break;
-        case '\'': out += "\\'"; break;
-        case '"': out += "\\x22"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '<': out += "\\x3C"; break;
-        default: out += *p; break;
-        }
-    }
-    return out;
-}
-
 bool IsEmpty(const char* text)
 {
     return !text || !*text;

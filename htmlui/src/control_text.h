@@ -13,10 +13,8 @@ const char* WithoutUnderscore(const char* name);
 // The resource text of a key (a text not starting with '_' comes back as it is); "" for null.
 const char* Translate(const char* key);
 
-// For a text placed inside a single- or double-quoted script string: backslash, both quotes and
-// line ends escaped, '<' written as \x3C so that no "</script>" can end an inline script. The result
-// holds no double quote, so it may also sit inside a double-quoted attribute.
-std::string ScriptString(const char* text);
+// For a text placed inside a single- or double-quoted script string: the foundation's escaper.
+using ::ScriptString;
 
 // For element text and double-quoted attribute values: the foundation's escaper.
 // (Script code in an attribute takes the foundation's QuotesAsReferences instead, so that the

@@ -220,7 +220,8 @@ const char* CFormField::GetString()
     case fdtUnitPrice: return FormatNumber(0, m_nNumberFlags | 0x32);
     case fdtQty: return FormatNumber(5, m_nNumberFlags | 0x50);
     case fdtPercent: return FormatNumber(2, m_nNumberFlags | 0x50);
-    case fdtXRate: return FormatNumber(6, 0x10);
+    // A rate keeps its six decimals whatever the table's flags; of them only a blank zero counts.
+    case fdtXRate: return FormatNumber(6, (m_nNumberFlags & fmtBlankZero) | 0x10);
     case fdtImage: {
         const CImageObject* image = static_cast<const CImageObject*>(m_pValue);
         if (!image->Data() || image->Length() == 0)

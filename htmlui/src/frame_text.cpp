@@ -24,19 +24,6 @@ std::string ScriptSafeUrl(const char* url) {
     return safe;
 }
 
-std::string ScriptString(const char* text) {
-    std::string out = text ? text : "";
-    ValueEscapeData(out);
-    // An element end inside a script block would close it early.
-    std::string safe;
-    for (char c : out) {
-        if (c == '<') safe += "\\x3C";
-        else if (c == '>') safe += "\\x3E";
-        else safe += c;
-    }
-    return safe;
-}
-
 const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 bool VarIsSet(const char* name) {

@@ -1,6 +1,7 @@
 // Form fields: construction rules, values, flags, the value as text and the input control of every
 // input kind in display, edit and print.
 
+#include "company.h"
 #include "control_fixture.h"
 #include "formfield.h"
 #include "kelmtable.h"
@@ -146,6 +147,14 @@ TEST_F(FormFieldTest, StoringNumbersAndDates)
     EXPECT_TRUE(percent.SetString("12.5"));
     EXPECT_DOUBLE_EQ(rate.ToDouble(), 12.5);
     EXPECT_STREQ(percent.GetString(), "12.5");
+
+    CDecimal exchange;
+    CFormField xrate(ftXRate, 1, "x", "x", fdtXRate, &exchange, 0, 1, 0x31000);
+    EXPECT_STREQ(xrate.GetString(), "0.000000");
+    xrate.SetNumberFlags(fmtBlankZero | fmtCalcDecimals);   // of the flags only the blank zero counts
+    EXPECT_STREQ(xrate.GetString(), "");
+    EXPECT_TRUE(xrate.SetString("1.25"));
+    EXPECT_STREQ(xrate.GetString(), "1.250000");
 
     CMyDateTime date(0u);
     date.SetDate(2024, 3, 9);

@@ -27,11 +27,3 @@ PageAnswer RunPage(const PageTree& tree, const std::string& query,
     for (const auto& [name, value] : environment) env[name] = value;
     return RunInTree(tree, "framed_page", env);
 }
-
-std::string PdfText(const std::string& pdfBytes) {
-    TempFolder folder("kelm-pdftext");
-    folder.WriteFile("in.pdf", pdfBytes);
-    RunProcess({"/usr/bin/pdftotext", {"-enc", "UTF-8", folder / "in.pdf", folder / "out.txt"},
-                {{"PATH", "/usr/bin:/bin"}}, "", folder.Path()});
-    return folder.ReadFile("out.txt");
-}

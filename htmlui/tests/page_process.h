@@ -4,6 +4,7 @@
 // The process gets only the environment a test gives it, plus the database settings, PATH and the
 // sanitizers' options of the test run.
 
+#include "pdf_pages.h"
 #include "test_cgi.h"
 #include "test_directory.h"
 
@@ -42,6 +43,3 @@ PageAnswer RunInTree(const PageTree& tree, const std::string& program, const Env
 // GET request of the framed_page program with the query; extra environment entries override the defaults.
 PageAnswer RunPage(const PageTree& tree, const std::string& query,
                    const std::map<std::string, std::string>& environment = {});
-
-// Text of a PDF (pdftotext, UTF-8), or "" when it cannot be read.
-std::string PdfText(const std::string& pdfBytes);

@@ -1,8 +1,6 @@
-#include "screens_harness.h"
+#include "cgi_browser.h"
 
 #include <regex>
-
-namespace screens_test {
 
 InstallTree::InstallTree()
 {
@@ -12,7 +10,7 @@ InstallTree::InstallTree()
     WriteFile("www/cgi-bin/.htquorin", "# settings of the test tree\n");
 }
 
-std::string Answer::Hidden(const std::string& name) const
+std::string BrowserAnswer::Hidden(const std::string& name) const
 {
     std::regex pattern("<input type=\"hidden\" id=\"" + name + "\" name=\"" + name + "\" value=\"([^\"]*)\"");
     std::smatch match;
@@ -21,7 +19,13 @@ std::string Answer::Hidden(const std::string& name) const
     return "";
 }
 
-Answer Browser::Get(const std::string& query)
+CgiBrowser::CgiBrowser(const InstallTree& tree, std::string database, std::string program)
+    : m_tree(tree), m_database(std::move(database)), m_program(std::move(program))
+{
+    m_script = "/cgi-bin/" + m_program.substr(m_program.rfind('/') + 1) + ".cgi";
+}
+
+BrowserAnswer CgiBrowser::Get(const std::string& query)
 {
     std::string full = query;
     if (!m_sid.empty())
@@ -31,7 +35,7 @@ Answer Browser::Get(const std::string& query)
     return Run("GET", full, "");
 }
 
-Answer Browser::Post(const Fields& fields)
+BrowserAnswer CgiBrowser::Post(const FormFields& fields)
 {
     std::string body = "bFmDat=1618";
     if (!m_sid.empty())
@@ -45,11 +49,11 @@ Answer Browser::Post(const Fields& fields)
     return Run("POST", "", body);
 }
 
-Answer Browser::Repost() { return Run("POST", "", m_lastBody); }
+BrowserAnswer CgiBrowser::Repost() { return Run("POST", "", m_lastBody); }
 
-Answer Browser::Run(const std::string& method, const std::string& query, const std::string& body)
+BrowserAnswer CgiBrowser::Run(const std::string& method, const std::string& query, const std::string& body)
 {
-    Environment env = BrowserRequest(method, query, "/cgi-bin/table_screens.cgi");
+    Environment env = BrowserRequest(method, query, m_script);
     env["KELM_PATH"] = m_tree.Root();
     env["KELM_DB_NAME"] = m_database;
     InheritTestServer(env);
@@ -57,9 +61,9 @@ Answer Browser::Run(const std::string& method, const std::string& query, const s
         WithBody(env, "application/x-www-form-urlencoded", body);
     if (!m_cookie.empty())
         env["HTTP_COOKIE"] = m_cookie;
-    Answer answer;
-    static_cast<CgiAnswer&>(answer) = ReadCgiAnswer(RunProcess(
-        {std::string(KELM_TEST_PROGRAMS) + "/table_screens", {}, env, body, m_tree.Root() + "/www/cgi-bin"}));
+    BrowserAnswer answer;
+    static_cast<CgiAnswer&>(answer) =
+        ReadCgiAnswer(RunProcess({m_program, {}, env, body, m_tree.Root() + "/www/cgi-bin"}));
     if (answer.exitStatus != 0 || answer.err.find("Sanitizer") != std::string::npos ||
         answer.err.find("runtime error") != std::string::npos)
         m_faults += "exit " + std::to_string(answer.exitStatus) + ": " + answer.err + "\n";
@@ -67,7 +71,7 @@ Answer Browser::Run(const std::string& method, const std::string& query, const s
     return answer;
 }
 
-void Browser::Remember(const Answer& answer)
+void CgiBrowser::Remember(const BrowserAnswer& answer)
 {
     std::string sid = answer.Hidden("sid");
     if (!sid.empty() && sid != "0")
@@ -79,5 +83,3 @@ void Browser::Remember(const Answer& answer)
     if (!cookie.empty())
         m_cookie = cookie;
 }
-
-}  // namespace screens_test

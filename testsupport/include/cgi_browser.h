@@ -1,0 +1,69 @@
+#pragma once
+// A browser's session with one CGI test program, each request a real process in a throw-away
+// installation tree: it keeps the session id, the session cookie and the page's action number
+// between requests, and posts forms as url-encoded bodies, as the page's own form does.
+
+#include "test_cgi.h"
+#include "test_directory.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The installation tree a program runs in: quorin.cfg at the root, www/cgi-bin as its working
+// directory, www/includes, www/images, images and temp.
+class InstallTree {
+public:
+    InstallTree();
+
+    const std::string& Root() const { return m_folder.Path(); }
+    void WriteFile(const std::string& relative, const std::string& content) const
+    {
+        m_folder.WriteFile(relative, content);
+    }
+
+private:
+    TempFolder m_folder{"kelm-screens"};
+};
+
+struct BrowserAnswer : CgiAnswer {
+    // The value of the page's hidden input of that name ("" when there is none).
+    std::string Hidden(const std::string& name) const;
+};
+
+typedef std::vector<std::pair<std::string, std::string>> FormFields;
+
+class CgiBrowser {
+public:
+    // `program`: the full path of the test program, served as /cgi-bin/<its name>.cgi with the
+    // company database `database` of the private test server.
+    CgiBrowser(const InstallTree& tree, std::string database, std::string program);
+
+    // A link of the page: the query gets sid and aCx of the last page.
+    BrowserAnswer Get(const std::string& query);
+    // A submitted page form: bFmDat, sid and aCx of the last page come with the fields.
+    BrowserAnswer Post(const FormFields& fields);
+    // The same post once more, with the action number of the page it was made on.
+    BrowserAnswer Repost();
+
+    const std::string& ActionNumber() const { return m_action; }
+    // The action number the next link or form carries, in place of the last page's.
+    void UseActionNumber(const std::string& action) { m_action = action; }
+    // Sanitizer reports and crashes of every request so far ("" when none).
+    const std::string& Faults() const { return m_faults; }
+
+private:
+    BrowserAnswer Run(const std::string& method, const std::string& query, const std::string& body);
+    void Remember(const BrowserAnswer& answer);
+
+    const InstallTree& m_tree;
+    std::string m_database;
+    std::string m_program;
+    std::string m_script;
+    std::string m_sid;
+    std::string m_action;
+    std::string m_cookie;
+    std::string m_lastBody;
+    std::string m_lastAction;
+    std::string m_faults;
+};
