@@ -117,7 +117,7 @@ TEST_F(SqlSource, TheLayoutsUserReadsTheQueryAsTypedAndThePasswordIsSealed)
     // The run reads the source as the layout's user, the query unchanged.
     s.Get("imp:mode=120&imp:rfi=" + layout);
     std::vector<std::string> ids;
-    for (const std::string& row : {"1", "2"})
+    for (const std::string row : {"1", "2"})
         ids.push_back(s.One("SELECT rfi FROM sys_iit WHERE iit_ncol=" + row));
     page = s.Post({{"sys_iit_ok", "1"},
                    {"iit_tab_" + ids[0], "tst_imp"},

@@ -1,12 +1,10 @@
 #pragma once
-// A browser session against the import_screens test program: each request a real CGI process in a
+// A browser session against the import_screens test program (testsupport's CgiBrowser) in a
 // throw-away installation tree whose company database is a fresh database on the private server.
-// The session's number, its key cookie and the page's action number go from answer to request;
-// posts are multipart forms, so that they can carry uploads.
+// Posts are multipart forms, so that they can carry uploads.
 
-#include "test_cgi.h"
+#include "cgi_browser.h"
 #include "test_database.h"
-#include "test_directory.h"
 
 #include <string>
 #include <vector>
@@ -18,27 +16,24 @@ public:
     bool Ok() const { return m_ready; }
     const std::string& Problem() const { return m_problem; }
 
-    CgiAnswer Get(const std::string& query);
+    CgiAnswer Get(const std::string& query) { return m_browser.Get(query); }
     // The page's form: its fields, bFmDat, sid and the action number of the last page.
-    CgiAnswer Post(const std::vector<FormPart>& parts);
+    CgiAnswer Post(const std::vector<FormPart>& parts) { return m_browser.PostMultipart(parts); }
     // The last post once more, with the action number it carried.
-    CgiAnswer Repost();
+    CgiAnswer Repost() { return m_browser.Repost(); }
 
-    std::string Temp() const { return m_tree.Path() + "/temp"; }
+    std::string Temp() const { return m_tree.Root() + "/temp"; }
     std::vector<std::string> TempFiles() const { return NamesIn(Temp()); }
     TestDatabase& Database() { return m_db; }
     // The first row of a query, columns joined by "|"; "<none>" without one.
     std::string One(const std::string& query);
     // Sanitizer reports and crashes of every request so far ("" when none).
-    const std::string& Faults() const { return m_faults; }
+    const std::string& Faults() const { return m_browser.Faults(); }
 
 private:
-    CgiAnswer Run(const std::string& method, const std::string& query, const std::string& body);
-
-    TempFolder m_tree{"kelm-import"};
+    InstallTree m_tree;
     TestDatabase m_db;
-    bool m_utf8;
+    CgiBrowser m_browser;
     bool m_ready = false;
-    std::string m_problem, m_faults;
-    std::string m_sid = "0", m_action, m_cookie, m_lastBody;
+    std::string m_problem;
 };

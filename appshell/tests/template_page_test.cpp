@@ -3,9 +3,8 @@
 // stored and restored, the report radios in two halves, numbered record links, the handled top-menu
 // item; and a missing template reported on the page.
 
-#include "test_cgi.h"
+#include "cgi_browser.h"
 #include "test_database.h"
-#include "test_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -15,59 +14,32 @@
 
 namespace {
 
-// One browser session against the program in a throw-away installation: the session number, its
-// cookie and the page's action number go from each answer into the next request.
+// One browser session against the program in a throw-away installation, every answer checked for
+// crashes and sanitizer reports.
 class TemplatePageSession {
 public:
-    TemplatePageSession()
+    TemplatePageSession() : m_browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/template_page")
     {
-        for (const char* folder : {"www/cgi-bin", "www/includes", "temp"})
-            m_tree.MakeFolders(folder);
-        m_tree.WriteFile("quorin.cfg", m_tree.Path() + "\n");
-        m_tree.WriteFile("www/cgi-bin/.htquorin", "KELM_DB_NAME " + m_db.Name() + "\n");
         m_problem = m_db.Ok() ? m_db.ExecuteScript(std::string(KELM_SOURCE_DIR) +
                                                     "/htmlui/tests/e2e_session_tables.sql")
                               : m_db.Error();
     }
     const std::string& Problem() const { return m_problem; }
 
-    CgiAnswer Get(const std::string& query) { return Run("GET", query + "&sid=" + m_sid, ""); }
-    CgiAnswer Post(const std::vector<std::pair<std::string, std::string>>& fields)
-    {
-        std::string body = "bFmDat=1618&sid=" + m_sid + "&aCx=" + m_action;
-        for (const auto& [name, value] : fields)
-            body += "&" + UrlEncode(name) + "=" + UrlEncode(value);
-        return Run("POST", "", body);
-    }
+    CgiAnswer Get(const std::string& query) { return Checked(m_browser.Get(query)); }
+    CgiAnswer Post(const FormFields& fields) { return Checked(m_browser.Post(fields)); }
 
 private:
-    CgiAnswer Run(const std::string& method, const std::string& query, const std::string& body)
+    CgiAnswer Checked(CgiAnswer answer) const
     {
-        Environment env = BrowserRequest(method, query, "/cgi-bin/template_page.cgi");
-        env["KELM_PATH"] = m_tree.Path();
-        InheritTestServer(env);
-        if (method == "POST")
-            WithBody(env, "application/x-www-form-urlencoded", body);
-        if (!m_cookie.empty())
-            env["HTTP_COOKIE"] = m_cookie;
-        CgiAnswer answer = ReadCgiAnswer(RunProcess({std::string(KELM_TEST_PROGRAMS) + "/template_page", {}, env,
-                                                     body, m_tree.Path() + "/www/cgi-bin"}));
-        EXPECT_EQ(answer.exitStatus, 0) << answer.err;
-        EXPECT_EQ(answer.err.find("runtime error"), std::string::npos) << answer.err;
-        EXPECT_EQ(answer.err.find("Sanitizer"), std::string::npos) << answer.err;
-        std::string sid = Between(answer.body, "name=\"sid\" value=\"", "\"");
-        if (!sid.empty() && sid != "0")
-            m_sid = sid;
-        m_action = Between(answer.body, "name=\"aCx\" value=\"", "\"");
-        if (std::string cookie = answer.Cookie("QuorinSKey"); !cookie.empty())
-            m_cookie = cookie;
+        EXPECT_EQ(m_browser.Faults(), "");
         return answer;
     }
 
+    InstallTree m_tree;
     TestDatabase m_db;
-    TempFolder m_tree{"kelm-template-page"};
+    CgiBrowser m_browser;
     std::string m_problem;
-    std::string m_sid = "0", m_action, m_cookie;
 };
 
 TEST(TemplatePage, TheTemplatesOfThePageDrawTheRecordTheCriteriaAndTheLinks)

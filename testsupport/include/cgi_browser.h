@@ -6,6 +6,7 @@
 #include "test_cgi.h"
 #include "test_directory.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     BrowserAnswer Get(const std::string& query);
     // A submitted page form: bFmDat, sid and aCx of the last page come with the fields.
     BrowserAnswer Post(const FormFields& fields);
+    // The same as a multipart form, which can carry uploads.
+    BrowserAnswer PostMultipart(const std::vector<FormPart>& parts);
     // The same post once more, with the action number of the page it was made on.
     BrowserAnswer Repost();
 
@@ -51,6 +54,8 @@ public:
     void UseActionNumber(const std::string& action) { m_action = action; }
     // Sanitizer reports and crashes of every request so far ("" when none).
     const std::string& Faults() const { return m_faults; }
+    // A variable every later request's environment carries (a setting of the installation).
+    void SetEnvironment(const std::string& name, const std::string& value) { m_environment[name] = value; }
 
 private:
     BrowserAnswer Run(const std::string& method, const std::string& query, const std::string& body);
@@ -64,6 +69,7 @@ private:
     std::string m_action;
     std::string m_cookie;
     std::string m_lastBody;
-    std::string m_lastAction;
+    std::string m_lastType;
+    std::map<std::string, std::string> m_environment;
     std::string m_faults;
 };

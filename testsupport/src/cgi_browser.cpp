@@ -2,6 +2,10 @@
 
 #include <regex>
 
+namespace {
+const char* const kBoundary = "----kelmBrowser5c2";
+}  // namespace
+
 InstallTree::InstallTree()
 {
     for (const char* folder : {"www/cgi-bin", "www/includes", "www/images", "images", "temp"})
@@ -40,13 +44,26 @@ BrowserAnswer CgiBrowser::Post(const FormFields& fields)
     std::string body = "bFmDat=1618";
     if (!m_sid.empty())
         body += "&sid=" + m_sid;
-    m_lastAction = m_action;
     if (!m_action.empty())
         body += "&aCx=" + m_action;
     for (const auto& [name, value] : fields)
         body += "&" + UrlEncode(name) + "=" + UrlEncode(value);
     m_lastBody = body;
+    m_lastType = "application/x-www-form-urlencoded";
     return Run("POST", "", body);
+}
+
+BrowserAnswer CgiBrowser::PostMultipart(const std::vector<FormPart>& parts)
+{
+    std::vector<FormPart> all = parts;
+    all.push_back({"bFmDat", "1618"});
+    if (!m_sid.empty())
+        all.push_back({"sid", m_sid});
+    if (!m_action.empty())
+        all.push_back({"aCx", m_action});
+    m_lastBody = MultipartBody(all, kBoundary);
+    m_lastType = MultipartType(kBoundary);
+    return Run("POST", "", m_lastBody);
 }
 
 BrowserAnswer CgiBrowser::Repost() { return Run("POST", "", m_lastBody); }
@@ -56,9 +73,11 @@ BrowserAnswer CgiBrowser::Run(const std::string& method, const std::string& quer
     Environment env = BrowserRequest(method, query, m_script);
     env["KELM_PATH"] = m_tree.Root();
     env["KELM_DB_NAME"] = m_database;
+    for (const auto& [name, value] : m_environment)
+        env[name] = value;
     InheritTestServer(env);
     if (method == "POST")
-        WithBody(env, "application/x-www-form-urlencoded", body);
+        WithBody(env, m_lastType, body);
     if (!m_cookie.empty())
         env["HTTP_COOKIE"] = m_cookie;
     BrowserAnswer answer;
