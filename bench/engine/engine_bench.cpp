@@ -17,6 +17,7 @@ struct Row {
     std::string name;
     double milliseconds = 0;
     unsigned long long statements = 0;
+    std::string note;
 };
 
 std::vector<Row>& Results()
@@ -32,7 +33,8 @@ void PrintRows()
     std::printf("\n%-16s %12s %12s %12s\n", "case", "ms/round", "statements", "time x floor");
     for (const Row& row : rows) {
         double ratio = floor != rows.end() && floor->milliseconds > 0 ? row.milliseconds / floor->milliseconds : 0;
-        std::printf("%-16s %12.3f %12llu %12.1f\n", row.name.c_str(), row.milliseconds, row.statements, ratio);
+        std::printf("%-16s %12.3f %12llu %12.1f  %s\n", row.name.c_str(), row.milliseconds, row.statements, ratio,
+                    row.note.c_str());
     }
 }
 
@@ -69,7 +71,13 @@ void EngineBench::Measure(const char* name, const std::function<bool()>& work, i
         statements = after - before - 1;
     }
     std::sort(times.begin(), times.end());
-    Results().push_back({name, times.empty() ? 0 : times[times.size() / 2], statements});
+    Results().push_back({name, times.empty() ? 0 : times[times.size() / 2], statements, ""});
+}
+
+void EngineBench::Note(const std::string& text)
+{
+    if (!Results().empty())
+        Results().back().note += text;
 }
 
 std::vector<std::string> EngineBench::BenchArticles(int count, int stock)

@@ -20,6 +20,8 @@ protected:
     // the time and the statement count (what a round uses up, made again).
     void Measure(const char* name, const std::function<bool()>& work, int rounds = 5, bool warmUp = true,
                  const std::function<void()>& prepare = nullptr);
+    // Adds a text to the row Measure recorded last (printed after its figures).
+    void Note(const std::string& text);
     // `count` articles "B0", "B1", ... (cost 6, price 10) holding `stock` each, in no warehouse;
     // answers their record numbers in order.
     std::vector<std::string> BenchArticles(int count, int stock);

@@ -67,6 +67,9 @@ public:
 
     // The message that is signed for a header, given the previous document's signature.
     static std::string SignedMessage(const dhd_stru& header, const char* previousSignature);
+    // The document number as the message holds it: the type code as stored, a blank, the series,
+    // "/" and the number without its leading blanks ("Ic FT/12"). Null texts count as "".
+    static std::string SignedNumber(const char* typcod, const char* series, const char* number);
     // Standard base64 with "=" padding and no line breaks. Answers the number of characters
     // (0 for no input or on failure).
     static size_t B64Encode(const unsigned char* bytes, size_t length, std::string& text);

@@ -81,13 +81,17 @@ std::string CDocSignature::SignedMessage(const dhd_stru& header, const char* pre
 {
     std::string date = header.dhd_dt.GetY4MD();
     std::string created = header.dt_created.GetY4MD();
-    std::string number = WithoutLeadingBlanks(header.dhd_sqno);
     std::string total = header.dhd_tot.ToString(2);
     char clock[16];
     snprintf(clock, sizeof clock, "T%02d:%02d:%02d", header.dt_created.GetHour(), header.dt_created.GetMinute(),
              header.dt_created.GetSecond());
-    return date + ";" + created + clock + ";" + header.dhd_typcod + " " + header.dhd_ser + "/" + number + ";" +
-           total + ";" + (previousSignature ? previousSignature : "");
+    return date + ";" + created + clock + ";" + SignedNumber(header.dhd_typcod, header.dhd_ser, header.dhd_sqno) +
+           ";" + total + ";" + (previousSignature ? previousSignature : "");
+}
+
+std::string CDocSignature::SignedNumber(const char* typcod, const char* series, const char* number)
+{
+    return std::string(typcod ? typcod : "") + " " + (series ? series : "") + "/" + WithoutLeadingBlanks(number);
 }
 
 std::string CDocSignature::Fingerprint(const std::string& signature)

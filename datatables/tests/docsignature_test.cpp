@@ -76,6 +76,19 @@ TEST(DocSignatureFormat, MessageOfTheExampleHeader)
     EXPECT_EQ(CDocSignature::SignedMessage(*header, nullptr), "2014-03-05;2014-03-05T23:59:09;Ic FT/7;-0.01;");
 }
 
+// The number of the message is the one the audit file writes, so that its hashes verify from the file.
+TEST(DocSignatureFormat, NumberOfTheMessage)
+{
+    const char* const cases[][4] = {
+        {"Ic", "FT", "     12", "Ic FT/12"},
+        {"Tc", "GT", "1", "Tc GT/1"},
+        {"Rs", "DV", "\t 7", "Rs DV/7"},
+        {nullptr, nullptr, nullptr, " /"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CDocSignature::SignedNumber(c[0], c[1], c[2]), c[3]) << (c[2] ? c[2] : "null");
+}
+
 TEST(DocSignatureFormat, FingerprintAndBase64)
 {
     EXPECT_EQ(CDocSignature::Fingerprint("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef"), "AKUe");

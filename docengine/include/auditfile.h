@@ -19,7 +19,14 @@
 //   Test     writes nothing: the element writers get no XML writer (null) and do nothing, while every
 //            query, check and total still runs. Report entries are recorded; the work stops once 50
 //            are counted (the record being written may add up to 52). With address checking off it
-//            skips the master files; any problem of the header ends it after the header.
+//            skips the master files; any problem of the header ends it after the header. It also
+//            lists every signed document whose hash will not verify from the file ("signed total X
+//            <> GrossTotal Y": withholding, advances, another currency) and every negative total.
+//
+// SourceDocuments: SalesInvoices (the customers' invoices and memos), MovementOfGoods (the goods
+// moved, both sides), then WorkingDocuments (1.02_01: the shipping memos) or Payments (1.03_01: the
+// receipts and the documents paid when issued). A document's number is the one its signature covers
+// (CDocSignature::SignedNumber, "Ic FT/12"), and every reference to another document uses it.
 //
 // The file (bytes as libxml2 saves an indented tree in UTF-8, see src/xmlstream.h): the root
 // "AuditFile" with the attributes xmlns, xmlns:xsi and xmlns:doc in this order, then "Header",
@@ -42,6 +49,7 @@
 //   KELM_SAFT_CERTIFICATE     SoftwareCertificateNumber (its integer value; "0" when unset)
 
 #include "articles.h"
+#include "doccalculator.h"
 #include "datetime.h"
 #include "decimal.h"
 #include "dochead.h"
@@ -53,11 +61,13 @@
 #include "mydb.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CEntityAddr;
 class CEntityFile;
@@ -244,6 +254,11 @@ public:
     virtual bool AcceptDocument() { return true; }    // the current row of the header table is exported
 
 protected:
+    // Opens the header table (its side as the caller chose it) on the final documents of the period
+    // with a series, of the document letters `kinds`, ordered by priority, type, series and number;
+    // false after tracking "_eObject_load_failed" and the caller's name when it cannot.
+    bool OpenDocuments(const char* kinds, const char* extraCondition, const char* caller);
+
     // ---- Header and master files ------------------------------------------------------------------
     void WriteHeader(CXmlStreamWriter* xml);
     void WriteParties(CXmlStreamWriter* xml, char letter);   // 'c' Customer, 's' Supplier
@@ -262,9 +277,224 @@ protected:
     // allows.
     void WriteSourceDocuments(CXmlStreamWriter* xml);
 
+    // ---- Source documents: what the sections share (auditdocuments.cpp) ------------------------------
+    // Every section runs its documents twice: a counting pass (m_bCounting: no element, no report
+    // entry, no text looked up) that gives the section's head its counts and sums, then the writing
+    // pass. The head's TotalDebit and TotalCredit are the sums of the line amounts (in the base
+    // currency) of the documents not voided, each on the side it is written on.
+    //
+    // Numbers in the file are CDocSignature::SignedNumber's form ("Ic FT/12"), from the signature row
+    // of a signed document: the third field of the signed message, so that every Hash verifies from
+    // the file; references to other documents use the same form. Amounts are written as their
+    // absolute value: a negative line amount goes to the other side (DebitAmount for CreditAmount),
+    // and so do the totals of a document with a negative total; the sums take each where it is written.
+    struct SourceDocument {
+        SourceDocument();
+        char letter = 'c';                             // its side
+        std::unique_ptr<dhd_stru> header;
+        bool voided = false;                           // 1st status character 'n'
+        bool credit = true;                            // 2nd status character other than '1'
+        bool financial = false;                        // 6th status character '8'
+        bool isSigned = false;                         // `signature` holds its signature row
+        dsg_stru signature;
+        std::string number;                            // its number in the file
+        std::string series;                            // dhd_ser, the name of its cells in the maps
+    };
+    // The header table's current row (side `letter`), with its signature row when `withSignature`
+    // (never while counting).
+    void ReadDocument(char letter, SourceDocument& document, bool withSignature = true);
+    // The signature row of document `record` of side `letter`; false (the record zeroed) without one.
+    bool ReadSignature(char letter, unsigned long record, dsg_stru& signature);
+    // A document's number in the file: of its signature row when it has one, else of its header.
+    static std::string DocumentNumber(const dhd_stru& header, const dsg_stru* signature);
+    // The number in the file and the date of another stored document (and its header record when
+    // `header` is given); false (all left as they were) when it cannot be read.
+    bool OtherDocument(char letter, unsigned long record, std::string& number, CMyDateTime& date,
+                       dhd_stru* header = nullptr);
+    // SystemEntryDate: SAFTDateTime of dt_created, else (no stamp) of the document date.
+    static std::string EntryDate(const dhd_stru& header);
+    // The status date: SAFTDateTime of dt_modified, else the entry date.
+    static std::string StatusDate(const dhd_stru& header);
+    // The display text of a value of a header column (the operator dhd_pos, the warehouse dhd_loc),
+    // read once per run.
+    const std::string& DisplayText(const char* column, long value);
+    // Hash (the signature, "0" without one) and HashControl (the key version, with a signature only).
+    void AddHash(CXmlStreamWriter* xml, const SourceDocument& document);
+    // EACCode: the company's, when it is five digits.
+    void AddEACCode(CXmlStreamWriter* xml);
+    // The party's identifier: its ent_id; for a one-off party "<letter>999999<record>", or the final
+    // consumer ("_sConsumer") or, for a supplier, "_sGeneric_Entity". A party that no longer exists
+    // is reported (in a test run) and identified as a one-off party.
+    std::string PartyID(const SourceDocument& document);
+    // `amount` of `currency` (empty: the base currency) at `date` in the base currency. Starts from
+    // zero: when no rate converts it, 0, with one report entry per document in a test run.
+    CDecimal Converted(const char* currency, const CDecimal& amount, CMyDateTime date);
+    // The description of a line: dit_descr and dit_descr2; "Desconhecido" (or "_sUnknown" outside
+    // Portuguese law) when empty, reported when `reportEmpty`.
+    std::string LineDescription(const dit_stru& line, bool reportEmpty);
+    // ProductCode and ProductDescription of a line of that kind (an article or service that no
+    // longer exists is reported and written as "_sOthers" with the line's own description).
+    void AddProduct(CXmlStreamWriter* xml, const dit_stru& line, char kind);
+    // The code and description of the article ('P') or service ('S') `item` (read once per run); null
+    // when there is no such row.
+    const std::pair<std::string, std::string>* ProductTexts(char kind, long item);
+    // Quantity, UnitOfMeasure and UnitPrice of a line's values.
+    void AddQuantityAndPrice(CXmlStreamWriter* xml, const dit_stru& line, const doclinevalues_stru& values,
+                             const CDecimal& unitPrice);
+    // DebitAmount or CreditAmount of a line amount on the document's side (the other one when
+    // negative), added with `add` to the section's sums (converted) and controls (unconverted).
+    void AddLineAmount(CXmlStreamWriter* xml, SectionTotals& totals, const SourceDocument& document,
+                       const CDecimal& converted, const CDecimal& unconverted, bool add);
+    // The end of a Line of an invoice, working document or movement: Description, the line's
+    // `amount` (AddLineAmount), with `taxed` its Tax and TaxExemptionReason, SettlementAmount.
+    void AddLineEnd(CXmlStreamWriter* xml, SectionTotals& totals, const SourceDocument& document,
+                    const dit_stru& line, const doclinevalues_stru& values, const CDecimal& amount,
+                    const std::string& reason, bool taxed, bool add);
+    // The unconverted amounts of a document's DocumentTotals.
+    struct DocumentAmounts {
+        CDecimal tax, net, gross;
+    };
+    // Starts DocumentTotals with TaxPayable, NetTotal and GrossTotal converted (as absolute values)
+    // and Currency when `withCurrency`; in a test run lists a signed total that is not GrossTotal and
+    // a negative total. Answers the converted amounts; the caller ends the element.
+    DocumentAmounts StartDocumentTotals(CXmlStreamWriter* xml, const SourceDocument& document,
+                                        const DocumentAmounts& amounts, bool withCurrency,
+                                        const CDecimal& currencyAmount);
+    // After a written document: its "-NUMDOCS" cell, and unless voided its CurrencyDebit or
+    // CurrencyCredit and the cells "TaxPayable", "NetTotal", "GrossTotal" and its series, on the
+    // document's side `credit` (the other one for a negative total).
+    void AddDocumentToTotals(CCellsMap& map, SectionTotals& totals, const SourceDocument& document,
+                             const DocumentAmounts& amounts, const DocumentAmounts& converted, bool credit);
+    // Reports a document whose line amounts (the controls) are not its net total.
+    void CheckLineAmounts(const SectionTotals& totals, const SourceDocument& document, const CDecimal& net);
+    // The lines of a document of side `letter` ordered by dit_pos and rfi (read on m_itemsDb).
+    std::vector<dit_stru> DocumentLines(char letter, unsigned long document);
+    // The reason of that kind of a document of side `letter` and of its line (kAnyLine: any), trimmed;
+    // "" when none. A document's reasons are read once.
+    std::string Reason(char letter, unsigned long document, unsigned long line, CDocLineReason::ReasonType kind);
+    // A free line (kind 'T') of the translated code and description.
+    static dit_stru FreeLine(const char* codeKey, const char* descriptionKey, const CDecimal& quantity,
+                             const CDecimal& price, const CDecimal& rate);
+    // The shipping charges in NetTotal (1.02_01): dhd_sh, or its net part when it was entered with its
+    // tax (dhd_sh_inc '1', a rate), rounded to the money decimals of the document's currency.
+    static CDecimal NetShippingCharges(const dhd_stru& header);
+    // MovementEndTime (an arrival not before the departure) and MovementStartTime (the departure,
+    // else the document date).
+    void AddMovementTimes(CXmlStreamWriter* xml, const dhd_stru& header, const std::string& departure,
+                          const std::string& arrival);
+    // The document of the line `originLine` of side `letter`; 0 when none.
+    unsigned long OriginLineDocument(char letter, long originLine);
+    // Reports "_sNo_documents_found_in_this_period" under `titleKey` when `count` is 0; answers whether
+    // it did.
+    bool NothingFound(int count, const char* titleKey);
+    // Runs `work` for each document of the open header query of side `letter` that AcceptDocument and
+    // `takes` accept, while the error limit allows: read (with its signature when `withSignature`),
+    // made the current record under "<title> [<series> <number>]". Closes the query.
+    void ForEachDocument(char letter, const std::string& title, const std::function<bool(CDocHead&)>& takes,
+                         bool withSignature, const std::function<void(SourceDocument&)>& work);
+    // A section of customer documents with NumberOfEntries, TotalDebit and TotalCredit at its head:
+    // its name, summary, the report title when it finds nothing, its query, the documents it takes of
+    // those, and the writer of one (which writes nothing while counting).
+    struct DocumentSection {
+        const char* name;
+        totalsType type;
+        const char* emptyTitle;
+        std::function<bool()> select;
+        std::function<bool(CDocHead&)> takes;
+        bool withSignature;
+        void (CAuditFileWriter2013::*write)(CXmlStreamWriter* xml, SectionTotals& totals, SourceDocument& document);
+    };
+    void WriteDocumentSection(CXmlStreamWriter* xml, const DocumentSection& section);
+    // Runs `work` as a section's counting pass.
+    template <typename Work>
+    void Counting(Work work)
+    {
+        const bool recording = m_bRecording;
+        m_bRecording = false;
+        m_bCounting = true;
+        work();
+        m_bCounting = false;
+        m_bRecording = recording;
+    }
+
+    // ---- SalesInvoices (auditsales.cpp) --------------------------------------------------------------
+    void WriteSalesInvoices(CXmlStreamWriter* xml);
+    // One Invoice, with the checks of its lines and what it adds to the totals map.
+    void WriteInvoice(CXmlStreamWriter* xml, SectionTotals& totals, SourceDocument& document);
+    // The lines of an Invoice or (`working`) a WorkDocument: those with an amount, the lines of the
+    // documents its reference lines stand for, the shipping charges, and a substitute line when
+    // there is no other (of the net amount; of nothing for a working document).
+    void WriteSalesLines(CXmlStreamWriter* xml, SectionTotals& totals, SourceDocument& document, bool working);
+    // ShipTo and the movement times, unless a postponed delivery is pending (then nothing).
+    void WriteShipTo(CXmlStreamWriter* xml, const SourceDocument& document);
+    // Payment: a cash sale's own payment, else the payments made against the document.
+    void WriteInvoicePayments(CXmlStreamWriter* xml, const SourceDocument& document);
+    // One Line of an Invoice or a WorkDocument of the line's values as the calculator gave them;
+    // `kind` the line kind in upper case; `lineCounter` counts the document's lines (from 1).
+    void WriteInvoiceLine(SectionTotals& totals, CXmlStreamWriter* xml, const SourceDocument& document,
+                          const dit_stru& line, char kind, int& lineCounter, const doclinevalues_stru& values,
+                          const std::string& reason, bool addToTotals);
+    // OrderReferences: the document of the line's origin line (dit_org), when there is one.
+    void AddOrderReferences(CXmlStreamWriter* xml, char letter, const dit_stru& line);
+
+    // ---- MovementOfGoods (auditmovements.cpp) --------------------------------------------------------
+    // Opens the header table of side `letter` on the documents of the period of the kinds W T N B R A
+    // H G (with an extra condition added); false after tracking when it cannot.
+    bool SelectMovmentOfGoods(const char* extraCondition, char letter);
+    void WriteMovementOfGoods(CXmlStreamWriter* xml);
+    // Adds the side's lines with a quantity (not of kind 'D', of documents not voided) to the line
+    // count and the quantity total (as absolute values); answers how many it counted.
+    int CountMovementLines(char letter);
+    // The StockMovement elements of one side, each while the error limit allows.
+    void WriteStockMovements(char letter, CXmlStreamWriter* xml);
+    // One StockMovement; a document without a line to write is left out and reported.
+    void WriteStockMovement(CXmlStreamWriter* xml, SectionTotals& totals, const SourceDocument& document);
+    void WriteMovementLine(CXmlStreamWriter* xml, SectionTotals& totals, const SourceDocument& document,
+                           const std::string& reason, const dit_stru& line, char kind,
+                           const doclinevalues_stru& values, const CDecimal& unitPrice);
+
+    // ---- WorkingDocuments, 1.02_01 (auditworking.cpp) ------------------------------------------------
+    bool SelectWorkingDocs(const char* extraCondition);   // the shipping memos ('G') of the period
+    void WriteWorkingDocuments(CXmlStreamWriter* xml);
+    void WriteWorkDocument(CXmlStreamWriter* xml, SectionTotals& totals, SourceDocument& document);
+
+    // ---- Payments, 1.03_01 (auditpayments.cpp) -------------------------------------------------------
+    bool SelectPayments(const char* extraCondition);      // P L M S of the period
+    void WritePayments(CXmlStreamWriter* xml);
+    // What the lines of one payment document add up to, by the side of each line.
+    struct PaymentSums {
+        DocumentAmounts credit, debit;                 // unconverted
+        bool lastCredit = true;                        // the side of the last line
+    };
+    // The lines of the current payment document (written when `xml` is given), and their sums.
+    void WritePaymentLines(CXmlStreamWriter* xml, SectionTotals& totals, const SourceDocument& document,
+                           PaymentSums& sums);
+    // The payment line step: the source document and the amounts of one line, its Line written when
+    // `write`; false when the document's lines end with it.
+    bool PaymentLineStep(CXmlStreamWriter* xml, SectionTotals& totals, const SourceDocument& document,
+                         dit_stru& line, bool write, PaymentSums& sums);
+    void WritePayment(CXmlStreamWriter* xml, SectionTotals& totals, SourceDocument& document);
+
     SectionTotals m_sections[4];                       // by totalsType
     bool m_bFinalConsumerWritten = false;              // once per run, among the customers
+    bool m_bGenericSupplierWritten = false;            // once per run, among the suppliers
     std::map<std::pair<char, char>, std::set<unsigned long>> m_usedArticles;   // by side and line type, this run
+    bool m_bCounting = false;                          // a section's counting pass
+    CMyDB m_itemsDb;                                   // carries the line reads of the sections
+    // What the documents of a run name again and again: the display texts of header columns, the
+    // parties' identifiers, the products' codes and descriptions (as many as the master data holds).
+    std::map<std::pair<std::string, long>, std::string> m_displayTexts;
+    std::map<std::pair<char, long>, std::string> m_partyIDs;
+    std::map<std::pair<char, long>, std::pair<std::string, std::string>> m_productTexts;
+    unsigned long m_unconvertedRecord = 0;             // the document whose failed conversion was reported
+    struct StoredReason {
+        char kind;
+        unsigned long line;
+        std::string text;
+    };
+    std::vector<StoredReason> m_documentReasons;       // of the document Reason read last
+    unsigned long m_reasonsDocument = 0;
+    char m_reasonsLetter = 0;
 };
 
 // The same run, with the receipts among the documents and the Payments section in place of

@@ -37,9 +37,13 @@
 // An accepted document keeps the service's code in dsg_idcode of its signature row (a kind
 // without signature row keeps it nowhere).
 
+#include "doccalculator.h"
+
 #include "datetime.h"
 #include "decimal.h"
 #include "dochead.h"
+#include "docitems.h"
+#include "mydb.h"
 
 #include <string>
 #include <vector>
@@ -66,6 +70,9 @@ const char* SAFTDateTime(CMyDateTime date);
 
 // ---- The movement of goods -------------------------------------------------------------------------
 
+// MovementType of a document letter (above); null for a letter that moves no goods here.
+const char* MovementTypeOf(char letter);
+
 // Four address lines as the address tables hold them (adr_1 to adr_4: street, city, postal code,
 // country).
 struct MovementAddress {
@@ -78,6 +85,9 @@ struct MovementLine {
     CDecimal quantity;              // as the calculator counts it
     std::string unit;               // dit_unit, "0" when empty
     CDecimal unitPrice;             // the net unit price in the base currency at the document date
+                                    // (0 when it cannot be converted)
+    dit_stru record;                // the line as the calculator left it
+    doclinevalues_stru values;      // and its values (amounts in the document's currency)
 };
 
 struct StockMovement {
@@ -97,8 +107,10 @@ struct StockMovement {
 
 // The movement of the stored document `header` of side `letter` (read on a connection of its own,
 // so a cursor the caller holds stays open). False, with the reason tracked, for a kind that moves
-// no goods or when the document's rows or the conversion of a price fail.
+// no goods or when the document's rows or the conversion of a price fail (the lines read are kept).
 bool GetStockMovement(EntTypeEnum letter, const dhd_stru& header, StockMovement& movement);
+// The same, read on `database` (which must hold no open cursor).
+bool GetStockMovement(CMyDB& database, EntTypeEnum letter, const dhd_stru& header, StockMovement& movement);
 
 // ---- The web service ---------------------------------------------------------------------------------
 

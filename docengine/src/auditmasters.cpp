@@ -69,8 +69,12 @@ void CAuditFileWriter2013::WriteParties(CXmlStreamWriter* xml, char letter)
         entities.RSClose();
     }
 
-    // The documents without a party: a one-off party, or the final consumer (once per file).
-    if (!SelectAllCustomerDocs(letter, "dhd_ent=0"))
+    // The documents without a party (or whose party no longer exists): a one-off party, else the
+    // final consumer among the customers and the generic entity among the suppliers (each once per
+    // file), as the sections identify them.
+    const std::string withoutParty =
+        std::string("(dhd_ent=0 OR dhd_ent NOT IN (SELECT rfi FROM ") + entities.TableName() + "))";
+    if (!SelectAllCustomerDocs(letter, withoutParty.c_str()))
         return;
     while (head.RSFetch()) {
         if (!AcceptDocument())
@@ -88,6 +92,12 @@ void CAuditFileWriter2013::WriteParties(CXmlStreamWriter* xml, char letter)
             entities.Set("ent_id", Text("_sConsumer"));
             entities.Set("ent_name", Text("_sFinal_Consumer"));
             entities.Set("ent_taxid", "999999990");
+            billing.RowReset();
+            WriteParty(xml, entities, billing, shipping, "");
+        } else if (letter == 's' && !m_bGenericSupplierWritten) {
+            m_bGenericSupplierWritten = true;
+            entities.Set("ent_id", Text("_sGeneric_Entity"));
+            entities.Set("ent_name", Text("_sGeneric_Entity"));
             billing.RowReset();
             WriteParty(xml, entities, billing, shipping, "");
         }

@@ -32,6 +32,7 @@ void CAuditFileWriter2013::Generate()
         return;
     }
     m_bFinalConsumerWritten = false;
+    m_bGenericSupplierWritten = false;
     m_usedArticles.clear();
     MoneyConfig(GetDefaultCurrency());   // amounts are written in the base currency
     SetCurrentRecord(nullptr, 0, "Header", nullptr);
@@ -79,13 +80,33 @@ void CAuditFileWriter2013::WriteSourceDocuments(CXmlStreamWriter* xml)
 {
     // The sections come in this order, each while the error limit allows: 1.02_01 SalesInvoices,
     // MovementOfGoods, WorkingDocuments; 1.03_01 SalesInvoices, MovementOfGoods, Payments.
+    m_displayTexts.clear();
+    m_partyIDs.clear();
+    m_productTexts.clear();
+    m_unconvertedRecord = 0;
+    m_reasonsDocument = 0;
     StartElement(xml, "SourceDocuments");
+    if (WithinErrorLimit())
+        WriteSalesInvoices(xml);
+    if (WithinErrorLimit())
+        WriteMovementOfGoods(xml);
+    if (WithinErrorLimit()) {
+        if (GetVersionNumber() >= 103)
+            WritePayments(xml);
+        else
+            WriteWorkingDocuments(xml);
+    }
     EndElement(xml);
 }
 
 bool CAuditFileWriter2013::SelectAllCustomerDocs(char, const char* extraCondition)
 {
-    const char* kinds = GetVersionNumber() >= 103 ? kDocumentKinds2014 : kDocumentKinds2013;
+    return OpenDocuments(GetVersionNumber() >= 103 ? kDocumentKinds2014 : kDocumentKinds2013, extraCondition,
+                         "SelectAllCustomerDocs");
+}
+
+bool CAuditFileWriter2013::OpenDocuments(const char* kinds, const char* extraCondition, const char* caller)
+{
     CDocHead& head = *m_headTable;
     std::string where = std::string("dhd_dt BETWEEN ") + m_from.GetSQLDate();
     where += std::string(" AND ") + m_to.GetSQLDate() + " AND dhd_s_tmp='0' AND dhd_ser<>'' AND dhd_dty IN (";
@@ -101,7 +122,7 @@ bool CAuditFileWriter2013::SelectAllCustomerDocs(char, const char* extraConditio
             return true;
     }
     TrackError(errProgram, "_eObject_load_failed");
-    TrackError(errProgram, "SelectAllCustomerDocs");
+    TrackError(errProgram, "%s", caller);
     return false;
 }
 

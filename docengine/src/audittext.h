@@ -1,5 +1,5 @@
 // What the audit-file writers share beyond their header: the stored form of element texts, cuts in
-// characters, the key of a tax rate and the company's columns.
+// characters, the key of a tax rate, amounts without their sign and the company's columns.
 #pragma once
 
 #include "decimal.h"
@@ -24,6 +24,9 @@ bool IsBlank(const char* text);
 // The text of a tax rate that finds its code again: free width, two decimals, thousands separators,
 // trailing zeros cut (fmtnum).
 std::string RateKey(const CDecimal& rate);
+
+// The amount without its sign: the file's amounts are never negative.
+inline CDecimal Absolute(const CDecimal& amount) { return amount < CDecimal() ? -amount : amount; }
 
 // A column of the company record; "" without a company.
 const char* CompanyText(const char* column);

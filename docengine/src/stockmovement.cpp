@@ -3,6 +3,7 @@
 #include "transportdocs.h"
 
 #include "doc_lib.h"
+#include "docprocessing.h"
 #include "records.h"
 
 #include "company.h"
@@ -13,12 +14,10 @@
 #include "privileges.h"
 #include "resources.h"
 
+#include <memory>
 #include <string>
 
-namespace {
-
-// MovementType by the document letter; null for a letter that moves no goods here.
-const char* MovementType(char letter)
+const char* MovementTypeOf(char letter)
 {
     switch (letter) {
     case 'T': case 'B': case 'H': return "GR";
@@ -28,6 +27,8 @@ const char* MovementType(char letter)
     default: return nullptr;
     }
 }
+
+namespace {
 
 MovementAddress AddressOf(CKelmTable& table)
 {
@@ -85,9 +86,9 @@ std::string DocumentNumber(CMyDB& own, EntTypeEnum letter, const dhd_stru& heade
     signature.SetDatabase(own);
     const std::string row = "dsg_dhd=" + std::to_string(header.rfi);
     if (signature.RowLoad(row.c_str()))
-        return std::string(signature.GetStr("dsg_typcod")) + " " + signature.GetStr("dsg_ser") + "/" +
-               TrimLeft(signature.GetStr("dsg_sqno"));
-    return std::string(header.dhd_typcod) + " " + header.dhd_ser + "/" + TrimLeft(header.dhd_sqno);
+        return CDocSignature::SignedNumber(signature.GetStr("dsg_typcod"), signature.GetStr("dsg_ser"),
+                                           signature.GetStr("dsg_sqno"));
+    return CDocSignature::SignedNumber(header.dhd_typcod, header.dhd_ser, header.dhd_sqno);
 }
 
 std::string Description(const dit_stru& line)
@@ -105,48 +106,51 @@ bool ReadLines(CMyDB& own, EntTypeEnum letter, const dhd_stru& header, bool void
     std::vector<dit_stru> lines;
     CDocItems items(nullptr, letter);
     items.SetDatabase(own);
-    if (!items.RSDeclare(__FILE__, __LINE__))
+    if (!docengine::ReadLines(items, "dit_dhd=" + std::to_string(header.rfi), lines))
         return false;
-    items.SetFilterN("dit_dhd", header.rfi);
-    items.SetOrderBy("dit_pos,rfi");
-    if (!items.RSOpen())
-        return false;
-    while (items.RSFetch()) {
-        lines.emplace_back();
-        items.GetData(lines.back());
-    }
 
-    dhd_stru calculated = header;   // the calculator rewrites the totals of the header it is given
-    CDocCalculator calculator(calculated);
+    // The calculator rewrites the totals of the header it is given (a copy on the heap: the record is
+    // large).
+    auto calculated = std::make_unique<dhd_stru>(header);
+    CDocCalculator calculator(*calculated);
     const std::string currency = *header.dhd_cur ? header.dhd_cur : GetDefaultCurrency();
+    bool converted = true;
     for (dit_stru& line : lines) {
         if (!voided && line.dit_qty == CDecimal(0))
             continue;
         calculator.AddRow(line, nullptr);
-        const doclinevalues_stru& values = calculator.GetValuesForLastAddedRow();
         MovementLine mapped;
+        mapped.values = calculator.GetValuesForLastAddedRow();
+        mapped.record = line;
         mapped.rfi = line.rfi;
         mapped.description = Description(line);
-        mapped.quantity = values.qty;
+        mapped.quantity = mapped.values.qty;
         mapped.unit = *line.dit_unit ? line.dit_unit : "0";
-        if (!MoneyConvert(&mapped.unitPrice, currency.c_str(), values.net_unit_price, "", header.dhd_dt, nullptr))
-            return false;
+        // A price that cannot be converted stays 0; the other lines are still read.
+        if (!MoneyConvert(&mapped.unitPrice, currency.c_str(), mapped.values.net_unit_price, "", header.dhd_dt,
+                          nullptr))
+            converted = false;
         movement.lines.push_back(std::move(mapped));
     }
-    return true;
+    return converted;
 }
 
 }  // namespace
 
 bool GetStockMovement(EntTypeEnum letter, const dhd_stru& header, StockMovement& movement)
 {
+    CMyDB own;   // a cursor the caller holds on the process-wide connection stays open
+    return GetStockMovement(own, letter, header, movement);
+}
+
+bool GetStockMovement(CMyDB& own, EntTypeEnum letter, const dhd_stru& header, StockMovement& movement)
+{
     movement = StockMovement();
-    const char* type = MovementType(header.dhd_typcod[0]);
+    const char* type = MovementTypeOf(header.dhd_typcod[0]);
     if (!type) {
         TrackError(errProgram, "GetStockMovement: the kind %s moves no goods", header.dhd_typcod);
         return false;
     }
-    CMyDB own;   // a cursor the caller holds on the process-wide connection stays open
     const bool voided = header.dhd_s_stt[0] == 'n';
     movement.side = static_cast<char>(letter);
     movement.movementStatus = voided ? "A" : "N";

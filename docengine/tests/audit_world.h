@@ -1,9 +1,10 @@
 // The audit file's tests: a writer whose element writers and report the tests reach, the engine's
 // world made a valid Portuguese company (address, tax codes, the producing software's settings),
-// the rows a period needs (documents, lines, parties) and readers of what a run wrote.
+// the rows a period needs (documents, lines, parties), readers of what a run wrote and the check of
+// a file against the official schema of its version.
 #pragma once
 
-#include "work_doc.h"
+#include "process_doc.h"
 
 #include "auditfile.h"
 #include "xmlstream.h"
@@ -13,8 +14,11 @@
 #include "kstring.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
 
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <string>
 #include <utility>
@@ -92,7 +96,40 @@ inline std::string Joined(const std::string& xml)
     return joined;
 }
 
-class AuditTest : public WorkTest {
+// The schema of a version, from the shared folder beside the project.
+inline std::string SchemaPath(const std::string& version)
+{
+    return std::string(KELM_SOURCE_DIR) + "/../shared/saft-xsd/SAFTPT" + version + ".xsd";
+}
+
+inline void CollectSchemaError(void* errors, xmlErrorPtr error)
+{
+    *static_cast<std::string*>(errors) += std::string(error->message ? error->message : "?");
+}
+
+// What the schema finds wrong with the file: "" when it is valid.
+inline std::string SchemaErrors(const std::string& schemaPath, const std::string& xml)
+{
+    std::string errors;
+    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(schemaPath.c_str());
+    xmlSchemaPtr schema = parser ? xmlSchemaParse(parser) : nullptr;
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "saft.xml", nullptr, 0);
+    if (!schema || !doc) {
+        errors = !schema ? "the schema does not load: " + schemaPath : "the file does not parse";
+    } else {
+        xmlSchemaValidCtxtPtr validation = xmlSchemaNewValidCtxt(schema);
+        xmlSchemaSetValidStructuredErrors(validation, &CollectSchemaError, &errors);
+        if (xmlSchemaValidateDoc(validation, doc) != 0 && errors.empty())
+            errors = "invalid";
+        xmlSchemaFreeValidCtxt(validation);
+    }
+    xmlFreeDoc(doc);
+    xmlSchemaFree(schema);
+    xmlSchemaFreeParserCtxt(parser);
+    return errors;
+}
+
+class AuditTest : public ProcessTest {
 protected:
     static constexpr const char* kSettings[][2] = {{"KELM_SAFT_PRODUCT", "Kelm  Gest\xE3o (5.1)"},
                                                    {"KELM_SAFT_PRODUCER", "Kelm Software, Lda"},
@@ -101,7 +138,7 @@ protected:
 
     void SetUp() override
     {
-        WorkTest::SetUp();
+        ProcessTest::SetUp();
         Create(CPaymentTypes());
         Sql("UPDATE sys_company SET cmp_adr_1='Rua da Empresa 1', cmp_adr_2='', cmp_adr_3='1000-001 Lisboa', "
             "cmp_phone='213000000'");
@@ -117,7 +154,7 @@ protected:
     {
         for (const auto& setting : kSettings)
             unsetenv(setting[0]);
-        WorkTest::TearDown();
+        ProcessTest::TearDown();
     }
     void ReloadCompany()
     {
@@ -141,16 +178,19 @@ protected:
                 Id(party) + ", 'B1', '" + Escaped(line1) + "', '', '" + Escaped(line3) + "', '" + country + "')");
         return party;
     }
-    // A document of side 'c' or 's' (type code, party, date, one-off party text, dhd_s_tmp, series);
-    // answers its row.
+    // A document of side 'c' or 's' (type code, party, date, one-off party text, dhd_s_tmp, series),
+    // numbered next in its series; answers its row.
     unsigned long Document(char side, const std::string& typcod, unsigned long party, const std::string& date = "2026-03-10",
                            const std::string& oneOff = "", const char* tmp = "0", const char* series = "FT")
     {
         return InsertId(std::string("INSERT INTO doc_") + side + "_dhd (dhd_typcod, dhd_dty, dhd_ety, dhd_ser, "
                         "dhd_sqno, dhd_dt, dhd_s_tmp, dhd_s_stt, dhd_ent, dhd_ent_data) VALUES ('" + typcod + "', '" +
-                        typcod[0] + "', '" + side + "', '" + series + "', '1', '" + date + "', '" + tmp +
+                        typcod[0] + "', '" + side + "', '" + series + "', '" + std::to_string(++m_documents[series]) +
+                        "', '" + date + "', '" + tmp +
                         "', '000000', " + Id(party) + ", '" + Escaped(oneOff) + "')");
     }
+    std::map<std::string, int> m_documents;   // the last number given in each series by Document
+
     // A line of an article (type 'P') or of a document it refers to (type 'D', `item` the document).
     void Line(char side, unsigned long document, unsigned long item, const std::string& date = "2026-03-10",
               const char* type = "P")

@@ -7,8 +7,6 @@
 #include "sysconfig.h"
 
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 
 #include <sys/stat.h>
 
@@ -18,39 +16,6 @@
 
 namespace engine_test {
 namespace {
-
-// The schema of a version, from the shared folder beside the project.
-std::string SchemaPath(const std::string& version)
-{
-    return std::string(KELM_SOURCE_DIR) + "/../shared/saft-xsd/SAFTPT" + version + ".xsd";
-}
-
-void CollectError(void* errors, xmlErrorPtr error)
-{
-    *static_cast<std::string*>(errors) += std::string(error->message ? error->message : "?");
-}
-
-// What the schema finds wrong with the file: "" when it is valid.
-std::string SchemaErrors(const std::string& schemaPath, const std::string& xml)
-{
-    std::string errors;
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(schemaPath.c_str());
-    xmlSchemaPtr schema = parser ? xmlSchemaParse(parser) : nullptr;
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "saft.xml", nullptr, 0);
-    if (!schema || !doc) {
-        errors = !schema ? "the schema does not load: " + schemaPath : "the file does not parse";
-    } else {
-        xmlSchemaValidCtxtPtr validation = xmlSchemaNewValidCtxt(schema);
-        xmlSchemaSetValidStructuredErrors(validation, &CollectError, &errors);
-        if (xmlSchemaValidateDoc(validation, doc) != 0 && errors.empty())
-            errors = "invalid";
-        xmlSchemaFreeValidCtxt(validation);
-    }
-    xmlFreeDoc(doc);
-    xmlSchemaFree(schema);
-    xmlSchemaFreeParserCtxt(parser);
-    return errors;
-}
 
 std::vector<std::string> Sorted(std::vector<std::string> texts)
 {
@@ -132,6 +97,8 @@ TEST_F(AuditMasters, BothVersionsValidateAgainstTheirSchemas)
     }
 
     const std::string& xml = xml2014;
+    // The master files: the source documents name parties, products and taxes as well.
+    const std::string masters = xml.substr(0, xml.find("<SourceDocuments"));
     // The header: the registry's identifier, the number without its country, the software.
     EXPECT_EQ(Texts(xml, "CompanyID"), std::vector<std::string>{"C-R-C--Lisboa 12345"});
     EXPECT_EQ(Texts(xml, "TaxRegistrationNumber"), std::vector<std::string>{"501234567"});
@@ -145,9 +112,9 @@ TEST_F(AuditMasters, BothVersionsValidateAgainstTheirSchemas)
     char oneOff[32], oneOffSupplier[32];
     std::snprintf(oneOff, sizeof oneOff, "c999999%08lu", m_oneOff);
     std::snprintf(oneOffSupplier, sizeof oneOffSupplier, "s999999%08lu", m_oneOffSupplier);
-    EXPECT_EQ(Sorted(Texts(xml, "CustomerID")), Sorted({"C1", "C3", oneOff, "Consumer"}));
-    EXPECT_EQ(Sorted(Texts(xml, "CustomerTaxID")), Sorted({"123456789", "333333333", "123456789", "999999990"}));
-    EXPECT_EQ(Sorted(Texts(xml, "SupplierID")), Sorted({"F1", oneOffSupplier}));
+    EXPECT_EQ(Sorted(Texts(masters, "CustomerID")), Sorted({"C1", "C3", oneOff, "Consumer"}));
+    EXPECT_EQ(Sorted(Texts(masters, "CustomerTaxID")), Sorted({"123456789", "333333333", "123456789", "999999990"}));
+    EXPECT_EQ(Sorted(Texts(masters, "SupplierID")), Sorted({"F1", oneOffSupplier}));
     EXPECT_NE(Part(xml, "<CustomerID>C1<", "Customer").find("<ShipToAddress>"), std::string::npos);
     EXPECT_NE(Joined(Part(xml, "<SupplierID>F1<", "Supplier")).find("<ShipFromAddress>|<AddressDetail>Armazem</AddressDetail>|"
                                                                     "<City>Madrid</City>|<PostalCode>28001</PostalCode>|"
@@ -168,26 +135,28 @@ TEST_F(AuditMasters, BothVersionsValidateAgainstTheirSchemas)
 
     // Products: the service, the three fixed products, the articles used (directly or through a
     // referred document); never the one not used.
-    EXPECT_EQ(Texts(xml, "ProductCode"), (std::vector<std::string>{"SRV-SRV", "Shipping", "Others", "Eco Tax", "A1", "A2"}));
-    EXPECT_EQ(Texts(xml, "ProductType"), (std::vector<std::string>{"S", "O", "O", "I", "P", "P"}));
+    EXPECT_EQ(Texts(masters, "ProductCode"), (std::vector<std::string>{"SRV-SRV", "Shipping", "Others", "Eco Tax", "A1", "A2"}));
+    EXPECT_EQ(Texts(masters, "ProductType"), (std::vector<std::string>{"S", "O", "O", "I", "P", "P"}));
     // A service without a description is unknown; an article's group is its family's row.
-    EXPECT_EQ(Texts(xml, "ProductDescription"), (std::vector<std::string>{"Desconhecido", "Shipping Charges", "Others",
+    EXPECT_EQ(Texts(masters, "ProductDescription"), (std::vector<std::string>{"Desconhecido", "Shipping Charges", "Others",
                                                                            "Eco Tax", "Parafuso", "Porca"}));
-    EXPECT_EQ(Texts(xml, "ProductGroup"), (std::vector<std::string>{"Services", "Shipping Charges", "Others", "Eco Tax",
+    EXPECT_EQ(Texts(masters, "ProductGroup"), (std::vector<std::string>{"Services", "Shipping Charges", "Others", "Eco Tax",
                                                                      Id(m_family), Id(m_family)}));
-    EXPECT_EQ(Texts(xml, "ProductNumberCode"), (std::vector<std::string>{"SRV-SRV", "Shipping", "Others", "Eco Tax", "A1",
+    EXPECT_EQ(Texts(masters, "ProductNumberCode"), (std::vector<std::string>{"SRV-SRV", "Shipping", "Others", "Eco Tax", "A1",
                                                                           "5601234567890"}));
 
     // The tax table by rate: the expiry date only where there is one.
-    EXPECT_EQ(Texts(xml, "TaxCode"), (std::vector<std::string>{"ISE", "OUT", "RED", "INT", "NOR"}));
-    EXPECT_EQ(Texts(xml, "TaxExpirationDate"), std::vector<std::string>{"2026-06-30"});
-    EXPECT_NE(xml.find("<SourceDocuments/>"), std::string::npos);
+    EXPECT_EQ(Texts(masters, "TaxCode"), (std::vector<std::string>{"ISE", "OUT", "RED", "INT", "NOR"}));
+    EXPECT_EQ(Texts(masters, "TaxExpirationDate"), std::vector<std::string>{"2026-06-30"});
+    EXPECT_NE(xml.find("<SalesInvoices>"), std::string::npos);
 }
 
 // Without a registration the company is identified by its tax number, which loses a "PT" before
-// nine digits; a company without one is unknown, and a test run says so.
+// nine digits; a company without one is unknown, and a test run says so (else it goes on to the
+// sections, which find nothing).
 TEST_F(AuditMasters, TheCompanyIsIdentifiedByItsTaxNumber)
 {
+    static constexpr const char* kNoInvoices = "1 Invoicing Documents=No documents found in this period";
     struct Case {
         const char* taxid;
         const char* registration;
@@ -195,9 +164,9 @@ TEST_F(AuditMasters, TheCompanyIsIdentifiedByItsTaxNumber)
         const char* entry;
     };
     const Case cases[] = {
-        {"PT 501 234 567", "", "501234567", ""},
-        {"501234567", "0", "501234567", ""},
-        {"ES-B1234567", "", "ESB1234567", ""},
+        {"PT 501 234 567", "", "501234567", kNoInvoices},
+        {"501234567", "0", "501234567", kNoInvoices},
+        {"ES-B1234567", "", "ESB1234567", kNoInvoices},
         {" - ", "", "Desconhecido", "1 Header=Invalid VAT ID"},
     };
     for (const Case& c : cases) {
@@ -259,8 +228,10 @@ TEST_F(AuditMasters, AnArticlesLongBarCodeIsQuotedEscaped)
     Line('c', Document('c', "Ic", customer), m_world.article);
     CAuditFileWriter2014 writer;
     writer.Test(From(), To(), true);
-    EXPECT_EQ(Entries(writer), std::vector<std::string>{"1 Article [A1]=Warning - ProductNumberCode: Data too long (Max. 50) "
-                                                        "&#39;&lt;b&gt;" + std::string(57, '7') + "&#39;"});
+    const std::vector<std::string> entries = Entries(writer);   // then those of the sections
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front(), "1 Article [A1]=Warning - ProductNumberCode: Data too long (Max. 50) "
+                               "&#39;&lt;b&gt;" + std::string(57, '7') + "&#39;");
 }
 
 // A company outside Portugal fails the identification: the run ends after the header, whatever
@@ -300,10 +271,15 @@ TEST_F(AuditMasters, ATestRunWithoutAddressCheckingSkipsTheMasterFiles)
 {
     Document('c', "Ic", Party('c', "K1", "", "-"));
     CAuditFileWriter2014 writer;
+    const auto ofCustomers = [&] {
+        const std::vector<std::string> entries = Entries(writer);
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const std::string& entry) { return entry.find(" Customers [") != std::string::npos; });
+    };
     writer.Test(From(), To(), false);
-    EXPECT_TRUE(Entries(writer).empty());
+    EXPECT_EQ(ofCustomers(), 0);
     writer.Test(From(), To(), true);
-    EXPECT_EQ(Entries(writer).size(), 3u);   // name size, its warning, the tax number
+    EXPECT_EQ(ofCustomers(), 3);   // name size, its warning, the tax number
     EXPECT_EQ(Errors(), "");
 }
 

@@ -1,0 +1,106 @@
+// The audit file of a long period: invoices of three lines extracted in version 1.03_01, once with
+// 10,000 of them and once with 100,000. The file is written as it is produced, so the peak memory of
+// the process during an extraction (printed beside the time) stays where it was with ten times fewer
+// documents.
+#include "engine_bench.h"
+
+#include "auditfile.h"
+
+#include "docnumbering.h"
+#include "paytypes.h"
+#include "test_directory.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace engine_bench {
+namespace {
+
+constexpr int kBatch = 1000;
+
+// The peak resident memory of the process since the last reset, in kB ("VmHWM" of its status).
+long PeakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Starts the peak again from the memory the process holds now.
+void ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+class SaftBench : public EngineBench {
+protected:
+    // Invoices of FT numbered on from `m_invoices` until there are `count`, each of three lines of A1
+    // at 10 (23 %), one batch of headers and one of lines at a time.
+    void FillTo(int count)
+    {
+        while (m_invoices < count) {
+            std::string headers;
+            for (int i = 0; i < kBatch; ++i)
+                headers += std::string(i ? ", " : "") + "('Ic', 'I', 'c', 'FT', '" +
+                           DocNumberText(std::to_string(m_invoices + i + 1).c_str()) + "', '2026-03-10', " +
+                           Id(m_world.customer) + ", 'EUR', 30, 6.9, 36.9, '0', '000002', NOW())";
+            const unsigned long first =
+                InsertId("INSERT INTO doc_c_dhd (dhd_typcod, dhd_dty, dhd_ety, dhd_ser, dhd_sqno, dhd_dt, dhd_ent, "
+                         "dhd_cur, dhd_liq, dhd_taxes, dhd_tot, dhd_s_tmp, dhd_s_stt, dt_created) VALUES " + headers);
+            std::string lines;
+            for (int i = 0; i < kBatch; ++i) {
+                for (int position = 1; position <= 3; ++position)
+                    lines += std::string(lines.empty() ? "" : ", ") + "(" + Id(first + i) + ", " +
+                             std::to_string(position) + ", 'Ic', 'P', 'P00000', " + Id(m_world.article) +
+                             ", 'A1', 'Parafuso', 1, 10, 23, 10, 'EUR', '2026-03-10', 'UN')";
+            }
+            Sql("INSERT INTO doc_c_dit (dit_dhd, dit_pos, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, "
+                "dit_descr, dit_qty, dit_up, dit_tax, dit_tliq, dit_cur, dit_dt, dit_unit) VALUES " + lines);
+            m_invoices += kBatch;
+        }
+        // The statistics of the tables as the server renews them by itself a while after such a load
+        // (right after it, the plans it would choose read every line for each document).
+        RowList("ANALYZE TABLE doc_c_dhd, doc_c_dit");
+    }
+
+    // One extraction of the year, measured, with the peak memory it reached.
+    void Extract(const char* name)
+    {
+        TempFolder folder("kelm-saft-bench");
+        const std::string path = folder.Path() + "/saft.xml";
+        ResetPeak();
+        const long before = PeakKilobytes();
+        Measure(name, [&] {
+            CAuditFileWriter2014 writer;
+            writer.Extract(path.c_str(), CMyDateTime("2026-01-01"), CMyDateTime("2026-12-31"));
+            std::FILE* file = std::fopen(path.c_str(), "r");
+            const bool written = file != nullptr;
+            if (file)
+                std::fclose(file);
+            return written;
+        }, 1, false);
+        Note("peak RSS " + std::to_string(PeakKilobytes()) + " kB (" + std::to_string(before) + " kB before)");
+    }
+
+    int m_invoices = 0;
+};
+
+TEST_F(SaftBench, Saft)
+{
+    Create(CPaymentTypes());
+    Sql("UPDATE sys_currencies SET ndec_disp=2, ndec_calc=2 WHERE cur_id='EUR'");
+    Sql("UPDATE sys_company SET cmp_adr_1='Rua da Empresa 1', cmp_adr_3='1000-001 Lisboa'");
+    FillTo(10000);
+    Extract("saft-10000");
+    FillTo(100000);
+    Extract("saft-100000");
+}
+
+}  // namespace
+}  // namespace engine_bench
