@@ -4,22 +4,17 @@
 #include "errors.h"
 #include "resources.h"
 #include "sysconfig.h"
+#include "utilities.h"
 
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace dataimport_input {
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 const unsigned char kUtf8Bom[] = {0xEF, 0xBB, 0xBF};
 
@@ -86,7 +81,7 @@ std::string Resolved(const std::string& path)
 
 bool CheckEncoding(const std::string& path)
 {
-    File file(std::fopen(path.c_str(), "rb"));
+    FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         TrackError(errInvalidInput, "%s %s", qvString2(nullptr, "_sCould_not_open_file"), path.c_str());
         return false;

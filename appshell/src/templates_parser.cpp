@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
@@ -130,7 +129,7 @@ bool CTemplateParser::ProcessHtmlForm(bool scanOnly)
     m_bScanOnly = scanOnly;
     const char* given = _GetFileName();
     const std::string fileName = given ? given : "";
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fileName.c_str(), "rb"), std::fclose);
+    FileHandle file(std::fopen(fileName.c_str(), "rb"));
     if (!file) {
         TrackError(errProgram, "%s: %s", qvString2(nullptr, "_sCould_not_open_file"), fileName.c_str());
         return false;

@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,11 +28,6 @@ constexpr size_t kLanguageIdMax = 5;
 const char* const kEnglish = "EN.US";
 const char* const kLatinFile = "lang/langsource.csv";
 const char* const kUtf8File = "lang/langsource-utf8.csv";
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 std::vector<std::string> SplitRecord(const char* record)
 {

@@ -8,7 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+
+// An open file closed when its handle goes out of scope: FileHandle file(std::fopen(path, "rb")).
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 // ---- Company parameters (filled once per process by the parameter table) -------------------------
 class CParameters {

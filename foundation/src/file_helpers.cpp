@@ -3,14 +3,8 @@
 #include "utilities.h"
 
 #include <cstring>
-#include <memory>
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
-
 // Every backslash becomes "/", a doubled backslash one "/".
 std::string BackslashesToSlashes(const std::string& path) {
     std::string out;

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 void* MyAlloc(size_t n) { return n ? std::malloc(n) : nullptr; }
 
@@ -25,13 +24,6 @@ unsigned char* CImageObject::GetBuffer(unsigned long n) {
     m_nLength = m_pData ? n : 0;
     return m_pData;
 }
-
-namespace {
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
-}  // namespace
 
 bool CImageObject::LoadFromFile(const char* path) {
     if (!path) return false;

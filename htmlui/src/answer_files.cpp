@@ -1,11 +1,11 @@
 #include "answer_files.h"
 
-#include <memory>
+#include "utilities.h"
 
 bool CopyFileTo(const char* path, FILE* out, long* copied) {
     if (copied) *copied = 0;
     if (!path || !*path) return false;
-    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(path, "rb"), &std::fclose);
+    FileHandle in(std::fopen(path, "rb"));
     if (!in) return false;
     long total = CopyStreamTo(in.get(), out);
     if (copied) *copied = total;

@@ -55,8 +55,6 @@ bool CreatePdfFile(std::string& path) {
     return true;
 }
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
 // Size and first five bytes of the converter's output; the file is left at its start.
 void InspectPdf(FILE* file, long& size, bool& isPdf) {
     char magic[5] = {};
@@ -181,7 +179,7 @@ void ProcessCGIPrint(CBasicApp* app, const char* /*unused*/) {
         RemoveFile(pdfFile);
     } else {
         // The page as a whole HTML file: head, body, foot.
-        File body(std::fopen(bodyFile.c_str(), "rb"), &std::fclose);
+        FileHandle body(std::fopen(bodyFile.c_str(), "rb"));
         if (!body) {
             cgiClose();
             RemoveFile(htmlFile);
@@ -204,7 +202,7 @@ void ProcessCGIPrint(CBasicApp* app, const char* /*unused*/) {
         // (the open file still reads whole). Batch printing and mailing keep the PDF.
         RemoveFile(htmlFile);
         bool keep = IsSet(VarGet("commandLinePrint"));
-        File pdf(converted ? std::fopen(pdfFile.c_str(), "rb") : nullptr, &std::fclose);
+        FileHandle pdf(converted ? std::fopen(pdfFile.c_str(), "rb") : nullptr);
         int openError = errno;
         if (!keep) RemoveFile(pdfFile);
         long size = 0;
