@@ -186,7 +186,8 @@ public:
     ~CImportTable() override;                   // ObjectCommit, then the buffer goes
 
     // ---- Slots added here (derived importers override them) --------------------------------------------
-    // Runs the import (separator 0: the layout's); true when the run reached its end.
+    // Runs the import (separator 0: the layout's); true when the run reached its end and its finish
+    // (ProcessFinish) succeeded.
     virtual bool ImportData(std::vector<ImportColDefsStruct>& definitions, char separator);
     virtual void OnLayoutItem(CImportCol& item);          // nothing
     // Imports one row; false stops the run. The base refuses every row.
@@ -196,7 +197,8 @@ public:
     virtual bool SkipFilteredRow(StringArray& values);
     // Whether the row starts a new object: of the item level (true) or the document level.
     virtual bool NewEntityRow(bool itemLevel, StringArray& values);
-    virtual bool ProcessFinish(std::vector<ImportColDefsStruct>& definitions);   // the result block
+    // The result block; false when the run's last object failed so that the run did not succeed.
+    virtual bool ProcessFinish(std::vector<ImportColDefsStruct>& definitions);
 
     // ---- Screen slots ---------------------------------------------------------------------------------------
     bool Home() override;                       // "_aBack" returns to the list first
@@ -276,3 +278,189 @@ protected:
 void cgiReport(const char* label, const char* value);
 // The handled entry "_aData_Import" (empty link) of the import screens.
 void AddDataImportMenu(CMenuBlock& menu);
+
+// ---- Customers and suppliers, and documents -------------------------------------------------------------
+// CLoadEntities imports customers or suppliers (one importer per entity letter): each row is one
+// entity with its business address ("B1"), shipping address ("S1"), up to eight contacts and record
+// attributes. Destination tables offered (iit_tab), in this order: the entity table (ent_<t>_ent),
+// the address table (ent_<t>_adr, the business address), "2" + the address table (the shipping
+// address) and the contact table (ent_<t>_cnt); their fields (iit_col) are the tables' importable
+// columns. A row updates the entity found by its code (ent_id), else, without a code, by its tax
+// number (ent_taxid; not while the request variable "dupVATIDs" is set), or creates one, creating a
+// missing sales representative (ent_rep names its code) and entity class (ent_clss) on the way.
+// An update replaces the addresses it has columns for (adr_1 to adr_4 emptied first) and never
+// touches contacts. A new entity needs ent_name, ent_taxid (unless "OptionalVATID"), adr_1 and adr_3.
+//
+// One row is stored whole or not at all: representative, class, entity, addresses, contacts and
+// attributes are saved in one transaction on the program's database. A refused save or value rolls
+// it back, writes the row's lines to the failed-rows file, reports "_sCould_not_save_entity" (with
+// the field for a refused value) and stops the run; the rows before stay stored.
+//
+// CLoadDocs imports documents of one series. Rows are grouped by the layout's grouping columns
+// (iit_s_newent "1" a new document, "2" a new item; rows of one item merge, differing values joined
+// with "/"). Each document is built through the document engine's import interface (ImportBegin,
+// the party through CLoadEntities::ProcessRow, ImportAddEntity, ImportAddRow per item, ImportFinish
+// unsigned) and stored, numbered and processed in one transaction; after each document no
+// transaction stays open. A document whose series, number and year already exist (final, not
+// voided) is counted as repeated and skipped; a failed one has its lines written to the failed-rows
+// file and the run goes on. Besides the entity tables (not for the stock series 1a, 2a and Xa) the
+// layouts offer the header (doc_<t>_dhd), line (doc_<t>_dit), article (stk_item, without kit_up) and
+// warehouse (stk_warehouse) tables and these pseudo-columns:
+//   header  "docstt_null" voided, "docstt_ok" closed, "docstt_pend" pending (with closed),
+//           "itmstt_null" information only: taken from a document's first row, on when the value's
+//           leading integer is not 0
+//   lines   "itmstt_type" the item type of the row ('D', 'P', 'S' by its first letter, else 'T'),
+//           "itmstt_mov" a credit line ('C' in a customer import, 'D' in a supplier import)
+// Imported documents are not signed; the fifth status character has bit 2 set to mark them. The
+// company's negative-stock and negative-orders switches are on, in memory only, for the rest of
+// the request. A test run stores nothing and reports every document.
+
+#include "addresses.h"
+#include "articles.h"
+#include "dochead.h"
+#include "docitems.h"
+#include "doctypes.h"
+#include "entities.h"
+#include "recattributes.h"
+#include "stockmoves.h"
+
+#include "htmltable.h"
+
+class CLoadEntities : public CImportTable {
+public:
+    explicit CLoadEntities(EntTypeEnum letter);
+    ~CLoadEntities() override;
+
+    bool Home() override;                       // grants the import permission, then the screen's
+    // The layout's formats to the tables; the row report (class "imp1") of an entity import.
+    bool ImportData(std::vector<ImportColDefsStruct>& definitions, char separator) override;
+    // "iit_tab": the four tables; "iit_col": the columns offered for the table chosen in that row
+    // (ColumnsFor).
+    bool OnAddOptions(const char* name, COptions& options) override;
+    // The first column of the entity, business address or contact table whose name, or translated
+    // title, is the scanned name exactly.
+    void OnLayoutItem(CImportCol& item) override;
+    // Imports one row. False stops an entity import: an invalid new entity
+    // ("_sInvalid_Customer_information") or a refused save or value ("_sCould_not_save_entity").
+    bool ProcessRow(std::vector<ImportColDefsStruct>& definitions, StringArray& values) override;
+    bool ProcessFinish(std::vector<ImportColDefsStruct>& definitions) override;   // the base's block
+
+    long NewEntities() const { return m_nNewEntities; }
+    long UpdatedEntities() const { return m_nUpdatedEntities; }
+
+protected:
+    // The row's table of a destination (the first contact for the contact table) and the columns
+    // offered for it; null for a table that is none of the four.
+    CKelmTable* TableFor(const std::string& table);
+    virtual COptions* ColumnsFor(const std::string& table);
+    void ClearRow();
+    bool FindEntity(const std::string& code, const std::string& taxNumber);
+    bool StartUpdate(bool business, bool shipping);
+    bool StartNew(const std::string& code);
+    CKelmTable* FreeContact(const std::string& field);
+    // The row's values into the tables; `receivers` names the table each column went to. False, with
+    // the field (and value) in `refused`, for a field not offered or a value the column refuses.
+    bool TakeValues(std::vector<ImportColDefsStruct>& definitions, StringArray& values,
+                    std::vector<CKelmTable*>& receivers, StringArray& attributes, std::string& refused);
+    bool TakeDiscountGroup(std::string& refused);
+    bool StoreNew(StringArray& attributes);
+    bool StoreUpdate(StringArray& attributes);
+    bool SaveRepresentative();
+    bool SaveClass();
+    void LogEntity(const char* what);
+    void ReportRow(std::vector<ImportColDefsStruct>& definitions, StringArray& values,
+                   std::vector<CKelmTable*>& receivers);
+    void EndReport();
+
+    CEntityFile m_Entity;
+    CEntityFile m_Representatives;              // letter 'r'
+    CEntityAddr m_Address;                      // "B1"
+    CEntityAddr m_Shipping;                     // "S1"
+    std::vector<std::unique_ptr<CEntityContact>> m_Contacts;   // eight
+    CRecordAttributes m_Attributes;
+    CHtml m_Report;
+    COptions m_EntityColumns, m_AddressColumns, m_ShippingColumns, m_ContactColumns;
+    std::string m_sAddressTable, m_sShippingTable, m_sContactTable;
+    long m_nContacts = 0;
+    bool m_bEntityFound = false;
+    bool m_bIdColumnSeen = false;
+    bool m_bIdGiven = false;
+    bool m_bEntityValid = false;
+    bool m_bBusinessData = false, m_bShippingData = false;
+    bool m_bReportTitled = false;
+    std::string m_sDiscountGroup;               // ent_dsctab as the row gives it
+    // A document import names the party by the document's dhd_ent_id when the row has no code.
+    std::string m_sPartyCode;
+};
+
+// Stores the names as record attributes of record `record` of the letter: each name's definition
+// (type "P", record and item 0) is added when missing, then the record's value row unless it is
+// there already. False at the first failed save (the rest is not tried); true for no names.
+bool SaveAttributes(EntTypeEnum letter, unsigned long record, const StringArray& names,
+                    CRecordAttributes& attributes);
+
+class CLoadDocs : public CLoadEntities {
+public:
+    // The module's entity letter, the chosen series and the base currency code.
+    CLoadDocs(EntTypeEnum letter, const ser_stru& series, const char* currency);
+    ~CLoadDocs() override;
+
+    const ser_stru& GetSer() const { return m_Series; }
+    // The subtitle names the series of the session value "_lDocument"; then CLoadEntities::Home.
+    bool Home() override;
+    // Refused while the consistency check runs ("_sCannot_run_while_Consistency_Check_is_in_progress").
+    bool ImportData(std::vector<ImportColDefsStruct>& definitions, char separator) override;
+    // "iit_tab": the entity importer's tables (none for a stock series), then the header, line,
+    // article and warehouse tables; "iit_col" as the entity importer, with the pseudo-columns.
+    bool OnAddOptions(const char* name, COptions& options) override;
+    // Groups the row into the current document, closing it first when the row starts a new one.
+    bool ProcessRow(std::vector<ImportColDefsStruct>& definitions, StringArray& values) override;
+    // Closes the last document; its result is the run's. Then the counts.
+    bool ProcessFinish(std::vector<ImportColDefsStruct>& definitions) override;
+
+    // A new item appends the row; otherwise each value differing from the last item's is joined to it
+    // after a "/".
+    void AddToCurrentDocument(bool newItem, StringArray& values);
+    // Builds, checks and (in a real run) stores the buffered document, then forgets it. False stops
+    // the run: a first row whose number of values is not the layout's
+    // ("_sCheck_the_number_of_CSV_columns_against_the_Import_Schema") or an unknown destination table
+    // ("_sUnexpected_table_identifier").
+    bool CloseCurrentDocument(std::vector<ImportColDefsStruct>& definitions);
+
+    long Repeated() const { return m_nRepeated; }
+
+protected:
+    struct DocColumn;
+    struct DocRun;
+    COptions* ColumnsFor(const std::string& table) override;   // no party tables for stock series
+    bool IsStockSeries() const;
+    // The columns of the document: the pseudo-columns, the header (the document's own header table),
+    // party and warehouse tables at header level, the line and article tables at line level.
+    bool Classify(std::vector<ImportColDefsStruct>& definitions, DocRun& run);
+    // The row's values into the tables: line-level ones for every row, header-level ones and the
+    // status settings for the first. A refused value fails the document, naming the field.
+    void TakeDocValues(DocRun& run, StringArray& row, bool first);
+    bool CheckRepeat(DocRun& run);              // true: the document exists already
+    void TakeParty(DocRun& run, std::vector<ImportColDefsStruct>& definitions, StringArray& row);
+    void StampHeader(DocRun& run);
+    void TakeItemSettings(DocRun& run, StringArray& row);
+    void Outcome(DocRun& run);
+    void DropDocument(bool failed);             // its lines to the failed-rows file when it failed
+    void ReportDocument(DocRun& run, StringArray& row);
+    void ReportLine(DocRun& run, StringArray& row, bool first);
+    void ReportOutcome(DocRun& run, bool done, const std::string& message);
+
+    CDocHead m_Head;
+    CDocItems m_Lines;
+    CStockItem m_Article;
+    CWarehouseFile m_Warehouse;
+    COptions m_HeadColumns, m_LineColumns, m_ArticleColumns, m_WarehouseColumns;   // with the pseudo-columns
+    ser_stru m_Series;
+    std::string m_sCurrency;                    // the base currency the screen was opened with
+    std::string m_sHeadTable, m_sLineTable, m_sArticleTable, m_sWarehouseTable;
+    bool m_bHasCurrencyColumn = false;
+    long m_nImported = 0, m_nRejectedItems = 0, m_nRejectedContent = 0, m_nRepeated = 0;
+    std::vector<StringArray> m_ItemRows;
+    CHtml m_DocReport;                          // the test report
+    long m_nStamp = 0;                          // dhd_r_4 of the run's documents
+};

@@ -30,4 +30,8 @@ FirstLine ReadFirstLine(FILE* file, char separator, StringArray& names);
 // A regular file directly inside the temporary directory, once both paths are resolved.
 bool IsFileInTempDirectory(const std::string& path);
 
+// The link of class "iLnk" "_sFailed_rows" that downloads the failed-rows file `path` ("sys=1&amp;dump="
+// and its name), when the file holds more than `moreThan` bytes (-1: whenever it exists).
+void FailedRowsLink(const std::string& path, long moreThan);
+
 }  // namespace dataimport_input

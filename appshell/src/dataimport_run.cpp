@@ -16,6 +16,8 @@
 #include "users.h"
 #include "utilities.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -99,8 +101,7 @@ bool CImportTable::ImportQuery(std::vector<ImportColDefsStruct>& definitions)
         ++m_nRowsRead;
     if (m_nRowsProcessed)
         ++m_nRowsProcessed;
-    ProcessFinish(definitions);
-    return true;
+    return ProcessFinish(definitions);
 }
 
 bool CImportTable::ImportFile(std::vector<ImportColDefsStruct>& definitions, char separator)
@@ -172,8 +173,7 @@ bool CImportTable::ImportFile(std::vector<ImportColDefsStruct>& definitions, cha
     if (m_nRowsProcessed)
         ++m_nRowsProcessed;
     std::fclose(file);
-    ProcessFinish(definitions);
-    return true;
+    return ProcessFinish(definitions);
 }
 
 bool CImportTable::ProcessRow(std::vector<ImportColDefsStruct>&, StringArray&) { return false; }
@@ -215,14 +215,7 @@ bool CImportTable::ProcessFinish(std::vector<ImportColDefsStruct>&)
     cgiouts("<div class=\"imp1\">");
     cgiReport("_sRows_processed", FmtLong(static_cast<unsigned long>(m_nRowsProcessed)));
     cgiReport("_sNew_Items", FmtLong(static_cast<unsigned long>(m_nNewItems)));
-    const std::string dump = ObjectDumpFileName();
-    if (FileExists(dump.c_str())) {
-        const std::string name = dump.substr(dump.rfind('/') + 1);
-        const std::string title = HtmlEscaped(qvString2(nullptr, "_sFailed_rows"));
-        LinkBegin("iLnk", BuildQueryLine("sys=1&amp;dump=%s", name.c_str()), title.c_str());
-        cgiouts(title.c_str());
-        LinkEnd();
-    }
+    dataimport_input::FailedRowsLink(ObjectDumpFileName(), -1);
     cgiouts("</div>\n");
     if (!m_bTestRun) {
         std::string info = std::string(GetStr("imp_id")) + ": " + std::to_string(m_nRowsProcessed);
@@ -279,6 +272,18 @@ std::string CImportTable::ObjectDumpFileName()
 }
 
 // ---- Free functions ------------------------------------------------------------------------------------
+
+void dataimport_input::FailedRowsLink(const std::string& path, long moreThan)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || status.st_size <= moreThan)
+        return;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string title = HtmlEscaped(qvString2(nullptr, "_sFailed_rows"));
+    LinkBegin("iLnk", BuildQueryLine("sys=1&amp;dump=%s", name.c_str()), title.c_str());
+    cgiouts(title.c_str());
+    LinkEnd();
+}
 
 void cgiReport(const char* label, const char* value)
 {

@@ -1,7 +1,7 @@
 #include "import_session.h"
 
-ImportSession::ImportSession(bool utf8)
-    : m_browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/import_screens")
+ImportSession::ImportSession(bool utf8, const std::string& program)
+    : m_browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/" + program)
 {
     if (utf8)
         m_browser.SetEnvironment("KELM_UTF8", "1");

@@ -1,6 +1,7 @@
 #pragma once
-// A browser session against the import_screens test program (testsupport's CgiBrowser) in a
-// throw-away installation tree whose company database is a fresh database on the private server.
+// A browser session against an import test program (import_screens unless named; testsupport's
+// CgiBrowser) in a throw-away installation tree whose company database is a fresh database on the
+// private server.
 // Posts are multipart forms, so that they can carry uploads.
 
 #include "cgi_browser.h"
@@ -11,8 +12,8 @@
 
 class ImportSession {
 public:
-    // utf8: the installation works in UTF-8 (KELM_UTF8).
-    explicit ImportSession(bool utf8 = false);
+    // utf8: the installation works in UTF-8 (KELM_UTF8); program: the test program's name.
+    explicit ImportSession(bool utf8 = false, const std::string& program = "import_screens");
     bool Ok() const { return m_ready; }
     const std::string& Problem() const { return m_problem; }
 
