@@ -4,7 +4,9 @@
 #include "cgi_output.h"
 #include "sysconfig.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +37,15 @@ const char* AlignmentAttribute(int alignment)
     case caRight: return "align=\"right\"";
     default: return nullptr;
     }
+}
+
+// A row that brings its own class (a highlighted row of a report) keeps it over the alternating one.
+bool HasClassAttribute(const char* attributes)
+{
+    for (const char* p = std::strstr(attributes, "class="); p; p = std::strstr(p + 1, "class="))
+        if (p == attributes || std::isspace(static_cast<unsigned char>(p[-1])))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -102,6 +113,8 @@ void CHtml::RowBegin(const char* attributes)
         // The PDF converter knows no style sheet: it gets the colour itself.
         if (IsPrintToFilter())
             cgioutln("<tr bgcolor=\"%s\" %s>", GetAlternateRowBackground(m_bColorToggle), extra);
+        else if (HasClassAttribute(extra))
+            cgioutln("<tr %s>", extra);  // a second class attribute would be ignored by browsers
         else
             cgioutln("<tr class=\"%s\" %s>", m_bColorToggle ? "ln0" : "ln1", extra);
     } else {

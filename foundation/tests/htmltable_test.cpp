@@ -126,6 +126,16 @@ TEST_F(HtmlTest, RowColourModes)
         EXPECT_EQ(RowClasses(Take()), expected) << c.name;
     }
 
+    // A row with a class of its own keeps it alone; the rows around it still alternate.
+    CHtml marked;
+    marked.SetAlternatingRowColor(acAlternate);
+    marked.RowBegin("");
+    marked.RowBegin("class=\"red\"");
+    marked.RowBegin("data-class=\"x\"");
+    marked.TableEnd();
+    EXPECT_EQ(Take(), "<table>\n<tr class=\"ln0\" >\n</tr>\n<tr class=\"red\">\n</tr>\n"
+                      "<tr class=\"ln0\" data-class=\"x\">\n</tr>\n</table>\n");
+
     CHtml plain;
     plain.RowBegin("id=\"r\"");
     plain.SetAlternatingRowColor(7);
