@@ -13,7 +13,8 @@
 //   handled item  <a name="aSave" class="TopMnu menu-item" href="#" onclick="return MySubmit('aSave');">
 //                 (class "TopMnu_off" when disabled), with the hidden input "aSave"="0" written into
 //                 the page form when the item is added;
-//   other item    a menu link of class "TopMnu" (CHtml::MenuItem);
+//   other item    a menu link of class "TopMnu" (CHtml::MenuItem), "TopMnu current" for the entry
+//                 added as standing out (the screen's current command);
 // all inside a div "TopMnu"; nothing without items.
 //
 // Searches: the typed text reaches SQL only escaped. Each form of it (as typed with "*" as the

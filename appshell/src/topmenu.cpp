@@ -25,7 +25,8 @@ void CTopMenu::DrawIt()
     DivBegin("#TopMnu");
     for (const CMenuItem& item : MenuItems()) {
         if (!item.IsHandled()) {
-            CHtml::MenuItem("TopMnu", item.Title(), item.Link(), nullptr, !item.IsBlur());
+            const bool current = item.IsStandout() && !item.IsBlur();
+            CHtml::MenuItem(current ? "TopMnu current" : "TopMnu", item.Title(), item.Link(), nullptr, !item.IsBlur());
             continue;
         }
         const char* title = item.Title();

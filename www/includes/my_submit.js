@@ -180,3 +180,9 @@ function OnCancel(message, el) {
   bCancelPressed = true;
   return true;
 }
+
+/* Opens an address in a pop-up window. */
+function qvWindow(url) {
+  window.open(qvPlainUrl(url), '_blank', 'width=900,height=650,resizable=yes,scrollbars=yes');
+  return false;
+}

@@ -1,18 +1,11 @@
 // The import screens in the browser: a layout saved with an uploaded file is scanned into column
 // mappings, the mappings get their destinations, and the layout is tested and then run.
 // usage: node import_screens.mjs BASEURL
-import { withBrowser, watchedPage, check, noProblems, finish } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons as screenProblems, finish } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/import_screens.cgi`;
 const input = 'Code;Name;Amount\r\nW1;"Web; One";1,5\r\nW2;Web Two;2\r\n';
-
-// The toolbar icons these screens name are not all in www/images yet: their 404s are not the
-// screens' problems.
-const screenProblems = (page, what) => {
-  page.problems = page.problems.filter((p) => !/^HTTP 404: .*\/images\/[a-z_]+\.png$/.test(p));
-  noProblems(page, what);
-};
 
 const click = (page, name) =>
   Promise.all([page.waitForNavigation(), page.locator(`input[name=${name}]`).first().click()]);

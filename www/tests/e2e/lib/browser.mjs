@@ -49,6 +49,13 @@ export function noProblems(page, what) {
   page.problems.length = 0;
 }
 
+// noProblems, leaving out the icons a screen names that are not in www/images yet (their 404s are
+// not the screen's problems).
+export function noProblemsButMissingIcons(page, what) {
+  page.problems = page.problems.filter((p) => !/^HTTP 404: .*\/images\/[a-z_]+\.png$/.test(p));
+  noProblems(page, what);
+}
+
 export function finish() {
   if (failures) { console.log(`${failures} check(s) failed`); process.exit(1); }
   console.log('all checks passed');
