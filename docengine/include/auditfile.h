@@ -5,9 +5,12 @@
 // audit-file page uses; the writers of the format versions do the work.
 //
 // Versions, chosen by the user-profile value "xmlv_saft" (read through ExportIfSet, then atol):
+//   2009            CAuditFileWriter2009   AuditFileVersion "1.01_01"   (customers and SalesInvoices only)
 //   2013            CAuditFileWriter2013   AuditFileVersion "1.02_01"
 //   anything else   CAuditFileWriter2014   AuditFileVersion "1.03_01"   (absent, "", "2014", ...)
 //   The root element's namespace is "urn:OECD:StandardAuditFile-Tax:PT_" and the version.
+// The transport-documents file (CShippingDocsExtractor, CTransportDocsWriter) is a 1.02_01 file of the
+// transport documents a user picked; it is sent as the download of the request.
 //
 // One extractor per request: made (writer chosen), one run (Extract or Test), then the reading
 // operations (summaries, series, report), destroyed. A run resets the report, the error count and
@@ -60,6 +63,7 @@
 
 #include "mydb.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -71,6 +75,7 @@
 
 class CEntityAddr;
 class CEntityFile;
+class CSysRelations;
 class CXmlStreamWriter;
 
 // ---- Totals ----------------------------------------------------------------------------------------
@@ -115,6 +120,10 @@ public:
     virtual int GetVersionNumber() = 0;                // 101, 102, 103
     virtual ~CAuditFileWriter();
 
+    // Whether the last Extract wrote its file in full (false after a test run, a refused period, a
+    // failed write, or a run that found nothing to write).
+    bool FileWritten() const { return m_bFileWritten; }
+
     // ---- Rules of the header that need no writer --------------------------------------------------
     // Keeps the letters and digits of a tax number; when none is left the text becomes
     // "Desconhecido" and the answer is false.
@@ -131,6 +140,7 @@ public:
 
 protected:
     friend class CAuditFileExtractor;
+    friend class CShippingDocsExtractor;
 
     // ---- Element writers: nothing when the writer is null (a test run); calls come in file order --
     static void StartElement(CXmlStreamWriter* xml, const char* name);
@@ -161,6 +171,38 @@ protected:
     void ReportError(const std::string& text) { ReportError(text.c_str()); }
     // A section, and each record loop bound by the limit, goes on only while this holds.
     bool WithinErrorLimit() const { return !m_bTestMode || m_nErrors < kErrorLimit; }
+    // Reports "_sNo_documents_found_in_this_period" under `titleKey` when `count` is 0; answers whether
+    // it did.
+    bool NothingFound(int count, const char* titleKey);
+
+    // ---- The run every version makes ----------------------------------------------------------------
+    // Its start: false when the period ends before it starts (reported) or the file cannot be opened
+    // (tracked). Else the base currency is the display currency, the report's context is "Header"
+    // and the root element is open, with the attributes of the version; `xml` is the file in an
+    // extraction and null in a test run.
+    bool StartRun(CXmlStreamWriter& file, CXmlStreamWriter*& xml);
+    // In a test run whose header recorded entries: "_sPlease_check_Admin_Configuration" and the
+    // page's "_sInvalid_Company_Identification"; true when the run ends there.
+    bool EndsAfterHeader();
+    // Ends the root element and closes the file (FileWritten tells whether that worked).
+    void FinishRun(CXmlStreamWriter& file, CXmlStreamWriter* xml);
+
+    // ---- Header (auditheader.cpp) -------------------------------------------------------------------
+    // Opens "Header" with AuditFileVersion, CompanyID, TaxRegistrationNumber and TaxAccountingBasis
+    // (the tax number checked in the context "Header"; "_sCompany_Identification" from CompanyID on).
+    void StartHeader(CXmlStreamWriter* xml, const char* version);
+    // FiscalYear, StartDate, EndDate, CurrencyCode (checked when `checkCurrency`), DateCreated and
+    // TaxEntity under the context "_sReport_Header"; a test run records each software setting that
+    // is missing.
+    void AddHeaderPeriod(CXmlStreamWriter* xml, bool checkCurrency);
+    // After CompanyAddress: "_sInvalid_country_in_Company_address" for a company outside "PT"; in a test
+    // run that has recorded entries by then, "_sInvalid_Company_Identification" and true: the header
+    // (and the run) ends there.
+    bool CompanyIdentificationFails();
+    // Telephone, Fax, Email and Website of the company, each when it is set.
+    void AddCompanyContacts(CXmlStreamWriter* xml);
+    // A setting of the producing software; "" when it is not set.
+    static const char* SoftwareSetting(const char* name);
 
     // ---- Shared operations ------------------------------------------------------------------------
     void CheckCurrencyCode(const char* code);         // reports "_sInvalid_Currency_Code: <code>"
@@ -168,6 +210,9 @@ protected:
     const char* MapTaxCode(const char* code, bool report);
     void AddLineTax(CXmlStreamWriter* xml, const dit_stru& line);   // the "Tax" of a document line
     const char* PaymentMechanismCode(const char* paymentType);      // "NU", "CH", "CD", "CC", "TB", "TR", "OU"
+    // The code of the first rule of the mechanisms whose words the name of a payment type holds (null
+    // when none does); "Cash" is a word of the first rule when `cash`.
+    static const char* MechanismOfName(const char* name, bool cash);
     // "<series>/<number>" and the date of document `record` of side `letter`; false (both left as they
     // were) when there is no such row.
     bool GetDocumentReference(CMyDB& database, char letter, unsigned long record, std::string& text,
@@ -177,6 +222,16 @@ protected:
     // case) nor with "___". An empty text answers false and sets nothing.
     bool ParseOneOffCustomer(CEntityFile& entity, CEntityAddr& address, const char* text);
     void AddToTotals(CCellsMap& map, const char* cell, const CDecimal& amount, bool credit);
+    // The eight entries of a section's summary: the six amounts with five decimals, Entries, LinesGen
+    // (each "0" without totals).
+    void AddSummary(const SectionTotals* totals, COptions& list);
+    // Opens the header table (its side as the caller chose it) on the final documents of the period
+    // with a series, of the document letters `kinds`, ordered by priority, type, series and number;
+    // false after tracking "_eObject_load_failed" and the caller's name when it cannot.
+    bool OpenDocuments(const char* kinds, const char* extraCondition, const char* caller);
+    // The series of the documents of the header table's open query (which it closes), by kind
+    // (`receipts`: L and P are invoicing series too).
+    void ListSeries(COptions& invoicing, COptions& transport, bool receipts);
 
     // ---- Addresses (the header, the parties and the sections) -------------------------------------
     // One address element: AddressDetail, City, PostalCode, Country. Nothing when `always` is false
@@ -190,6 +245,130 @@ protected:
                          std::string& detail, std::string& city, std::string& postalCode);
     // The code of the first country whose name holds the text (any case); "" and false when none.
     bool FindCountryByName(std::string& text);
+    // A country text as a code: two letters that are a known code (in capitals), else the code of a
+    // country whose name holds the text; `unknown` for a blank text, and when neither with the report
+    // "_sInvalid_Country".
+    std::string CountryCode(const char* country, const std::string& unknown);
+    // Detail, city and postal code within the file's limits: a long detail gives its end to a short
+    // city, then an empty or still too long detail or postal code is replaced ("Desconhecido") or cut
+    // (true: the address counts as invalid), an empty or long city likewise (without counting).
+    static bool FitAddress(std::string& detail, std::string& city, std::string& postalCode);
+    // The element of an address: AddressDetail, City, PostalCode and Country, each checked (1, its
+    // maximum) without warnings; then "_sInvalid_Address" (with address checking) when `invalid`.
+    void WriteAddress(CXmlStreamWriter* xml, const char* name, const std::array<std::string, 4>& texts,
+                      const std::array<size_t, 4>& maximums, bool invalid);
+
+    // ---- Master files (auditmasters.cpp) ------------------------------------------------------------
+    // The rows of a party for its element.
+    struct PartyRows {
+        CEntityFile& entity;
+        CEntityAddr& billing;
+        CEntityAddr& shipping;
+        const char* contact;
+    };
+    // Every party of side `letter` with a final document of the period, in the table's order while the
+    // error limit allows, read with its first contact and its billing and shipping address (cleared
+    // first, so that no party shows the address of the one before) and handed to `write`.
+    void ForEachPartyOfPeriod(char letter, const std::function<void(PartyRows&)>& write);
+    // The final consumer in the party rows: "_sConsumer", "_sFinal_Consumer", tax number 999999990.
+    static void SetFinalConsumer(PartyRows& rows);
+    // A "Customer" or "Supplier" element up to its Contact (the name checked and cut to 60, the tax
+    // number cleaned and reported for a Portuguese party with address checking) ...
+    void StartParty(CXmlStreamWriter* xml, PartyRows& rows);
+    // ... and from its Telephone on, ending it.
+    void EndParty(CXmlStreamWriter* xml, CEntityFile& entity);
+    // The three products that lines without an article or service name: shipping charges, others,
+    // the eco tax; their ProductGroup when `withGroup`.
+    void WriteFixedProducts(CXmlStreamWriter* xml, bool withGroup);
+    // Whether the current article of m_articles is on a line of type `lineType` of the period, or
+    // on a line of a document that a line of the period refers to. Read once per side and run.
+    bool IsArticleUsed(char letter, CMyDB& database, char lineType);
+    void WriteTaxTable(CXmlStreamWriter* xml);
+
+    // ---- Source documents: what the sections share (auditdocuments.cpp) ------------------------------
+    // Numbers in the file are CDocSignature::SignedNumber's form ("Ic FT/12"), from the signature row
+    // of a signed document: the third field of the signed message, so that every Hash verifies from
+    // the file; references to other documents use the same form.
+    struct SourceDocument {
+        SourceDocument();
+        char letter = 'c';                             // its side
+        std::unique_ptr<dhd_stru> header;
+        bool voided = false;                           // 1st status character 'n'
+        bool credit = true;                            // 2nd status character other than '1'
+        bool financial = false;                        // 6th status character '8'
+        bool isSigned = false;                         // `signature` holds its signature row
+        dsg_stru signature;
+        std::string number;                            // its number in the file
+        std::string series;                            // dhd_ser, the name of its cells in the maps
+    };
+    // The header table's current row (side `letter`), with its signature row when `withSignature`
+    // (never while counting).
+    void ReadDocument(char letter, SourceDocument& document, bool withSignature = true);
+    // The signature row of document `record` of side `letter`; false (the record zeroed) without one.
+    bool ReadSignature(char letter, unsigned long record, dsg_stru& signature);
+    // A document's number in the file: of its signature row when it has one, else of its header.
+    static std::string DocumentNumber(const dhd_stru& header, const dsg_stru* signature);
+    // The number in the file and the date of another stored document (and its header record when
+    // `header` is given); false (all left as they were) when it cannot be read.
+    bool OtherDocument(char letter, unsigned long record, std::string& number, CMyDateTime& date,
+                       dhd_stru* header = nullptr);
+    // SystemEntryDate: SAFTDateTime of dt_created, else (no stamp) of the document date.
+    static std::string EntryDate(const dhd_stru& header);
+    // The status date: SAFTDateTime of dt_modified, else the entry date.
+    static std::string StatusDate(const dhd_stru& header);
+    // Hash (the signature, "0" without one) and HashControl (the key version, with a signature only).
+    void AddHash(CXmlStreamWriter* xml, const SourceDocument& document);
+    // `amount` of `currency` (empty: the base currency) at `date` in the base currency. Starts from
+    // zero: when no rate converts it, 0, with one report entry per document in a test run.
+    CDecimal Converted(const char* currency, const CDecimal& amount, CMyDateTime date);
+    // ProductCode and ProductDescription of a line of that kind (an article or service that no
+    // longer exists is reported and written as "_sOthers" with the line's own description).
+    void AddProduct(CXmlStreamWriter* xml, const dit_stru& line, char kind);
+    // The code and description of the article ('P') or service ('S') `item` (read once per run); null
+    // when there is no such row.
+    const std::pair<std::string, std::string>* ProductTexts(char kind, long item);
+    // In a test run: a signed document whose signed total is not the GrossTotal written (withholding,
+    // advances, another currency), so that its Hash will not verify from the file.
+    void CheckSignedTotal(const SourceDocument& document, const std::string& gross);
+    // Reports a document whose line amounts (the controls) are not its net total.
+    void CheckLineAmounts(const SectionTotals& totals, const SourceDocument& document, const CDecimal& net);
+    // The lines of a document of side `letter` ordered by dit_pos and rfi (read on m_itemsDb).
+    std::vector<dit_stru> DocumentLines(char letter, unsigned long document);
+    // The reason of that kind of a document of side `letter` and of its line (kAnyLine: any), trimmed;
+    // "" when none. A document's reasons are read once.
+    std::string Reason(char letter, unsigned long document, unsigned long line, CDocLineReason::ReasonType kind);
+    // A free line (kind 'T') of the translated code and description.
+    static dit_stru FreeLine(const char* codeKey, const char* descriptionKey, const CDecimal& quantity,
+                             const CDecimal& price, const CDecimal& rate);
+    // The shipping charges in NetTotal (1.01_01, 1.02_01): dhd_sh, or its net part when it was entered
+    // with its tax (dhd_sh_inc '1', a rate), rounded to the money decimals of the document's currency.
+    static CDecimal NetShippingCharges(const dhd_stru& header);
+    // The document of the line `originLine` of side `letter`; 0 when none.
+    unsigned long OriginLineDocument(char letter, long originLine);
+    // One line of an invoice as the calculator gives it: the line, its kind in upper case, its values,
+    // its exemption reason and the document it comes from (0: the invoice itself, else the document a
+    // reference line stands for).
+    using SalesLineWriter = std::function<void(const dit_stru& line, char kind, const doclinevalues_stru& values,
+                                               const std::string& reason, unsigned long from)>;
+    // The lines of a customer invoice, each handed to `write`: those with an amount (every line of a
+    // voided document), the lines of the documents its reference lines stand for (one line of the
+    // amount for a financial document), the shipping charges, and a substitute line when there is no
+    // other (of the net amount; of nothing when `working`).
+    void ForEachSalesLine(const SourceDocument& document, bool working, const SalesLineWriter& write);
+    // Runs `work` as a section's counting pass (m_bCounting: no element, no report entry, no text
+    // looked up).
+    template <typename Work>
+    void Counting(Work work)
+    {
+        const bool recording = m_bRecording;
+        m_bRecording = false;
+        m_bCounting = true;
+        work();
+        m_bCounting = false;
+        m_bRecording = recording;
+    }
+    // Forgets what a run read once (products, reasons, the last failed conversion).
+    void ForgetDocumentTexts();
 
     static constexpr int kErrorLimit = 50;            // a test run stops its work here
     static constexpr int kReportLimit = 52;           // and records no more entries than this
@@ -229,6 +408,23 @@ protected:
     unsigned long m_ctxRecord = 0;
     COptions m_summary;
     bool m_bCheckAddresses = false;
+    bool m_bFileWritten = false;                       // the last run's file is complete
+
+    // What the sections' documents share within a run.
+    bool m_bCounting = false;                          // a section's counting pass
+    CMyDB m_itemsDb;                                   // carries the line reads of the sections
+    std::map<std::pair<char, char>, std::set<unsigned long>> m_usedArticles;   // by side and line type, this run
+    // The products' codes and descriptions (as many as the master data holds), read once per run.
+    std::map<std::pair<char, long>, std::pair<std::string, std::string>> m_productTexts;
+    unsigned long m_unconvertedRecord = 0;             // the document whose failed conversion was reported
+    struct StoredReason {
+        char kind;
+        unsigned long line;
+        std::string text;
+    };
+    std::vector<StoredReason> m_documentReasons;       // of the document Reason read last
+    unsigned long m_reasonsDocument = 0;
+    char m_reasonsLetter = 0;
 
     // The header table of a side ('c' or 's'), on m_db.
     CDocHead& HeadTable(char letter);
@@ -254,90 +450,47 @@ public:
     virtual bool AcceptDocument() { return true; }    // the current row of the header table is exported
 
 protected:
-    // Opens the header table (its side as the caller chose it) on the final documents of the period
-    // with a series, of the document letters `kinds`, ordered by priority, type, series and number;
-    // false after tracking "_eObject_load_failed" and the caller's name when it cannot.
-    bool OpenDocuments(const char* kinds, const char* extraCondition, const char* caller);
+    // Clears what a run keeps of the one before: the parties written once, the texts read once.
+    void ForgetRun();
 
     // ---- Header and master files ------------------------------------------------------------------
     void WriteHeader(CXmlStreamWriter* xml);
     void WriteParties(CXmlStreamWriter* xml, char letter);   // 'c' Customer, 's' Supplier
     void WriteParty(CXmlStreamWriter* xml, CEntityFile& entity, CEntityAddr& billing, CEntityAddr& shipping,
                     const char* contact);
+    // The products of the master files, each step while the error limit allows.
+    virtual void WriteProducts(CXmlStreamWriter* xml);
     void WriteServiceProducts(CXmlStreamWriter* xml);        // the services, then three fixed products
     void WriteServiceProduct(CXmlStreamWriter* xml, CServiceFile& service);
     void WriteArticleProducts(CXmlStreamWriter* xml);        // the articles used in the period
     void WriteArticleProduct(CXmlStreamWriter* xml, CStockItem& article);
     void AddProductNumberCode(CXmlStreamWriter* xml, const char* text, const char* fallback);
-    // Whether the current article of m_articles is on a line of type `lineType` of the period, or
-    // on a line of a document that a line of the period refers to. Read once per side and run.
-    bool IsArticleUsed(char letter, CMyDB& database, char lineType);
-    void WriteTaxTable(CXmlStreamWriter* xml);
     // The source-document sections, in the order of the version; each only while the error limit
     // allows.
-    void WriteSourceDocuments(CXmlStreamWriter* xml);
+    virtual void WriteSourceDocuments(CXmlStreamWriter* xml);
 
-    // ---- Source documents: what the sections share (auditdocuments.cpp) ------------------------------
-    // Every section runs its documents twice: a counting pass (m_bCounting: no element, no report
-    // entry, no text looked up) that gives the section's head its counts and sums, then the writing
-    // pass. The head's TotalDebit and TotalCredit are the sums of the line amounts (in the base
-    // currency) of the documents not voided, each on the side it is written on.
+    // ---- Source documents of these versions (auditdocuments.cpp) -------------------------------------
+    // Every section runs its documents twice: a counting pass (Counting) that gives the section's head
+    // its counts and sums, then the writing pass. The head's TotalDebit and TotalCredit are the sums of
+    // the line amounts (in the base currency) of the documents not voided, each on the side it is
+    // written on.
     //
-    // Numbers in the file are CDocSignature::SignedNumber's form ("Ic FT/12"), from the signature row
-    // of a signed document: the third field of the signed message, so that every Hash verifies from
-    // the file; references to other documents use the same form. Amounts are written as their
-    // absolute value: a negative line amount goes to the other side (DebitAmount for CreditAmount),
-    // and so do the totals of a document with a negative total; the sums take each where it is written.
-    struct SourceDocument {
-        SourceDocument();
-        char letter = 'c';                             // its side
-        std::unique_ptr<dhd_stru> header;
-        bool voided = false;                           // 1st status character 'n'
-        bool credit = true;                            // 2nd status character other than '1'
-        bool financial = false;                        // 6th status character '8'
-        bool isSigned = false;                         // `signature` holds its signature row
-        dsg_stru signature;
-        std::string number;                            // its number in the file
-        std::string series;                            // dhd_ser, the name of its cells in the maps
-    };
-    // The header table's current row (side `letter`), with its signature row when `withSignature`
-    // (never while counting).
-    void ReadDocument(char letter, SourceDocument& document, bool withSignature = true);
-    // The signature row of document `record` of side `letter`; false (the record zeroed) without one.
-    bool ReadSignature(char letter, unsigned long record, dsg_stru& signature);
-    // A document's number in the file: of its signature row when it has one, else of its header.
-    static std::string DocumentNumber(const dhd_stru& header, const dsg_stru* signature);
-    // The number in the file and the date of another stored document (and its header record when
-    // `header` is given); false (all left as they were) when it cannot be read.
-    bool OtherDocument(char letter, unsigned long record, std::string& number, CMyDateTime& date,
-                       dhd_stru* header = nullptr);
-    // SystemEntryDate: SAFTDateTime of dt_created, else (no stamp) of the document date.
-    static std::string EntryDate(const dhd_stru& header);
-    // The status date: SAFTDateTime of dt_modified, else the entry date.
-    static std::string StatusDate(const dhd_stru& header);
+    // Amounts are written as their absolute value: a negative line amount goes to the other side
+    // (DebitAmount for CreditAmount), and so do the totals of a document with a negative total; the
+    // sums take each where it is written.
+
     // The display text of a value of a header column (the operator dhd_pos, the warehouse dhd_loc),
     // read once per run.
     const std::string& DisplayText(const char* column, long value);
-    // Hash (the signature, "0" without one) and HashControl (the key version, with a signature only).
-    void AddHash(CXmlStreamWriter* xml, const SourceDocument& document);
     // EACCode: the company's, when it is five digits.
     void AddEACCode(CXmlStreamWriter* xml);
     // The party's identifier: its ent_id; for a one-off party "<letter>999999<record>", or the final
     // consumer ("_sConsumer") or, for a supplier, "_sGeneric_Entity". A party that no longer exists
     // is reported (in a test run) and identified as a one-off party.
     std::string PartyID(const SourceDocument& document);
-    // `amount` of `currency` (empty: the base currency) at `date` in the base currency. Starts from
-    // zero: when no rate converts it, 0, with one report entry per document in a test run.
-    CDecimal Converted(const char* currency, const CDecimal& amount, CMyDateTime date);
     // The description of a line: dit_descr and dit_descr2; "Desconhecido" (or "_sUnknown" outside
     // Portuguese law) when empty, reported when `reportEmpty`.
     std::string LineDescription(const dit_stru& line, bool reportEmpty);
-    // ProductCode and ProductDescription of a line of that kind (an article or service that no
-    // longer exists is reported and written as "_sOthers" with the line's own description).
-    void AddProduct(CXmlStreamWriter* xml, const dit_stru& line, char kind);
-    // The code and description of the article ('P') or service ('S') `item` (read once per run); null
-    // when there is no such row.
-    const std::pair<std::string, std::string>* ProductTexts(char kind, long item);
     // Quantity, UnitOfMeasure and UnitPrice of a line's values.
     void AddQuantityAndPrice(CXmlStreamWriter* xml, const dit_stru& line, const doclinevalues_stru& values,
                              const CDecimal& unitPrice);
@@ -365,28 +518,10 @@ protected:
     // document's side `credit` (the other one for a negative total).
     void AddDocumentToTotals(CCellsMap& map, SectionTotals& totals, const SourceDocument& document,
                              const DocumentAmounts& amounts, const DocumentAmounts& converted, bool credit);
-    // Reports a document whose line amounts (the controls) are not its net total.
-    void CheckLineAmounts(const SectionTotals& totals, const SourceDocument& document, const CDecimal& net);
-    // The lines of a document of side `letter` ordered by dit_pos and rfi (read on m_itemsDb).
-    std::vector<dit_stru> DocumentLines(char letter, unsigned long document);
-    // The reason of that kind of a document of side `letter` and of its line (kAnyLine: any), trimmed;
-    // "" when none. A document's reasons are read once.
-    std::string Reason(char letter, unsigned long document, unsigned long line, CDocLineReason::ReasonType kind);
-    // A free line (kind 'T') of the translated code and description.
-    static dit_stru FreeLine(const char* codeKey, const char* descriptionKey, const CDecimal& quantity,
-                             const CDecimal& price, const CDecimal& rate);
-    // The shipping charges in NetTotal (1.02_01): dhd_sh, or its net part when it was entered with its
-    // tax (dhd_sh_inc '1', a rate), rounded to the money decimals of the document's currency.
-    static CDecimal NetShippingCharges(const dhd_stru& header);
     // MovementEndTime (an arrival not before the departure) and MovementStartTime (the departure,
     // else the document date).
     void AddMovementTimes(CXmlStreamWriter* xml, const dhd_stru& header, const std::string& departure,
                           const std::string& arrival);
-    // The document of the line `originLine` of side `letter`; 0 when none.
-    unsigned long OriginLineDocument(char letter, long originLine);
-    // Reports "_sNo_documents_found_in_this_period" under `titleKey` when `count` is 0; answers whether
-    // it did.
-    bool NothingFound(int count, const char* titleKey);
     // Runs `work` for each document of the open header query of side `letter` that AcceptDocument and
     // `takes` accept, while the error limit allows: read (with its signature when `withSignature`),
     // made the current record under "<title> [<series> <number>]". Closes the query.
@@ -405,25 +540,13 @@ protected:
         void (CAuditFileWriter2013::*write)(CXmlStreamWriter* xml, SectionTotals& totals, SourceDocument& document);
     };
     void WriteDocumentSection(CXmlStreamWriter* xml, const DocumentSection& section);
-    // Runs `work` as a section's counting pass.
-    template <typename Work>
-    void Counting(Work work)
-    {
-        const bool recording = m_bRecording;
-        m_bRecording = false;
-        m_bCounting = true;
-        work();
-        m_bCounting = false;
-        m_bRecording = recording;
-    }
 
     // ---- SalesInvoices (auditsales.cpp) --------------------------------------------------------------
     void WriteSalesInvoices(CXmlStreamWriter* xml);
     // One Invoice, with the checks of its lines and what it adds to the totals map.
     void WriteInvoice(CXmlStreamWriter* xml, SectionTotals& totals, SourceDocument& document);
-    // The lines of an Invoice or (`working`) a WorkDocument: those with an amount, the lines of the
-    // documents its reference lines stand for, the shipping charges, and a substitute line when
-    // there is no other (of the net amount; of nothing for a working document).
+    // The lines of an Invoice or (`working`) a WorkDocument (ForEachSalesLine), each written by
+    // WriteInvoiceLine.
     void WriteSalesLines(CXmlStreamWriter* xml, SectionTotals& totals, SourceDocument& document, bool working);
     // ShipTo and the movement times, unless a postponed delivery is pending (then nothing).
     void WriteShipTo(CXmlStreamWriter* xml, const SourceDocument& document);
@@ -443,8 +566,12 @@ protected:
     bool SelectMovmentOfGoods(const char* extraCondition, char letter);
     void WriteMovementOfGoods(CXmlStreamWriter* xml);
     // Adds the side's lines with a quantity (not of kind 'D', of documents not voided) to the line
-    // count and the quantity total (as absolute values); answers how many it counted.
-    int CountMovementLines(char letter);
+    // count and the quantity total (as absolute values); answers how many it counted. With `empty`,
+    // the accepted documents not voided that have no such line go into it (side and record).
+    int CountMovementLines(char letter, std::set<std::pair<char, unsigned long>>* empty = nullptr);
+    // The section as counted: MovementOfGoods with NumberOfMovementLines, TotalQuantityIssued and the
+    // stock movements of both sides.
+    void WriteCountedMovements(CXmlStreamWriter* xml);
     // The StockMovement elements of one side, each while the error limit allows.
     void WriteStockMovements(char letter, CXmlStreamWriter* xml);
     // One StockMovement; a document without a line to write is left out and reported.
@@ -478,23 +605,10 @@ protected:
     SectionTotals m_sections[4];                       // by totalsType
     bool m_bFinalConsumerWritten = false;              // once per run, among the customers
     bool m_bGenericSupplierWritten = false;            // once per run, among the suppliers
-    std::map<std::pair<char, char>, std::set<unsigned long>> m_usedArticles;   // by side and line type, this run
-    bool m_bCounting = false;                          // a section's counting pass
-    CMyDB m_itemsDb;                                   // carries the line reads of the sections
-    // What the documents of a run name again and again: the display texts of header columns, the
-    // parties' identifiers, the products' codes and descriptions (as many as the master data holds).
+    // What the documents of a run name again and again: the display texts of header columns and the
+    // parties' identifiers.
     std::map<std::pair<std::string, long>, std::string> m_displayTexts;
     std::map<std::pair<char, long>, std::string> m_partyIDs;
-    std::map<std::pair<char, long>, std::pair<std::string, std::string>> m_productTexts;
-    unsigned long m_unconvertedRecord = 0;             // the document whose failed conversion was reported
-    struct StoredReason {
-        char kind;
-        unsigned long line;
-        std::string text;
-    };
-    std::vector<StoredReason> m_documentReasons;       // of the document Reason read last
-    unsigned long m_reasonsDocument = 0;
-    char m_reasonsLetter = 0;
 };
 
 // The same run, with the receipts among the documents and the Payments section in place of
@@ -503,6 +617,151 @@ class CAuditFileWriter2014 : public CAuditFileWriter2013 {
 public:
     const char* GetXMLVersion() override { return "1.03_01"; }
     int GetVersionNumber() override { return 103; }
+};
+
+// ---- The transport-documents file (audittransport.cpp) ---------------------------------------------
+// A 1.02_01 file of the transport documents registered for it (m_registered holds their keys
+// "doc_<letter>_dhd#SAF_TD#<record>"): the header; every party of the period, registered or not (the
+// one-off parties and the final consumer only of the documents it takes); the products of the lines
+// the file moves, each once; the tax table; and MovementOfGoods of the registered documents that
+// move goods. Only type codes beginning with A, B, G, H, N, R or T are taken; a registered document
+// not voided whose lines move nothing (no line of a quantity) is left out (m_excluded).
+//
+// The movement lines are counted before anything is written: when none is counted there is nothing
+// to send, and the run writes no file and tracks "_sNo_documents_found_in_this_period" (invalid
+// input; a test run also records it).
+class CTransportDocsWriter : public CAuditFileWriter2013 {
+public:
+    // Counts, then (when something moves) the run of version 1.02_01 with the products and the
+    // MovementOfGoods of this file.
+    void Generate() override;
+    // The documents of the period of side `letter` (the header table's side is set here).
+    bool SelectAllCustomerDocs(char letter, const char* extraCondition) override;
+    // A registered document of a transport kind that was not left out; every document asked about is
+    // written to the diagnostics log as "DocRef:::(<type code>) <key>".
+    bool AcceptDocument() override;
+
+protected:
+    void WriteProducts(CXmlStreamWriter* xml) override;          // of both sides
+    void WriteSourceDocuments(CXmlStreamWriter* xml) override;   // the transport MovementOfGoods
+    // The products of the accepted documents of side `letter`: each article ('P') or service ('S')
+    // once in the file, of the lines the file writes (with a quantity; every line of a voided
+    // document); after the customers' side the three fixed products. Not bound by the error limit.
+    void WriteTransportProducts(CXmlStreamWriter* xml, char letter);
+    // The movement lines of the accepted documents of side `letter`, counted; the documents that move
+    // nothing go into m_excluded.
+    int CountTransportLines(char letter);
+    // MovementOfGoods of the counted documents.
+    void WriteTransportMovements(CXmlStreamWriter* xml);
+
+    COptions m_writtenProducts;                        // "<line type><item>" of the products written
+    std::set<std::pair<char, unsigned long>> m_excluded;   // (side, record) of the documents left out
+};
+
+// ---- Version 1.01_01 (audit2009*.cpp) ---------------------------------------------------------------
+// The oldest format, for the value "2009" of "xmlv_saft": the header, the customers (no suppliers),
+// the services with the fixed products (without ProductGroup), the articles on the customers' lines
+// of the period (and on the documents such lines stand for, whose lines the invoices write), the tax
+// table and SalesInvoices only. Its SalesInvoices holds, by the first letter of the
+// type code:
+//   C W Y  "NC"     D K  "ND"     I M  "FT"     S  "FS"      status "N"; they add amounts
+//   N      "TV"/"F" always        A R  "NC"/"F" and B T "TV"/"F" only when closed (1st status '1')
+// a voided document with the status "A"; the kinds without amounts add nothing to the sums and go
+// to MemoTotals. A one-off customer is "999999.<record in eight digits>".
+//
+// Where it differs from the later versions on purpose: amounts keep their sign (the schema allows
+// negative amounts); a document with a zero total is written (it is signed, and the next document's
+// signature chains to it); InvoiceNo is the signed number, and a credit memo's Reference the number
+// in the file of the document it corrects; a customer that no longer exists is a one-off customer
+// in the list and in the invoices alike; and the schema's limits hold: no empty
+// HeaderComment, a city of at most 50 characters, ProductNumberCode of at most 50, a master
+// ProductDescription of at most 60 ("Desconhecido" when empty), a ProductID of word characters and
+// single blanks on both sides of its "/", a TaxRegistrationNumber without "PT". Unclosed A, R, B and T
+// documents stay out, which leaves their series' chain with gaps in this version.
+class CAuditFileWriter2009 : public CAuditFileWriter {
+public:
+    CAuditFileWriter2009();
+
+    void Generate() override;
+    // The series of the documents of this version's query, by the kinds of 1.02_01.
+    void CheckSeries(COptions& invoicing, COptions& transport) override;
+    // Type 0: the SalesInvoices summary; any other type: the same eight names, each "0".
+    void GetAmountSummary(totalsType type, COptions& list) override;
+    const char* GetXMLVersion() override { return "1.01_01"; }
+    int GetVersionNumber() override { return 101; }
+
+    // The ProductID of this version: each side of the "/" of words (letters and digits) separated by
+    // single blanks; every other character is a separator.
+    static std::string ProductID0101(const std::string& productID);
+
+protected:
+    // The kinds of customer documents this version reads (dhd_dty).
+    static constexpr const char* kInvoicingKinds = "ISCDWKYTNRABM";
+    // Opens the header table (side 'c', set by the caller) on the final documents of the period with a
+    // series of those kinds, in the order of the other versions; false after tracking when it cannot.
+    bool SelectInvoicingDocs();
+
+    // ---- Header and master files (audit2009.cpp) ------------------------------------------------------
+    void WriteHeader2009(CXmlStreamWriter* xml);
+    void WriteCustomers2009(CXmlStreamWriter* xml);
+    void WriteParty2009(CXmlStreamWriter* xml, PartyRows& rows);
+    // The address of this version: the postal code read with the country as given; written (not
+    // `always`) when any line or the country is set; an unknown or empty country is "Desconhecido"
+    // (reported when it was not empty); every element checked (1, 200) without warnings.
+    void AddAddress2009(CXmlStreamWriter* xml, const char* name, const char* line1, const char* line2,
+                        const char* line3, const char* country, bool always, bool quiet);
+    void WriteServiceProducts2009(CXmlStreamWriter* xml);   // the services, then the fixed products
+    void WriteArticleProducts2009(CXmlStreamWriter* xml);   // the articles of the customers' lines
+    // One Product: the description cut to 60 ("Desconhecido" when empty), the number code of
+    // AddProductNumberCode2009.
+    void WriteProduct2009(CXmlStreamWriter* xml, const char* type, const std::string& code, const char* group,
+                          const char* description, const char* numberCode, const char* fallback);
+    // ProductNumberCode: the text when it is not blank, else the fall-back; cut to 50.
+    void AddProductNumberCode2009(CXmlStreamWriter* xml, const char* text, const char* fallback);
+    // The mechanisms of PaymentMechanismCode, but "NU" for an empty or unnamed type and for a name no
+    // rule takes, and "Cash" is no word of the first rule.
+    const char* PaymentMechanismCode2009(const char* paymentType);
+
+    // ---- SalesInvoices (audit2009sales.cpp) ---------------------------------------------------------
+    void WriteSalesInvoices2009(CXmlStreamWriter* xml);
+    // What the file makes of the current document of the query: its InvoiceType and status (null:
+    // left out), and whether it adds amounts.
+    struct InvoiceKind {
+        const char* type = nullptr;
+        const char* status = nullptr;
+        bool amounts = false;
+    };
+    InvoiceKind KindOf(const dhd_stru& header) const;
+    // The CustomerID of a document: the party's ent_id; a one-off customer "999999.<record>", else
+    // the final consumer ("_sConsumer").
+    std::string CustomerID2009(const SourceDocument& document);
+    // The other document an invoice names: its origin, else the first document a reference line
+    // stands for ("<series>/<number>" and its date; "" when none).
+    struct OrderReference {
+        std::string text;
+        CMyDateTime date{0u};
+    };
+    OrderReference DocumentReference(const dhd_stru& header);
+    void WriteInvoice2009(CXmlStreamWriter* xml, SourceDocument& document, const InvoiceKind& kind);
+    // ShipTo of kinds I, M and S: the reference date and the shipping address (else the billing one).
+    void WriteShipTo2009(CXmlStreamWriter* xml, const dhd_stru& header, const OrderReference& reference);
+    void WriteInvoiceLine2009(CXmlStreamWriter* xml, const SourceDocument& document, const dit_stru& line,
+                              char kind, int& lineCounter, const doclinevalues_stru& values,
+                              const std::string& reason, bool addToTotals, const OrderReference& reference);
+    // References/CreditNote of a line of a credit memo: the document corrected, its reason.
+    void WriteCreditNote2009(CXmlStreamWriter* xml, const SourceDocument& document, const dit_stru& line,
+                             const OrderReference& reference);
+    // DocumentTotals with Currency and Settlement; answers the converted tax, net and gross totals.
+    struct Totals2009 {
+        CDecimal tax, net, gross;
+    };
+    Totals2009 WriteDocumentTotals2009(CXmlStreamWriter* xml, const SourceDocument& document,
+                                       const CDecimal& net);
+
+    int m_nDecDisplay = 2;                             // display decimals of the display currency
+    SectionTotals m_salesTotals;                       // SalesInvoices
+    bool m_bVersion0101 = true;                        // "1.01_01" (else "1.01_00") and its signature elements
+    bool m_bFinalConsumerWritten = false;              // once per run, among the customers
 };
 
 // ---- The front of the audit-file page ---------------------------------------------------------------
@@ -523,7 +782,7 @@ public:
     CCellsMap& PaymentsTotals();
     CCellsMap& MemoTotals();
     void GetReport(COptions& list);
-    const char* GetXMLVersion();                       // "1.02_01" or "1.03_01"
+    const char* GetXMLVersion();                       // "1.01_01", "1.02_01" or "1.03_01"
 
 private:
     // The writer, or null (with "_sMemory" tracked) when it could not be made.
@@ -531,4 +790,49 @@ private:
     CCellsMap& Totals(CCellsMap CAuditFileWriter::*map);
 
     std::unique_ptr<CAuditFileWriter> m_pWriter;
+};
+
+// ---- The transport-documents job of the transport-document screen (auditshipping.cpp) -----------
+// One job per request, in this order (the states m_nJobState takes; nothing checks them):
+//   1 made      constructor: the writer made, the answer marked a download named
+//               "SAF-T-PT-TRDOCS-<cmp_taxid>-<from yyyy-mm-dd>-<to yyyy-mm-dd>-<KELM_SAFT_PRODUCT
+//               without blanks and dots>.xml" (CAppStatus::SetDownloading)
+//   2 begun     BeginSAFTJob: the session's job rows deleted
+//               RegisterDocPointer, once per document the user picked
+//   3 ended     EndSAFTJob: the file of the registered documents written to a temporary file
+//               (TempFileNameExt), copied into the answer and deleted; the session's job rows deleted
+//
+// A registration is a row of sys_rels: rel_usr the signed-in user, rel_tab "doc_<letter>_dhd#SAF_TD",
+// rel_obj the document's record, rel_sid and rel_value the session number. Job rows are those whose
+// rel_value equals their rel_sid; the other rows of the table (the recently used objects) are never
+// touched. Rows registered by an earlier request of the same session stay job rows until the next
+// BeginSAFTJob or EndSAFTJob deletes them.
+//
+// When EndSAFTJob has nothing to send (no writer, no document that moves goods, a file that could not
+// be written in full) the answer is the page again, with the error: the download is switched off,
+// nothing is copied and no temporary file stays.
+class CShippingDocsExtractor {
+public:
+    CShippingDocsExtractor(CMyDateTime from, CMyDateTime to);
+    ~CShippingDocsExtractor();
+    CShippingDocsExtractor(const CShippingDocsExtractor&) = delete;
+    CShippingDocsExtractor& operator=(const CShippingDocsExtractor&) = delete;
+
+    void BeginSAFTJob();
+    // Stores one registration; false (the document is not in the file) when it cannot be stored.
+    bool RegisterDocPointer(EntTypeEnum letter, unsigned long record);
+    void EndSAFTJob();
+    // Does nothing: the job writes its file in EndSAFTJob.
+    void Extract(const char* fileName, CMyDateTime from, CMyDateTime to);
+    void GetReport(COptions& list);                    // the writer's report
+    int JobState() const { return m_nJobState; }       // 1, 2, 3 (above)
+
+private:
+    // The session's job rows (rel_sid and rel_value the session number).
+    std::string JobRows() const;
+
+    std::unique_ptr<CTransportDocsWriter> m_pWriter;   // null when it could not be made
+    std::unique_ptr<CSysRelations> m_relations;
+    int m_nJobState = 1;
+    CMyDateTime m_from{0u}, m_to{0u};
 };

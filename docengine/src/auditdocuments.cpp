@@ -31,13 +31,13 @@ using docengine::IsBlank;
 using docengine::Text;
 using docengine::ZeroRecord;
 
-CAuditFileWriter2013::SourceDocument::SourceDocument() : header(std::make_unique<dhd_stru>())
+CAuditFileWriter::SourceDocument::SourceDocument() : header(std::make_unique<dhd_stru>())
 {
     ZeroRecord(*header);
     ZeroRecord(signature);
 }
 
-void CAuditFileWriter2013::ReadDocument(char letter, SourceDocument& document, bool withSignature)
+void CAuditFileWriter::ReadDocument(char letter, SourceDocument& document, bool withSignature)
 {
     CDocHead& head = HeadTable(letter);
     head.GetData(*document.header);
@@ -51,7 +51,7 @@ void CAuditFileWriter2013::ReadDocument(char letter, SourceDocument& document, b
     document.number = DocumentNumber(header, document.isSigned ? &document.signature : nullptr);
 }
 
-bool CAuditFileWriter2013::ReadSignature(char letter, unsigned long record, dsg_stru& signature)
+bool CAuditFileWriter::ReadSignature(char letter, unsigned long record, dsg_stru& signature)
 {
     ZeroRecord(signature);
     CDocSignature signatures(nullptr, letter == 's' ? etSupplier : etCustomer);
@@ -65,13 +65,13 @@ bool CAuditFileWriter2013::ReadSignature(char letter, unsigned long record, dsg_
     return true;
 }
 
-std::string CAuditFileWriter2013::DocumentNumber(const dhd_stru& header, const dsg_stru* signature)
+std::string CAuditFileWriter::DocumentNumber(const dhd_stru& header, const dsg_stru* signature)
 {
     return signature ? CDocSignature::SignedNumber(signature->dsg_typcod, signature->dsg_ser, signature->dsg_sqno)
                      : CDocSignature::SignedNumber(header.dhd_typcod, header.dhd_ser, header.dhd_sqno);
 }
 
-bool CAuditFileWriter2013::OtherDocument(char letter, unsigned long record, std::string& number, CMyDateTime& date,
+bool CAuditFileWriter::OtherDocument(char letter, unsigned long record, std::string& number, CMyDateTime& date,
                                          dhd_stru* header)
 {
     CDocHead head(nullptr, letter == 's' ? etSupplier : etCustomer);
@@ -88,12 +88,12 @@ bool CAuditFileWriter2013::OtherDocument(char letter, unsigned long record, std:
     return true;
 }
 
-std::string CAuditFileWriter2013::StatusDate(const dhd_stru& header)
+std::string CAuditFileWriter::StatusDate(const dhd_stru& header)
 {
     return header.dt_modified.IsEmpty() ? EntryDate(header) : SAFTDateTime(header.dt_modified);
 }
 
-std::string CAuditFileWriter2013::EntryDate(const dhd_stru& header)
+std::string CAuditFileWriter::EntryDate(const dhd_stru& header)
 {
     // A row without its creation stamp has an unknown entry: its document date at midnight, as the
     // tax authority asks for such documents.
@@ -111,7 +111,7 @@ const std::string& CAuditFileWriter2013::DisplayText(const char* column, long va
     return text->second;
 }
 
-void CAuditFileWriter2013::AddHash(CXmlStreamWriter* xml, const SourceDocument& document)
+void CAuditFileWriter::AddHash(CXmlStreamWriter* xml, const SourceDocument& document)
 {
     AddCheckedElement(xml, "Hash", document.isSigned ? document.signature.dsg_sign : "0", 1, 172, true);
     if (document.isSigned)
@@ -156,7 +156,7 @@ std::string CAuditFileWriter2013::PartyID(const SourceDocument& document)
     return Text(side == etSupplier ? "_sGeneric_Entity" : "_sConsumer");
 }
 
-CDecimal CAuditFileWriter2013::Converted(const char* currency, const CDecimal& amount, CMyDateTime date)
+CDecimal CAuditFileWriter::Converted(const char* currency, const CDecimal& amount, CMyDateTime date)
 {
     CDecimal result;
     const char* from = currency && *currency ? currency : GetDefaultCurrency();
@@ -181,7 +181,7 @@ std::string CAuditFileWriter2013::LineDescription(const dit_stru& line, bool rep
     return IsPortugalLaw() ? "Desconhecido" : Text("_sUnknown");
 }
 
-const std::pair<std::string, std::string>* CAuditFileWriter2013::ProductTexts(char kind, long item)
+const std::pair<std::string, std::string>* CAuditFileWriter::ProductTexts(char kind, long item)
 {
     // Read once per run: an article or service is on many lines.
     const auto key = std::make_pair(kind, item);
@@ -201,7 +201,7 @@ const std::pair<std::string, std::string>* CAuditFileWriter2013::ProductTexts(ch
     return nullptr;
 }
 
-void CAuditFileWriter2013::AddProduct(CXmlStreamWriter* xml, const dit_stru& line, char kind)
+void CAuditFileWriter::AddProduct(CXmlStreamWriter* xml, const dit_stru& line, char kind)
 {
     std::string code = Text("_sOthers"), description = Text("_sOthers");
     if (kind == lkArticle || kind == lkService) {
@@ -291,9 +291,14 @@ CAuditFileWriter2013::DocumentAmounts CAuditFileWriter2013::StartDocumentTotals(
     // currency), and a total the schema cannot hold as it is.
     if (converted.gross < CDecimal())
         ReportError(std::string(Text("_sNegative_Total")) + ": " + converted.gross.ToString(2));
+    CheckSignedTotal(document, gross);
+    return converted;
+}
+
+void CAuditFileWriter::CheckSignedTotal(const SourceDocument& document, const std::string& gross)
+{
     if (document.isSigned && document.signature.dsg_tot.ToString(2) != gross)
         ReportError(std::string("signed total ") + document.signature.dsg_tot.ToString(2) + " <> GrossTotal " + gross);
-    return converted;
 }
 
 void CAuditFileWriter2013::AddDocumentToTotals(CCellsMap& map, SectionTotals& totals, const SourceDocument& document,
@@ -313,7 +318,7 @@ void CAuditFileWriter2013::AddDocumentToTotals(CCellsMap& map, SectionTotals& to
     AddToTotals(map, document.series.c_str(), Absolute(converted.net), credit);
 }
 
-void CAuditFileWriter2013::CheckLineAmounts(const SectionTotals& totals, const SourceDocument& document,
+void CAuditFileWriter::CheckLineAmounts(const SectionTotals& totals, const SourceDocument& document,
                                             const CDecimal& net)
 {
     if (document.voided)
@@ -329,7 +334,14 @@ void CAuditFileWriter2013::CheckLineAmounts(const SectionTotals& totals, const S
         ReportError(std::string(Text("_sCheck_debits_amount")) + " " + net.ToString(-1) + " <> " + control.ToString(-1));
 }
 
-std::vector<dit_stru> CAuditFileWriter2013::DocumentLines(char letter, unsigned long document)
+void CAuditFileWriter::ForgetDocumentTexts()
+{
+    m_productTexts.clear();
+    m_unconvertedRecord = 0;
+    m_reasonsDocument = 0;
+}
+
+std::vector<dit_stru> CAuditFileWriter::DocumentLines(char letter, unsigned long document)
 {
     std::vector<dit_stru> lines;
     CDocItems items(nullptr, letter == 's' ? etSupplier : etCustomer);
@@ -338,7 +350,7 @@ std::vector<dit_stru> CAuditFileWriter2013::DocumentLines(char letter, unsigned 
     return lines;
 }
 
-bool CAuditFileWriter2013::NothingFound(int count, const char* titleKey)
+bool CAuditFileWriter::NothingFound(int count, const char* titleKey)
 {
     if (count != 0)
         return false;

@@ -142,21 +142,25 @@ void CAuditFileWriter::AddLineTax(CXmlStreamWriter* xml, const dit_stru& line)
     EndElement(xml);
 }
 
+const char* CAuditFileWriter::MechanismOfName(const char* name, bool cash)
+{
+    const bool utf8 = IsQuorinUTF8();
+    for (const MechanismRule& rule : kMechanismRules) {
+        for (const char* word : rule.words) {
+            if ((cash || std::strcmp(word, "Cash") != 0) && strstr_no_case(name, utf8 ? Latin1ToUtf8(word).c_str() : word))
+                return rule.code;
+        }
+    }
+    return nullptr;
+}
+
 const char* CAuditFileWriter::PaymentMechanismCode(const char* paymentType)
 {
     if (IsBlank(paymentType))
         return "NU";
     const char* name = m_paymentTypes.LookupKeyUnsafe(paymentType);
-    if (!name)
-        return "OU";
-    const bool utf8 = IsQuorinUTF8();
-    for (const MechanismRule& rule : kMechanismRules) {
-        for (const char* word : rule.words) {
-            if (strstr_no_case(name, utf8 ? Latin1ToUtf8(word).c_str() : word))
-                return rule.code;
-        }
-    }
-    return "OU";
+    const char* code = name ? MechanismOfName(name, true) : nullptr;
+    return code ? code : "OU";
 }
 
 bool CAuditFileWriter::GetDocumentReference(CMyDB& database, char letter, unsigned long record, std::string& text,

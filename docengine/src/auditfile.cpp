@@ -113,6 +113,7 @@ void CAuditFileWriter::Test(CMyDateTime from, CMyDateTime to, bool checkAddresse
     m_bRecording = true;
     m_nErrors = 0;
     m_report.clear();
+    m_bFileWritten = false;
     Generate();
 }
 
@@ -125,6 +126,7 @@ void CAuditFileWriter::Extract(const char* fileName, CMyDateTime from, CMyDateTi
     m_bRecording = false;
     m_nErrors = 0;
     m_report.clear();
+    m_bFileWritten = false;
     Generate();
 }
 
@@ -175,9 +177,11 @@ void CAuditFileWriter::ReportError(const char* text)
 
 CAuditFileExtractor::CAuditFileExtractor()
 {
-    // A form value of that name, sent with the request, becomes the user's choice first. The writer
-    // of version 1.01_01 (2009) is not among these: it comes with a file of its own.
-    if (std::atol(ExportIfSet(UserProfile, "xmlv_saft")) == 2013)
+    // A form value of that name, sent with the request, becomes the user's choice first.
+    const long version = std::atol(ExportIfSet(UserProfile, "xmlv_saft"));
+    if (version == 2009)
+        m_pWriter.reset(new (std::nothrow) CAuditFileWriter2009);
+    else if (version == 2013)
         m_pWriter.reset(new (std::nothrow) CAuditFileWriter2013);
     else
         m_pWriter.reset(new (std::nothrow) CAuditFileWriter2014);

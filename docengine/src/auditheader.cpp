@@ -13,6 +13,7 @@
 #include "sysconfig.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,13 +35,6 @@ long ReadNumber(const char*& text)
     for (; IsDigit(*text); ++text)
         value = value < 100000000 ? value * 10 + (*text - '0') : value;   // longer numbers stop growing
     return value;
-}
-
-// A setting of the producing software; "" when it is not set.
-const char* Setting(const char* name)
-{
-    const char* value = GetSysConfig(name);
-    return value ? value : "";
 }
 
 constexpr const char* kSoftwareSettings[] = {"KELM_SAFT_PRODUCT", "KELM_SAFT_PRODUCER", "KELM_SAFT_PRODUCER_TAXID",
@@ -154,34 +148,29 @@ void CAuditFileWriter::SplitPostalCode(const char* line1, const char* line2, con
     postalCode = code;
 }
 
-void CAuditFileWriter::AddAddress(CXmlStreamWriter* xml, const char* name, const char* line1, const char* line2,
-                                  const char* line3, const char* country, bool always, bool quiet)
+std::string CAuditFileWriter::CountryCode(const char* country, const std::string& unknown)
 {
-    const std::string companyCountry = CompanyText("cmp_country");
+    if (IsBlank(country))
+        return unknown;
     AutoString given = country;
     given.TrimWhiteSpace();
     std::string code;
-    if (given.empty()) {
-        code = companyCountry;
+    if (CharacterCount(given) == 2) {
+        const std::string upper = ToUpper(given);
+        if (m_countries.LookupKeyUnsafe(upper.c_str()))
+            code = upper;
     } else {
-        if (CharacterCount(given) == 2) {
-            const std::string upper = ToUpper(given);
-            if (m_countries.LookupKeyUnsafe(upper.c_str()))
-                code = upper;
-        } else {
-            code = given;
-            FindCountryByName(code);
-        }
-        if (code.empty()) {
-            code = companyCountry;
-            ReportError("_sInvalid_Country");
-        }
+        code = given;
+        FindCountryByName(code);
     }
+    if (!code.empty())
+        return code;
+    ReportError("_sInvalid_Country");
+    return unknown;
+}
 
-    std::string detail, city, postalCode;
-    SplitPostalCode(line1, line2, line3, code.c_str(), detail, city, postalCode);
-    if (!always && detail.empty() && city.empty() && postalCode.empty())
-        return;
+bool CAuditFileWriter::FitAddress(std::string& detail, std::string& city, std::string& postalCode)
+{
     const size_t detailLength = CharacterCount(detail);
     if (detailLength > 60 && CharacterCount(city) + detailLength - 60 < 60) {
         city += " " + CharactersAfter(detail, 60);
@@ -190,19 +179,36 @@ void CAuditFileWriter::AddAddress(CXmlStreamWriter* xml, const char* name, const
     bool invalid = false;
     if (detail.empty() || CharacterCount(detail) > 60) {
         detail = detail.empty() ? "Desconhecido" : FirstCharacters(detail, 60);
-        invalid = !quiet;
+        invalid = true;
     }
     if (city.empty() || CharacterCount(city) > 50)
         city = city.empty() ? "Desconhecido" : FirstCharacters(city, 50);
     if (postalCode.empty() || CharacterCount(postalCode) > 20) {
         postalCode = postalCode.empty() ? "Desconhecido" : FirstCharacters(postalCode, 20);
-        invalid = invalid || !quiet;
+        invalid = true;
     }
+    return invalid;
+}
+
+void CAuditFileWriter::AddAddress(CXmlStreamWriter* xml, const char* name, const char* line1, const char* line2,
+                                  const char* line3, const char* country, bool always, bool quiet)
+{
+    const std::string code = CountryCode(country, CompanyText("cmp_country"));
+    std::string detail, city, postalCode;
+    SplitPostalCode(line1, line2, line3, code.c_str(), detail, city, postalCode);
+    if (!always && detail.empty() && city.empty() && postalCode.empty())
+        return;
+    const bool invalid = FitAddress(detail, city, postalCode) && !quiet;
+    WriteAddress(xml, name, {detail, city, postalCode, code}, {100, 50, 20, 20}, invalid);
+}
+
+void CAuditFileWriter::WriteAddress(CXmlStreamWriter* xml, const char* name, const std::array<std::string, 4>& texts,
+                                    const std::array<size_t, 4>& maximums, bool invalid)
+{
+    const char* const elements[] = {"AddressDetail", "City", "PostalCode", "Country"};
     StartElement(xml, name);
-    AddCheckedElement(xml, "AddressDetail", detail, 1, 100, false);
-    AddCheckedElement(xml, "City", city, 1, 50, false);
-    AddCheckedElement(xml, "PostalCode", postalCode, 1, 20, false);
-    AddCheckedElement(xml, "Country", code, 1, 20, false);
+    for (size_t i = 0; i < texts.size(); ++i)
+        AddCheckedElement(xml, elements[i], texts[i], 1, maximums[i], false);
     EndElement(xml);
     if (invalid && m_bCheckAddresses)
         ReportError("_sInvalid_Address");
@@ -210,7 +216,13 @@ void CAuditFileWriter::AddAddress(CXmlStreamWriter* xml, const char* name, const
 
 // ---- The header ------------------------------------------------------------------------------------------
 
-void CAuditFileWriter2013::WriteHeader(CXmlStreamWriter* xml)
+const char* CAuditFileWriter::SoftwareSetting(const char* name)
+{
+    const char* value = GetSysConfig(name);
+    return value ? value : "";
+}
+
+void CAuditFileWriter::StartHeader(CXmlStreamWriter* xml, const char* version)
 {
     // The context "Header" (set by the run) covers the tax-number check.
     std::string taxNumber = CompanyText("cmp_taxid");
@@ -218,12 +230,54 @@ void CAuditFileWriter2013::WriteHeader(CXmlStreamWriter* xml)
         ReportError("_sInvalid_VAT_ID");
     taxNumber = WithoutCountryPrefix(taxNumber);
     StartElement(xml, "Header");
-    AddElement(xml, "AuditFileVersion", GetXMLVersion());
+    AddElement(xml, "AuditFileVersion", version);
 
     SetCurrentRecord(nullptr, 0, "_sCompany_Identification", nullptr);
     AddElement(xml, "CompanyID", BuildCompanyID(CompanyText("cmp_regno"), CompanyText("cmp_regid"), taxNumber));
     AddElement(xml, "TaxRegistrationNumber", taxNumber);
     AddElement(xml, "TaxAccountingBasis", "F");
+}
+
+void CAuditFileWriter::AddHeaderPeriod(CXmlStreamWriter* xml, bool checkCurrency)
+{
+    SetCurrentRecord(nullptr, 0, "_sReport_Header", nullptr);
+    AddElement(xml, "FiscalYear", std::to_string(m_from.GetYear()));
+    AddElement(xml, "StartDate", m_from.GetY4MD());
+    AddElement(xml, "EndDate", m_to.GetY4MD());
+    const std::string currency = GetDefaultCurrency();
+    AddElement(xml, "CurrencyCode", currency);
+    if (checkCurrency)
+        CheckCurrencyCode(currency.c_str());
+    AddElement(xml, "DateCreated", dtToday().GetY4MD());
+    AddElement(xml, "TaxEntity", "Global");
+    // Without them the file names no producer: a test run says which are missing.
+    for (const char* setting : kSoftwareSettings) {
+        if (IsBlank(SoftwareSetting(setting)))
+            ReportError(std::string(Text("_sSetting_not_defined")) + ": " + setting);
+    }
+}
+
+bool CAuditFileWriter::CompanyIdentificationFails()
+{
+    if (std::strcmp(CompanyText("cmp_country"), "PT") != 0)
+        ReportError("_sInvalid_country_in_Company_address");
+    if (!m_bTestMode || m_nErrors == 0)
+        return false;
+    ReportError("_sInvalid_Company_Identification");
+    return true;
+}
+
+void CAuditFileWriter::AddCompanyContacts(CXmlStreamWriter* xml)
+{
+    AddOptionalElement(xml, "Telephone", CompanyText("cmp_phone"), 20);
+    AddOptionalElement(xml, "Fax", CompanyText("cmp_fax"), 20);
+    AddOptionalElement(xml, "Email", CompanyText("cmp_email"), 60);
+    AddOptionalElement(xml, "Website", CompanyText("cmp_www"), 60);
+}
+
+void CAuditFileWriter2013::WriteHeader(CXmlStreamWriter* xml)
+{
+    StartHeader(xml, GetXMLVersion());
     const std::string name = CompanyText("cmp_name");
     AddCheckedElement(xml, "CompanyName", name, 1, 100, true);
     if (name.empty() || CharacterCount(name) > 100)
@@ -231,39 +285,18 @@ void CAuditFileWriter2013::WriteHeader(CXmlStreamWriter* xml)
     AddOptionalElement(xml, "BusinessName", "", 60);
 
     SetCurrentRecord(nullptr, 0, "_sCompany_Address", nullptr);
-    const std::string country = CompanyText("cmp_country");
     AddAddress(xml, "CompanyAddress", CompanyText("cmp_adr_1"), CompanyText("cmp_adr_2"), CompanyText("cmp_adr_3"),
-               country.c_str(), true, false);
-    if (country != "PT")
-        ReportError("_sInvalid_country_in_Company_address");
-    if (m_bTestMode && m_nErrors > 0) {
-        ReportError("_sInvalid_Company_Identification");
-        return;   // the run ends after the header
-    }
+               CompanyText("cmp_country"), true, false);
+    if (CompanyIdentificationFails())
+        return;
 
-    SetCurrentRecord(nullptr, 0, "_sReport_Header", nullptr);
-    AddElement(xml, "FiscalYear", std::to_string(m_from.GetYear()));
-    AddElement(xml, "StartDate", m_from.GetY4MD());
-    AddElement(xml, "EndDate", m_to.GetY4MD());
-    const std::string currency = GetDefaultCurrency();
-    AddElement(xml, "CurrencyCode", currency);
-    CheckCurrencyCode(currency.c_str());
-    AddElement(xml, "DateCreated", dtToday().GetY4MD());
-    AddElement(xml, "TaxEntity", "Global");
-    // Without them the file names no producer: a test run says which are missing.
-    for (const char* setting : kSoftwareSettings) {
-        if (IsBlank(Setting(setting)))
-            ReportError(std::string(Text("_sSetting_not_defined")) + ": " + setting);
-    }
-    AddElement(xml, "ProductCompanyTaxID", Setting("KELM_SAFT_PRODUCER_TAXID"));
-    const char* certificate = Setting("KELM_SAFT_CERTIFICATE");
+    AddHeaderPeriod(xml, true);
+    AddElement(xml, "ProductCompanyTaxID", SoftwareSetting("KELM_SAFT_PRODUCER_TAXID"));
+    const char* certificate = SoftwareSetting("KELM_SAFT_CERTIFICATE");
     AddElement(xml, "SoftwareCertificateNumber", std::to_string(*certificate ? std::atoi(certificate) : 0));
     AddElement(xml, "ProductID", m_productID);
     AddElement(xml, "ProductVersion", GetVersionID());
     AddOptionalElement(xml, "HeaderComment", "", 255);
-    AddOptionalElement(xml, "Telephone", CompanyText("cmp_phone"), 20);
-    AddOptionalElement(xml, "Fax", CompanyText("cmp_fax"), 20);
-    AddOptionalElement(xml, "Email", CompanyText("cmp_email"), 60);
-    AddOptionalElement(xml, "Website", CompanyText("cmp_www"), 60);
+    AddCompanyContacts(xml);
     EndElement(xml);
 }

@@ -34,7 +34,7 @@ std::string Trimmed(const char* text)
 
 // ---- Customers and suppliers -------------------------------------------------------------------------------
 
-void CAuditFileWriter2013::WriteParties(CXmlStreamWriter* xml, char letter)
+void CAuditFileWriter::ForEachPartyOfPeriod(char letter, const std::function<void(PartyRows&)>& write)
 {
     const EntTypeEnum side = letter == 's' ? etSupplier : etCustomer;
     CDocHead& head = HeadTable(letter);
@@ -51,31 +51,87 @@ void CAuditFileWriter2013::WriteParties(CXmlStreamWriter* xml, char letter)
 
     std::string period = std::string("dhd_dt BETWEEN ") + m_from.GetSQLDate();
     period += std::string(" AND ") + m_to.GetSQLDate();
-    if (entities.RSDeclare(__FILE__, __LINE__) && entities.RSOpen()) {
-        while (WithinErrorLimit() && entities.RSFetch()) {
-            const unsigned long party = entities.GetCurrentRFI();
-            const std::string id = std::to_string(party);
-            if (!head.RowExists(("dhd_ent=" + id + " AND dhd_ser<>'' AND " + period + " AND dhd_s_tmp='0'").c_str()))
-                continue;
-            contacts.RowLoad(("cnt_ent=" + id).c_str());
-            const std::string contact = contacts.GetStr("cnt_name");
-            // Cleared first, so that a party without an address never shows the one loaded before.
-            billing.RowReset();
-            shipping.RowReset();
-            billing.LoadBusinessAddress(party);
-            shipping.LoadShippingAddress(party);
-            WriteParty(xml, entities, billing, shipping, contact.c_str());
-        }
-        entities.RSClose();
+    if (!entities.RSDeclare(__FILE__, __LINE__) || !entities.RSOpen())
+        return;
+    while (WithinErrorLimit() && entities.RSFetch()) {
+        const unsigned long party = entities.GetCurrentRFI();
+        const std::string id = std::to_string(party);
+        if (!head.RowExists(("dhd_ent=" + id + " AND dhd_ser<>'' AND " + period + " AND dhd_s_tmp='0'").c_str()))
+            continue;
+        contacts.RowLoad(("cnt_ent=" + id).c_str());
+        const std::string contact = contacts.GetStr("cnt_name");
+        // Cleared first, so that a party without an address never shows the one loaded before.
+        billing.RowReset();
+        shipping.RowReset();
+        billing.LoadBusinessAddress(party);
+        shipping.LoadShippingAddress(party);
+        PartyRows rows{entities, billing, shipping, contact.c_str()};
+        write(rows);
     }
+    entities.RSClose();
+}
+
+void CAuditFileWriter::SetFinalConsumer(PartyRows& rows)
+{
+    rows.entity.Set("ent_id", Text("_sConsumer"));
+    rows.entity.Set("ent_name", Text("_sFinal_Consumer"));
+    rows.entity.Set("ent_taxid", "999999990");
+    rows.billing.RowReset();
+}
+
+void CAuditFileWriter::StartParty(CXmlStreamWriter* xml, PartyRows& rows)
+{
+    CEntityFile& entity = rows.entity;
+    const bool supplier = entity.GetLetter() == etSupplier;
+    const std::string id = entity.GetStr("ent_id");
+    std::string name = entity.GetStr("ent_name");
+    const std::string title = std::string(Text(supplier ? "_sSuppliers" : "_sCustomers")) + " [" + id + " - " + name +
+                              " " + entity.GetStr("ent_name2") + "]";
+    SetCurrentRecord(entity.TableName(), static_cast<unsigned long>(entity.GetInt("rfi")), title.c_str(), nullptr);
+    if (IsBlank(name.c_str()))
+        ReportError("_sInvalid_Company_Name_Size");
+    else
+        name = FirstCharacters(name, 60);
+    std::string taxNumber = entity.GetStr("ent_taxid");
+    if (!CleanTaxID(taxNumber) && std::strcmp(rows.billing.GetStr("adr_4"), "PT") == 0 && m_bCheckAddresses)
+        ReportError("_sInvalid_VAT_ID");
+
+    StartElement(xml, supplier ? "Supplier" : "Customer");
+    AddElement(xml, supplier ? "SupplierID" : "CustomerID", id);
+    AddElement(xml, "AccountID", "Desconhecido");
+    AddElement(xml, supplier ? "SupplierTaxID" : "CustomerTaxID", taxNumber);
+    AddCheckedElement(xml, "CompanyName", name, 1, 100, true);
+    AddOptionalElement(xml, "Contact", rows.contact, 60);
+}
+
+void CAuditFileWriter::EndParty(CXmlStreamWriter* xml, CEntityFile& entity)
+{
+    AddOptionalElement(xml, "Telephone", entity.GetStr("ent_phone"), 20);
+    AddOptionalElement(xml, "Fax", entity.GetStr("ent_fax"), 20);
+    AddOptionalElement(xml, "Email", entity.GetStr("ent_email"), 60);
+    AddOptionalElement(xml, "Website", entity.GetStr("ent_www"), 60);
+    AddElement(xml, "SelfBillingIndicator", "0");
+    EndElement(xml);
+}
+
+void CAuditFileWriter2013::WriteParties(CXmlStreamWriter* xml, char letter)
+{
+    ForEachPartyOfPeriod(letter, [&](PartyRows& rows) {
+        WriteParty(xml, rows.entity, rows.billing, rows.shipping, rows.contact);
+    });
 
     // The documents without a party (or whose party no longer exists): a one-off party, else the
     // final consumer among the customers and the generic entity among the suppliers (each once per
     // file), as the sections identify them.
+    const EntTypeEnum side = letter == 's' ? etSupplier : etCustomer;
+    CEntityFile entities(nullptr, side);
+    CEntityAddr billing(nullptr, side), shipping(nullptr, side);
     const std::string withoutParty =
         std::string("(dhd_ent=0 OR dhd_ent NOT IN (SELECT rfi FROM ") + entities.TableName() + "))";
+    CDocHead& head = HeadTable(letter);
     if (!SelectAllCustomerDocs(letter, withoutParty.c_str()))
         return;
+    PartyRows rows{entities, billing, shipping, ""};
     while (head.RSFetch()) {
         if (!AcceptDocument())
             continue;
@@ -89,10 +145,7 @@ void CAuditFileWriter2013::WriteParties(CXmlStreamWriter* xml, char letter)
             WriteParty(xml, entities, billing, shipping, "");
         } else if (letter == 'c' && !m_bFinalConsumerWritten) {
             m_bFinalConsumerWritten = true;
-            entities.Set("ent_id", Text("_sConsumer"));
-            entities.Set("ent_name", Text("_sFinal_Consumer"));
-            entities.Set("ent_taxid", "999999990");
-            billing.RowReset();
+            SetFinalConsumer(rows);
             WriteParty(xml, entities, billing, shipping, "");
         } else if (letter == 's' && !m_bGenericSupplierWritten) {
             m_bGenericSupplierWritten = true;
@@ -109,37 +162,14 @@ void CAuditFileWriter2013::WriteParty(CXmlStreamWriter* xml, CEntityFile& entity
                                       CEntityAddr& shipping, const char* contact)
 {
     const bool supplier = entity.GetLetter() == etSupplier;
-    const std::string id = entity.GetStr("ent_id");
-    std::string name = entity.GetStr("ent_name");
-    const std::string title = std::string(Text(supplier ? "_sSuppliers" : "_sCustomers")) + " [" + id + " - " + name +
-                              " " + entity.GetStr("ent_name2") + "]";
-    SetCurrentRecord(entity.TableName(), static_cast<unsigned long>(entity.GetInt("rfi")), title.c_str(), nullptr);
-    if (IsBlank(name.c_str()))
-        ReportError("_sInvalid_Company_Name_Size");
-    else
-        name = FirstCharacters(name, 60);
-    std::string taxNumber = entity.GetStr("ent_taxid");
-    const std::string country = billing.GetStr("adr_4");
-    if (!CleanTaxID(taxNumber) && country == "PT" && m_bCheckAddresses)
-        ReportError("_sInvalid_VAT_ID");
-
-    StartElement(xml, supplier ? "Supplier" : "Customer");
-    AddElement(xml, supplier ? "SupplierID" : "CustomerID", id);
-    AddElement(xml, "AccountID", "Desconhecido");
-    AddElement(xml, supplier ? "SupplierTaxID" : "CustomerTaxID", taxNumber);
-    AddCheckedElement(xml, "CompanyName", name, 1, 100, true);
-    AddOptionalElement(xml, "Contact", contact, 60);
+    PartyRows rows{entity, billing, shipping, contact};
+    StartParty(xml, rows);
     AddAddress(xml, "BillingAddress", billing.GetStr("adr_1"), billing.GetStr("adr_2"), billing.GetStr("adr_3"),
-               country.c_str(), true, true);
+               billing.GetStr("adr_4"), true, true);
     if (!IsBlank(shipping.GetStr("adr_1")) || !IsBlank(shipping.GetStr("adr_2")) || !IsBlank(shipping.GetStr("adr_3")))
         AddAddress(xml, supplier ? "ShipFromAddress" : "ShipToAddress", shipping.GetStr("adr_1"),
                    shipping.GetStr("adr_2"), shipping.GetStr("adr_3"), shipping.GetStr("adr_4"), false, true);
-    AddOptionalElement(xml, "Telephone", entity.GetStr("ent_phone"), 20);
-    AddOptionalElement(xml, "Fax", entity.GetStr("ent_fax"), 20);
-    AddOptionalElement(xml, "Email", entity.GetStr("ent_email"), 60);
-    AddOptionalElement(xml, "Website", entity.GetStr("ent_www"), 60);
-    AddElement(xml, "SelfBillingIndicator", "0");
-    EndElement(xml);
+    EndParty(xml, entity);
 }
 
 // ---- Products ---------------------------------------------------------------------------------------------
@@ -158,6 +188,11 @@ void CAuditFileWriter2013::WriteServiceProducts(CXmlStreamWriter* xml)
             WriteServiceProduct(xml, m_services);
         m_services.RSClose();
     }
+    WriteFixedProducts(xml, true);
+}
+
+void CAuditFileWriter::WriteFixedProducts(CXmlStreamWriter* xml, bool withGroup)
+{
     struct FixedProduct {
         const char* type;
         const char* code;
@@ -170,7 +205,8 @@ void CAuditFileWriter2013::WriteServiceProducts(CXmlStreamWriter* xml)
         StartElement(xml, "Product");
         AddElement(xml, "ProductType", fixed.type);
         AddElement(xml, "ProductCode", Text(fixed.code));
-        AddElement(xml, "ProductGroup", Text(fixed.group));
+        if (withGroup)
+            AddElement(xml, "ProductGroup", Text(fixed.group));
         AddElement(xml, "ProductDescription", Text(fixed.group));
         AddElement(xml, "ProductNumberCode", Text(fixed.code));
         EndElement(xml);
@@ -223,7 +259,7 @@ void CAuditFileWriter2013::AddProductNumberCode(CXmlStreamWriter* xml, const cha
     AddCheckedElement(xml, "ProductNumberCode", code, 1, 50, true);
 }
 
-bool CAuditFileWriter2013::IsArticleUsed(char letter, CMyDB& database, char lineType)
+bool CAuditFileWriter::IsArticleUsed(char letter, CMyDB& database, char lineType)
 {
     // One read per side and run gives the same answers as asking for each article: the articles on a
     // line of the period, and those on a line of a document that a line of the period points at.
@@ -246,7 +282,7 @@ bool CAuditFileWriter2013::IsArticleUsed(char letter, CMyDB& database, char line
 
 // ---- The tax table ----------------------------------------------------------------------------------------
 
-void CAuditFileWriter2013::WriteTaxTable(CXmlStreamWriter* xml)
+void CAuditFileWriter::WriteTaxTable(CXmlStreamWriter* xml)
 {
     StartElement(xml, "TaxTable");
     CTaxes taxes;

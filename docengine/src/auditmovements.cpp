@@ -32,7 +32,7 @@ bool CAuditFileWriter2013::SelectMovmentOfGoods(const char* extraCondition, char
     return OpenDocuments(kMovementKinds, extraCondition, "SelectMovmentOfGoods");
 }
 
-int CAuditFileWriter2013::CountMovementLines(char letter)
+int CAuditFileWriter2013::CountMovementLines(char letter, std::set<std::pair<char, unsigned long>>* empty)
 {
     SectionTotals& totals = m_sections[ttMovementOfGoods];
     int counted = 0;
@@ -43,12 +43,16 @@ int CAuditFileWriter2013::CountMovementLines(char letter)
         if (!AcceptDocument() || !MovementTypeOf(*head.GetStr("dhd_typcod")) ||
             StatusAt(head.GetStr("dhd_s_stt"), hsState) == 'n')
             continue;
+        int lines = 0;
         for (const dit_stru& line : DocumentLines(letter, head.GetCurrentRFI())) {
             if (LineKind(line.dit_s_stt) == lkDocument || line.dit_qty.IsZero())
                 continue;
-            ++counted;
+            ++lines;
             totals.quantity += Absolute(line.dit_qty);
         }
+        if (lines == 0 && empty)
+            empty->insert({letter, head.GetCurrentRFI()});
+        counted += lines;
     }
     head.RSClose();
     totals.lines += counted;
@@ -62,8 +66,13 @@ void CAuditFileWriter2013::WriteMovementOfGoods(CXmlStreamWriter* xml)
     m_movementOfGoodsTotals.clear();
     CountMovementLines('c');
     CountMovementLines('s');
-    if (NothingFound(totals.lines, "_sMovement_of_Goods"))
-        return;
+    if (!NothingFound(totals.lines, "_sMovement_of_Goods"))
+        WriteCountedMovements(xml);
+}
+
+void CAuditFileWriter2013::WriteCountedMovements(CXmlStreamWriter* xml)
+{
+    const SectionTotals& totals = m_sections[ttMovementOfGoods];
     StartElement(xml, "MovementOfGoods");
     AddElement(xml, "NumberOfMovementLines", std::to_string(totals.lines));
     AddElement(xml, "TotalQuantityIssued", totals.quantity.ToString(2));

@@ -1,5 +1,6 @@
-// One run of the audit file in versions 1.02_01 and 1.03_01, the document kinds each exports, the
-// series of the period and the section summaries.
+// The run every version makes (its start, the end of a test run after the header, its end), the
+// series of the period and the section summaries; the run of versions 1.02_01 and 1.03_01 and the
+// document kinds each exports.
 
 #include "auditfile.h"
 
@@ -11,6 +12,7 @@
 #include "mydb.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -21,27 +23,20 @@ constexpr const char* kDocumentKinds2014 = "ISCDWKYMTNBRAHGPL";
 
 }  // namespace
 
-// ---- CAuditFileWriter2013 -----------------------------------------------------------------------------
+// ---- The run every version makes ---------------------------------------------------------------------
 
-CAuditFileWriter2013::CAuditFileWriter2013() = default;
-
-void CAuditFileWriter2013::Generate()
+bool CAuditFileWriter::StartRun(CXmlStreamWriter& file, CXmlStreamWriter*& xml)
 {
+    xml = nullptr;   // none in a test run
     if (m_to < m_from) {
         TrackError(errInvalidInput, "_sThe_selected_period_is_not_valid");
-        return;
+        return false;
     }
-    m_bFinalConsumerWritten = false;
-    m_bGenericSupplierWritten = false;
-    m_usedArticles.clear();
     MoneyConfig(GetDefaultCurrency());   // amounts are written in the base currency
     SetCurrentRecord(nullptr, 0, "Header", nullptr);
-
-    CXmlStreamWriter file;
-    CXmlStreamWriter* xml = nullptr;   // none in a test run
     if (!m_bTestMode) {
         if (!file.Open(m_fileName))
-            return;
+            return false;
         xml = &file;
     }
     StartElement(xml, "AuditFile");
@@ -50,62 +45,47 @@ void CAuditFileWriter2013::Generate()
         xml->Attribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
         xml->Attribute("xmlns:doc", "urn:schemas-basda-org:schema-extensions:documentation");
     }
-    WriteHeader(xml);
-    if (m_bTestMode && m_nErrors > 0) {
-        ReportError("_sPlease_check_Admin_Configuration");
-        TrackError(errInvalidInput, "_sInvalid_Company_Identification");
-        return;
-    }
-    if (!m_bTestMode || m_bCheckAddresses) {
-        StartElement(xml, "MasterFiles");
-        if (WithinErrorLimit())
-            WriteParties(xml, 'c');
-        if (WithinErrorLimit())
-            WriteParties(xml, 's');
-        if (WithinErrorLimit())
-            WriteServiceProducts(xml);
-        if (WithinErrorLimit())
-            WriteArticleProducts(xml);
-        if (WithinErrorLimit())
-            WriteTaxTable(xml);
-        EndElement(xml);
-    }
-    WriteSourceDocuments(xml);
-    EndElement(xml);
-    if (xml && !file.Close())
-        return;   // tracked, and the file deleted
+    return true;
 }
 
-void CAuditFileWriter2013::WriteSourceDocuments(CXmlStreamWriter* xml)
+bool CAuditFileWriter::EndsAfterHeader()
 {
-    // The sections come in this order, each while the error limit allows: 1.02_01 SalesInvoices,
-    // MovementOfGoods, WorkingDocuments; 1.03_01 SalesInvoices, MovementOfGoods, Payments.
-    m_displayTexts.clear();
-    m_partyIDs.clear();
-    m_productTexts.clear();
-    m_unconvertedRecord = 0;
-    m_reasonsDocument = 0;
-    StartElement(xml, "SourceDocuments");
-    if (WithinErrorLimit())
-        WriteSalesInvoices(xml);
-    if (WithinErrorLimit())
-        WriteMovementOfGoods(xml);
-    if (WithinErrorLimit()) {
-        if (GetVersionNumber() >= 103)
-            WritePayments(xml);
-        else
-            WriteWorkingDocuments(xml);
-    }
-    EndElement(xml);
+    if (!m_bTestMode || m_nErrors == 0)
+        return false;
+    ReportError("_sPlease_check_Admin_Configuration");
+    TrackError(errInvalidInput, "_sInvalid_Company_Identification");
+    return true;
 }
 
-bool CAuditFileWriter2013::SelectAllCustomerDocs(char, const char* extraCondition)
+void CAuditFileWriter::FinishRun(CXmlStreamWriter& file, CXmlStreamWriter* xml)
 {
-    return OpenDocuments(GetVersionNumber() >= 103 ? kDocumentKinds2014 : kDocumentKinds2013, extraCondition,
-                         "SelectAllCustomerDocs");
+    EndElement(xml);
+    // A failure is tracked, and the file deleted, by the stream.
+    m_bFileWritten = xml && file.Close();
 }
 
-bool CAuditFileWriter2013::OpenDocuments(const char* kinds, const char* extraCondition, const char* caller)
+void CAuditFileWriter::AddSummary(const SectionTotals* totals, COptions& list)
+{
+    const char* const names[] = {"TotalDebit",     "TotalCredit",  "DebitAmount", "CreditAmount",
+                                 "CurrencyCredit", "CurrencyDebit", "Entries",     "LinesGen"};
+    std::string values[std::size(names)];
+    for (std::string& value : values)
+        value = "0";
+    if (totals) {
+        const CDecimal* amounts[] = {&totals->totalDebit,   &totals->totalCredit,    &totals->debitAmount,
+                                     &totals->creditAmount, &totals->currencyCredit, &totals->currencyDebit};
+        for (size_t i = 0; i < std::size(amounts); ++i)
+            values[i] = amounts[i]->ToString(-1);
+        values[6] = std::to_string(totals->entries);
+        values[7] = std::to_string(totals->linesGen);
+    }
+    m_summary.clear();
+    for (size_t i = 0; i < std::size(names); ++i)
+        m_summary.Add(std::string(names[i]), values[i]);
+    list.Add(m_summary);
+}
+
+bool CAuditFileWriter::OpenDocuments(const char* kinds, const char* extraCondition, const char* caller)
 {
     CDocHead& head = *m_headTable;
     std::string where = std::string("dhd_dt BETWEEN ") + m_from.GetSQLDate();
@@ -126,12 +106,8 @@ bool CAuditFileWriter2013::OpenDocuments(const char* kinds, const char* extraCon
     return false;
 }
 
-void CAuditFileWriter2013::CheckSeries(COptions& invoicing, COptions& transport)
+void CAuditFileWriter::ListSeries(COptions& invoicing, COptions& transport, bool receipts)
 {
-    const bool withPayments = GetVersionNumber() >= 103;
-    HeadTable('c');
-    if (!SelectAllCustomerDocs('c', nullptr))
-        return;
     CDocHead& head = *m_headTable;
     const std::string table = head.TableName(), where = head.GetWhereClause();
     head.RSClose();
@@ -145,7 +121,7 @@ void CAuditFileWriter2013::CheckSeries(COptions& invoicing, COptions& transport)
             transport.Add(series, std::string("C"));
         else if (kind && std::strchr("BNT", kind))
             transport.Add(series, std::string("D"));
-        else if (kind && (std::strchr("CWY", kind) || (withPayments && std::strchr("LP", kind))))
+        else if (kind && (std::strchr("CWY", kind) || (receipts && std::strchr("LP", kind))))
             invoicing.Add(series, std::string("C"));
         else if (kind && std::strchr("DIKMS", kind))
             invoicing.Add(series, std::string("D"));
@@ -153,19 +129,86 @@ void CAuditFileWriter2013::CheckSeries(COptions& invoicing, COptions& transport)
     database.Close();
 }
 
+// ---- CAuditFileWriter2013 -----------------------------------------------------------------------------
+
+CAuditFileWriter2013::CAuditFileWriter2013() = default;
+
+void CAuditFileWriter2013::ForgetRun()
+{
+    m_bFinalConsumerWritten = false;
+    m_bGenericSupplierWritten = false;
+    m_usedArticles.clear();
+    m_displayTexts.clear();
+    m_partyIDs.clear();
+    ForgetDocumentTexts();
+}
+
+void CAuditFileWriter2013::Generate()
+{
+    ForgetRun();
+    CXmlStreamWriter file;
+    CXmlStreamWriter* xml = nullptr;
+    if (!StartRun(file, xml))
+        return;
+    WriteHeader(xml);
+    if (EndsAfterHeader())
+        return;
+    if (!m_bTestMode || m_bCheckAddresses) {
+        StartElement(xml, "MasterFiles");
+        if (WithinErrorLimit())
+            WriteParties(xml, 'c');
+        if (WithinErrorLimit())
+            WriteParties(xml, 's');
+        WriteProducts(xml);
+        if (WithinErrorLimit())
+            WriteTaxTable(xml);
+        EndElement(xml);
+    }
+    WriteSourceDocuments(xml);
+    FinishRun(file, xml);
+}
+
+void CAuditFileWriter2013::WriteProducts(CXmlStreamWriter* xml)
+{
+    if (WithinErrorLimit())
+        WriteServiceProducts(xml);
+    if (WithinErrorLimit())
+        WriteArticleProducts(xml);
+}
+
+void CAuditFileWriter2013::WriteSourceDocuments(CXmlStreamWriter* xml)
+{
+    // The sections come in this order, each while the error limit allows: 1.02_01 SalesInvoices,
+    // MovementOfGoods, WorkingDocuments; 1.03_01 SalesInvoices, MovementOfGoods, Payments.
+    StartElement(xml, "SourceDocuments");
+    if (WithinErrorLimit())
+        WriteSalesInvoices(xml);
+    if (WithinErrorLimit())
+        WriteMovementOfGoods(xml);
+    if (WithinErrorLimit()) {
+        if (GetVersionNumber() >= 103)
+            WritePayments(xml);
+        else
+            WriteWorkingDocuments(xml);
+    }
+    EndElement(xml);
+}
+
+bool CAuditFileWriter2013::SelectAllCustomerDocs(char, const char* extraCondition)
+{
+    return OpenDocuments(GetVersionNumber() >= 103 ? kDocumentKinds2014 : kDocumentKinds2013, extraCondition,
+                         "SelectAllCustomerDocs");
+}
+
+void CAuditFileWriter2013::CheckSeries(COptions& invoicing, COptions& transport)
+{
+    HeadTable('c');
+    if (SelectAllCustomerDocs('c', nullptr))
+        ListSeries(invoicing, transport, GetVersionNumber() >= 103);
+}
+
 void CAuditFileWriter2013::GetAmountSummary(totalsType type, COptions& list)
 {
-    if (type < ttSalesInvoices || type > ttMovementOfGoods)
-        return;
-    const SectionTotals& totals = m_sections[type];
-    m_summary.clear();
-    m_summary.Add(std::string("TotalDebit"), std::string(totals.totalDebit.ToString(-1)));
-    m_summary.Add(std::string("TotalCredit"), std::string(totals.totalCredit.ToString(-1)));
-    m_summary.Add(std::string("DebitAmount"), std::string(totals.debitAmount.ToString(-1)));
-    m_summary.Add(std::string("CreditAmount"), std::string(totals.creditAmount.ToString(-1)));
-    m_summary.Add(std::string("CurrencyCredit"), std::string(totals.currencyCredit.ToString(-1)));
-    m_summary.Add(std::string("CurrencyDebit"), std::string(totals.currencyDebit.ToString(-1)));
-    m_summary.Add(std::string("Entries"), std::to_string(totals.entries));
-    m_summary.Add(std::string("LinesGen"), std::to_string(totals.linesGen));
-    list.Add(m_summary);
+    if (type >= ttSalesInvoices && type <= ttMovementOfGoods)
+        AddSummary(&m_sections[type], list);
 }

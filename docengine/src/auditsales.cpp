@@ -52,7 +52,7 @@ bool CorrectsAnother(char letter) { return OneOf(letter, "CWYAR"); }
 
 // ---- Lines every section builds ---------------------------------------------------------------------------
 
-dit_stru CAuditFileWriter2013::FreeLine(const char* codeKey, const char* descriptionKey, const CDecimal& quantity,
+dit_stru CAuditFileWriter::FreeLine(const char* codeKey, const char* descriptionKey, const CDecimal& quantity,
                                         const CDecimal& price, const CDecimal& rate)
 {
     dit_stru line;
@@ -67,7 +67,7 @@ dit_stru CAuditFileWriter2013::FreeLine(const char* codeKey, const char* descrip
     return line;
 }
 
-CDecimal CAuditFileWriter2013::NetShippingCharges(const dhd_stru& header)
+CDecimal CAuditFileWriter::NetShippingCharges(const dhd_stru& header)
 {
     if (header.dhd_sh_tax.IsZero() || std::strcmp(header.dhd_sh_inc, "1") != 0)
         return header.dhd_sh;
@@ -77,7 +77,7 @@ CDecimal CAuditFileWriter2013::NetShippingCharges(const dhd_stru& header)
     return net.ToPrecision(static_cast<unsigned>(docengine::MoneyDecimals()));
 }
 
-std::string CAuditFileWriter2013::Reason(char letter, unsigned long document, unsigned long line,
+std::string CAuditFileWriter::Reason(char letter, unsigned long document, unsigned long line,
                                          CDocLineReason::ReasonType kind)
 {
     if (m_bCounting)
@@ -306,23 +306,25 @@ bool Writable(const dit_stru& line, bool voided, bool financial)
 
 }  // namespace
 
-void CAuditFileWriter2013::WriteSalesLines(CXmlStreamWriter* xml, SectionTotals& totals, SourceDocument& document,
-                                           bool working)
+void CAuditFileWriter::ForEachSalesLine(const SourceDocument& document, bool working, const SalesLineWriter& write)
 {
     const dhd_stru& header = *document.header;
-    const bool add = !document.voided;
     auto calculated = std::make_unique<dhd_stru>(header);   // the calculator rewrites a header's totals
     CDocCalculator calculator(*calculated);
-    totals.controlDebit = totals.controlCredit = CDecimal();
-    int counter = 0;
+    int written = 0;
+    const auto hand = [&](const dit_stru& line, char kind, const doclinevalues_stru& values, const std::string& reason,
+                          unsigned long from) {
+        ++written;
+        write(line, kind, values, reason, from);
+    };
 
     for (dit_stru& line : DocumentLines('c', header.rfi)) {
         const char kind = LineKind(line.dit_s_stt);
         if (kind != lkDocument) {
             if (Writable(line, document.voided, document.financial)) {
                 calculator.AddRow(line, nullptr);
-                WriteInvoiceLine(totals, xml, document, line, kind, counter, calculator.GetValuesForLastAddedRow(),
-                                 Reason('c', header.rfi, line.rfi, CDocLineReason::reasonLine), add);
+                hand(line, kind, calculator.GetValuesForLastAddedRow(),
+                     Reason('c', header.rfi, line.rfi, CDocLineReason::reasonLine), 0);
             }
             continue;
         }
@@ -343,7 +345,7 @@ void CAuditFileWriter2013::WriteSalesLines(CXmlStreamWriter* xml, SectionTotals&
             values.qty = CDecimal(1);
             values.net_unit_price = values.base_amt = line.dit_up;
             values.tax_rate = line.dit_tax;
-            WriteInvoiceLine(totals, xml, document, line, lkText, counter, values, "", add);
+            hand(line, lkText, values, "", referenced->rfi);
             continue;
         }
         CDocCalculator referencedCalculator(*referenced);
@@ -353,9 +355,8 @@ void CAuditFileWriter2013::WriteSalesLines(CXmlStreamWriter* xml, SectionTotals&
             if (itemKind == lkDocument || !Writable(item, document.voided, referencedFinancial))
                 continue;
             referencedCalculator.AddRow(item, nullptr);
-            WriteInvoiceLine(totals, xml, document, item, itemKind, counter,
-                             referencedCalculator.GetValuesForLastAddedRow(),
-                             Reason('c', referenced->rfi, item.rfi, CDocLineReason::reasonLine), add);
+            hand(item, itemKind, referencedCalculator.GetValuesForLastAddedRow(),
+                 Reason('c', referenced->rfi, item.rfi, CDocLineReason::reasonLine), referenced->rfi);
         }
         referencedCalculator.Finish();
     }
@@ -363,19 +364,31 @@ void CAuditFileWriter2013::WriteSalesLines(CXmlStreamWriter* xml, SectionTotals&
     if (header.dhd_sh.NotZero()) {
         dit_stru shipping = FreeLine("_sShipping", "_sShipping_Charges", CDecimal(1), header.dhd_sh, header.dhd_sh_tax);
         calculator.AddRow(shipping, nullptr);
-        WriteInvoiceLine(totals, xml, document, shipping, lkText, counter, calculator.GetValuesForLastAddedRow(),
-                         header.dhd_sh_tax.IsZero() ? Text("_sShipping_Charges") : "", add);
+        hand(shipping, lkText, calculator.GetValuesForLastAddedRow(),
+             header.dhd_sh_tax.IsZero() ? Text("_sShipping_Charges") : "", 0);
     }
-    if (counter == 0) {
+    if (written == 0) {
         // The schema wants a line: one that says the document's lines could not be read.
         ReportError(std::string(Text("_sProblems_with_document")) + " " + document.number);
         dit_stru others = working ? FreeLine("_sOthers", "_sCould_not_open_database", CDecimal(), CDecimal(), CDecimal())
                                   : FreeLine("_sOthers", "_sCould_not_open_database", CDecimal(1), header.dhd_liq,
                                              header.dhd_tax);
         calculator.AddRow(others, nullptr);
-        WriteInvoiceLine(totals, xml, document, others, lkText, counter, calculator.GetValuesForLastAddedRow(), "", add);
+        hand(others, lkText, calculator.GetValuesForLastAddedRow(), "", 0);
     }
     calculator.Finish();
+}
+
+void CAuditFileWriter2013::WriteSalesLines(CXmlStreamWriter* xml, SectionTotals& totals, SourceDocument& document,
+                                           bool working)
+{
+    totals.controlDebit = totals.controlCredit = CDecimal();
+    int counter = 0;
+    ForEachSalesLine(document, working,
+                     [&](const dit_stru& line, char kind, const doclinevalues_stru& values, const std::string& reason,
+                         unsigned long) {
+                         WriteInvoiceLine(totals, xml, document, line, kind, counter, values, reason, !document.voided);
+                     });
 }
 
 void CAuditFileWriter2013::WriteInvoiceLine(SectionTotals& totals, CXmlStreamWriter* xml, const SourceDocument& document,
@@ -416,7 +429,7 @@ void CAuditFileWriter2013::WriteInvoiceLine(SectionTotals& totals, CXmlStreamWri
     EndElement(xml);
 }
 
-unsigned long CAuditFileWriter2013::OriginLineDocument(char letter, long originLine)
+unsigned long CAuditFileWriter::OriginLineDocument(char letter, long originLine)
 {
     unsigned long document = 0;
     if (originLine != 0 && m_lookupDb.Open("SELECT dit_dhd FROM doc_%c_dit WHERE rfi=%ld", letter, originLine)) {

@@ -1,7 +1,8 @@
 // The audit file's source documents in tests: a company's period with final documents of every kind
 // the four sections hold, each with the totals the calculator gives its lines, its tax lines and (for
-// the kinds that are signed) a real signature chained to the previous document of its type and series;
-// and readers of a written file (libxml2's tree of it).
+// the kinds that are signed) a real signature chained to the previous document of its type and series
+// (MakeWorld makes one period of them all); readers of a written file (libxml2's tree of it), and the
+// check of its hashes from the file alone.
 #pragma once
 
 #include "audit_world.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,17 @@ inline std::vector<std::string> Messages(CAuditFileWriter& writer)
         messages.push_back(entry.substr(0, equals) + ": " + message);
     }
     return messages;
+}
+
+// A section's summary as "<name>=<value> " texts.
+inline std::string Summary(CAuditFileWriter& writer, totalsType type)
+{
+    COptions summary;
+    writer.GetAmountSummary(type, summary);
+    std::string text;
+    for (const OptionEntry* entry : summary.GetValues())
+        text += entry->first + "=" + entry->second + " ";
+    return text;
 }
 
 // ---- The period's documents --------------------------------------------------------------------------------
@@ -216,6 +229,126 @@ protected:
     {
         return One(std::string("SELECT dhd_tot FROM doc_") + side + "_dhd WHERE rfi=" + Id(id));
     }
+
+    // The period: invoices paid in whole and in half, with a line returned, of total zero, voided,
+    // with a postponed delivery (delivered, and still pending), with withholding, financial, billed
+    // from a delivery, in dollars; a simplified invoice to the final consumer with shipping charges,
+    // an invoice-receipt; credit and debit memos of every kind; receipts of a whole invoice, half an
+    // invoice and a cash advance, one voided and one of nothing; every kind of movement of goods of
+    // customers and suppliers, one voided, one from an order, one of a supplier nobody named.
+    void MakeWorld()
+    {
+        Sql("UPDATE sys_company SET cmp_eaccode='47190'");
+        ReloadCompany();
+        const unsigned long longArticle =
+            InsertId("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_up, kit_tax) VALUES ('R', "
+                     "'LONG', '" + kLong61 + "', 'UN', 10, 23)");
+        const auto closed = [](dhd_stru& header) { header.dhd_s_stt[0] = '1'; };
+
+        m["FT/1"] = Make("Ic", "FT", {Article("2", "10"), Service("25")}, closed);
+        m["FT/2"] = Make("Ic", "FT", {Article("4", "10")}, [](dhd_stru& header) { header.dhd_s_stt[0] = '2'; });
+        dit_stru described = Article("5", "10", longArticle);
+        Put(described.dit_descr, kLong61.c_str());
+        Put(described.dit_descr2, "e mais");
+        m["FT/3"] = Make("Ic", "FT", {described, Article("-1", "10")});
+        m["FT/4"] = Make("Ic", "FT", {Article("1", "10"), Article("-1", "10")});
+        m["FT/5"] = Make("Ic", "FT", {Article("1", "10")});
+        Voided('c', m["FT/5"], "Erro de digitacao");
+        m["FT/6"] = Make("Ic", "FT", {Article("3", "10")}, [](dhd_stru& header) {
+            Put(header.dhd_f_2, "1");
+            header.dhd_shp_dt = CMyDateTime("2026-03-12");
+        });
+        m["FT/7"] = Make("Ic", "FT", {Article("1", "10")}, [](dhd_stru& header) { Put(header.dhd_f_2, "1"); });
+        m["FT/8"] = Make("Ic", "FT", {Service("100")}, [](dhd_stru& header) {
+            header.dhd_irstax = CDecimal(25);
+            Put(header.dhd_board_dt, "2026-03-10 10:00:00");
+            Put(header.dhd_unboard_dt, "2026-03-10 09:00:00");
+        });
+        m["FT/9"] = Make("Ic", "FT", {Free("Juros", "0", "30"), Refers(m["FT/2"], "5")},
+                         [](dhd_stru& header) { header.dhd_s_stt[5] = '8'; });
+
+        m["EN/1"] = Make("Oc", "EN", {Article("3", "10")});
+        m["GT/1"] = Make("Tc", "GT", {Article("3", "10")}, [&](dhd_stru& header) {
+            header.dhd_org = static_cast<long>(m["FT/6"]);
+            Put(header.dhd_board_dt, "2026-03-12 08:00:00");
+            Put(header.dhd_unboard_dt, "2026-03-12 17:30:00");
+        });
+        dit_stru ordered = Article("3", "10");
+        ordered.dit_org = std::stol(One("SELECT rfi FROM doc_c_dit WHERE dit_dhd=" + Id(m["EN/1"])));
+        m["GT/2"] = Make("Tc", "GT", {ordered});
+        m["FT/10"] = Make("Ic", "FT", {Refers(m["GT/2"], "30")});
+        m["GT/3"] = Make("Tc", "GT", {Article("1", "10"), Article("0", "10")});
+        Voided('c', m["GT/3"], "Anulada");
+
+        m["FX/1"] = Make("Ic", "FX", {Article("1", "10")}, [](dhd_stru& header) { Put(header.dhd_cur, "USD"); });
+        m["FS/1"] = Make("Sc", "FS", {Article("1", "10")}, [](dhd_stru& header) {
+            header.dhd_ent = 0;
+            header.dhd_bil_a = 0;
+            header.dhd_sh = CDecimal(5);
+        });
+        m["FR/1"] = Make("Mc", "FR", {Service("25")});
+        m["NC/1"] = Make("Cc", "NC", {Refers(m["FT/1"], "10")},
+                         [&](dhd_stru& header) { header.dhd_org = static_cast<long>(m["FT/1"]); });
+        m["NC/2"] = Make("Cc", "NC", {Free("Desconto", "1", "5")});
+        m["DW/1"] = Make("Wc", "DW", {Article("1", "10")},
+                         [&](dhd_stru& header) { header.dhd_org = static_cast<long>(m["FT/1"]); });
+        m["NY/1"] = Make("Yc", "NY", {Free("Acerto", "1", "4")});
+        m["ND/1"] = Make("Dc", "ND", {Free("Portes", "1", "6")});
+        m["NK/1"] = Make("Kc", "NK", {Free("Acerto", "1", "3")});
+
+        m["AD/1"] = Make("Vc", "AD", {Free("Adiantamento", "1", "20")});
+        m["RC/1"] = Make("Pc", "RC", {ReferenceLine(m["FT/1"], Total(m["FT/1"]).c_str(), Total(m["FT/1"]).c_str())});
+        const std::string half = (CDecimal(Total(m["FT/2"]).c_str()) / CDecimal(2)).ToString(2);
+        m["RC/2"] = Make("Pc", "RC", {ReferenceLine(m["FT/2"], half.c_str(), Total(m["FT/2"]).c_str())});
+        m["RC/3"] = Make("Pc", "RC", {ReferenceLine(m["FT/3"], "10", Total(m["FT/3"]).c_str())});
+        Voided('c', m["RC/3"], "Recibo errado");
+        m["RC/4"] = Make("Pc", "RC", {ReferenceLine(m["FT/3"], "0", Total(m["FT/3"]).c_str())});
+        m["RL/1"] = Make("Lc", "RL", {ReferenceLine(m["AD/1"], "20", "20")});
+
+        m["DR/1"] = Make("Rc", "DR", {Article("1", "10")});
+        m["AR/1"] = Make("Ac", "AR", {Article("1", "10")});
+        m["BO/1"] = Make("Bc", "BO", {Article("1", "10")});
+        m["HR/1"] = Make("Hc", "HR", {Article("1", "10")});
+        m["GR/1"] = Make("Gc", "GR", {Article("2", "10")}, closed);
+        m["GR/2"] = Make("Gc", "GR", {Article("1", "10")});
+        m["WP/1"] = Make("Nc", "WP", {Article("1", "10")});
+        m["RM/1"] = Make("Ts", "RM", {Article("1", "6")});
+        m["RM/2"] = Make("Ts", "RM", {Article("1", "6")}, [](dhd_stru& header) {
+            header.dhd_ent = 0;
+            header.dhd_bil_a = 0;
+        });
+        m["DV/1"] = Make("Rs", "DV", {Article("1", "6")});
+        m["GS/1"] = Make("Gs", "GS", {Article("1", "6")});
+        m["CM/1"] = Make("Ns", "CM", {Article("1", "6")});
+        ClearErrors();
+    }
+
+    // The signed documents of a section that do not verify from the file: each one's message is
+    // rebuilt from its date, entry date, number, GrossTotal and the hash before it of its type and
+    // series.
+    std::set<std::string> Unverified(xmlNodePtr root, const std::string& section, const std::string& element,
+                                     const std::string& numberName, const std::string& dateName, int& verified)
+    {
+        std::set<std::string> failed;
+        std::map<std::string, std::string> previous;   // by type code and series
+        for (xmlNodePtr document : Children(Find(root, "SourceDocuments/" + section), element)) {
+            if (!Find(document, "HashControl"))
+                continue;
+            const std::string number = At(document, numberName);
+            const std::string message = At(document, dateName) + ";" + At(document, "SystemEntryDate") + ";" + number +
+                                        ";" + At(document, "DocumentTotals/GrossTotal") + ";";
+            std::string& chain = previous[number.substr(0, number.find('/'))];
+            if (SignedWith(m_world.signingKey, message + chain, At(document, "Hash")))
+                ++verified;
+            else
+                failed.insert(number);
+            chain = At(document, "Hash");
+        }
+        return failed;
+    }
+
+    static inline const std::string kLong61 = "Parafuso sextavado de aco inoxidavel com porca e anilha M8x40";
+    std::map<std::string, unsigned long> m;   // the documents by series and number
 
     unsigned long m_user = 0;
     std::map<std::string, unsigned long> m_lastSigned;   // by type code and series

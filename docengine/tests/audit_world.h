@@ -107,11 +107,17 @@ inline void CollectSchemaError(void* errors, xmlErrorPtr error)
     *static_cast<std::string*>(errors) += std::string(error->message ? error->message : "?");
 }
 
-// What the schema finds wrong with the file: "" when it is valid.
+// What the schema finds wrong with the file: "" when it is valid. The published 1.01_01 schema writes
+// "\/" in a pattern, an escape libxml2 refuses: the schema is read with "/" in its place (the same
+// character), and the file itself is never changed.
 inline std::string SchemaErrors(const std::string& schemaPath, const std::string& xml)
 {
     std::string errors;
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(schemaPath.c_str());
+    std::string schemaText = ReadWholeFile(schemaPath);
+    for (size_t at = schemaText.find("\\/"); at != std::string::npos; at = schemaText.find("\\/", at))
+        schemaText.replace(at, 2, "/");
+    xmlSchemaParserCtxtPtr parser =
+        schemaText.empty() ? nullptr : xmlSchemaNewMemParserCtxt(schemaText.data(), static_cast<int>(schemaText.size()));
     xmlSchemaPtr schema = parser ? xmlSchemaParse(parser) : nullptr;
     xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "saft.xml", nullptr, 0);
     if (!schema || !doc) {

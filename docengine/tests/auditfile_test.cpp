@@ -94,7 +94,8 @@ TEST_F(AuditFrame, TheUsersChoiceOfVersionPicksTheWriter)
         const char* version;
     };
     const Case cases[] = {{nullptr, "1.03_01"}, {"", "1.03_01"},      {"2014", "1.03_01"},
-                          {"0", "1.03_01"},     {"2013 ", "1.02_01"}, {"2013", "1.02_01"}};
+                          {"0", "1.03_01"},     {"2013 ", "1.02_01"}, {"2013", "1.02_01"},
+                          {"2009", "1.01_01"}};
     for (const Case& c : cases) {
         if (c.stored)
             UserProfile.Set("xmlv_saft", c.stored);

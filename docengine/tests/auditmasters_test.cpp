@@ -151,6 +151,41 @@ TEST_F(AuditMasters, BothVersionsValidateAgainstTheirSchemas)
     EXPECT_NE(xml.find("<SalesInvoices>"), std::string::npos);
 }
 
+// Version 1.01_01 of the same period: customers only, and the limits of its schema.
+TEST_F(AuditMasters, Version0101ListsTheCustomersOnly)
+{
+    MakePeriod();
+    const std::string xml = Extracted<CAuditFileWriter2009>();
+    EXPECT_EQ(SchemaErrors(SchemaPath("1.01_01"), xml), "") << xml;
+    const std::string masters = xml.substr(0, xml.find("<SourceDocuments"));
+    char oneOff[32];
+    std::snprintf(oneOff, sizeof oneOff, "999999.%08lu", m_oneOff);
+    EXPECT_EQ(Sorted(Texts(masters, "CustomerID")), Sorted({"C1", "C3", oneOff, "Consumer"}));
+    EXPECT_EQ(Texts(masters, "SupplierID"), std::vector<std::string>{});
+    // Without an address a customer's country is unknown too.
+    EXPECT_NE(Joined(Part(xml, "<CustomerID>C3<", "Customer")).find("<BillingAddress>|<AddressDetail>Desconhecido</AddressDetail>|"
+                                                                    "<City>Desconhecido</City>|<PostalCode>Desconhecido"
+                                                                    "</PostalCode>|<Country>Desconhecido</Country>|"
+                                                                    "</BillingAddress>"),
+              std::string::npos)
+        << xml;
+
+    // The header: the number without "PT", the company's name as BusinessName, a ProductID of words, no
+    // empty HeaderComment.
+    EXPECT_EQ(Texts(xml, "TaxRegistrationNumber"), std::vector<std::string>{"501234567"});
+    EXPECT_EQ(Texts(xml, "CompanyID"), std::vector<std::string>{"C-R-C--Lisboa 12345"});
+    EXPECT_EQ(Texts(xml, "BusinessName"), std::vector<std::string>{"Empresa de Teste, Lda"});
+    EXPECT_EQ(Texts(xml, "ProductID"), std::vector<std::string>{"Kelm Gest\xC3\xA3o/Kelm Software Lda"});
+    EXPECT_EQ(Texts(xml, "SoftwareCertificateNumber"), std::vector<std::string>{"1234"});
+    EXPECT_EQ(xml.find("HeaderComment"), std::string::npos);
+
+    // The products of the other versions; the fixed ones without a group.
+    EXPECT_EQ(Texts(masters, "ProductCode"), (std::vector<std::string>{"SRV-SRV", "Shipping", "Others", "Eco Tax", "A1", "A2"}));
+    EXPECT_EQ(Texts(masters, "ProductGroup"), (std::vector<std::string>{"Services", Id(m_family), Id(m_family)}));
+    EXPECT_EQ(Texts(masters, "ProductDescription"), (std::vector<std::string>{"Desconhecido", "Shipping Charges", "Others",
+                                                                           "Eco Tax", "Parafuso", "Porca"}));
+}
+
 // Without a registration the company is identified by its tax number, which loses a "PT" before
 // nine digits; a company without one is unknown, and a test run says so (else it goes on to the
 // sections, which find nothing).
