@@ -22,13 +22,7 @@ protected:
 
     void Sql(const std::string& statement) { EXPECT_EQ(m_db.Execute(statement), "") << statement; }
     // The rows of a query, columns joined by "|", rows by ";".
-    std::string Rows(const std::string& query)
-    {
-        std::string error, text;
-        for (const std::string& row : m_db.Query(query, error))
-            text += (text.empty() ? "" : ";") + row;
-        return error.empty() ? text : "<error " + error + ">";
-    }
+    std::string Rows(const std::string& query) { return m_db.Rows(query); }
 
     TestDatabase m_db;
     InstallTree m_tree;

@@ -78,6 +78,7 @@ public:
 // into "&", the id, no address) around a table of class "item_cell" whose first row holds the label
 // (escaped here) and, when either info text is given, a second row with the two info texts.
 // The title and the two info texts are written AS GIVEN (they may carry markup): a caller must
-// escape any data it puts into them (a title must not hold a double quote).
+// escape any data it puts into them (a title must not hold a double quote). A click follows `link`
+// (none: the page itself).
 void DrawPOSControl(const char* classOrId, const char* title, const char* label, const char* info1,
-                    const char* info2, const char* id);
+                    const char* info2, const char* id, const char* link = "");

@@ -2,6 +2,7 @@
 // that opens its control in place (the page's dyCmd script posts the new value).
 #include "kelmform.h"
 
+#include "appstatus.h"
 #include "cgi_output.h"
 #include "resources.h"
 
@@ -49,6 +50,7 @@ bool CKelmForm::DrawDynamicColumn(CCol& column)
     std::string attributes = "id=\"" + ids + "_img\" onclick=\"return dyCmd(event,'" + name + "','" + control +
                              "','" + letter + "','" + TableName() + "'," + std::to_string(id) + ",'" + extra +
                              "')\"";
+    CAppStatus::AddClientScript("utils.js");   // dyCmd
     cgiImage("sm", "edit_s.png", "Edit", EscapeHTMLString(title.c_str(), false), attributes.c_str());
 
     cgiouts((" <span id=\"" + ids + "_data\" class=\"dyndata\" onclick=\"$('" + ids +

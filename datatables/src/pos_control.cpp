@@ -13,11 +13,11 @@ bool Given(const char* text) { return text && *text; }
 }  // namespace
 
 void DrawPOSControl(const char* classOrId, const char* title, const char* label, const char* info1,
-                    const char* info2, const char* id)
+                    const char* info2, const char* id, const char* link)
 {
     std::string linkTitle = title ? title : "";
     RemoveHTMLEntities(linkTitle);
-    LinkBegin(classOrId, "", title ? linkTitle.c_str() : nullptr, id);
+    LinkBegin(classOrId, link ? link : "", title ? linkTitle.c_str() : nullptr, id);
     cgiouts("<table class=\"item_cell\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">");
     cgiouts("<tr><td colspan=\"2\" class=\"idescr\">");
     cgiData(label ? label : "");

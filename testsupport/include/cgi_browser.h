@@ -56,6 +56,15 @@ public:
     const std::string& Faults() const { return m_faults; }
     // A variable every later request's environment carries (a setting of the installation).
     void SetEnvironment(const std::string& name, const std::string& value) { m_environment[name] = value; }
+    // The session number and the key cookie ("QuorinSKey=...") the next requests carry.
+    const std::string& SessionNumber() const { return m_sid; }
+    const std::string& KeyCookie() const { return m_cookie; }
+    // Later requests carry these instead (a cookie text "" sends no cookie at all).
+    void UseSession(const std::string& sid, const std::string& cookie)
+    {
+        m_sid = sid;
+        m_cookie = cookie;
+    }
 
 private:
     BrowserAnswer Run(const std::string& method, const std::string& query, const std::string& body);

@@ -38,6 +38,8 @@ public:
     std::string Execute(const std::string& statement, const std::string& database = "") const;
     // The rows of a query as QueryRows gives them.
     std::vector<std::string> Query(const std::string& query, std::string& error) const;
+    // The same as one text, rows joined by ";"; "<error ...>" with the server's message on failure.
+    std::string Rows(const std::string& query) const;
     // Runs the statements of an SQL file, each ending with ";" at the end of a line ("--" lines are
     // comments); "" when all worked, else the file's or the server's message.
     std::string ExecuteScript(const std::string& path) const;

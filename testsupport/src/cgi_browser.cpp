@@ -8,7 +8,7 @@ const char* const kBoundary = "----kelmBrowser5c2";
 
 InstallTree::InstallTree()
 {
-    for (const char* folder : {"www/cgi-bin", "www/includes", "www/images", "images", "temp"})
+    for (const char* folder : {"www/cgi-bin", "www/includes", "www/images", "www/html", "images", "temp"})
         m_folder.MakeFolders(folder);
     WriteFile("quorin.cfg", Root() + "\n");
     WriteFile("www/cgi-bin/.htquorin", "# settings of the test tree\n");
@@ -32,10 +32,12 @@ CgiBrowser::CgiBrowser(const InstallTree& tree, std::string database, std::strin
 BrowserAnswer CgiBrowser::Get(const std::string& query)
 {
     std::string full = query;
+    // No "&" before the first parameter: the query parser would take it into the name.
+    auto add = [&full](const std::string& parameter) { full += (full.empty() ? "" : "&") + parameter; };
     if (!m_sid.empty())
-        full += "&sid=" + m_sid;
+        add("sid=" + m_sid);
     if (!m_action.empty())
-        full += "&aCx=" + m_action;
+        add("aCx=" + m_action);
     return Run("GET", full, "");
 }
 

@@ -111,6 +111,12 @@ std::vector<std::string> TestDatabase::Query(const std::string& query, std::stri
     return rows;
 }
 
+std::string TestDatabase::Rows(const std::string& query) const {
+    std::string error, text;
+    for (const std::string& row : Query(query, error)) text += (text.empty() ? "" : ";") + row;
+    return error.empty() ? text : "<error " + error + ">";
+}
+
 std::string TestDatabase::ExecuteScript(const std::string& path) const {
     std::ifstream file(path);
     if (!file) return "cannot read " + path;

@@ -56,3 +56,54 @@ QvJS.Util = {
     return date;
   }
 };
+
+/* In-place editing of a column of a record view: the edit image of the column calls dyCmd with the
+   column's control URL-encoded. The control takes the value's place; Enter, leaving it or a new
+   choice in a list posts the new value to the program as the asynchronous field update ("dy1"), and
+   the program's answer, the value as stored and shown, takes the control's place. Escape, a refusal
+   (an empty answer) or a failed request bring the old value back. Outside UTF-8 pages the value
+   travels escaped in the page's own character set, as the program reads it there. */
+function dyCmd(ev, name, control, letter, table, id, extra) {
+  var span = document.getElementById(name + '_' + id + '_data');
+  if (ev && ev.stopPropagation) ev.stopPropagation();
+  if (!span || span.getAttribute('data-editing')) return false;
+  var before = span.innerHTML;
+  span.setAttribute('data-editing', '1');
+  span.innerHTML = decodeURIComponent(control);
+  var input = span.querySelector('input, select, textarea');
+  if (extra) (new Function(decodeURIComponent(extra)))();
+  var finished = false;
+  function restore(html) {
+    span.innerHTML = html;
+    span.removeAttribute('data-editing');
+  }
+  function finish(save) {
+    if (finished) return;
+    finished = true;
+    if (!save) { restore(before); return; }
+    var value = input.type == 'checkbox' ? (input.checked ? '1' : '0') : input.value;
+    var utf8 = String(document.characterSet || document.charset || '').toUpperCase() == 'UTF-8';
+    var fields = { ajax: '1', type: 'dy1', sid: (typeof sSID == 'undefined') ? '' : sSID, id: name, tab: table,
+                   rfi: id, ety: letter, val: utf8 ? value : escape(value) };
+    var body = [];
+    for (var field in fields) body.push(field + '=' + encodeURIComponent(fields[field]));
+    var address = String((typeof url == 'undefined') ? location.href : url).replace(/&amp;/g, '&').split('?')[0];
+    var request = new XMLHttpRequest();
+    request.open('POST', address);
+    request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
+    request.onload = function () {
+      var answer = request.status == 200 ? request.responseText : '';
+      restore(answer.replace(/^\s+|\s+$/g, '') ? answer : before);
+    };
+    request.onerror = function () { restore(before); };
+    request.send(body.join('&'));
+  }
+  if (!input) { restore(before); return false; }
+  input.addEventListener('keydown', function (e) {
+    if (e.key == 'Enter') { e.preventDefault(); finish(true); }
+    else if (e.key == 'Escape') { e.preventDefault(); finish(false); }
+  });
+  input.addEventListener(input.tagName == 'SELECT' ? 'change' : 'blur', function () { finish(true); });
+  input.focus();
+  return false;
+}

@@ -4,17 +4,20 @@
 # it with the same lighttpd configuration as scripts/run and runs the node script against it with
 # Debian's chromium.
 #
-# usage: run.sh SRCDIR BUILDDIR SCRIPT.mjs [--program PATH]... [--sql FILE]
+# usage: run.sh SRCDIR BUILDDIR SCRIPT.mjs [--program PATH]... [--sql FILE] [--seed PATH]
 #   SCRIPT.mjs is a file of www/tests/e2e; it gets the base URL as its first argument.
 #   Each --program is copied into cgi-bin as <its name>.cgi.
+#   --seed runs that program (kelm-seed) on the database and gives the installation a first user's
+#   password, KELM_DEFAULT_PW, which the script finds in its environment.
 set -euo pipefail
 SRC=$1 BUILD=$2 SCRIPT=$3
 shift 3
-PROGRAMS=() SQL=''
+PROGRAMS=() SQL='' SEED=''
 while [ $# -gt 0 ]; do
   case $1 in
     --program) PROGRAMS+=("$2"); shift 2 ;;
     --sql) SQL=$2; shift 2 ;;
+    --seed) SEED=$2; shift 2 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -47,6 +50,11 @@ sql -e "CREATE DATABASE $DBNAME"
 [ -z "$SQL" ] || sql "$DBNAME" <"$SQL"
 # The programs read the company database's name from the settings file beside them.
 printf '# settings of this test installation\nKELM_DB_NAME %s\n' "$DBNAME" >"$WORK/root/www/cgi-bin/.htquorin"
+if [ -n "$SEED" ]; then
+  KELM_DB_NAME=$DBNAME "$SEED" >/dev/null 2>"$WORK/seed.log" || { echo "run.sh: $SEED failed:" >&2; cat "$WORK/seed.log" >&2; exit 1; }
+  export KELM_DEFAULT_PW=e2e-$RANDOM-$RANDOM
+  echo "KELM_DEFAULT_PW $KELM_DEFAULT_PW" >>"$WORK/root/www/cgi-bin/.htquorin"
+fi
 
 mkdir -p "$WORK/run"
 export KELM_PATH="$WORK/root"

@@ -1,0 +1,37 @@
+// A column edited in place on a record view (dyCmd and the "dy1" service of a signed-in page): the
+// reference of a pending customer invoice takes a new value with an apostrophe and an ampersand
+// as typed, Escape gives the old value back, and the stored value is what a new page shows.
+// usage: node edit_in_place.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
+import { withBrowser, watchedPage, check, noProblems, finish } from './lib/browser.mjs';
+
+const base = process.argv[2];
+const program = `${base}/cgi-bin/road_host.cgi`;
+const reference = (page) => page.locator('#dhd_ref_1_data').textContent();
+
+await withBrowser(async (context) => {
+  const page = await watchedPage(context);
+  await page.goto(program);
+  await page.fill('#lUser', 'User');
+  await page.fill('#lPassword', process.env.KELM_DEFAULT_PW);
+  await Promise.all([page.waitForNavigation(), page.locator('#aLogin').click()]);
+  const sid = await page.inputValue('input[name=sid]');
+  await page.goto(`${program}?sid=${sid}&page=doc&setup=1`);
+  check((await reference(page)).trim() === 'first', 'the document shows its reference');
+
+  await page.click('#dhd_ref_1_img');
+  const input = page.locator('#dhd_ref_1_data input');
+  await input.fill('changed');
+  await input.press('Escape');
+  check((await reference(page)).trim() === 'first', 'Escape keeps the stored reference');
+
+  await page.click('#dhd_ref_1_img');
+  await input.fill("O'Neil & Sons");
+  await input.press('Enter');
+  await page.waitForFunction(() => !document.querySelector('#dhd_ref_1_data input'));
+  check((await reference(page)).trim() === "O'Neil & Sons", `the answer shows the stored value (${await reference(page)})`);
+
+  await page.goto(`${program}?sid=${sid}&page=doc`);
+  check((await reference(page)).trim() === "O'Neil & Sons", 'a new page shows it as typed');
+  noProblems(page, 'record view');
+});
+finish();
