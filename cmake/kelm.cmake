@@ -66,6 +66,8 @@ function(kelm_tests folder)
     get_filename_component(program_name ${program} NAME_WE)
     add_executable(${folder}_${program_name} ${program})
     target_link_libraries(${folder}_${program_name} PRIVATE ${ARG_LINKS})
+    # header-only helpers of testsupport (test_page_host.h); the programs link none of its code
+    target_include_directories(${folder}_${program_name} PRIVATE ${CMAKE_SOURCE_DIR}/testsupport/include)
     set_target_properties(${folder}_${program_name} PROPERTIES
       OUTPUT_NAME ${program_name}
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/test-programs

@@ -28,6 +28,8 @@
 #include "sysconfig.h"
 #include "utilities.h"
 
+#include "test_page_host.h"
+
 #include <cstdio>
 #include <string>
 
@@ -217,20 +219,5 @@ int main(int argc, char** argv)
     VarSet("menuMain", "template_page.cgi");
     Frame.SetEntType(etCustomer);
     CTemplatePage app;
-    SetApp(&app);
-    if (app.Start()) {
-        SetDatabase(app.GetDatabase());
-        // What the request dispatcher does: the form mark, the session received with the request.
-        SetFormDataSubmited(GetCGILong("bFmDat") == 1618);
-        CQuorinSession::SetEnvSID(static_cast<unsigned long>(GetCGILong("sid")));
-        CQuorinSession::SetOldActionField(GetCGIValue("aCx"));
-        Session.GetSID();
-        app.Run();
-        app.Finish();
-        Session.Save();
-    }
-    SetDatabase(nullptr);
-    SetApp(nullptr);
-    finish_cgi();
-    return 0;
+    return ServeTestPage(app);
 }

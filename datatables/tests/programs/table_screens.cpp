@@ -31,6 +31,8 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include "test_page_host.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -204,31 +206,16 @@ int main(int argc, char** argv)
     SetVersionInfo("51.01.001", "51.01.001");
     VarSet("imgDir", "images");
     VarSet("cmpName", "Test Company");
-
-    // What the application shell's dispatcher does for every request.
-    CQuorinSession::SetEnvSID(static_cast<unsigned long>(GetCGILong("sid")));
-    CQuorinSession::SetOldActionField(GetCGIValue("aCx"));
-    SetFormDataSubmited(std::string(GetCGIValue("bFmDat")) == "1618");
     SetAtHome(Flag("home"));
     if (Flag("print")) CAppStatus::SetPrinting(true);
     if (Flag("download")) CAppStatus::SetDownloading("");
 
     CScreensApp app;
-    SetApp(&app);
-    if (app.Start()) {
-        SetDatabase(app.GetDatabase());
+    return ServeTestPage(app, [](CMyDB&) {
         CSysParams params;
         params.CheckSQLTable();
         CSysLog log;
         log.CheckSQLTable();
-        // The shell's sign-in step checks the session before the program runs.
-        Session.GetSID();
-        app.Run();
-        app.Finish();
-        Session.Save();
-    }
-    SetDatabase(nullptr);
-    SetApp(nullptr);
-    finish_cgi();
-    return 0;
+        return true;
+    });
 }

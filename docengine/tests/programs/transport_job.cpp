@@ -22,6 +22,8 @@
 #include "users.h"
 #include "utilities.h"
 
+#include "test_page_host.h"
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -87,19 +89,5 @@ int main(int argc, char** argv)
     SetVersionInfo("51.01.001", "51.01.001");
     VarSet("menuMain", "transport_job.cgi");
     CTransportJobPage app;
-    SetApp(&app);
-    if (app.Start()) {
-        SetDatabase(app.GetDatabase());
-        // What the request dispatcher does: the session received with the request.
-        CQuorinSession::SetEnvSID(static_cast<unsigned long>(GetCGILong("sid")));
-        CQuorinSession::SetOldActionField(GetCGIValue("aCx"));
-        Session.GetSID();
-        app.Run();
-        app.Finish();
-        Session.Save();
-    }
-    SetDatabase(nullptr);
-    SetApp(nullptr);
-    finish_cgi();
-    return 0;
+    return ServeTestPage(app);
 }

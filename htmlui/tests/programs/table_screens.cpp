@@ -30,6 +30,8 @@
 #include "sysconfig.h"
 #include "utilities.h"
 
+#include "test_page_host.h"
+
 #include <cstdio>
 #include <string>
 
@@ -263,20 +265,5 @@ int main(int argc, char** argv)
     CParameters::SetParameter("cmp_date_fmt", "dd-mm-yyyy");
     CParameters::SetLoaded();
     CTableScreens app;
-    SetApp(&app);
-    if (app.Start()) {
-        SetDatabase(app.GetDatabase());
-        // What the request dispatcher does: the form mark, the session received with the request.
-        SetFormDataSubmited(GetCGILong("bFmDat") == 1618);
-        CQuorinSession::SetEnvSID(static_cast<unsigned long>(GetCGILong("sid")));
-        CQuorinSession::SetOldActionField(GetCGIValue("aCx"));
-        Session.GetSID();
-        app.Run();
-        app.Finish();
-        Session.Save();
-    }
-    SetDatabase(nullptr);
-    SetApp(nullptr);
-    finish_cgi();
-    return 0;
+    return ServeTestPage(app);
 }
