@@ -18,15 +18,11 @@
 
 using docengine::CompanyText;
 using docengine::FirstCharacters;
+using docengine::IsAsciiLetterOrDigit;
 using docengine::IsBlank;
 using docengine::Text;
 
 namespace {
-
-bool IsAsciiLetterOrDigit(unsigned char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // The words of a text (letters and digits; the Latin letters beyond ASCII too) joined by single
 // blanks: what the schema's "\w+(\s\w+)*" takes.

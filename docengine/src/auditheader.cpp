@@ -20,13 +20,13 @@
 using docengine::CharactersAfter;
 using docengine::CompanyText;
 using docengine::FirstCharacters;
+using docengine::IsAsciiLetterOrDigit;
 using docengine::IsBlank;
 using docengine::Text;
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetterOrDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The integer of the digits at `text` (0 when there is none); `text` moves past them.
 long ReadNumber(const char*& text)

@@ -21,6 +21,12 @@ std::string CharactersAfter(const std::string& text, size_t count);
 // Blank, tab, carriage return and line feed only (slen is 0).
 bool IsBlank(const char* text);
 
+// The ASCII letters and digits only: what the schema's identifier patterns accept whatever the locale.
+inline bool IsAsciiLetterOrDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 // The text of a tax rate that finds its code again: free width, two decimals, thousands separators,
 // trailing zeros cut (fmtnum).
 std::string RateKey(const CDecimal& rate);
