@@ -14,6 +14,8 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include "test_page_host.h"
+
 namespace {
 
 class CBenchItems : public CKelmForm {
@@ -87,22 +89,11 @@ int main(int argc, char** argv)
     fpOut = cgiOut;
     SetVersionInfo("51.01.001", "51.01.001");
     VarSet("imgDir", "images");
-    CQuorinSession::SetEnvSID(static_cast<unsigned long>(GetCGILong("sid")));
-    CQuorinSession::SetOldActionField(GetCGIValue("aCx"));
 
     CListApp app;
-    SetApp(&app);
-    if (app.Start()) {
-        SetDatabase(app.GetDatabase());
+    return ServeTestPage(app, [](CMyDB&) {
         if (GetCGILong("setup") == 1)
             SetUp();
-        Session.GetSID();
-        app.Run();
-        app.Finish();
-        Session.Save();
-    }
-    SetDatabase(nullptr);
-    SetApp(nullptr);
-    finish_cgi();
-    return 0;
+        return true;
+    });
 }
