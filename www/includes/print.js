@@ -4,3 +4,10 @@ function DoPrint() {
   if (window.print) window.print();
   return false;
 }
+
+/* Opens the PDF of a document in a window of its own: the link is the screen's address with print
+   and pdf=1 (its "&amp;" as written into a page become "&"). */
+function DocPDF(url, el) {
+  window.open(String(url).replace(/&amp;/g, '&'), '_blank');
+  return false;
+}
