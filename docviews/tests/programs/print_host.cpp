@@ -1,0 +1,69 @@
+// A CGI program that prints a stored customer document, run as a real process by the tests: what the
+// record screen does when a request asks to print. The request names the document in "doc"; "print"
+// prints it (with "pdf" the answer becomes a PDF), anything else writes its status block. The
+// template's path (the request variable "printFile") is written to standard error as
+// "printFile=<path>".
+
+#include "printabledoc.h"
+
+#include "basicapp.h"
+#include "company.h"
+#include "kelmmodule.h"
+#include "params.h"
+
+#include "appstatus.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "sysconfig.h"
+#include "users.h"
+#include "utilities.h"
+
+#include "test_page_host.h"
+
+#include <cstdio>
+
+namespace {
+
+class CPrintHost : public CBasicApp {
+public:
+    CPrintHost() : CBasicApp("print_host", "") {}
+    unsigned AppNumber() override { return 1010; }
+    const char* DefaultTitle() override { return "_sDocuments"; }
+    const char* ScriptName() override { return "print_host.cgi"; }
+    bool Authenticate() override { return true; }
+
+    bool Run() override
+    {
+        CPrintableDocument doc(etCustomer, nullptr);
+        if (!doc.LoadObject(static_cast<unsigned long>(GetCGILong("doc"))))
+            return false;
+        if (GetCGILong("print") == 0)
+            return doc.printStatusInfo();
+        CAppStatus::SetPrinting(true);
+        if (GetCGILong("pdf") != 0)
+            EnablePDFOutput(true);
+        const bool printed = doc.printDocument();
+        std::fprintf(stderr, "printFile=%s\n", VarGet("printFile"));
+        return printed;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!init_cgi("print_host", argc, argv))
+        return cgi_exit;
+    fpOut = cgiOut;
+    SetVersionInfo("51.01.001", "51.01.001");
+    VarSet("imgDir", "images");
+    CParameters::SetParameter("cmp_num_fmt", ",.");
+    CParameters::SetParameter("cmp_date_fmt", "dd-mm-yyyy");
+    CParameters::SetLoaded();
+    SetDocLangID("PT");
+    Frame.SetAreaCode("D");
+    Frame.SetEntType(etCustomer);
+    CQuorinUser::SetUserRFI(1);
+    CPrintHost app;
+    return ServeTestPage(app);
+}
