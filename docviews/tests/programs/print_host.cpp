@@ -1,6 +1,7 @@
 // A CGI program that prints a stored customer document, run as a real process by the tests: what the
 // record screen does when a request asks to print. The request names the document in "doc"; "print"
-// prints it (with "pdf" the answer becomes a PDF), anything else writes its status block. The
+// prints it (with "pdf" the answer becomes a PDF), anything else writes its status block on a page
+// that loads the print controls' script. The
 // template's path (the request variable "printFile") is written to standard error as
 // "printFile=<path>".
 
@@ -34,6 +35,8 @@ public:
 
     bool Run() override
     {
+        // The print controls of the record screen call DocPrint and DocPDF.
+        CAppStatus::AddClientScript("print.js");
         CPrintableDocument doc(etCustomer, nullptr);
         if (!doc.LoadObject(static_cast<unsigned long>(GetCGILong("doc"))))
             return false;
