@@ -281,6 +281,9 @@ TEST_F(PrintTest, LabelSheetSkipsThePositionsUsedBefore)
     EXPECT_EQ(Labels(out), (std::vector<std::string>{"&nbsp; &nbsp;", "&nbsp; &nbsp;", "&nbsp; &nbsp;",
                                                      "&nbsp; &nbsp;", "A1", "A1", "A1", "A1", "A1"}));
     EXPECT_EQ(UserProfile.GetN("Label40"), 9u) << "the position of the last label printed";
+    ASSERT_TRUE(UserProfile.Save());
+    EXPECT_NE(One("SELECT var_data FROM sys_usr_profile").find("&Label40&9&"), std::string::npos)
+        << One("SELECT var_data FROM sys_usr_profile");
     EXPECT_STREQ(UserProfile.Get("prtcnt"), "1");
 }
 

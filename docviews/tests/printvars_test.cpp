@@ -164,3 +164,40 @@ TEST_F(PrintVariables, HidePricesModes)
 }
 
 }  // namespace
+
+namespace {
+
+// RenderDocVar without output, as the header form asks for columns: nothing is written; vocabulary
+// names answer true (dhd_tot false), a few write all the same; a column is handed back.
+TEST_F(PrintVariables, WithoutOutput)
+{
+    const unsigned long id = Invoice({"1"});
+    CPrintableDocument doc(etCustomer, nullptr);
+    ASSERT_TRUE(doc.LoadObject(id));
+    struct {
+        const char* name;
+        bool label;
+        bool answer;
+        bool column;
+        const char* written;
+    } cases[] = {
+        {"ent_name", false, true, true, ""},
+        {"dhd_tot", false, false, false, ""},
+        {"dhd_tot", true, true, false, ""},
+        {"issue", false, true, false, ""},
+        {"dsc12sep", false, true, false, " "},
+        {"nosuchname", false, true, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCol* column = reinterpret_cast<CCol*>(&doc);
+        std::string out;
+        cgiOutputToString(&out);
+        EXPECT_EQ(doc.RenderDocVar(c.name, c.label, false, &column, false, nullptr), c.answer);
+        cgiOutputToString(nullptr);
+        EXPECT_EQ(column != nullptr, c.column);
+        EXPECT_EQ(out, c.written);
+    }
+}
+
+}  // namespace
