@@ -130,7 +130,8 @@ bool CPrintableDocument::generateEasypaymentRef()
     return stored;
 }
 
-bool CPrintableDocument::RenderVarPlugins(const char* name, bool label)
+// The label form renders as the value form: the gateway's names have no labels of their own.
+bool CPrintableDocument::RenderVarPlugins(const char* name, bool)
 {
     const std::string variable = name ? name : "";
     if (variable == "dds_cred_id") {
@@ -174,6 +175,5 @@ bool CPrintableDocument::RenderVarPlugins(const char* name, bool label)
         SpanEnd();
     }
     DivEnd();
-    (void)label;
     return true;
 }

@@ -141,7 +141,7 @@ bool CPrintVariables::Render()
     }
     if (m_bOutput && m_doc.RenderVarPlugins(m_sName.c_str(), m_bLabel))
         return true;
-    if (m_doc.m_pOwner && m_doc.m_pOwner->RenderVar(m_sName.c_str(), m_bLabel, m_bQuery))
+    if (m_bOutput && m_doc.m_pOwner && m_doc.m_pOwner->RenderVar(m_sName.c_str(), m_bLabel, m_bQuery))
         return true;
     if (m_sName.compare(0, 4, "dsg_") == 0) {
         m_doc.m_Signature.SetMode(m_doc.m_Head.GetMode());
@@ -175,8 +175,7 @@ CPrintVariables::Outcome CPrintVariables::Vocabulary()
 }
 
 // The table that owns a column the document's GetCol found.
-static CKelmTable* OwnerTable(CPrintableDocument& doc, CCol* column, const char* name,
-                              std::initializer_list<CKelmTable*> tables)
+static CKelmTable* OwnerTable(CCol* column, const char* name, std::initializer_list<CKelmTable*> tables)
 {
     for (CKelmTable* table : tables)
         if (table && table->GetCol(name) == column)
@@ -191,7 +190,7 @@ bool CPrintVariables::AnyColumn()
         return false;
     const char* name = m_doc.GetColName();
     CKelmTable* table =
-        OwnerTable(m_doc, column, name,
+        OwnerTable(column, name,
                    {&m_doc.m_Items, &m_doc.m_Head, &m_doc.m_Entity, &m_doc.m_Series, &m_doc.m_Article,
                     &m_doc.m_ShipAddr, &m_doc.m_BillAddr, &m_doc.m_Contact, GetCompany()});
     return table && Column(table, name);

@@ -40,7 +40,6 @@ private:
 
     // ---- writers -----------------------------------------------------------------------------------
     Outcome Blank();
-    Outcome Nothing() { return Outcome::Rendered; }
     void Text(const char* key);                         // translated
     void Number(const CDecimal& value, int decimals, unsigned flags);
     void Money(const CDecimal& value) { Number(value, 0, fmtMoney | fmtThousands); }

@@ -9,6 +9,10 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include "company.h"
+#include "kstring.h"
+
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -238,6 +242,29 @@ TEST_F(PrintTest, BadTemplatesAndDocuments)
     EXPECT_TRUE(ok);
     EXPECT_EQ(Count(out, "<pg>1/1</pg>"), 1u);
     EXPECT_EQ(Count(out, "<r> </r>"), 3u);
+}
+
+// Every layout the installation ships prints a stored invoice: its lines, its taxes, its total; the
+// comment lines and blocks leave no keyword or open comment behind.
+TEST_F(PrintTest, TheShippedLayoutsPrint)
+{
+    const unsigned long id = Invoice({"1", "2"});
+    const std::string money = TrimLeft(fmtnum(CDecimal(std::stod(One("SELECT dhd_tot FROM doc_c_dhd WHERE rfi=" + Id(id)))), 0,
+                                             0, fmtMoney | fmtThousands));
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KELM_SOURCE_DIR) + "/www/html/0")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        Template("doc_template_inv.html", ReadWholeFile(entry.path().string()));
+        bool ok = false;
+        ClearErrors();
+        const std::string out = Print(id, &ok);
+        EXPECT_TRUE(ok) << ErrorText("|");
+        EXPECT_EQ(ErrorText("|"), "");
+        EXPECT_NE(out.find("Parafuso"), std::string::npos);
+        EXPECT_NE(out.find(money), std::string::npos) << money;
+        EXPECT_EQ(out.find("//#"), std::string::npos);
+        EXPECT_EQ(Count(out, "<!--"), Count(out, "-->"));
+        EXPECT_EQ(out.find("<!--tax1-->"), std::string::npos);
+    }
 }
 
 // Three label positions a pass.
