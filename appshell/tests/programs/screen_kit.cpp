@@ -1,7 +1,8 @@
 // A CGI program that hosts the small screens of screenkit.h behind the road of a main program (sign-in
 // through CLogin::LoginDefaults, in the customers area "C" whose module permissions are p_c_a,
 // p_c_e and p_c_d). Run as a real process by the tests and served to the browser tests; the company
-// database is one laid out by kelm-seed. Each request lays out the tables its screen uses.
+// database is one laid out by kelm-seed. Each request lays out the tables its screen uses; a request
+// without "screen" (a link or a post of the page) continues the last screen with its parameters.
 //
 //   screen=managed  a CManagedForm "mgf" over the task types (ent_act_types): tpl=0 draws the
 //                   record form's own edit screen instead of the template; browse=1 offers the list;
@@ -19,7 +20,10 @@
 //                   save=1 then calls SaveAction; rfi=<n> loads a task to update ("_aUpdate_Task");
 //                   host=1 is a host screen's own save (SaveActionItem). Writes <p id="task">.
 //   screen=range    a date range over the caller's dates 2024-01-01 and 2024-01-31; writes them
-//                   before and after the form.
+//                   once the form has set them.
+//   kitlang=1       the page in the language "PT.KT" (it takes the Portuguese calendar), whose one
+//                   translation, of "_sTask_Description", holds an apostrophe, quotes and an ampersand
+//                   (added to the resources on first use).
 
 #include "appshell.h"
 #include "screenkit.h"
@@ -33,6 +37,7 @@
 #include "cgi_output.h"
 #include "datetime.h"
 #include "mydb.h"
+#include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
 #include "utilities.h"
@@ -46,7 +51,20 @@
 
 namespace {
 
-bool Screen(const char* name) { return std::strcmp(GetCGIValue("screen"), name) == 0; }
+
+// A parameter of the screen. A request that names no screen (a link the screen built itself, such as
+// a row of the managed list, or a post of its page) continues the last one with the parameters it
+// had, kept in the session.
+std::string Param(const char* name)
+{
+    const std::string key = std::string("kit.") + name;
+    if (!PresentInCGI("screen"))
+        return Session.Get(key.c_str());
+    Session.Set(key.c_str(), GetCGIValue(name));
+    return GetCGIValue(name);
+}
+
+bool Screen(const char* name) { return Param("screen") == name; }
 
 // The template of the managed form and of the wizard pages, written into the includes folder.
 void WriteTemplate(const char* name, const char* text)
@@ -65,10 +83,10 @@ void ManagedScreen()
     if (!types.CheckSQLTable())
         return;
     WriteTemplate("kit_managed.html", "<div id=\"record\"><p>$$aty_id $aty_id</p><p>$$aty_title $aty_title</p></div>\n");
-    const long initial = GetCGILong("init");
-    const char* file = std::strcmp(GetCGIValue("tpl"), "0") == 0 ? "" : "kit_managed.html";
+    const long initial = std::atol(Param("init").c_str());
+    const char* file = Param("tpl") == "0" ? "" : "kit_managed.html";
     CManagedForm form("mgf", file, &types, nullptr, initial != 0 ? static_cast<modeType>(initial) : modeDetails);
-    form.HasBrowseRecords(GetCGILong("browse") != 0);
+    form.HasBrowseRecords(Param("browse") == "1");
     VarSetBool("skipManagedPerms", GetCGILong("skipperms") != 0);
     const bool answer = form.ManageForm(false);
     cgiout("<p id=\"managed\">answer=%d mode=%d rfi=%lu</p>", answer ? 1 : 0, static_cast<int>(form.menuMode()),
@@ -165,11 +183,12 @@ void CriteriaScreen()
 void TaskScreen()
 {
     CActionTypes types;
-    CActionItemForm task(GetCGIValue("prefix"));
+    CActionItemForm task(Param("prefix").c_str());
     if (!types.CheckSQLTable() || !task.CheckSQLTable())
         return;
-    if (*GetCGIValue("box"))
-        task.AddActionCheckbox(GetCGIValue("box"));
+    const std::string box = Param("box");
+    if (!box.empty())
+        task.AddActionCheckbox(box.c_str());
     bool saved = false;
     if (GetCGILong("init") != 0) {
         const std::string descr = GetCGIValue("descr");
@@ -204,6 +223,19 @@ void RangeScreen()
     range.DoForm();
 }
 
+const char* const kKitDescription = "Task's \"description\" & more";
+
+void UseKitLanguage()
+{
+    CMyDB* strings = GetStringsDB();
+    if (!strings)
+        return;
+    SetLangID("PT.KT");
+    if (!strings->ExistAny("%s WHERE res_lang='PT.KT' AND res_rid='Task_Description'", GetResourcesTable()))
+        strings->Execute("INSERT INTO %s (res_lang, res_rid, res_data) VALUES ('PT.KT', 'Task_Description', '%s')",
+                         GetResourcesTable(), strings->EscapeSQLString(kKitDescription).c_str());
+}
+
 class CScreenKitHost : public CBasicApp {
 public:
     CScreenKitHost() : CBasicApp("kit", "Screen kit") {}
@@ -212,6 +244,8 @@ public:
     {
         Frame.SetAreaCode("C");
         Frame.SetEntType(etCustomer);
+        if (Param("kitlang") == "1")
+            UseKitLanguage();
         if (Screen("managed"))
             ManagedScreen();
         else if (Screen("wizard"))
