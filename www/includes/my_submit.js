@@ -186,3 +186,21 @@ function qvWindow(url) {
   window.open(qvPlainUrl(url), '_blank', 'width=900,height=650,resizable=yes,scrollbars=yes');
   return false;
 }
+
+/* The task block of a form with the "add_action" check box (crm_taskenter2.html): its fields are
+   shown only while the box is ticked. Called by the box and once when the page has loaded. */
+function oc_AddAction(el, ev) {
+  if (!el) return true;
+  var fields = document.getElementById('act_fields');
+  if (fields) fields.style.display = el.checked ? '' : 'none';
+  return true;
+}
+
+/* Refuses to send a form whose text field `id` is empty, naming the field by `label`. */
+function checkContent(id, label) {
+  if (!misseD(id, false)) return true;
+  qvAlert(label);
+  var field = document.getElementById(id);
+  if (field && field.focus) field.focus();
+  return false;
+}
