@@ -27,9 +27,14 @@
 //                 rate (empty: the default rate); tax included (not read). A description longer
 //                 than the company's description length goes on in srv_obs.
 // A movement's sign: the stock move kinds S, R, P, Q, O, M and N (outgoing) add to the total; any
-// other (a credit note, a purchase) is shown with "-" and subtracts. Lines of temporary working
-// copies of documents are never listed; lines whose document header is missing are left out.
-// Adding or importing services needs the module's add and modify rights.
+// other (a credit note, a purchase) is shown with "-" and subtracts. Movements and lines whose
+// document is missing are left out (a missing movement's document is reported as "_sNo_contents");
+// the other-items report also leaves out the lines of temporary working copies (dhd_s_tmp "1"),
+// which would count a document being changed twice. Adding or importing services needs the
+// module's add and modify rights, changing them the modify right.
+// The services picker writes, per listed cell, a link calling the opener's
+//   sel_itm("S", record number, "srv_id", "srv_descr", "srv_up as stored", "srv_unit", tax, 0)
+// with the texts escaped for a script string inside the attribute.
 //
 // Failures travel as return values and entries of the error list (TrackError); nothing throws.
 

@@ -99,6 +99,13 @@ TEST_F(ServicesPage, TheReportShowsTheMovementsOfThePeriodSignedAndTotalled)
     EXPECT_EQ(Count(body, qvString2(nullptr, "_sItem_Total")), 2u);
     EXPECT_NE(body.find("view_rfi=" + Id(credit) + "')"), std::string::npos) << "the credit note opens in a window";
 
+    // A movement whose document is gone is reported and left out.
+    Move(moved, 'c', "Ic", 'S', "2024-05-01", 999999, 999999, customer, "FT", "99", "5");
+    const BrowserAnswer orphan = Criteria(m_admin, "services", "", "aReport");
+    EXPECT_NE(ErrorBox(orphan).find(std::string(qvString2(nullptr, "_sNo_contents")) + ": FT 99"), std::string::npos)
+        << ErrorBox(orphan);
+    EXPECT_EQ(Count(orphan.body, ">60"), 1u);
+
     // The same criteria without the report button list every service again.
     EXPECT_EQ(Listed(Criteria(m_admin, "services", "", "aSearch", {{"srv_byid", "1"}})), "Q001 Q002 Q003");
 }
@@ -145,6 +152,20 @@ TEST_F(ServicesPage, AnImportedFileAddsAndChangesServicesRowByRow)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM srv_item WHERE srv_id IN ('Q901', 'Q902')"), "0");
     EXPECT_NE(ErrorBox(run), "");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM srv_item"), "2");
+}
+
+TEST_F(ServicesPage, TheServicesTableGivesNewServicesTheCodesOfItsLetterInTurn)
+{
+    for (const char* description : {"Primeiro", "Segundo"}) {
+        SCOPED_TRACE(description);
+        const BrowserAnswer form = m_admin.Get("page=menu&srv:mode=201");
+        const std::string code = Between(Between(form.body, "id=\"srv_id\"", ">"), "value=\"", "\"");
+        EXPECT_FALSE(code.empty());
+        m_admin.Post({{"page", "menu"}, {"srv_id", code}, {"srv_descr", description}, {"aSave", "x"}});
+        EXPECT_EQ(Rows("SELECT TRIM(srv_id) FROM srv_item WHERE srv_descr='" + std::string(description) + "'"),
+                  Rows("SELECT TRIM(ety_last) FROM ent_types WHERE ety_ent='v'"));
+    }
+    EXPECT_EQ(Rows("SELECT COUNT(DISTINCT srv_id) FROM srv_item"), "2");
 }
 
 TEST_F(ServicesPage, AddingAndImportingNeedTheAddAndModifyRights)

@@ -4,8 +4,9 @@
 // served to the browser tests. The pages are those of the articles area ("A").
 //
 // Request fields of the test itself:
-//   page=services   the services page (the default); page=other the other-items page; page=pick
-//                   the services picker of a document line (as "wSrv": a pop-up with "selectitem.js")
+//   page=services   the services page (the default); page=other the other-items page; page=menu the
+//                   services table with its quick search; page=pick the services picker of a
+//                   document line (as "wSrv": a pop-up with "selectitem.js")
 //   tables=1        before the page: every table the pages read or write
 
 #include "appshell.h"
@@ -64,6 +65,10 @@ public:
         const std::string page = GetCGIValue("page");
         if (page == "other") {
             OtherItemsHome();
+        } else if (page == "menu") {
+            cgiHiddenInput("page", "menu");
+            CServiceMenu menu;
+            menu.Home();
         } else if (page == "pick") {
             SetPopup();
             CAppStatus::AddClientScript("selectitem.js");
