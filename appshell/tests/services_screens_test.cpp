@@ -114,6 +114,7 @@ TEST_F(ServicesPage, TheExportDownloadsTheServicesFromBothPages)
 {
     Service("Q001", "Consultoria \"senior\"");
     const BrowserAnswer page = m_admin.Get("home=1");
+    EXPECT_NE(page.body.find("srvimport=1"), std::string::npos) << "the top menu leads to the import page";
     const std::string button = Between(page.body, "id=\"aExport_Services\"", ">");
     EXPECT_NE(button.find("; return false;"), std::string::npos) << button;
     for (const char* query : {"print=1&download=1", "srvimport=1&print=1&download=1&aExport_Services=1"}) {
