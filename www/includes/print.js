@@ -4,3 +4,11 @@ function DoPrint() {
   if (window.print) window.print();
   return false;
 }
+
+/* Opens the print of a stored document (the point of sale after a sale, the print control of the
+   document screen) in a window of its own. The link may come with its "&" written as "&amp;"; the
+   second argument is kept for the callers. */
+function DocPrint(url, options) {
+  window.open(String(url).replace(/&amp;/g, '&'), '_blank');
+  return false;
+}
