@@ -16,6 +16,9 @@
 // cannot find or make the customer or supplier ("_sEntity_record_missing"). The final store numbers the
 // document from the series row read with the locking read inside that transaction (LockSeries), so two
 // callers saving in one series take consecutive numbers, and a process killed half way leaves nothing.
+// The caller's transaction reads the database before the lock (the entity, the series list), so its
+// snapshot may not hold a document another caller saved meanwhile: in a signed series such a second
+// save finds no previous document to chain its signature to and is refused, storing nothing.
 //
 // States of the point of sale's sale (CTempQuorinDoc), its number kept by the program in "tmpdoc":
 //   temporary '1'  CreateDocument (reopened, or new when the old one is empty or gone)
@@ -59,9 +62,10 @@ public:
     bool AddLine(char type, unsigned long item, const char* code, const char* description, const CDecimal& quantity,
                  const CDecimal& price, const CDecimal& discount, const CDecimal& tax, bool taxIncluded);
     bool AddItemAPI(CDocItems& row);
-    // Gives the last line the serial number `id` (codes may be null; kept while the line's number is
-    // new). Refused "'<id>': <reason>" (kind 1) when the status of the number does not allow the move, a
-    // sold number is unknown (cmp_s_unique_sn bit 1) or belongs to another article (bit 0).
+    // Gives the last line the serial number `id`. The bar codes (may be null) are not carried: a line's
+    // number node holds the number and its article only. Refused "'<id>': <reason>" (kind 1) when the
+    // status of the number does not allow the move, a sold number is unknown (cmp_s_unique_sn bit 1) or
+    // the number belongs to another article (bit 0).
     bool SetItemSN(const char* id, const char* code1, const char* code2, const char* code3);
     void SetReferences(const char* reference, const char* yourReference);
     // Not ready any more; an open transaction is rolled back.
@@ -102,7 +106,8 @@ public:
     // The anonymous customer when none, totals, validation, serial numbers ("_sEnter_Serial_Number"),
     // dhd_ok from dhd_tendered when the 2nd status character is '1', then SaveDocumentFinal.
     bool SaveDocument();
-    // The script that opens the print of the saved document: DocPrint('<link>','').
+    // The script that opens the print of the saved document: DocPrint('<link>',''), with print.js among
+    // the page's scripts.
     void PrintDocumentRender(unsigned long number);
     // dhd_ent_data 255 blanks, dhd_ent_id and ent_taxid empty, dhd_ent 0.
     static void SetBlankEntity(CDocHead& head, CEntityFile& entity);

@@ -2,6 +2,7 @@
 // from articles, services and texts, and its final save.
 #include "quorindoc.h"
 
+#include "appstatus.h"
 #include "cgi_output.h"
 #include "discounts.h"
 #include "errors.h"
@@ -92,6 +93,7 @@ bool CTempQuorinDoc::SaveDocument()
 
 void CTempQuorinDoc::PrintDocumentRender(unsigned long number)
 {
+    CAppStatus::AddClientScript("print.js");   // DocPrint
     JavaBegin();
     std::string link = BuildQueryLine("print=%d&doc_prt=%ld", static_cast<int>(Session.GetSID()),
                                       static_cast<long>(number));

@@ -139,19 +139,21 @@ std::string CSNBrowser::SearchCondition()
             return "";
         return strfmt("stk_sn.rfi=%ld", GetCGILong("ksnrfi"));
     }
-    std::string text = PresentInCGI("_lSearch_for") ? GetCGIValue("_lSearch_for") : UserProfile.Get("_lSearch_for");
-    const std::string target =
-        PresentInCGI("_lSearch_in") ? GetCGIValue("_lSearch_in") : UserProfile.Get("_lSearch_in");
+    // Manager took the posted values into the profile.
+    std::string text = UserProfile.Get("_lSearch_for");
+    const std::string target = UserProfile.Get("_lSearch_in");
     TrimWhiteSpace(text);
     if (text.empty())
         return "";
     SearchToWildChars(text);
     const bool pattern = text.find('%') != std::string::npos;
     if (target == "_sSerial_Number") {
+        // Numbers of digits are stored right-aligned in ksn_id; a bar code is stored as read.
+        std::string number = text;
         if (!pattern && text.size() < kSerialWidth && AllDigits(text))
-            text = AdjustedCode(text.c_str(), kSerialWidth);
+            number = AdjustedCode(text.c_str(), kSerialWidth);
         const char* format = pattern ? "(ksn_id LIKE '%s' OR ksn_bc1 LIKE '%s')" : "(ksn_id = '%s' OR ksn_bc1 = '%s')";
-        return strfmt(format, text.c_str(), text.c_str());
+        return strfmt(format, number.c_str(), text.c_str());
     }
     if (pattern) {
         // Article codes of digits are stored right-aligned: "ab%" must also match "   ab12".
@@ -345,9 +347,9 @@ void CSNBrowser::MovementRow(const ksm_stru* move)
 
     const std::string typcod = headLoaded ? head.GetStr("dhd_typcod") : "";
     if (letter == etArticle && !typcod.empty() && std::strchr("12X", typcod[0])) {
-        m_Html.CellBeginL(3);
-        cgiout("%s ", Text("_sStock_Moved"));
-        cgiouts(typcod[0] == '1' ? "+" : typcod[0] == '2' ? "-" : Text("_sTransfer"));
+        TextCell(m_Html, Text("_sStock_Moved"));
+        TextCell(m_Html, typcod[0] == '1' ? "+" : typcod[0] == '2' ? "-" : Text("_sTransfer"));
+        m_Html.CellBeginL();
         cgiouts("&nbsp;");
         m_Html.CellEnd();
     } else if (letter == etArticle) {

@@ -4,6 +4,7 @@
 #include "controls.h"
 
 #include "appcontext.h"
+#include "appstatus.h"
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "kstring.h"
@@ -204,6 +205,7 @@ bool CSNSearch::SelectItem()
 {
     m_State.SetState(modeSelect);
     SetListAll(true);
+    CAppStatus::AddClientScript("selectitem.js");
     CHtml frame;
     frame.TableBegin("popup");
     frame.RowBegin();

@@ -70,8 +70,6 @@ protected:
     }
     void TearDown() override
     {
-        if (HasFailure())
-            std::fprintf(stderr, "LOG %s\n", Rows("SELECT log_info FROM sys_log ORDER BY rfi DESC LIMIT 4").c_str());
         if (CQuorinDB::UnderTransaction())
             GetDatabase()->RollbackWork();
         finish_cgi();
