@@ -80,6 +80,13 @@ bool CQuorinDocument::SetItemSN(const char* id, const char* code1, const char* c
     const int last = static_cast<int>(m_Rows.size()) - 1;
     if (!id || !*id || last < 0)
         return false;
+    sn_node_stru node{};
+    if (std::strlen(id) >= sizeof node.id) {
+        // Cut to the column, it would name another number.
+        TrackError(errInvalidInput, "'%s': %s (max. %d)", id, Text("_sSerial_Number"),
+                   static_cast<int>(sizeof node.id - 1));
+        return false;
+    }
     std::vector<sn_node_stru>& moves = GetSNMoves(last);
     if (&moves == &m_NoLineSN)
         return false;
@@ -87,7 +94,6 @@ bool CQuorinDocument::SetItemSN(const char* id, const char* code1, const char* c
     const unsigned status = CStockSN::GetSNStatus(moveType);
     const dit_stru& line = m_Rows[last];
 
-    sn_node_stru node{};
     CopyText(node.id, id);
     node.item = static_cast<unsigned long>(line.dit_itm);
     node.serial = 0;

@@ -371,6 +371,7 @@ TEST_F(QuorinDoc, NewFindsUpdatesOrMakesTheCustomer)
 TEST_F(QuorinDoc, SetItemSNRefusesNumbersTheCompanyDoesNotAllow)
 {
     const std::string notFound = std::string(Text("_sItem_not_found")) + ": " + Text("_sSerial_Number");
+    const std::string kLongId(200, '7');
     const struct {
         const char* name;
         const char* unique;        // cmp_s_unique_sn
@@ -385,6 +386,8 @@ TEST_F(QuorinDoc, SetItemSNRefusesNumbersTheCompanyDoesNotAllow)
          std::string("'SN-0001': ") + Text("_sSerial_Number_relates_to_a_different_Article") + "|"},
         {"the number of another article, allowed", "0", m_world.article, "SN-0001", ""},
         {"an empty number", "0", m_world.serialArticle, "", ""},
+        {"a number longer than its column", "0", m_world.serialArticle, kLongId.c_str(),
+         "'" + kLongId + "': " + Text("_sSerial_Number") + " (max. 20)|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -454,6 +457,14 @@ TEST_F(PosSale, DiscardDocumentDeletesOnlyATemporarySale)
         TestSale sale(dmPOS, etCustomer);
         ASSERT_TRUE(sale.LoadTemporary(final)) << Errors();
         ASSERT_TRUE(sale.SaveDocument()) << Errors();
+    }
+    // Asked to reopen the final sale, CreateDocument makes a new one and leaves the final one alone.
+    {
+        TestSale sale(dmPOS, etCustomer);
+        const unsigned long fresh = sale.CreateDocument(final, m_sales, 0);
+        EXPECT_NE(fresh, 0u);
+        EXPECT_NE(fresh, final);
+        EXPECT_EQ(State(final), "0");
     }
     const unsigned long draft = NewSale(false);
     Sql("UPDATE doc_c_dhd SET dhd_s_tmp='2' WHERE rfi=" + Id(draft));

@@ -149,6 +149,7 @@ TEST_F(SerialScreens, TheSearchFindsByNumberBarCodeArticleCodeAndDescription)
         {"ab7", "_sItem_Code", {}},
         {"SN1", "_sItem_Code", {"12", "BC-XYZ", "SN-0001", "SN-0002"}},
         {"rtel", "_sDescription", {"AB-1"}},
+        {"*", "_sSerial_Number", {"AB-1", "12", "BC-XYZ", "SN-0001", "SN-0002"}},
         {"", "_sSerial_Number", {}},
         {"   ", "_sItem_Code", {}},
         {"x' OR '1'='1", "_sSerial_Number", {}},
@@ -161,9 +162,11 @@ TEST_F(SerialScreens, TheSearchFindsByNumberBarCodeArticleCodeAndDescription)
 }
 
 // Each number with its movements: the stock entry, the invoice to C1 with its number as a link to
-// the document, the status after each; a number without movements on one row of its own.
+// the document, the status after each; a number without movements on one row of its own. Names are
+// written as text.
 TEST_F(SerialScreens, EachNumberShowsItsMovements)
 {
+    Sql("UPDATE ent_c_ent SET ent_name='Cliente <b>Um</b> & Co' WHERE rfi=" + Id(m_world.customer));
     CgiBrowser browser = Browser();
     browser.Get("screen=list&home=1");
     const BrowserAnswer page = browser.Post(
@@ -172,7 +175,7 @@ TEST_F(SerialScreens, EachNumberShowsItsMovements)
     const std::vector<std::string> rows = TableRows(page.body, "<tr class=\"ksn\"");
     const std::vector<std::string> expected = {
         "SN-0001|SN1|Berbequim|2024-01-10|7|Stock Moved|+||Available",
-        "SN-0001|SN1|Berbequim|2024-02-20|3|Customer|C1|Cliente Um|Sold",
+        "SN-0001|SN1|Berbequim|2024-02-20|3|Customer|C1|Cliente &lt;b&gt;Um&lt;/b&gt; &amp; Co|Sold",
         "SN-0002|SN1|Berbequim||||||",
     };
     EXPECT_EQ(rows, expected) << page.body;
@@ -198,6 +201,7 @@ TEST_F(SerialScreens, ThePickerListsTheNumbersALineMayTake)
         const char* name;
         std::string query;
         std::vector<std::string> numbers;
+        std::string range = "snrmin=2&snrmax=4";
     } cases[] = {
         {"a sale from W1", article + "&nSNMovFlag=S&nSNLocation=" + Id(m_world.warehouse1), {"12", "BC-XYZ"}},
         {"a sale from W2", article + "&nSNMovFlag=S&nSNLocation=" + Id(m_world.warehouse2), {}},
@@ -209,11 +213,12 @@ TEST_F(SerialScreens, ThePickerListsTheNumbersALineMayTake)
         {"letters and numbers that are none",
          article + "&nSNMovFlag=D%27x&nSNLocation=" + Id(m_world.warehouse1) + "%29%3Balert(1)&nOrgDHD=" + Id(order) +
              "x&nOrgDIT=55",
-         {"12", "BC-XYZ"}},
+         {"12", "BC-XYZ"},
+         "snrmin=2%27)%3Balert(1)%2F%2F&snrmax=4x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const BrowserAnswer page = Picker(c.query + "&snrmin=2&snrmax=4");
+        const BrowserAnswer page = Picker(c.query + "&" + c.range);
         std::vector<std::string> shown;
         for (size_t at = page.body.find("oc_selsn('sn_"); at != std::string::npos;
              at = page.body.find("oc_selsn('sn_", at + 1))
