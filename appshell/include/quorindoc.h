@@ -34,6 +34,9 @@
 //                (single letters): from the request when sent, kept in the session, else the session's
 //   "sn_rowmax"  hidden field of the picker: the index of its last row; row i has the check box "sn_i"
 //                whose value is the serial number, and the client function oc_selsn(id) toggles it
+// The picker answers through sel_sn (www/includes/selectitem.js): its buttons fill the opener's empty
+// inputs dsn_<snrmin> .. dsn_<snrmax> with the chosen numbers; its article link fills the opener's
+// inputs ksn_kit and kit_id.
 
 #include "doc_lib.h"
 

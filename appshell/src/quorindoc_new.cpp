@@ -80,7 +80,7 @@ bool CQuorinDocument::New(char letter, const char* seriesId)
         UpdateTempEntData(*this);
     } else if (m_bWithEntity) {
         if (!StoreEntity(found))
-            return EntityMissing();
+            return false;
         m_Head.Set("dhd_ent", static_cast<unsigned long>(m_EntRecord.rfi));
     }
     m_bReady = true;
@@ -168,17 +168,15 @@ bool CQuorinDocument::FindEntity(bool& found)
     return true;
 }
 
-// The found entity updated from the request, or a new one made from the record; its "B1" address kept
-// in step with the address the request gives.
+// The found entity updated from the request, or a new one made from the record (which needs a name);
+// its "B1" address kept in step with the address the request gives. A found entity that cannot be
+// saved answers false with its reason; the rest of the failures leave the document without entity.
 bool CQuorinDocument::StoreEntity(bool found)
 {
+    for (const char* name : {"adr_1", "adr_2", "adr_3", "adr_4"})
+        if (PresentInCGI(name))
+            m_BillAddr.Set(name, GetCGIValue(name));
     auto given = std::make_unique<adr_stru>();
-    m_BillAddr.GetData(*given);
-    for (int line = 1; line <= 4; ++line) {
-        const std::string name = "adr_" + std::to_string(line);
-        if (PresentInCGI(name.c_str()))
-            m_BillAddr.Set(name.c_str(), GetCGIValue(name.c_str()));
-    }
     m_BillAddr.GetData(*given);
     const bool addressGiven = *given->adr_1 || *given->adr_2 || *given->adr_3 || *given->adr_4;
 
@@ -186,21 +184,19 @@ bool CQuorinDocument::StoreEntity(bool found)
     if (found) {
         if (*m_EntRecord.ent_name && !UpdateFoundEntity(lookup))
             return false;
-    } else if (*m_EntRecord.ent_name) {
-        auto record = std::make_unique<ent_stru>(m_EntRecord);
-        record->rfi = 0;
-        if (!lookup.RowAdd())
-            return false;
-        lookup.SetData(*record);
-        if (!lookup.RowSave())
-            return false;
-        lookup.GetData(m_EntRecord);
-        m_EntRecord.rfi = static_cast<uint32_t>(lookup.GetCurrentRFI());
-        m_Entity.SetData(m_EntRecord);
-    } else {
-        return false;
+        return StoreBusinessAddress(m_EntRecord.rfi, addressGiven) || EntityMissing();
     }
-    return StoreBusinessAddress(m_EntRecord.rfi, addressGiven);
+    auto record = std::make_unique<ent_stru>(m_EntRecord);
+    record->rfi = 0;
+    if (!*record->ent_name || !lookup.RowAdd())
+        return EntityMissing();
+    lookup.SetData(*record);
+    if (!lookup.RowSave())
+        return EntityMissing();
+    lookup.GetData(m_EntRecord);
+    m_EntRecord.rfi = static_cast<uint32_t>(lookup.GetCurrentRFI());
+    m_Entity.SetData(m_EntRecord);
+    return StoreBusinessAddress(m_EntRecord.rfi, addressGiven) || EntityMissing();
 }
 
 bool CQuorinDocument::UpdateFoundEntity(CEntityFile& lookup)

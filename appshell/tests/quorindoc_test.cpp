@@ -338,6 +338,8 @@ TEST_F(QuorinDoc, NewFindsUpdatesOrMakesTheCustomer)
         EXPECT_EQ(started, c.errors.empty());
         EXPECT_EQ(Errors(), c.errors);
         if (!started) {
+            // New itself ends the transaction only when it has no entity to give the document.
+            EXPECT_EQ(CQuorinDB::UnderTransaction(), c.errors != "_sEntity_record_missing|");
             GetDatabase()->RollbackWork();
             EXPECT_EQ(Rows("SELECT rfi FROM ent_c_ent ORDER BY rfi"), customers);
             continue;
@@ -485,14 +487,22 @@ TEST_F(PosSale, DiscardDocumentDeletesOnlyATemporarySale)
 
 TEST_F(PosSale, SaveDocumentStoresTheAnonymousCustomerAndWantsSerialNumbers)
 {
-    const unsigned long id = NewSale(false);
-    TestSale sale(dmPOS, etCustomer);
-    ASSERT_TRUE(sale.LoadTemporary(id));
-    sale.Head().Set("dhd_tendered", CDecimal(20));
-    ASSERT_TRUE(sale.SaveDocument()) << Errors();
-    EXPECT_TRUE(sale.m_bDocValid && sale.m_bSNValid);
-    // The one-off party of blanks, which the column gives back empty.
-    EXPECT_EQ(Header("dhd_s_tmp, dhd_ent, dhd_ent_id, TRIM(dhd_ent_data)", id), "0|0||");
+    // The amount tendered becomes the amount settled when the 2nd status character is '1'.
+    for (const char settled : {'0', '1'}) {
+        SCOPED_TRACE(settled);
+        const unsigned long id = NewSale(false);
+        TestSale sale(dmPOS, etCustomer);
+        ASSERT_TRUE(sale.LoadTemporary(id));
+        sale.Head().Set("dhd_tendered", CDecimal(20));
+        std::string status = sale.GetStt();
+        status[1] = settled;
+        sale.Head().Set("dhd_s_stt", status.c_str());
+        ASSERT_TRUE(sale.SaveDocument()) << Errors();
+        EXPECT_TRUE(sale.m_bDocValid && sale.m_bSNValid);
+        EXPECT_EQ(Header("CAST(dhd_ok AS DOUBLE)", id), settled == '1' ? "20" : "0");
+        // The anonymous customer: its one-off party of blanks, which the column gives back empty.
+        EXPECT_EQ(Header("dhd_s_tmp, dhd_ent, dhd_ent_id, TRIM(dhd_ent_data)", id), "0|0||");
+    }
 
     // A line of SN1 without its number.
     TestSale serial(dmPOS, etCustomer);

@@ -208,6 +208,8 @@ TEST_F(SerialScreens, ThePickerListsTheNumbersALineMayTake)
         {"a delivery, no origin", article + "&nSNMovFlag=D", {"SN-0001", "SN-0002"}},
         {"a delivery from the order line",
          article + "&nSNMovFlag=D&nOrgDty=O&nOrgDHD=" + Id(order) + "&nOrgDIT=55", {"SN-0002"}},
+        {"a sale from the consignment line",
+         article + "&nSNMovFlag=S&nOrgDty=N&nOrgDHD=" + Id(order) + "&nOrgDIT=55", {"SN-0002"}},
         {"a delivery from another line", article + "&nSNMovFlag=D&nOrgDty=O&nOrgDHD=" + Id(order) + "&nOrgDIT=56",
          {}},
         {"letters and numbers that are none",
