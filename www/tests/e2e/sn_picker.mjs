@@ -26,8 +26,11 @@ await withBrowser(async (context) => {
     await popup.waitForLoadState();
     return popup;
   };
+  // The picker closes itself inside the click, which may then report its page gone.
   const press = async (popup, selector, what) => {
-    await Promise.all([popup.waitForEvent('close'), popup.click(selector)]);
+    const closed = popup.waitForEvent('close');
+    await popup.click(selector, { noWaitAfter: true }).catch((e) => { if (!popup.isClosed()) throw e; });
+    await closed;
     check(popup.problems.length === 0, `${what}: no script errors in the picker (${popup.problems.join('; ')})`);
   };
 
