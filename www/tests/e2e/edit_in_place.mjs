@@ -2,7 +2,7 @@
 // reference of a pending customer invoice takes a new value with an apostrophe and an ampersand
 // as typed, Escape gives the old value back, and the stored value is what a new page shows.
 // usage: node edit_in_place.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblems, finish } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblems, finish, signIn } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/road_host.cgi`;
@@ -10,11 +10,7 @@ const reference = (page) => page.locator('#dhd_ref_1_data').textContent();
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
-  await page.goto(program);
-  await page.fill('#lUser', 'User');
-  await page.fill('#lPassword', process.env.KELM_DEFAULT_PW);
-  await Promise.all([page.waitForNavigation(), page.locator('#aLogin').click()]);
-  const sid = await page.inputValue('input[name=sid]');
+  const sid = await signIn(page, program);
   await page.goto(`${program}?sid=${sid}&page=doc&setup=1`);
   check((await reference(page)).trim() === 'first', 'the document shows its reference');
 

@@ -3,7 +3,7 @@
 // form shows its fields only while its check box is ticked and refuses an empty description with a
 // translation holding an apostrophe, quotes and an ampersand, then registers the task.
 // usage: node screen_kit.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/screen_kit.cgi`;
@@ -15,11 +15,7 @@ const submitWith = (page, click) => Promise.all([page.waitForNavigation(), click
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
-  await page.goto(program);
-  await page.fill('#lUser', 'User');
-  await page.fill('#lPassword', process.env.KELM_DEFAULT_PW);
-  await submitWith(page, () => page.locator('#aLogin').click());
-  const sid = await page.inputValue('input[name=sid]');
+  const sid = await signIn(page, program);
   const open = (query) => page.goto(`${program}?sid=${sid}&${query}`);
 
   // The managed form over the task types, starting from its list.

@@ -3,7 +3,7 @@
 // to the opener's line fields exactly as stored; the export buttons of the page and of the import
 // page download "service-export.csv" with scripts that parse.
 // usage: node services_picker.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons as screenProblems, finish } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons as screenProblems, finish, signIn } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/service_screens.cgi`;
@@ -11,11 +11,7 @@ const description = `Tubo 1/2" d'agua </script> & co`;
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
-  await page.goto(program);
-  await page.fill('#lUser', 'User');
-  await page.fill('#lPassword', process.env.KELM_DEFAULT_PW);
-  await Promise.all([page.waitForNavigation(), page.locator('#aLogin').click()]);
-  const sid = await page.inputValue('input[name=sid]');
+  const sid = await signIn(page, program);
   await page.goto(`${program}?sid=${sid}&tables=1&home=1`);
   screenProblems(page, 'services page');
 

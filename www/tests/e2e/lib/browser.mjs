@@ -60,3 +60,13 @@ export function finish() {
   if (failures) { console.log(`${failures} check(s) failed`); process.exit(1); }
   console.log('all checks passed');
 }
+
+// Signs the development company's first user in through a program's sign-in form (the password
+// from KELM_DEFAULT_PW, as run.sh --seed sets it) and answers the session number of the new session.
+export async function signIn(page, program) {
+  await page.goto(program);
+  await page.fill('#lUser', 'User');
+  await page.fill('#lPassword', process.env.KELM_DEFAULT_PW);
+  await Promise.all([page.waitForNavigation(), page.locator('#aLogin').click()]);
+  return page.inputValue('input[name=sid]');
+}
