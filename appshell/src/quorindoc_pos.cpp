@@ -9,7 +9,6 @@
 #include "htmltable.h"
 #include "kstring.h"
 #include "mydb.h"
-#include "prices.h"
 #include "querylink.h"
 #include "session.h"
 #include "sysconfig.h"
@@ -186,50 +185,13 @@ bool CTempQuorinDoc::ArticleLine(unsigned long item, bool listPrice, bool priceW
     const kit_stru& a = m_ProdRecord;
     const dhd_stru& h = m_Header;
     dit_stru& row = m_Row;
-    row.dit_fam = a.kit_f_rfi;
-    row.dit_itm = static_cast<long>(a.rfi);
-    CopyText(row.dit_kit_id, a.kit_id);
-    CopyText(row.dit_descr, a.kit_descr);
-    CopyText(row.dit_descr2, a.kit_descr2);
-    CopyText(row.dit_unit, a.kit_unit);
-    const std::string serials = std::string(1, a.kit_s_sn[0] ? a.kit_s_sn[0] : '0') +
-                                (a.kit_s_lot[0] ? a.kit_s_lot[0] : '0') + "0000";
-    CopyText(row.dit_s_stt2, serials.c_str());
-    row.dit_tax = a.kit_tax;
-    row.dit_tax2 = a.kit_tax2;
-    row.dit_auxp1 = a.kit_auxp1;
-    row.dit_auxp2 = a.kit_auxp2;
-    row.dit_auxq1 = a.kit_auxq1;
-    row.dit_auxq2 = a.kit_auxq2;
-    CopyText(row.dit_batch, a.kit_batch);
-    SetStatusAt(row.dit_s_stt, lsMarginOrBalance, a.kit_s_occ[0] == '1' ? '1' : '0');
-    if (priceWithTax)
-        CopyText(row.dit_s_taxinc, "2");
+    TakeArticleIntoLine(a, priceWithTax);
     ClassifyDocument(h, m_Origin.rfi != 0 ? &m_Origin : nullptr);
     SetMoveType(row.dit_s_stt, ClassifiedMoveType());
     if (!listPrice)
         return true;
 
-    row.dit_up = CDecimal();
-    std::string list = m_EntRecord.ent_kup;
-    if (h.dhd_r_5 != 0) {
-        CMyDB& db = *GetDatabase();
-        if (db.Open("SELECT kpl_id FROM stk_pricelist WHERE rfi=%ld", h.dhd_r_5)) {
-            if (db.Fetch())
-                list = db.GetColValue(1);
-            db.Close();
-        }
-    }
-    CItemPrice prices;
-    if (prices.LoadPrice(a.rfi, list.empty() ? nullptr : list.c_str(), h.dhd_cur, h.dhd_dt)) {
-        const bool withTax = prices.GetStr("kup_s_taxinc")[0] == '1';
-        CopyText(row.dit_s_taxinc, priceWithTax ? "2" : withTax ? "1" : "0");
-        row.dit_up = prices.GetUnitPrice("kup_up");
-        UpdateSurcharges(a.rfi, static_cast<unsigned long>(row.dit_op1), static_cast<unsigned long>(row.dit_op2),
-                         row.dit_up);
-        if (priceWithTax && !withTax)
-            row.dit_up = (row.dit_up + row.dit_tax2) * (CDecimal(1) + row.dit_tax / CDecimal(100));
-    }
+    (void)TakeListPrice(a, row.dit_cur, priceWithTax);
     const EntTypeEnum side = GetEntType();
     if (side == etCustomer) {
         row.dit_dsc1 = m_EntRecord.ent_dsc.NotZero() ? m_EntRecord.ent_dsc : a.kit_dsc1;

@@ -592,6 +592,14 @@ public:
     // names the one document ('D', 'I' or 'K', not closed) of series dit_kit_id and number dit_descr.
     // False, with the reason listed, when the item is not found or the line is refused.
     bool AddItemAPI(CDocItems& row);
+    // The current line (m_Row) takes article `a`: record number, family, code, descriptions, unit,
+    // tax rates, auxiliary prices and quantities, batch, the serial and lot flags and the margin-scheme
+    // flag; with `taxIncluded` its price is one with tax ("2").
+    void TakeArticleIntoLine(const kit_stru& a, bool taxIncluded);
+    // The current line's price from the document's price list (dhd_r_5), else the party's, in
+    // `currency` on the document date, with the article's surcharges; a list price without tax is
+    // raised by the line's taxes when `taxIncluded`. False, the line unchanged, when no price is found.
+    bool TakeListPrice(const kit_stru& a, const char* currency, bool taxIncluded);
     // Keeps the 4th header status character in step with the lines: while the total is 0, a
     // second-hand article line puts the document under the margin scheme ('2'), any other line takes
     // it back to the series' default; once there is a total, a line that does not match the margin

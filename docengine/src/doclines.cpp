@@ -311,14 +311,9 @@ bool CDocLines::FromDocument(CKelmForm& source)
     return true;
 }
 
-bool CDocLines::FromArticle(CKelmForm& source, bool report)
+void CKelmDoc::TakeArticleIntoLine(const kit_stru& a, bool taxIncluded)
 {
-    if (std::strcmp(source.ClassName() ? source.ClassName() : "", "CStockItem") != 0)
-        return true;
-    static_cast<CStockItem&>(source).GetData(d.m_ProdRecord);
-    const kit_stru& a = d.m_ProdRecord;
-    const dhd_stru& h = d.m_Header;
-    dit_stru& row = d.m_Row;
+    dit_stru& row = m_Row;
     docengine::TakeArticle(row, a);
     row.dit_tax = a.kit_tax;
     row.dit_tax2 = a.kit_tax2;
@@ -332,28 +327,45 @@ bool CDocLines::FromArticle(CKelmForm& source, bool report)
     CopyText(row.dit_s_stt2, serials.c_str());
     if (a.kit_s_occ[0] == '1')
         SetStatusAt(row.dit_s_stt, lsMarginOrBalance, '1');
-    const bool taxIncluded = TaxIncluded(h);
     if (taxIncluded)
         CopyText(row.dit_s_taxinc, "2");
+}
 
+bool CKelmDoc::TakeListPrice(const kit_stru& a, const char* currency, bool taxIncluded)
+{
+    const dhd_stru& h = m_Header;
+    dit_stru& row = m_Row;
+    std::string list;
+    if (h.dhd_r_5 != 0)
+        list = SelectString("SELECT kpl_id FROM stk_pricelist WHERE rfi=%ld", h.dhd_r_5);
+    if (list.empty())
+        list = m_EntRecord.ent_kup;
+    CItemPrice prices;
+    if (!prices.LoadPrice(a.rfi, list.empty() ? nullptr : list.c_str(), currency, h.dhd_dt))
+        return false;
+    const bool withTax = prices.GetStr("kup_s_taxinc")[0] == '1';
+    CopyText(row.dit_s_taxinc, taxIncluded ? "2" : withTax ? "1" : "0");
+    row.dit_up = prices.GetUnitPrice("kup_up");
+    UpdateSurcharges(a.rfi, static_cast<unsigned long>(row.dit_op1), static_cast<unsigned long>(row.dit_op2),
+                     row.dit_up);
+    if (taxIncluded && !withTax)
+        row.dit_up = (row.dit_up + row.dit_tax2) * (CDecimal(1) + row.dit_tax / CDecimal(100));
+    return true;
+}
+
+bool CDocLines::FromArticle(CKelmForm& source, bool report)
+{
+    if (std::strcmp(source.ClassName() ? source.ClassName() : "", "CStockItem") != 0)
+        return true;
+    static_cast<CStockItem&>(source).GetData(d.m_ProdRecord);
+    const kit_stru& a = d.m_ProdRecord;
+    const dhd_stru& h = d.m_Header;
+    dit_stru& row = d.m_Row;
+    const bool taxIncluded = TaxIncluded(h);
+    d.TakeArticleIntoLine(a, taxIncluded);
     const bool stockInOrOut = OneOf(h.dhd_typcod[0], "12") && h.dhd_typcod[1] == etArticle;
-    if (!stockInOrOut) {
-        std::string list;
-        if (h.dhd_r_5 != 0)
-            list = SelectString("SELECT kpl_id FROM stk_pricelist WHERE rfi=%ld", h.dhd_r_5);
-        if (list.empty())
-            list = d.m_EntRecord.ent_kup;
-        CItemPrice prices;
-        if (prices.LoadPrice(a.rfi, list.empty() ? nullptr : list.c_str(), row.dit_cur, h.dhd_dt)) {
-            const bool withTax = prices.GetStr("kup_s_taxinc")[0] == '1';
-            CopyText(row.dit_s_taxinc, taxIncluded ? "2" : withTax ? "1" : "0");
-            row.dit_up = prices.GetUnitPrice("kup_up");
-            UpdateSurcharges(a.rfi, static_cast<unsigned long>(row.dit_op1), static_cast<unsigned long>(row.dit_op2),
-                             row.dit_up);
-            if (taxIncluded && !withTax)
-                row.dit_up = (row.dit_up + row.dit_tax2) * (CDecimal(1) + row.dit_tax / CDecimal(100));
-        }
-    }
+    if (!stockInOrOut)
+        (void)d.TakeListPrice(a, row.dit_cur, taxIncluded);
     if (d.m_cEntType == etCustomer)
         row.dit_dsc1 = d.m_EntRecord.ent_dsc.NotZero() ? d.m_EntRecord.ent_dsc : a.kit_dsc1;
     else if (d.m_cEntType == etSupplier)
