@@ -3,7 +3,7 @@
 // administration program, sign-in, the two asynchronous field services, and the program's handler.
 //
 // A program's main parses the request (init_cgi), creates its application object, registers it
-// with SetApp and calls StartLibApp. StartLibApp checks the installation ("print.js" in the
+// with SetApp and calls StartLibApp (RunLibApp does all of it). StartLibApp checks the installation ("print.js" in the
 // includes folder), registers the application object's databases, starts the page, decides whether
 // this request may create the company database, runs ProcessCGIRequest, lets the application write
 // the answer (CBasicApp::Finish) and only then saves the company profile, the session and the user
@@ -63,13 +63,33 @@
 #include "company.h"
 #include "mydb.h"
 
+#include "cgi_input.h"
+
+#include <memory>
 #include <string>
+#include <utility>
 
 // ---- Start-up -------------------------------------------------------------------------------------------
 // Runs one request of the registered application (SetApp); 0, or 1 when the installation check
 // failed (then the plain answer "Invalid path" with the includes folder was written and no database
 // was touched).
 int StartLibApp(int argc, char** argv);
+// A program's whole main: the request parsed (init_cgi under `name`; a refused request answers
+// cgi_exit), the application object App(args...) made and registered, StartLibApp, the answer
+// finished, then the object destroyed and unregistered. Answers StartLibApp's status.
+template <typename App, typename... Args>
+int RunLibApp(const char* name, int argc, char** argv, Args&&... args)
+{
+    if (!init_cgi(name, argc, argv))
+        return cgi_exit;   // answered 400 when refused, else not at all
+    auto app = std::make_unique<App>(std::forward<Args>(args)...);
+    SetApp(app.get());
+    const int status = StartLibApp(argc, argv);
+    finish_cgi();
+    app.reset();
+    SetApp(nullptr);
+    return status;
+}
 // SetVersionInfo with the program's version, the database version and the stored "VersionID".
 void SetVersionInfo2();
 const char* GetDBVersionID();                         // "51.01.018"

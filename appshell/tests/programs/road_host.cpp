@@ -26,7 +26,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
@@ -78,14 +77,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("road", argc, argv))
-        return cgi_exit;
     const char* number = std::getenv("ROAD_APP_NUMBER");
-    auto app = std::make_unique<CRoadHost>(number ? static_cast<unsigned>(std::atoi(number)) : 1010);
-    SetApp(app.get());
-    int status = StartLibApp(argc, argv);
-    finish_cgi();
-    app.reset();
-    SetApp(nullptr);
-    return status;
+    return RunLibApp<CRoadHost>("road", argc, argv, number ? static_cast<unsigned>(std::atoi(number)) : 1010);
 }

@@ -45,7 +45,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -270,13 +269,5 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("kit", argc, argv))
-        return cgi_exit;
-    auto app = std::make_unique<CScreenKitHost>();
-    SetApp(app.get());
-    int status = StartLibApp(argc, argv);
-    finish_cgi();
-    app.reset();
-    SetApp(nullptr);
-    return status;
+    return RunLibApp<CScreenKitHost>("kit", argc, argv);
 }

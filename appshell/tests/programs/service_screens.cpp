@@ -90,13 +90,5 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("service_screens", argc, argv))
-        return cgi_exit;
-    auto app = std::make_unique<CServiceScreens>();
-    SetApp(app.get());
-    const int status = StartLibApp(argc, argv);
-    finish_cgi();
-    app.reset();
-    SetApp(nullptr);
-    return status;
+    return RunLibApp<CServiceScreens>("service_screens", argc, argv);
 }
