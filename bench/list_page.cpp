@@ -85,10 +85,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("bench_list", argc, argv)) return cgi_exit;
-    fpOut = cgiOut;
-    SetVersionInfo("51.01.001", "51.01.001");
-    VarSet("imgDir", "images");
+    if (!StartTestProgram("bench_list", argc, argv))
+        return cgi_exit;
 
     CListApp app;
     return ServeTestPage(app, [](CMyDB&) {

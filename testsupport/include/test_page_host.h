@@ -1,17 +1,40 @@
 #pragma once
-// The request of a test program that hosts a screen without sign-in: what the shell's road does
-// around a program's Run (the process-wide database, the form mark, the session received with the
-// request), then Finish, the session saved and the request ended. `prepare` runs once the database is
-// open and before the session is read; answering false skips Run (the page then shows the errors).
+// The start of a test program (StartTestProgram) and the request of one that hosts a screen without
+// sign-in (ServeTestPage): what the shell's road does around a program's Run (the process-wide
+// database, the form mark, the session received with the request), then Finish, the session saved
+// and the request ended. `prepare` runs once the database is open and before the session is read;
+// answering false skips Run (the page then shows the errors).
 // Compiles only in programs that link htmlui.
 
 #include "basicapp.h"
 #include "company.h"
 
 #include "cgi_input.h"
+#include "cgi_output.h"
 #include "mydb.h"
 #include "session.h"
 #include "sysconfig.h"
+#include "utilities.h"
+
+// The start of a test program's main: the request parsed (false: return cgi_exit), the page written
+// to the CGI answer, the program's version and the images folder.
+inline bool StartTestProgram(const char* name, int argc, char** argv)
+{
+    if (!init_cgi(name, argc, argv))
+        return false;
+    fpOut = cgiOut;
+    SetVersionInfo("51.01.001", "51.01.001");
+    VarSet("imgDir", "images");
+    return true;
+}
+
+// A company whose users write dates day first and numbers with a decimal comma.
+inline void UseDayFirstCompany()
+{
+    CParameters::SetParameter("cmp_num_fmt", ",.");
+    CParameters::SetParameter("cmp_date_fmt", "dd-mm-yyyy");
+    CParameters::SetLoaded();
+}
 
 template <typename Prepare>
 int ServeTestPage(CBasicApp& app, Prepare&& prepare)

@@ -48,6 +48,8 @@
 #include "users.h"
 #include "utilities.h"
 
+#include "test_page_host.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,15 +158,10 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("contracts_page", argc, argv))
+    if (!StartTestProgram("contracts_page", argc, argv))
         return cgi_exit;
-    fpOut = cgiOut;
-    SetVersionInfo("51.01.001", "51.01.001");
-    VarSet("imgDir", "images");
     VarSet("menuMain", "contracts_page.cgi");
-    CParameters::SetParameter("cmp_num_fmt", ",.");
-    CParameters::SetParameter("cmp_date_fmt", "dd-mm-yyyy");
-    CParameters::SetLoaded();
+    UseDayFirstCompany();
     SetDocLangID("PT");
     Frame.SetAreaCode("D");
     Frame.SetEntType(etCustomer);

@@ -53,15 +53,9 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("import_screens", argc, argv))
+    if (!StartTestProgram("import_screens", argc, argv))
         return cgi_exit;
-    fpOut = cgiOut;
-    SetVersionInfo("51.01.001", "51.01.001");
-    VarSet("imgDir", "images");
-    // A company whose users write dates day first and numbers with a decimal comma.
-    CParameters::SetParameter("cmp_num_fmt", ",.");
-    CParameters::SetParameter("cmp_date_fmt", "dd-mm-yyyy");
-    CParameters::SetLoaded();
+    UseDayFirstCompany();
     CImportScreens app;
     return ServeTestPage(app);
 }

@@ -33,6 +33,8 @@
 #include "sysconfig.h"
 #include "utilities.h"
 
+#include "test_page_host.h"
+
 #include <string>
 
 namespace {
@@ -108,14 +110,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("shell_pages", argc, argv))
+    if (!StartTestProgram("shell_pages", argc, argv))
         return cgi_exit;
-    fpOut = cgiOut;
-    SetVersionInfo("51.01.001", "51.01.001");
-    VarSet("imgDir", "images");
-    CParameters::SetParameter("cmp_num_fmt", ",.");
-    CParameters::SetParameter("cmp_date_fmt", "dd-mm-yyyy");
-    CParameters::SetLoaded();
+    UseDayFirstCompany();
 
     // What the application shell's dispatcher does for every request.
     CQuorinSession::SetEnvSID(static_cast<unsigned long>(GetCGILong("sid")));

@@ -30,6 +30,8 @@
 #include "sysconfig.h"
 #include "users.h"
 
+#include "test_page_host.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,7 +85,16 @@ public:
     const char* ScriptName() override { return "sn_screens.cgi"; }
     bool Authenticate() override { return true; }
 
+    // ServeTestPage saves the session only; the screens keep their choices in the user profile too.
     bool Run() override
+    {
+        const bool done = Screen();
+        UserProfile.Save();
+        return done;
+    }
+
+private:
+    bool Screen()
     {
         const std::string screen = GetCGIValue("screen");
         if (screen == "picker") {
@@ -114,35 +125,16 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("sn_screens", argc, argv))
+    if (!StartTestProgram("sn_screens", argc, argv))
         return cgi_exit;
-    fpOut = cgiOut;
-    SetVersionInfo("51.01.001", "51.01.001");
-    VarSet("imgDir", "images");
     SetDocLangID("PT");
     Frame.SetAreaCode("N");
     Frame.SetEntType(etCustomer);
 
     CSNScreens app;
-    SetApp(&app);
-    if (app.Start()) {
-        CMyDB* db = app.GetDatabase();
-        SetDatabase(db);
-        SetFormDataSubmited(GetCGILong("bFmDat") == 1618);
+    return ServeTestPage(app, [](CMyDB& db) {
         SetAtHome(GetCGILong("home") != 0);
-        CQuorinSession::SetEnvSID(static_cast<unsigned long>(GetCGILong("sid")));
-        CQuorinSession::SetOldActionField(GetCGIValue("aCx"));
-        const bool ready = GetCGILong("seed") == 0 || Seed(*db);
-        Session.GetSID();
         CQuorinUser::SetUserRFI(1);
-        if (ready)
-            app.Run();
-        app.Finish();
-        Session.Save();
-        UserProfile.Save();
-    }
-    SetDatabase(nullptr);
-    SetApp(nullptr);
-    finish_cgi();
-    return 0;
+        return GetCGILong("seed") == 0 || Seed(db);
+    });
 }

@@ -211,11 +211,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("template_page", argc, argv))
+    if (!StartTestProgram("template_page", argc, argv))
         return cgi_exit;
-    fpOut = cgiOut;
-    SetVersionInfo("51.01.001", "51.01.001");
-    VarSet("imgDir", "images");
     VarSet("menuMain", "template_page.cgi");
     Frame.SetEntType(etCustomer);
     CTemplatePage app;

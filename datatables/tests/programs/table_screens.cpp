@@ -201,10 +201,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("table_screens", argc, argv)) return cgi_exit;
-    fpOut = cgiOut;
-    SetVersionInfo("51.01.001", "51.01.001");
-    VarSet("imgDir", "images");
+    if (!StartTestProgram("table_screens", argc, argv))
+        return cgi_exit;
     VarSet("cmpName", "Test Company");
     SetAtHome(Flag("home"));
     if (Flag("print")) CAppStatus::SetPrinting(true);

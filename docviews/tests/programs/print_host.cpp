@@ -55,14 +55,9 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("print_host", argc, argv))
+    if (!StartTestProgram("print_host", argc, argv))
         return cgi_exit;
-    fpOut = cgiOut;
-    SetVersionInfo("51.01.001", "51.01.001");
-    VarSet("imgDir", "images");
-    CParameters::SetParameter("cmp_num_fmt", ",.");
-    CParameters::SetParameter("cmp_date_fmt", "dd-mm-yyyy");
-    CParameters::SetLoaded();
+    UseDayFirstCompany();
     SetDocLangID("PT");
     Frame.SetAreaCode("D");
     Frame.SetEntType(etCustomer);

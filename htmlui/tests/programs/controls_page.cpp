@@ -27,6 +27,8 @@
 #include "users.h"
 #include "utilities.h"
 
+#include "test_page_host.h"
+
 #include <string>
 
 namespace {
@@ -132,11 +134,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("controls_page", argc, argv))
+    if (!StartTestProgram("controls_page", argc, argv))
         return cgi_exit;
-    fpOut = cgiOut;
-    SetVersionInfo("51.01.001", "51.01.001");
-    VarSet("imgDir", "images");
     CControlsPage app;
     SetApp(&app);
     if (app.Start()) {

@@ -27,6 +27,8 @@
 #include "options.h"
 #include "sysconfig.h"
 
+#include "test_page_host.h"
+
 #include <cstdio>
 #include <string>
 
@@ -129,10 +131,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!init_cgi("framed_page", argc, argv)) return cgi_exit;
-    fpOut = cgiOut;
-    SetVersionInfo("51.01.001", "51.01.001");
-    VarSet("imgDir", "images");
+    if (!StartTestProgram("framed_page", argc, argv))
+        return cgi_exit;
     VarSet("ProductTitle", "_sTest_Product");
     CFramedPage app;
     SetApp(&app);

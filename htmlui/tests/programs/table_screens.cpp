@@ -254,16 +254,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (!init_cgi("table_screens", argc, argv))
+    if (!StartTestProgram("table_screens", argc, argv))
         return cgi_exit;
-    fpOut = cgiOut;
-    SetVersionInfo("51.01.001", "51.01.001");
-    VarSet("imgDir", "images");
     VarSet("ProductTitle", "_sTest_Product");
-    // A company whose users write dates day first and numbers with a decimal comma.
-    CParameters::SetParameter("cmp_num_fmt", ",.");
-    CParameters::SetParameter("cmp_date_fmt", "dd-mm-yyyy");
-    CParameters::SetLoaded();
+    UseDayFirstCompany();
     CTableScreens app;
     return ServeTestPage(app);
 }
