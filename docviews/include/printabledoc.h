@@ -100,8 +100,12 @@ public:
     // The settings of the series, the template ("%s: %s (1)" with "_eMissing_file" when none) and
     // the run of DocPrintNormal or DocPrintLabel.
     bool checkSettingsAndPrint();
-    // Whether a template would be found for the document, without printing.
+    // Whether a template would be found for the document, without printing and without reporting
+    // a missing one (the toolbar shows its own warning).
     bool CheckPrintFile();
+    // The row of the loaded document's series (dhd_ser and dhd_typcod in the document language), read
+    // once; false with "_sDocument_Series_not_loaded" when there is none.
+    bool GetDocSeries(ser_stru& series);
 
     // ---- The template language -------------------------------------------------------------------------
     // One template line: toggles, column arithmetic and variables.
@@ -144,6 +148,8 @@ public:
 
 private:
     friend class CPrintVariables;           // the vocabulary of the variables (src/printvars*.cpp)
+
+    bool LoadDocSeries();                   // GetDocSeries without the copy; reads the header first
 
     enum Toggle : unsigned {
         tgNoPdf, tgPdf, tgSrep, tgShipping,
@@ -195,9 +201,9 @@ private:
 // layout number (set to 0 when the file is found only under www/html/0); `mode` the sixth status
 // character as a number; `origin` the first character of dhd_f_go; `rawModel` the layout number
 // before 99 was replaced. True with the full path; false with `path` the series file name, and with
-// "_sMissing_template_file" reported when there is none.
+// "_sMissing_template_file" reported when there is none (unless `report` is off: a question only).
 bool GetDocPrintTemplate(const char* seriesFile, unsigned& select, const char* typcod, unsigned mode, char origin,
-                         std::string& path, unsigned rawModel);
+                         std::string& path, unsigned rawModel, bool report = true);
 // The path of a named template file under "documents", "www/html" or the company's documents
 // folder, in that order; "" when none exists.
 std::string LocateTemplateFile(const char* name);
@@ -212,3 +218,8 @@ void DrawTaxResume(const std::vector<dvl_stru>& taxes, bool table, const char* s
 // that will send the body. In diagnostics mode the field is logged, except the value of "s_code",
 // which never is.
 void AddPostField(CCURL& client, std::string& body, const char* name, const char* value);
+
+// ---- Print choices ---------------------------------------------------------------------------------------------
+// Whether printouts of the type code follow the user profile's "hideprice": the letters G, N and T,
+// and 1 and 2 other than the stock side's.
+bool MayHidePrices(const char* typcod);

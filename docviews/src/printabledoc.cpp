@@ -36,8 +36,10 @@ bool IsPrintLanguage(const char* language)
     return *language && languages.LookupKeyUnsafe(language) != nullptr;
 }
 
-// The types whose printouts may hide prices: delivery and consignment papers, and the internal
-// stock papers of the letters 1 and 2 other than the stock side's.
+}  // namespace
+
+// Delivery and consignment papers, and the internal stock papers of the letters 1 and 2 other than
+// the stock side's.
 bool MayHidePrices(const char* typcod)
 {
     const char letter = typcod[0];
@@ -45,8 +47,6 @@ bool MayHidePrices(const char* typcod)
         return true;
     return (letter == '1' || letter == '2') && typcod[1] != 'a';
 }
-
-}  // namespace
 
 CPrintableDocument::CPrintableDocument(EntTypeEnum type, CRenderVar* owner) : CKelmDoc(type), m_pOwner(owner)
 {
@@ -98,10 +98,9 @@ const char* CPrintableDocument::GetDocPrintFileName()
     return GetPrintFileName(m_Head, m_sPrintFileName);
 }
 
-bool CPrintableDocument::printDocument()
+bool CPrintableDocument::LoadDocSeries()
 {
     m_Head.GetData(m_Header);
-    m_bOpt3 = !(m_Header.dhd_sh == 0) || !(m_Header.dhd_irsnet == 0);
     if (!m_bSeriesLoaded || !m_Series.IsRowLoaded()) {
         CMyDB* db = m_Series.GetDatabase();
         const std::string where = db ? std::string("ser_id='") + db->EscapeSQLString(m_Header.dhd_ser) +
@@ -114,6 +113,22 @@ bool CPrintableDocument::printDocument()
             return false;
         }
     }
+    return true;
+}
+
+bool CPrintableDocument::GetDocSeries(ser_stru& series)
+{
+    if (!LoadDocSeries())
+        return false;
+    m_Series.GetData(series);
+    return true;
+}
+
+bool CPrintableDocument::printDocument()
+{
+    if (!LoadDocSeries())
+        return false;
+    m_bOpt3 = !(m_Header.dhd_sh == 0) || !(m_Header.dhd_irsnet == 0);
     if (!checkSettingsAndPrint())
         return false;
     const std::string title = GetDocName();
@@ -198,5 +213,5 @@ bool CPrintableDocument::CheckPrintFile()
     }
     std::string path;
     return GetDocPrintTemplate(series.ser_print, select, m_Header.dhd_typcod, ModeDigit(), m_Header.dhd_f_go[0], path,
-                               select);
+                               select, false);
 }

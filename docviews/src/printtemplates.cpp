@@ -91,7 +91,7 @@ bool SearchTemplate(const std::string& name, unsigned& select, std::string& path
 }  // namespace
 
 bool GetDocPrintTemplate(const char* seriesFile, unsigned& select, const char* typcod, unsigned mode, char origin,
-                         std::string& path, unsigned rawModel)
+                         std::string& path, unsigned rawModel, bool report)
 {
     const std::string own = seriesFile ? seriesFile : "";
     if (!own.empty() && FileExists(own.c_str())) {
@@ -112,7 +112,7 @@ bool GetDocPrintTemplate(const char* seriesFile, unsigned& select, const char* t
         fallback = nullptr;
     }
     path = own;
-    if (own.empty())
+    if (own.empty() && report)
         TrackError(errProgram, "%s", qvString2(nullptr, "_sMissing_template_file"));
     return false;
 }

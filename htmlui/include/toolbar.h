@@ -75,6 +75,9 @@ public:
 
 protected:
     ToolbarItem& NewItem(unsigned char kind, const char* name);
+    // "_aPrint" (and "_aPDF") calling the given client functions with this page's print address.
+    void AddPrintControlCalling(const char* printFunction, const char* pdfFunction, const char* extraQuery,
+                                bool withPDF);
 
 private:
     void RenderUpperPart();

@@ -140,11 +140,17 @@ void CProtoToolbar::AddSpacer()
 
 void CProtoToolbar::AddPrintControl(const char* extraQuery, bool withPDF)
 {
+    AddPrintControlCalling("qvPrint", "qvPDF", extraQuery, withPDF);
+}
+
+void CProtoToolbar::AddPrintControlCalling(const char* printFunction, const char* pdfFunction,
+                                           const char* extraQuery, bool withPDF)
+{
     std::string print = PrintLink(extraQuery);
-    AddControlHandled("_aPrint", "print.png", "onclick", "qvPrint", print.c_str());
+    AddControlHandled("_aPrint", "print.png", "onclick", printFunction, print.c_str());
     if (withPDF) {
         std::string pdf = PDFLink(extraQuery);
-        AddControlHandled("_aPDF", "pdf.png", "onclick", "qvPDF", pdf.c_str());
+        AddControlHandled("_aPDF", "pdf.png", "onclick", pdfFunction, pdf.c_str());
     }
 }
 

@@ -204,3 +204,10 @@ function checkContent(id, label) {
   if (field && field.focus) field.focus();
   return false;
 }
+
+/* The cancel control of template pages (the reason page of a void, say): the form is sent without
+   its checks, so a required field left empty does not hold the user there. */
+function onQuit() {
+  bCancelPressed = true;
+  return true;
+}

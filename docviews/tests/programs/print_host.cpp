@@ -7,31 +7,19 @@
 
 #include "printabledoc.h"
 
-#include "basicapp.h"
-#include "company.h"
-#include "kelmmodule.h"
-#include "params.h"
-
 #include "appstatus.h"
 #include "cgi_input.h"
 #include "cgi_output.h"
-#include "sysconfig.h"
-#include "users.h"
-#include "utilities.h"
 
-#include "test_page_host.h"
+#include "document_host.h"
 
 #include <cstdio>
 
 namespace {
 
-class CPrintHost : public CBasicApp {
+class CPrintHost : public CDocumentTestHost {
 public:
-    CPrintHost() : CBasicApp("print_host", "") {}
-    unsigned AppNumber() override { return 1010; }
-    const char* DefaultTitle() override { return "_sDocuments"; }
-    const char* ScriptName() override { return "print_host.cgi"; }
-    bool Authenticate() override { return true; }
+    CPrintHost() : CDocumentTestHost("print_host") {}
 
     bool Run() override
     {
@@ -55,13 +43,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!StartTestProgram("print_host", argc, argv))
+    if (!StartDocumentProgram("print_host", argc, argv))
         return cgi_exit;
-    UseDayFirstCompany();
-    SetDocLangID("PT");
-    Frame.SetAreaCode("D");
-    Frame.SetEntType(etCustomer);
-    CQuorinUser::SetUserRFI(1);
     CPrintHost app;
     return ServeTestPage(app);
 }

@@ -2,7 +2,7 @@
 // ampersands: the confirmation of a delete and of a cancelled change show those texts whole, and
 // the buttons do what the answer to them says.
 // usage: node currencies_page.mjs BASEURL
-import { withBrowser, watchedPage, check, noProblems, finish } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblems, finish, answerDialog } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/shell_pages.cgi`;
@@ -10,18 +10,6 @@ const program = `${base}/cgi-bin/shell_pages.cgi`;
 const deleteQuestion = 'Apagar moeda. Os dados d\'esta moeda perdem-se: "tudo" & mais';
 const cancelQuestion = 'As alteracoes nao ficam d\'aqui & "nunca"';
 const listedCodes = (page) => page.locator('td.list tr td:nth-child(2) a').allTextContents();
-
-// Clicks and answers the one dialog the click opens; gives its text.
-async function answerDialog(page, click, accept) {
-  let text = null;
-  page.once('dialog', async (dialog) => {
-    text = dialog.message();
-    if (accept) await dialog.accept(); else await dialog.dismiss();
-  });
-  if (accept) await Promise.all([page.waitForNavigation(), click()]);
-  else await click();
-  return text;
-}
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);

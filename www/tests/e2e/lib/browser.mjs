@@ -70,3 +70,16 @@ export async function signIn(page, program) {
   await Promise.all([page.waitForNavigation(), page.locator('#aLogin').click()]);
   return page.inputValue('input[name=sid]');
 }
+
+// Runs `act` (a click, a key) and answers the one dialog it opens; gives the dialog's text. An
+// accepted dialog is expected to send the page, so the navigation is awaited too.
+export async function answerDialog(page, act, accept) {
+  let text = null;
+  page.once('dialog', async (dialog) => {
+    text = dialog.message();
+    if (accept) await dialog.accept(); else await dialog.dismiss();
+  });
+  if (accept) await Promise.all([page.waitForNavigation(), act()]);
+  else await act();
+  return text;
+}
