@@ -355,8 +355,7 @@ bool CDocFormHead::RenderVar(const char* name, bool doubleDollar, bool query)
         const bool warn = std::strcmp(date.GetY4MD(), dtToday().GetY4MD()) != 0;
         if (warn)
             cgiouts("<div class=\"warn\">");
-        std::string handler = "onchange=\"submit_form(this,event)\"";
-        head.DrawFieldData("dhd_dt", m_bEditable, false, &handler);
+        head.DrawFieldData("dhd_dt", m_bEditable, true, nullptr);   // a new date re-posts the page
         if (warn)
             cgiouts("</div>");
         AddDrawn(head.GetCol("dhd_dt"));
