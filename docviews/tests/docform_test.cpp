@@ -166,3 +166,42 @@ TEST_F(DocForms, EntityBoxLastRowAndEscapedTexts)
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of the totals block and the payment block by the kind of document.
+TEST_F(DocForms, TotalsRowsByKind)
+{
+    struct {
+        const char* typcod;
+        const char* status;
+        const char* set;         // more header values, "column=value"
+        const char* present;     // "" when nothing is required
+        const char* absent;
+    } cases[] = {
+        {"Pc", "000001", "", "total-amount", "net-amount"},   // a receipt without withholding
+        {"1a", "000002", "dhd_taxes=5", "net-amount", "taxes-vat"},
+        {"1a", "000002", "dhd_taxes3=5", "total-amount", "taxes-sdt"},
+        {"1a", "000002", "dhd_taxes2=5", "total-amount", "taxes-eco"},
+        {"Ic", "D00002", "dhd_taxes=5", ">ST<", "doc_tax"},   // a draft shown read-only
+        {"Rc", "000002", "", "total-amount", "payment child1"},
+        {"Rc", "000002", "dhd_tendered=5", "(Preferential)", "budget-info"},   // no headings to choose
+        {"Sc", "000002", "", "paymt-it dhd_pay_type", "(Preferential)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typcod) + " " + c.set);
+        CDocDetails screen;
+        Header(screen, c.typcod, c.status);
+        if (*c.set) {
+            const std::string set = c.set;
+            const size_t eq = set.find('=');
+            screen.Document().HeadTable().Set(set.substr(0, eq).c_str(), set.substr(eq + 1).c_str());
+        }
+        const std::string out = Drawn([&] { screen.FormTotals()->RenderVar("dhd_totals", false, false); });
+        if (*c.present)
+            EXPECT_NE(out.find(c.present), std::string::npos) << out;
+        EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
+    }
+}
+
+}  // namespace
