@@ -208,8 +208,7 @@ bool CKelmFormDocRow::LeftOut(const char* name, unsigned& counter)
     const bool sdi = VarGetBool("ind.SDI");
     const bool quantities = QuantityLayout();
     counter = 0;
-    if ((Is(name, "dit_s_qty") && !OneOf(m_cDoc, "ON")) || (Is(name, "dit_auxp1") && !m_pDoc->HasTax1() && false) ||
-        (Is(name, "dit_op1") && !m_pDoc->HasOpt1()) || (Is(name, "dit_op2") && !m_pDoc->HasOpt2() && !sdi) ||
+    if ((Is(name, "dit_s_qty") && !OneOf(m_cDoc, "ON")) || (Is(name, "dit_op1") && !m_pDoc->HasOpt1()) || (Is(name, "dit_op2") && !m_pDoc->HasOpt2() && !sdi) ||
         (Is(name, "dit_batch") && !m_pDoc->HasBatch() && !sdi)) {
         counter = 1;
         return true;
