@@ -156,3 +156,30 @@ TEST_F(DocScreenStates, ClosingAnOrderByLinkNeedsTheRights)
 }
 
 }  // namespace
+
+namespace {
+
+// Requests that name no document the screen can show: an empty document, or the host's list.
+// The purchase's record number is free among the customer documents of this world.
+TEST_F(DocScreenTest, RequestsThatNameNoDocument)
+{
+    const unsigned long purchase = Document(m_world.purchaseSeries, etSupplier, {"1"});
+    const unsigned long missing = purchase + 1000;
+    struct {
+        std::string query;
+        const char* host;
+    } cases[] = {
+        {"DDet:stt=110&DDet:rfi=abc", "shown=0 stt=110 rfi=0 tmpdoc=0"},   // no number: the list
+        {"DDet:stt=110&DDet:rfi=" + Id(missing), "shown=1 stt=110 rfi=0 tmpdoc=0"},   // shown empty
+        {"DDet:stt=110&DDet:rfi=" + Id(purchase), "shown=1 stt=110 rfi=0 tmpdoc=0"},  // of the other side
+        {"DDet:stt=999&DDet:rfi=0", "shown=0 stt=0 rfi=0 tmpdoc=0"},       // no such state
+        {"DDet:stt=0&DDet:rfi=0", "shown=0 stt=0 rfi=0 tmpdoc=0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        CgiBrowser browser = Screen();
+        EXPECT_EQ(Host(browser.Get(c.query)), c.host);
+    }
+}
+
+}  // namespace
