@@ -146,6 +146,18 @@ public:
     // and true without doing anything while the gateway is off.
     bool generateEasypaymentRef();
 
+    // ---- The tables the record screen's forms draw (they live as long as the document) ----------------
+    CDocHeadForm& HeadTable() { return m_Head; }
+    CDocItems& ItemsTable() { return m_Items; }
+    CEntityFile& EntityTable() { return m_Entity; }
+    CEntFormAddress& BillAddrTable() { return m_BillAddr; }
+    CDocValue& TaxLinesTable() { return m_Values; }
+    CStockItem& ArticleTable() { return m_Article; }
+    CEntityContact& ContactTable() { return m_Contact; }
+    CDocTaxes& Taxes() { return m_Taxes; }
+    CDocSignature& SignatureTable() { return m_Signature; }
+    CDocumentSeries& SeriesTable() { return m_Series; }
+
 private:
     friend class CPrintVariables;           // the vocabulary of the variables (src/printvars*.cpp)
 

@@ -224,6 +224,9 @@ private:
                         "adr_3, adr_4) VALUES (" + Id(party) + ", '" + type + "', 'Morada', '" + line +
                         "', 'Lisboa', '1000-001', 'PT')");
     }
+
+protected:
+    // A numbered series of the type code (letter and side) in the world's language.
     unsigned long Series(const char* id, const char* typcod, const char* family, const char* title)
     {
         return InsertId(std::string("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "

@@ -1,0 +1,454 @@
+// The line table of the record screen: the title row and one row per line, drawn with the same
+// column rules as the entry row so that their cells line up.
+#include "docdetails.h"
+
+#include "company.h"
+#include "controls.h"
+#include "privileges.h"
+#include "querylink.h"
+
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "dockinds.h"
+#include "htmltable.h"
+#include "mydb.h"
+#include "resources.h"
+#include "sysconfig.h"
+#include "users.h"
+#include "utilities.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool OneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
+
+// What both the title row and the line rows read of the document and the company.
+struct LineColumns {
+    char doc = 0, ent = 0;
+    bool taxIncluded = false, stock = false, noPrices = false, orders = false;
+    bool dsc1 = false, dsc2 = false, dsc3 = false, tax1 = false, tax2 = false;
+};
+
+LineColumns Columns(CPrintableDocument& doc)
+{
+    LineColumns c;
+    const char* typcod = doc.HeadTable().GetStr("dhd_typcod");
+    c.doc = typcod[0];
+    c.ent = c.doc ? typcod[1] : 0;
+    const char* status = doc.HeadTable().GetStr("dhd_s_stt");
+    c.taxIncluded = std::strlen(status) > 3 && (status[3] == '1' || status[3] == '2');
+    c.stock = OneOf(c.doc, "12") && c.ent == 'a';
+    c.noPrices = NoSeePrices();
+    c.orders = c.doc == 'O' || c.doc == 'N';
+    c.dsc1 = doc.HasDisct1();
+    c.dsc2 = c.dsc1 && doc.HasDisct2();
+    c.dsc3 = c.dsc2 && doc.HasDisct3();
+    c.tax1 = doc.HasTax1() && !c.stock;
+    c.tax2 = doc.HasTax2() && !c.stock;
+    return c;
+}
+
+void Text(CHtml& html, char align, int span, const char* cls, const char* key)
+{
+    if (align == 'R')
+        html.CellBeginR(span, cls);
+    else
+        html.CellBeginL(span, cls);
+    cgiouts(qvString2(nullptr, key));
+    html.CellEnd();
+}
+
+void Label(CHtml& html, CKelmTable& table, char align, int span, const char* cls, const char* name,
+           const char* before = "")
+{
+    if (align == 'R')
+        html.CellBeginR(span, cls);
+    else
+        html.CellBeginL(span, cls);
+    cgiouts(before);
+    table.DrawFieldLabel(name);
+    html.CellEnd();
+}
+
+void Field(CHtml& html, CKelmTable& table, char align, int span, const char* name, const char* cls = "ItDat")
+{
+    if (align == 'R')
+        html.CellBeginR(span, cls);
+    else
+        html.CellBeginL(span, cls);
+    table.DrawFieldData(name, false, false, nullptr);
+    html.CellEnd();
+}
+
+}  // namespace
+
+void CDocDetails::DocRowTitle(CHtml& html, const char* cellClass, bool rowIds)
+{
+    const LineColumns c = Columns(m_Doc);
+    const unsigned mode = LineMode();
+    html.RowBegin(rowIds ? "id=\"row-ctrls-0\"" : "");
+    const std::string first = std::string(cellClass) + "\" id=\"rowCtrls";
+    Text(html, 'L', 1, first.c_str(), "_sLine");
+    const char* cls = cellClass;
+    auto taxTitles = [&] {
+        if (c.tax1)
+            Label(html, m_Items, 'R', 1, cls, "dit_tax", c.taxIncluded ? "" : "+");
+        if (c.tax2)
+            Label(html, m_Items, 'R', 1, cls, "dit_tax2");
+    };
+    auto discountTitles = [&] {
+        if (c.dsc1)
+            Text(html, 'R', 1, cls, "_sDisc");
+        if (c.dsc2)
+            Text(html, 'R', 1, cls, "_sDisc_2");
+        if (c.dsc3)
+            Text(html, 'R', 1, cls, "_sDisc_3");
+    };
+    switch (mode) {
+    case 1:
+        Label(html, m_Items, 'L', 2, cls, "dit_descr");
+        Text(html, 'R', 1, cls, "_sDocument");
+        html.CellBeginR(1, cls);
+        cgiout("%s (%%)", qvString2(nullptr, "_sSettlement"));
+        html.CellEnd();
+        html.CellBeginR(1, cls);
+        cgiout("%s (%s)", qvString2(nullptr, "_sSettlement"), m_Doc.HeadTable().GetStr("dhd_cur"));
+        html.CellEnd();
+        Text(html, 'R', 1, cls, "_sPaid_Amt");
+        Text(html, 'L', 1, cls, "&nbsp;");
+        break;
+    case 4:
+        Label(html, m_Items, 'L', 2, cls, "dit_descr");
+        Text(html, 'R', 1, cls, "_sAmount");
+        break;
+    case 6:
+    case 7:
+        Label(html, m_Items, 'L', 1, cls, "dit_kit_id");
+        Label(html, m_Items, 'L', 2, cls, "dit_descr");
+        Label(html, m_Items, 'R', 1, cls, "dit_qty");
+        Label(html, m_Items, 'L', 1, cls, "dit_unit");
+        if (mode == 7) {
+            Text(html, 'R', 1, cls, "&nbsp;");
+            break;
+        }
+        Text(html, 'L', 1, cls, "_sTotal_Qty");
+        if (!c.noPrices) {
+            if (m_Doc.GetProdRecord().kit_s_hdn[0] == '2')
+                Text(html, 'R', 1, cls, "_sSales_Price");
+            else
+                Label(html, m_Items, 'R', 1, cls, "dit_uc");
+            Label(html, m_Items, 'R', 1, cls, "dit_tliq");
+        }
+        break;
+    case 8:
+        Label(html, m_Items, 'L', 2, cls, "dit_descr");
+        Text(html, 'L', 1, cls, "_sDocument");
+        Text(html, 'R', 1, cls, "_sAmount");
+        if (c.tax1) {
+            Label(html, m_Items, 'R', 1, cls, "dit_tax", c.taxIncluded ? "" : "+");
+            Text(html, 'R', 1, cls, "_sST_Amount");
+        } else {
+            Text(html, 'R', 1, cls, "&nbsp;");
+        }
+        break;
+    default: {
+        html.CellBeginL(1, cls);
+        m_Items.DrawFieldLabel("dit_kit_id");
+        // Sorting rewrites the line order of a working copy only.
+        if (m_Doc.GetRows().size() > 1 && m_Doc.HeadTable().IsTemporary() && !m_Doc.HasSNItems()) {
+            cgiouts("&nbsp;");
+            DrawControl2("_aSort_Descending", nullptr, "sort_desc.png");
+            DrawControl2("_aSort_Ascending", nullptr, "sort_asc.png");
+        }
+        html.CellEnd();
+        Label(html, m_Items, 'L', 2, cls, "dit_descr");
+        if (m_bBatch)
+            Label(html, m_Items, 'L', 1, cls, "dit_batch");
+        if (m_bFurniture)
+            Text(html, 'C', 2, cls, "_sFinishing");
+        else {
+            if (m_Doc.HasOpt1())
+                Label(html, m_Items, 'L', 1, cls, "dit_op1");
+            if (m_Doc.HasOpt2())
+                Label(html, m_Items, 'L', 1, cls, "dit_op2");
+        }
+        Label(html, m_Items, 'R', 1, cls, "dit_qty");
+        if (c.orders)
+            Label(html, m_Items, 'R', 1, cls, "dit_s_qty");
+        if (!m_bBatch)
+            Text(html, 'L', 1, cls, "_sUn");
+        if (!c.noPrices) {
+            Label(html, m_Items, 'R', 1, cls, "dit_up");
+            discountTitles();
+        }
+        taxTitles();
+        if (!c.noPrices)
+            Label(html, m_Items, 'R', 1, cls, "dit_tliq");
+        break;
+    }
+    }
+    html.RowEnd();
+    html.SetAlternatingRowColor(1);
+}
+
+void CDocDetails::DrawItemLink(const char*, bool link)
+{
+    const long item = m_Items.GetInt("dit_itm");
+    if (!link || item == 0) {
+        m_Items.DrawFieldData("dit_kit_id", false, false, nullptr);
+        return;
+    }
+    std::string query = BuildQueryLine("kitrfi=%ld&app=%s&PBrw:stt=%d&PDet:stt=%d&PDet:step=%d&pop_up=art_view",
+                                       item, "A", 101, 110, 1);
+    RemoveHTMLEntities(query);
+    cgiout("<a href=\"#rfi%ld\" onclick=\"qvWindow('%s')\">", item, ScriptStringInAttribute(query.c_str()).c_str());
+    m_Items.DrawFieldData("dit_kit_id", false, false, nullptr);
+    cgiouts("</a>");
+}
+
+void CDocDetails::DocRow(int number, dit_stru& line, CHtml& html)
+{
+    const LineColumns c = Columns(m_Doc);
+    const unsigned mode = LineMode();
+    m_Items.SetColIDSuffix(static_cast<unsigned>(line.rfi));
+    m_Items.SetData(line);
+
+    const bool editing = Editing();
+    const bool fromDelivery =
+        IsInvoiceFromDelivery(m_Doc.HeadTable().GetStr("dhd_typcod"), m_Doc.GetOriginDoc().dhd_typcod);
+    bool mayEdit = editing && (m_Doc.CanEditRows() || fromDelivery);
+    bool mayDelete = editing && m_Doc.CanDeleteRows();
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(line.dit_s_stt[0])));
+    if (m_State.GetState() == 202) {
+        if (c.orders && line.dit_s_qty != CDecimal(0))
+            mayDelete = false;
+        if (kind == 'D' && mode == 2)
+            mayEdit = false;
+    }
+    const unsigned previous = m_Items.NumberFlags(mode == 1 || mode == 4 || mode == 8 ? 0x201 : 1);
+
+    char attributes[128];
+    std::snprintf(attributes, sizeof attributes, "class=\"drowsel-%d\" id=\"row-%lu\" ditRFI=\"%lu\"",
+                  VarGetN("currentRow") ? 1 : 0, line.rfi, line.rfi);
+    html.RowBegin(attributes);
+    const std::string first = "rowno\" id=\"ditctl-" + std::to_string(line.rfi);
+    html.CellBeginL(1, first.c_str());
+    cgiout("<span class=\"rowno\">%d </span>", number);
+    if (!fromDelivery) {
+        auto button = [&](const char* cls, modeType state, const char* image, const char* text, const char* tip,
+                          const char* attr) {
+            cgiout("<a class=\"%s\" href=\"%s\"><img src=\"%s/%s\" alt=\"%s\" title=\"%s\" %s /></a>", cls,
+                   GetItemURL(state, line.rfi), VarGet("imgDir"), image, text, qvString2(nullptr, tip), attr);
+        };
+        if (mayEdit)
+            button("btn_sm row-edit", static_cast<modeType>(202), "edit_s.png", "Edit", "_aEdit", "class='row-edit'");
+        if (mayDelete)
+            button("btn_sm row-del", static_cast<modeType>(302), "delete_s.png", "Delete", "_sDelete", "class='row-del'");
+        if (mayEdit && !m_Doc.HasSNItems())
+            button("btn_sm row-ins", static_cast<modeType>(201), "add_s.png", "Add", "_aAdd", "class='row-ins'");
+    }
+    html.CellEnd();
+
+    auto description = [&](const char* cls, bool viewLink) {
+        html.CellBeginL(2, cls);
+        if (viewLink && kind == 'D') {
+            const char label = line.dit_s_lbl[0] ? line.dit_s_lbl[0] : '0';
+            cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"qvWindow('%s')\"><img src=\"%s/view_s.png\" alt=\"View\" "
+                   "title=\"%s\" /></a>",
+                   BuildQueryLine("pop_up=docview&typcod=%c%c&view_rfi=%ld", label, line.dit_typcod[1], line.dit_itm),
+                   VarGet("imgDir"), qvString2(nullptr, "_aView"));
+        }
+        m_Items.DrawFieldData("dit_descr", false, false, nullptr);
+        if (!m_Doc.ExpandedDocItems() && line.dit_descr2[0] && (kind == 'P' || mode == 6 || mode == 7)) {
+            cgiouts("<br />");
+            m_Items.DrawFieldData("dit_descr2", false, false, nullptr);
+        }
+        html.CellEnd();
+    };
+
+    switch (mode) {
+    case 1:
+        description("ItDat", true);
+        for (const char* name : {"dit_uc", "dit_dsc1", "dit_auxp1", "dit_up"})
+            Field(html, m_Items, 'R', 1, name);
+        Text(html, 'L', 1, "ItDat", "&nbsp;");
+        break;
+    case 4:
+        description("ItDat", true);
+        Field(html, m_Items, 'R', 1, c.taxIncluded ? "dit_uc" : "dit_up");
+        break;
+    case 6:
+    case 7:
+        html.CellBeginL(1, "ItDat");
+        DrawItemLink("dit_kit_id", kind == 'P' && (mode == 7 || !editing));
+        html.CellEnd();
+        description("ItDat", false);
+        if (mode == 7) {
+            Field(html, m_Items, 'R', 1, "dit_qty");
+            Field(html, m_Items, 'L', 1, "dit_unit");
+            Text(html, 'R', 1, "ItDat", "&nbsp;");
+            break;
+        }
+        Field(html, m_Items, 'R', 1, "dit_s_qty");
+        Field(html, m_Items, 'L', 1, "dit_unit");
+        Field(html, m_Items, 'R', 1, "dit_qty");
+        if (!c.noPrices) {
+            Field(html, m_Items, 'R', 1, "dit_uc");
+            Field(html, m_Items, 'R', 1, "dit_tliq");
+        }
+        break;
+    case 8:
+        description("ItDat", true);
+        Field(html, m_Items, 'R', 1, "dit_uc");
+        Field(html, m_Items, 'R', 1, "dit_up");
+        if (c.tax1) {
+            Field(html, m_Items, 'R', 1, "dit_tax");
+            Field(html, m_Items, 'R', 1, "dit_auxp2");
+        } else {
+            Text(html, 'R', 1, "ItDat", "&nbsp;");
+        }
+        break;
+    default:
+        DocRowGeneral(line, kind, html);
+        break;
+    }
+    html.RowEnd();
+    m_Items.NumberFlags(previous);
+}
+
+namespace {
+
+// Where each delivery of an order line went: "series number - quantity unit" per line. Voided and
+// temporary documents do not count.
+std::string Deliveries(CDocItems& items, const dit_stru& line)
+{
+    std::string text;
+    CMyDB db;
+    const char side = static_cast<char>(items.GetEntType());
+    if (!db.Open("SELECT dit_s_stt, dhd_ser,dhd_sqno,dit_qty,dit_unit FROM doc_%c_dhd doc, doc_%c_dit WHERE "
+                 "dit_org=%ld AND dit_dhd=doc.rfi AND dhd_s_stt NOT LIKE 'n_____' AND dhd_s_tmp='0'",
+                 side, side, static_cast<long>(line.rfi)))
+        return text;
+    while (db.Fetch()) {
+        const char* status = db.GetColValue(0);
+        if (!*status || status[0] == '0' || std::islower(static_cast<unsigned char>(status[0])))
+            continue;
+        text += std::string(db.GetColValue(1)) + " " + TrimLeft(db.GetColValue(2)) + " - " +
+                fmtnum(CDecimal(db.GetColValue(3)), 0, 5, fmtNoPad | fmtTrimRight | fmtCutZeros) + " " + db.GetColValue(4) + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+void CDocDetails::DocRowGeneral(const dit_stru& line, char kind, CHtml& html)
+{
+    const LineColumns c = Columns(m_Doc);
+    const bool articleLine = kind != 'D';
+    html.CellBeginL(1, "ItDat");
+    if (articleLine && line.dit_po_dit != 0 && line.dit_po_ref[0]) {
+        cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"qvWindow('%s')\">",
+               BuildQueryLine("pop_up=docview&typcod=0%c&view_rfi=%ld#dit_%ld", line.dit_typcod[1], line.dit_po_dhd,
+                              line.dit_po_dit));
+        cgiouts(HtmlEscaped(("[" + std::string(line.dit_po_ref) + "] ").c_str()).c_str());
+        cgiouts("</a>");
+    }
+    DrawItemLink("dit_kit_id", kind == 'P');
+    html.CellEnd();
+    const std::string descrClass = "ItDat\" id=\"dittxt-" + std::to_string(line.rfi);
+    html.CellBeginL(2, descrClass.c_str());
+    if (kind == 'D') {
+        const char label = line.dit_s_lbl[0] ? line.dit_s_lbl[0] : '0';
+        cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"qvWindow('%s')\"><img src=\"%s/view_s.png\" alt=\"View\" "
+               "title=\"%s\" /></a>",
+               BuildQueryLine("pop_up=docview&typcod=%c%c&view_rfi=%ld", label, line.dit_typcod[1], line.dit_itm),
+               VarGet("imgDir"), qvString2(nullptr, "_aView"));
+    }
+    m_Items.DrawFieldData("dit_descr", false, false, nullptr);
+    if (!m_Doc.ExpandedDocItems() && line.dit_descr2[0] && kind == 'P') {
+        cgiouts("<br />");
+        m_Items.DrawFieldData("dit_descr2", false, false, nullptr);
+    }
+    html.CellEnd();
+
+    // A line that refers to a document has blanks in every article column.
+    auto cell = [&](char align, const char* name, const char* cls = "ItDat") {
+        if (articleLine)
+            Field(html, m_Items, align, 1, name, cls);
+        else
+            Text(html, align, 1, cls, "&nbsp;");
+    };
+    if (m_bBatch)
+        cell('L', "dit_batch");
+    if (m_bFurniture) {
+        cell('L', "dit_batch");
+        cell('R', "dit_auxp2");
+    } else {
+        if (m_Doc.HasOpt1())
+            cell('L', "dit_op1");
+        if (m_Doc.HasOpt2())
+            cell('L', "dit_op2");
+    }
+    cell('R', "dit_qty");
+    if (c.orders) {
+        html.CellBeginR(1, "ItDat");
+        const std::string delivered = line.dit_s_qty != CDecimal(0) ? Deliveries(m_Items, line) : std::string();
+        if (delivered.empty()) {
+            m_Items.DrawFieldData("dit_s_qty", false, false, nullptr);
+        } else {
+            cgiout("<a class=\"qty_link\" title=\"%s\" href=\"#\" onclick=\"javascript: qvAlert('%s')\">",
+                   HtmlEscaped(delivered.c_str()).c_str(), ScriptStringInAttribute(delivered.c_str()).c_str());
+            m_Items.DrawFieldData("dit_s_qty", false, false, nullptr);
+            cgiouts("</a>");
+        }
+        html.CellEnd();
+    }
+    if (!m_bBatch)
+        cell('L', "dit_unit");
+    if (!c.noPrices || !articleLine) {
+        std::string priceClass = "ItDat";
+        if (c.taxIncluded)
+            priceClass += line.dit_s_taxinc[0] == '1'   ? "\" style=\"color:#0291cf"
+                          : line.dit_s_taxinc[0] == '2' ? "\" style=\"font-weight:bold"
+                                                        : "\" style=\"color:red";
+        html.CellBeginR(1, priceClass.c_str());
+        if (articleLine) {
+            m_Items.DrawFieldData(m_bFurniture ? "dit_auxp1" : "dit_up", false, false, nullptr);
+            const char* custom = m_Doc.HeadTable().GetStr("dhd_s_custom");
+            if (line.dit_tliq != CDecimal(0) && custom[0] >= '2')
+                cgiout(" [+%s]", fmtnum(line.dit_dsc5, 0, 2, fmtMoney | fmtThousands | fmtNoPad));
+        } else {
+            cgiouts("&nbsp;");
+        }
+        html.CellEnd();
+        if (c.dsc1)
+            cell('R', "dit_dsc1");
+        if (c.dsc2)
+            cell('R', "dit_dsc2");
+        if (c.dsc3)
+            cell('R', "dit_dsc3");
+    }
+    if (c.tax1) {
+        html.CellBeginR(1, "ItDat");
+        if (!articleLine)
+            cgiouts("&nbsp;");
+        else if (line.dit_tax == CDecimal(0) && line.dit_qty != CDecimal(0))
+            cgiouts("0");   // the table leaves a zero blank, but a rate of 0 must show
+        else
+            m_Items.DrawFieldData("dit_tax", false, false, nullptr);
+        if (articleLine && std::strlen(line.dit_s_stt) > 3 && line.dit_s_stt[3] == '1')
+            cgiouts("*");
+        html.CellEnd();
+    }
+    if (c.tax2)
+        cell('R', "dit_tax2");
+    if (!articleLine)
+        Field(html, m_Items, 'R', 1, c.taxIncluded ? "dit_uc" : "dit_tliq");
+    else if (!c.noPrices)
+        Field(html, m_Items, 'R', 1, "dit_tliq");
+}

@@ -1,0 +1,530 @@
+// The header form of the record screen: the template form over the document's tables and the
+// vocabulary of header variables (entity box, number, date, class switches).
+#include "docforms.h"
+
+#include "docdetails.h"
+
+#include "appshell.h"
+#include "company.h"
+#include "controls.h"
+#include "params.h"
+#include "paytypes.h"
+#include "privileges.h"
+#include "querylink.h"
+
+#include "appstatus.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "datetime.h"
+#include "dockinds.h"
+#include "errors.h"
+#include "transportdocs.h"
+#include "resources.h"
+#include "sysconfig.h"
+#include "utilities.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Set when a page starts; the first header-family form of the page writes the hidden header fields.
+bool g_bFirstOfFamily = true;
+
+bool OneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
+
+}  // namespace
+
+void ResetHeaderFamily() { g_bFirstOfFamily = true; }
+
+// ---- CDocFormParser -------------------------------------------------------------------------------------------
+
+CDocFormParser::CDocFormParser(CPrintableDocument* doc) : m_pDoc(doc)
+{
+    const char letter = doc->HeadTable().GetStr("dhd_typcod")[0];
+    m_bTempEntity = (letter == 'S' || letter == 'Q') && CParams::Restore("cmp_s_temp_ent") != 0;
+}
+
+CCol* CDocFormParser::GetCol(const char* name)
+{
+    for (CKelmTable* table : std::initializer_list<CKelmTable*>{&m_pDoc->HeadTable(), &m_pDoc->EntityTable(),
+                                                                &m_pDoc->BillAddrTable(), &m_pDoc->TaxLinesTable()})
+        if (CCol* column = table->GetCol(name))
+            return column;
+    return nullptr;
+}
+
+void CDocFormParser::AddDrawn(CCol* column)
+{
+    for (CCol* drawn : m_Cols)
+        if (drawn == column)
+            return;
+    m_Cols.push_back(column);
+}
+
+void CDocFormParser::GetFormData()
+{
+    if (m_Cols.empty())
+        ProcessHtmlForm(true);
+    CBasicForm::GetFormData(&m_Cols);
+}
+
+void CDocFormParser::DoForm()
+{
+    DrawBefore();
+    ProcessHtmlForm(false);
+}
+
+void CDocFormParser::DrawEntData(const char* name)
+{
+    CKelmTable* table = &m_pDoc->EntityTable();
+    if (std::strncmp(name, "adr", 3) == 0)
+        table = &m_pDoc->BillAddrTable();
+    else if (std::strncmp(name, "kit", 3) == 0)
+        table = &m_pDoc->ArticleTable();
+    else if (std::strncmp(name, "cnt", 3) == 0)
+        table = &m_pDoc->ContactTable();
+    CCol* column = table->GetCol(name);
+    if (!column)
+        return;
+    if (DoOutput()) {
+        m_Html.RowBegin();
+        m_Html.CellBeginR(1, "ent_data");
+        table->DrawFieldLabel(name);
+        const char* value = column->GetString();
+        if (std::strstr(name, "_email") && *value) {
+            const std::string address = HtmlEscaped(value);
+            cgiout("&nbsp;<a class=\"iEml\" href=\"mailto:%s\"><img src=\"%s/mailto_s.png\" alt=\"Mail\" "
+                   "title=\"%s\" /></a>",
+                   address.c_str(), VarGet("imgDir"), address.c_str());
+        }
+        m_Html.CellEnd();
+        m_Html.CellBeginL(1);
+        table->DrawFieldData(name, m_bEditable, false, nullptr);
+        m_Html.CellEnd();
+        m_Html.RowEnd();
+    }
+    AddDrawn(column);
+}
+
+// ---- CDocFormHead -----------------------------------------------------------------------------------------------
+
+CDocFormHead::CDocFormHead(CDocDetails* screen, CPrintableDocument* doc) : CDocFormParser(doc), m_pScreen(screen)
+{
+    if (g_bFirstOfFamily) {
+        g_bFirstOfFamily = false;
+        for (const char* name : {"dhd_ser", "dhd_ety", "dhd_dty", "dhd_typcod", "dhd_ent", "dhd_r_1", "dhd_pos",
+                                 "dhd_s_stt", "dhd_org", "dhd_orgref"})
+            AddHidden(name);
+        const bool customer = doc->HeadTable().GetEntType() == etCustomer;
+        if (screen->IsPOS() || (customer && AutomaticDocDate())) {
+            AddHidden("dhd_dt");
+            AddHidden("dhd_sqno");
+        }
+    }
+    SetupControlFlags();
+}
+
+void CDocFormHead::SetupControlFlags()
+{
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    const char* typcod = head.GetStr("dhd_typcod");
+    const char letter = typcod[0];
+    const char side = letter ? typcod[1] : 0;
+    bool origin = m_pDoc->GetRows().empty() || head.GetInt("dhd_org") != 0;
+    if (m_pScreen->IsPOS())
+        origin = origin && (letter == 'W' || letter == 'R');
+    if (letter == 'C' || letter == 'Y')
+        origin = origin && side == 'c';
+    else if (letter == 'D' || letter == 'K')
+        origin = origin && side == 's';
+    else if (letter == '6')
+        origin = false;
+    else if (letter == 'A')
+        origin = CParams::Restore("rma_no_origin") == 0;
+    m_bOrgSelectable = origin;
+    const unsigned mode = m_pScreen->DocMode();
+    m_bWarehouse = (mode == 2 || mode == 6 || mode == 7) && !OneOf(letter, "EFOQ");
+    m_bCurrency = true;
+    m_bDeliveryDate = OneOf(letter, "EFOQ");
+    m_bProductTemplate = letter == '6';
+    m_bReturnsAuth = letter == 'A';
+}
+
+void CDocFormHead::DoForm()
+{
+    SetupControlFlags();
+    cgiHiddenInput("nOrgRFI", "0");
+    cgiHiddenInput("org_sel", "");
+    CDocFormParser::DoForm();
+}
+
+const char* CDocFormHead::_GetFileName() { return m_pScreen->FormHeadHtml(); }
+
+void CDocFormHead::WriteClass(bool show) { cgiouts(show ? "dontcare" : "dhd_hidden"); }
+
+bool CDocFormHead::FallBack(const char* name, bool doubleDollar, bool query)
+{
+    CCol* column = nullptr;
+    if (!m_pDoc->RenderDocVar(name, doubleDollar, query, &column, DoOutput(), nullptr)) {
+        TrackError(1, "%s not found in %s", name, _GetFileName());
+        return false;
+    }
+    if (column && !doubleDollar)
+        AddDrawn(column);
+    return true;
+}
+
+bool CDocFormHead::RenderVar(const char* name, bool doubleDollar, bool query)
+{
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    const bool output = DoOutput();
+    const char* typcod = head.GetStr("dhd_typcod");
+    const char letter = typcod[0];
+    const bool customer = head.GetEntType() == etCustomer;
+    const bool autoDates = m_pScreen->IsPOS() || (customer && AutomaticDocDate());
+    const unsigned mode = m_pScreen->DocMode();
+    auto is = [name](const char* other) { return std::strcmp(name, other) == 0; };
+
+    if (is("entity")) {
+        if (!output)
+            return true;
+        if (m_bEditable) {
+            cgiouts("<div id=\"tbcTop\"></div>");
+        } else {
+            cgiout("<div class=\"doc-entity\">%s", qvString2(nullptr, m_pDoc->EntityTable().TitleSingular()));
+            if (m_pDoc->GetEntRecord().rfi != 0 && head.GetStr("dhd_s_stt")[2] == '2')
+                cgiout("<span class=\"italic\"> (%s)</span>", qvString2(nullptr, "_sVAT_on_Cash_Accounting"));
+            cgiouts("</div>");
+        }
+        return true;
+    }
+    if (is("sh_class")) {
+        WriteClass(letter != '1' && letter != '2');
+        return true;
+    }
+    const char hdn = m_pDoc->GetProdRecord().kit_s_hdn[0];
+    if (is("at_class")) {
+        WriteClass(IsShippingDocControlled(typcod));
+        return true;
+    }
+    if (is("load_class")) {
+        WriteClass(m_pScreen->GetSelectedSeries().ser_p_loading[0] > '0');
+        return true;
+    }
+    if (is("dsg_idcode")) {
+        if (output && !m_bEditable && IsShippingDocControlled(typcod))
+            return FallBack(name, doubleDollar, query);
+        return true;
+    }
+    if (is("loc2_class")) {
+        if (output && mode == 6 && m_bProductTemplate)
+            WriteClass(hdn != '2');
+        return true;
+    }
+    if (is("dhd_qty") && m_bProductTemplate && output) {
+        if (doubleDollar)
+            cgiouts(qvString2(nullptr, "_sManufactured"));
+        else
+            cgiouts(hdn == '1' ? qvString2(nullptr, "_sProduct") : hdn == '2' ? qvString2(nullptr, "_sKit/Package") : "&nbsp;");
+        return true;
+    }
+    if (is("dhd_loc") || is("dhd_loc2")) {
+        const bool first = is("dhd_loc");
+        if (first && !m_bWarehouse)
+            return true;
+        if (output && doubleDollar && OneOf(letter, "456")) {
+            if (letter == '5')
+                cgiouts(qvString2(nullptr, first ? "_sManufacturing_Stage" : "_sFinal_Stage"));
+            else
+                cgiouts(qvString2(nullptr, first ? "_sSource_Warehouse" : "_sManufacturing_Stage"));
+            return true;
+        }
+        return FallBack(name, doubleDollar, query);
+    }
+    if (is("dhd_sh")) {
+        if (output) {
+            if (doubleDollar) {
+                head.DrawFieldLabel("dhd_sh");
+            } else {
+                head.DrawFieldData("dhd_sh", m_bEditable, false, nullptr);
+                if (GlobalSalesTaxEnabled())
+                    head.DrawFieldData("dhd_sh_tax", m_bEditable, false, nullptr);
+            }
+        }
+        return true;
+    }
+    if (is("info")) {
+        if (output) {
+            const char move = DocMovesStock(typcod, head.GetStr("dhd_f_2"), head.GetStr("dhd_f_go")[0]);
+            const char* key = "_sInfo";
+            if (move == 0)
+                key = letter == 'G' ? "_sShipping" : "_sInfo";
+            else if (move != 'C' && move != 'P' && customer)
+                key = "_sDetails";
+            cgiouts(qvString2(nullptr, key));
+        }
+        return true;
+    }
+    if (is("_aSearch_Product")) {
+        if (m_bEditable && output && m_pDoc->CanChangeEntity()) {
+            CAppStatus::AddClientScript("selectprod.js");
+            if (m_pDoc->GetProdRecord().rfi != 0)
+                DrawControl2("_aClear_Product", nullptr, "delete_s.png");
+            else
+                DrawControlHandled("_aSearch_Product", nullptr, "onclick", "on_product",
+                                   BuildQueryLine("wPrd=1&bKit=%d", letter == '4' ? 1 : 0));
+        }
+        return true;
+    }
+    if (is("dhd_f_go") && !doubleDollar && output && !m_bEditable) {
+        const bool command = head.GetStr("dhd_s_stt")[0] != '1';
+        if (command)
+            cgiouts("<span class=\"RMACmd\">");
+        head.DrawFieldData("dhd_f_go", false, false, nullptr);
+        if (command)
+            cgiouts("</span>");
+        return true;
+    }
+    if (is("dhd_s_custom") && !doubleDollar && output) {
+        if ((head.GetEntType() == etSupplier || letter == '1') && (mode == 2 || mode == 8))
+            head.DrawFieldData("dhd_s_custom", m_bEditable, false, nullptr);
+        return true;
+    }
+    if (is("loc_class")) {
+        if (output)
+            WriteClass(mode == 6 ? !m_bProductTemplate : m_bWarehouse);
+        return true;
+    }
+    if (is("cur_class") || is("srep_class") || is("dossier_class")) {
+        if (output)
+            WriteClass(true);
+        return true;
+    }
+    if (is("mulprc_class")) {
+        if (output)
+            WriteClass(m_bEditable);
+        return true;
+    }
+    if (is("room_class")) {
+        WriteClass(VarGetBool("Tables/Rooms"));
+        return true;
+    }
+    if (is("orgref_class")) {
+        if (output)
+            WriteClass(m_bOrgSelectable || head.GetInt("dhd_freq") != 0);
+        return true;
+    }
+    if (is("dhd_orgref"))
+        return RenderOrgRef(doubleDollar, query);
+    if (is("dhd_wrk") && output && doubleDollar) {
+        cgiouts(qvString2(nullptr, "_sTable/Room"));
+        return true;
+    }
+    if (is("dhd_ent")) {
+        if (mode == 6)
+            ArticleBox(doubleDollar);
+        else if (output || m_bEditable)
+            HandleEntityEditDisplay();
+        return true;
+    }
+    if (is("dhd_sqno") && output) {
+        if (doubleDollar) {
+            cgiouts(m_pDoc->GetDocName());
+            return true;
+        }
+        if (head.IsDraft()) {
+            cgiout("(%s)", qvString2(nullptr, "_sDraft"));
+            return true;
+        }
+        if (IsDocSigned(typcod) || autoDates) {
+            cgiout("<span class=\"InpRo2\">%s</span>", HtmlEscaped(head.GetText("dhd_sqno")).c_str());
+            return true;
+        }
+    }
+    if (is("dhd_dt") && output) {
+        if (doubleDollar) {
+            cgiouts(qvString2(nullptr, "_sDate"));
+            return true;
+        }
+        const CMyDateTime date = head.GetDateTime("dhd_dt");
+        if (autoDates) {
+            cgiouts(date.FormatDate());
+            return true;
+        }
+        const bool warn = std::strcmp(date.GetY4MD(), dtToday().GetY4MD()) != 0;
+        if (warn)
+            cgiouts("<div class=\"warn\">");
+        head.DrawFieldData("dhd_dt", m_bEditable, true, nullptr);   // a new date re-posts the page
+        if (warn)
+            cgiouts("</div>");
+        AddDrawn(head.GetCol("dhd_dt"));
+        return true;
+    }
+    if (is("dhd_dt_ef") && doubleDollar && m_bDeliveryDate) {
+        if (output)
+            cgiouts(qvString2(nullptr, "_sDelivery"));
+        return true;
+    }
+    if (is("custDisp")) {
+        if (!output)
+            return true;
+        cgiout("<div class=\"custDisp\"><label class=\"custName\">%s</label>", qvString2(nullptr, "_sCustomer"));
+        const ent_stru& entity = m_pDoc->GetEntRecord();
+        if (entity.ent_name[0])
+            cgiout("<span class=\"custDisp\" id=\"custName\">%s %s</span>", HtmlEscaped(entity.ent_name).c_str(),
+                   HtmlEscaped(entity.ent_name2).c_str());
+        cgiouts("</div>");
+        return true;
+    }
+    if (is("lineEdit")) {
+        if (!output)
+            return true;
+        CHtml table;
+        table.TableBegin("#lineTable");
+        m_pScreen->DocRowTitle(table, "FmTtl", true);
+        m_pScreen->DocRowForm();
+        table.TableEnd();
+        return true;
+    }
+    if (std::strncmp(name, "ent_", 4) == 0) {
+        if (output) {
+            if (doubleDollar)
+                m_pDoc->EntityTable().DrawFieldLabel(name);
+            else
+                cgiouts(HtmlEscaped(m_pDoc->EntityTable().GetText(name)).c_str());
+        }
+        return true;
+    }
+    return FallBack(name, doubleDollar, query);
+}
+
+bool CDocFormHead::RenderOrgRef(bool doubleDollar, bool query)
+{
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    const bool output = DoOutput();
+    if (head.GetInt("dhd_freq") != 0) {
+        if (!output)
+            return true;
+        if (doubleDollar) {
+            if (head.GetInt("dhd_f_1") == 1)
+                cgiouts(qvString2(nullptr, "_sWebshop_Request"));
+            else
+                head.DrawFieldLabel("dhd_freq");
+        } else {
+            head.DrawFieldData("dhd_freq", m_bEditable, false, nullptr);
+        }
+        return true;
+    }
+    if (!m_bOrgSelectable)
+        return true;
+    const char* typcod = head.GetStr("dhd_typcod");
+    if (doubleDollar) {
+        if (!m_bEditable && typcod[0] != '5')
+            return FallBack("dhd_orgref", doubleDollar, query);
+        if (!output)
+            return true;
+        CAppStatus::AddClientScript("selectdoc.js");
+        return true;
+    }
+    if (!output)
+        return FallBack("dhd_orgref", doubleDollar, query);
+    const long origin = head.GetInt("dhd_org");
+    if (origin == 0) {
+        head.DrawFieldData("dhd_orgref", m_bEditable, false, nullptr);
+        AddDrawn(head.GetCol("dhd_orgref"));
+        return true;
+    }
+    cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"qvWindow('%s')\">",
+           ScriptStringInAttribute(BuildQueryLine("pop_up=docview&typcod=%s&view_rfi=%ld", typcod, origin)).c_str());
+    if (!m_bEditable) {
+        head.DrawFieldData("dhd_orgref", false, false, nullptr);
+        cgiouts(" - ");
+    }
+    cgiout("%s</a>", m_pDoc->GetOriginDoc().dhd_dt.Format(0));
+    return true;
+}
+
+void CDocFormHead::ArticleBox(bool doubleDollar)
+{
+    if (doubleDollar) {
+        if (DoOutput())
+            cgiouts(qvString2(nullptr, "_sProduct"));
+        return;
+    }
+    if (DoOutput())
+        m_Html.TableBegin("#ent_data");
+    for (const char* name : {"kit_id", "kit_fam", "kit_subfam", "kit_descr", "kit_unit"})
+        DrawEntData(name);
+    if (DoOutput())
+        m_Html.TableEnd();
+}
+
+void CDocFormHead::HandleEntityEditDisplay()
+{
+    CEntityFile& entity = m_pDoc->EntityTable();
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    entity.SetRequired("ent_name", false);
+    const bool hasRecord = m_pDoc->GetEntRecord().rfi != 0;
+    const bool oneOff = !hasRecord && *head.GetStr("dhd_ent_data");
+    const bool complete = !hasRecord;
+    const bool output = DoOutput();
+    if (output) {
+        m_Html.TableBegin("#ent_data");
+        m_Html.RowBegin();
+        m_Html.CellBeginR(1, "lbl");
+        entity.DrawFieldLabel("ent_id");
+        m_Html.CellEnd();
+        m_Html.CellBeginL(1);
+        if (m_bEditable && complete) {
+            cgiHiddenInput("cust_upd", static_cast<long>(m_pDoc->GetEntRecord().rfi));
+            cgiHiddenInput("cust_upd", "1");
+        }
+        if (!oneOff) {
+            entity.DrawFieldData("ent_id", m_bEditable, false, nullptr);
+            if (hasRecord) {
+                cgiouts("&nbsp;");
+                gotoCustomerLink(static_cast<char>(m_pDoc->GetEntType()), m_pDoc->GetEntRecord().rfi);
+            } else if (m_bEditable) {
+                cgiout("&nbsp;<span class=\"mini\"><input type=\"checkbox\" class=\"InpEd\" name=\"ent_new\" "
+                       "id=\"ent_new\" onclick=\"oc_newent(this)\" /> %s</span>",
+                       qvString2(nullptr, "_sNew"));
+                if (m_bTempEntity) {
+                    cgiout(" %s ", qvString2(nullptr, "_sTemporary"));
+                    cgiHiddenInput("ent_tmp", "1");
+                }
+            }
+        }
+        if (m_bEditable && m_pDoc->CanChangeEntity()) {
+            CAppStatus::AddClientScript("selectent.js");
+            const std::string search = ScriptStringInAttribute(qvString2(nullptr, "_aSearch"));
+            const std::string save = ScriptStringInAttribute(qvString2(nullptr, "_aSave"));
+            cgiout("<script>var sSearchString= '%s';\nvar sSearchTemporaryString= '%s/%s';\nvar sSaveString= '%s';"
+                   "</script>",
+                   search.c_str(), search.c_str(), save.c_str(), save.c_str());
+            if (hasRecord || oneOff)
+                DrawControl2("_aClear_Entity", nullptr, "delete_s.png");
+            else
+                DrawControlHandled("_aSearch", nullptr, "onclick", "on_entity", BuildQueryLine("wEnt=1"));
+        }
+        m_Html.CellEnd();
+        m_Html.RowEnd();
+    }
+    if (oneOff)
+        CKelmDoc::ExpandTemporaryEntity(head.GetStr("dhd_ent_data"), entity, m_pDoc->BillAddrTable());
+    DrawEntData("ent_name");
+    if (!output || *entity.GetStr("ent_name2"))
+        DrawEntData("ent_name2");
+    if (GlobalSalesTaxEnabled())
+        DrawEntData("ent_taxid");
+    DrawEntData("ent_phone");
+    DrawEntData("ent_email");
+    DrawEntData("adr_1");
+    DrawEntData("adr_2");
+    DrawEntData("adr_3");
+    if (output)
+        cgiHiddenInput("dhdTS1", entity.GetStr("dt_modified"));
+    DrawEntData(oneOff ? "ent_fax" : "adr_4");
+    if (output)
+        m_Html.TableEnd();
+}
