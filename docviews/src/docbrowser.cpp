@@ -90,10 +90,8 @@ unsigned long HandleAutoDocSeries()
         TrackError(errProgram, "%s", Text("_sFailed_to_initialize_Vuruv_Module"));
     if (area.empty() && type.size() != 1)
         return 0;
-    if (type.size() != 1)
-        return 0;
     CDocSeriesByMenu series(DetermineDocMenuFromModule(), Frame.GetEntType());
-    series.SetDocTypeFilter(type[0]);
+    series.SetDocTypeFilter(type.size() == 1 ? type[0] : 0);
     unsigned long found = 0;
     if (series.OpenSeries()) {
         if (series.FetchSeries()) {

@@ -61,6 +61,7 @@ TEST_F(DocSearch, EachCriterionListsItsDocuments)
         {"a name contained when none begins so", {{"_lID", "Silva"}}, "FT 8"},
         {"a number holding quotes stays a number", {{"_lNumber", "1' OR '1'='1"}}, ""},
         {"a reference holding quotes stays a text", {{"_lReference", "R1' OR 'x'='x"}}, ""},
+        {"a criterion of any length stays whole", {{"_lReference", std::string(1500, 'x') + "' OR 'x'='x"}}, ""},
     };
     for (const Case& c : cases) {
         Criteria(c.criteria);
