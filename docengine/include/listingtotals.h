@@ -74,6 +74,9 @@ struct AccumArrayStruct {
     CDecimal sum_taxes;
     CDecimal sum_liq2;                  // dhd_liq again: always equal to sum_liq
     std::map<uint32_t, int> warehouses; // every non-zero dhd_loc met, with flag 1
+
+    // Back to the state of a new cell: counts 0, texts and dates empty, sums 0, no warehouse.
+    void Clear() { *this = AccumArrayStruct{}; }
 };
 
 class CMyAccumulator {

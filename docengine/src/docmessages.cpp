@@ -1,7 +1,5 @@
 #include "docmessages.h"
 
-#include "company.h"
-
 void AppendSentence(std::string& text, const char* sentence)
 {
     if (!text.empty() && text.back() != '.')
@@ -10,19 +8,4 @@ void AppendSentence(std::string& text, const char* sentence)
         text += ' ';
     if (sentence)
         text += sentence;
-}
-
-const char* fmtnum_Money(unsigned flags, int width, const CDecimal& amount)
-{
-    return fmtnum(amount, width, 0, flags | fmtMoney | fmtThousands);
-}
-
-const char* fmtnum_Quantity(unsigned flags, int width, const CDecimal& quantity)
-{
-    return fmtnum(quantity, width, 5, flags | fmtThousands | fmtCutZeros);
-}
-
-const char* fmtnum_Decimals(unsigned flags, int decimals, int width, const CDecimal& value)
-{
-    return fmtnum(value, width, decimals == 1 ? 2 : decimals, flags | fmtThousands | fmtCutZeros);
 }

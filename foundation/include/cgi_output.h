@@ -87,5 +87,9 @@ std::string HtmlEscaped(const char* text);
 // The text with " as &#34; and nothing else changed (null gives ""): for script code inside a
 // double-quoted attribute, whose entities must reach the script decoded, and for quoted values.
 std::string QuotesAsReferences(const char* text);
+// A value written inside a delimited line, in the form the system's own field reader turns back:
+// quotes, line ends, backslashes and "&#" would otherwise end the field, break the line or be read
+// as something else ("&#34;", "&#13;", "&#10;", "&#92;", "&#38;#"). Other text is unchanged.
+std::string ExportFieldText(const char* text);
 void stringToJS(std::string& text);                  // HTML entities, control bytes as blanks
 void URLEncodeString(std::string& text);             // percent-encodes the reserved characters

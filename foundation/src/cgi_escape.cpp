@@ -109,6 +109,21 @@ std::string QuotesAsReferences(const char* text) {
     return result;
 }
 
+std::string ExportFieldText(const char* text) {
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+            case '"': out += "&#34;"; break;
+            case '\r': out += "&#13;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\\': out += "&#92;"; break;
+            case '&': out += p[1] == '#' ? "&#38;" : "&"; break;
+            default: out += *p;
+        }
+    }
+    return out;
+}
+
 void ValueEscapeData(std::string& text) {
     std::string result;
     for (size_t i = 0; i < text.size(); ++i) {

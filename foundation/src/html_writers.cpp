@@ -93,7 +93,7 @@ void ExportText(const char* text, bool last, char separator)
     while (*start == ' ')
         ++start;
     cgiouts("\"");
-    cgiouts(start);
+    cgiouts(ExportFieldText(start).c_str());
     cgiouts("\"");
     if (last)
         cgiouts("\r\n");

@@ -261,7 +261,10 @@ TEST_F(HtmlTest, SmallWriters)
     ExportText("  a \"b\"", false, ';');
     ExportText(nullptr, false, '\t');
     ExportText("last", true, ';');
-    EXPECT_EQ(Take(), "\"a \"b\"\";\"\"\t\"last\"\r\n");
+    EXPECT_EQ(Take(), "\"a &#34;b&#34;\";\"\"\t\"last\"\r\n");
+    // A quote or line end inside a field must not end the field or the record.
+    ExportText("R&D \"x\"\r\n", true, ';');
+    EXPECT_EQ(Take(), "\"R&D &#34;x&#34;&#13;&#10;\"\r\n");
 }
 
 TEST_F(HtmlTest, CheckBoxWritesACheckBoxInput)

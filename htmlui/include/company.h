@@ -192,6 +192,15 @@ enum fmtnumFormat : unsigned {
 // buffer overwritten by the next call.
 const char* fmtnum(const CDecimal& value, int width, int decimals, unsigned flags);
 void fmtnum_ForceThousands(bool on);   // every money amount in thousands
+// Shorthands over fmtnum for the lists and messages; each answers fmtnum's buffer.
+// fmtMoney and fmtThousands added, 0 decimals (the display currency's).
+const char* fmtnum_Money(unsigned flags, int width, const CDecimal& amount);
+// The decimals given (1 is taken as 2), with fmtThousands added.
+const char* fmtnum_Fixed(int decimals, unsigned flags, int width, const CDecimal& value);
+// The decimals given (1 is taken as 2), with fmtThousands and fmtCutZeros added.
+const char* fmtnum_Decimals(unsigned flags, int decimals, int width, const CDecimal& value);
+// Five decimals, with fmtThousands and fmtCutZeros added.
+const char* fmtnum_Quantity(unsigned flags, int width, const CDecimal& quantity);
 // Reads a localized amount: blanks and thousands separators dropped, the decimal separator read as
 // '.', a leading symbol skipped when the symbol stands before the number. No number reads as 0.
 CDecimal MoneyValue(const char* text);

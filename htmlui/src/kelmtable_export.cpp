@@ -24,25 +24,6 @@ namespace {
 // The longest line, and the longest field, that an import reads.
 constexpr int kImportLineMax = 32767;
 
-// A value written inside a delimited line, in the form the system's own field reader turns back:
-// quotes, line ends, backslashes and "&#" would otherwise end the field, break the line or be read
-// as something else. Values without these characters are written unchanged.
-std::string ExportValueText(const char* value)
-{
-    std::string out;
-    for (const char* p = value; *p; ++p) {
-        switch (*p) {
-        case '"': out += "&#34;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\\': out += "&#92;"; break;
-        case '&': out += p[1] == '#' ? "&#38;" : "&"; break;
-        default: out += *p;
-        }
-    }
-    return out;
-}
-
 void WriteFieldEnd(bool last, char separator)
 {
     if (AjaxRunning())
@@ -68,7 +49,7 @@ bool CKelmTable::RowExport(FILE* file)
         CCol& col = m_Cols[i];
         if (col.Lookup())
             continue;
-        std::string value = ExportValueText(col.GetString());
+        std::string value = ExportFieldText(col.GetString());
         if (m_bExportQuote)
             line += "\"" + value + "\"";
         else
@@ -165,7 +146,7 @@ void CKelmTable::ExportData(const char* name, bool last)
     } else if (kind == fdtImage) {
         shown.clear();
     } else {
-        shown = QuotesAsReferences(json ? rawConvertToUTF8(value.c_str()) : value.c_str());
+        shown = json ? QuotesAsReferences(rawConvertToUTF8(value.c_str())) : ExportFieldText(value.c_str());
     }
     if (json) {
         cgiout("\"%s\": ", name);

@@ -181,6 +181,25 @@ const char* fmtnum(const CDecimal& value, int width, int decimals, unsigned flag
     return Store(text);
 }
 
+const char* fmtnum_Money(unsigned flags, int width, const CDecimal& amount) {
+    return fmtnum(amount, width, 0, flags | fmtMoney | fmtThousands);
+}
+
+// Asking for one decimal of an amount gives two: a single decimal is never wanted in a list.
+static int AtLeastTwo(int decimals) { return decimals == 1 ? 2 : decimals; }
+
+const char* fmtnum_Fixed(int decimals, unsigned flags, int width, const CDecimal& value) {
+    return fmtnum(value, width, AtLeastTwo(decimals), flags | fmtThousands);
+}
+
+const char* fmtnum_Decimals(unsigned flags, int decimals, int width, const CDecimal& value) {
+    return fmtnum(value, width, AtLeastTwo(decimals), flags | fmtThousands | fmtCutZeros);
+}
+
+const char* fmtnum_Quantity(unsigned flags, int width, const CDecimal& quantity) {
+    return fmtnum(quantity, width, 5, flags | fmtThousands | fmtCutZeros);
+}
+
 CDecimal MoneyValue(const char* text) {
     ReadSeparators();
     NumberState& state = State();

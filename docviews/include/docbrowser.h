@@ -1,0 +1,150 @@
+#pragma once
+// The document list of one document menu in one module: search results, the documents of a
+// statistics figure, a listing report, or the documents home page; and the ";"-separated downloads
+// of the same list.
+//
+// The list state "DBrw:stt" (a CState under the prefix "DBrw", paging rows in "DBrw:row1"/"rowN"):
+//   0    nothing chosen: the documents home page
+//   101  home; also the documents of a statistics figure (session values "sttqry.*", docstats.h)
+//   102  search results (the profile defaults of the document search form, docsearch.h)
+//   201  a new document was asked for: the record screen takes over
+//   502  a listing report was chosen (profile number "_lReport")
+// Search, Continue and New set it in Manager; a request from the home page resets it. The chosen
+// series outlives the request as the session number "ser_rfi" and the profile default "_lDocument".
+// Profile sections are "<entity letter><application id>" so list defaults and cached figures are
+// kept per module.
+//
+// Downloads ("print=1&download=1&expcsv=N", the session number "expcsv"): 0 one line per document,
+// 1 one line per document line (ExportDocumentLine), 2 and 3 the client firm's fixed layouts (only
+// offered while sys_menu holds the row "Vobra"). Every field is quoted and followed by ";"; quotes
+// and line ends inside a field are written as "&#34;", "&#13;", "&#10;" so a record stays one line.
+//
+// The record screen of one document is reached through links "DDet:stt=110&DDet:rfi=<document>&
+// lDocument=<series>" of each row, and New asks for "DDet:stt=201".
+
+#include "docstats.h"
+
+#include "articles.h"
+#include "addresses.h"
+#include "dochead.h"
+#include "docitems.h"
+#include "dockinds.h"
+#include "doctypes.h"
+#include "entities.h"
+#include "listing.h"
+#include "templates.h"
+
+#include "datetime.h"
+#include "mydb.h"
+
+#include <string>
+#include <vector>
+
+class CDocBrowser : public CKELMBrowser {
+public:
+    CDocBrowser();
+    ~CDocBrowser() override;
+
+    void SetDocMenu(DocMenuEnum menu);
+    bool IsDownloading() const { return m_bDownloading; }
+    void SetSelectedSeries(const ser_stru& series) { m_selSeries = series; }
+
+    bool ListItems(const char* source, int line) override;
+    bool CursorOpen() override;
+    bool CursorFetch(bool skip) override;
+    void CursorClose() override;
+    void DrawCommands(modeType mode) override;
+    unsigned ListRow(unsigned code) override;
+    bool NoRecordsMessage() override;
+    void PrepareReport() override;
+
+    virtual bool BeforeDocumentsMenu(void* recordScreen, bool flag);   // false
+    // The entry of the list for one request; always true.
+    virtual bool Manager();
+    virtual void RenderDocumentsMenu();
+
+    // One cell: while downloading the column of m_head (ExportData) or the text; else a cell of
+    // class "LstDat" wrapped in the row link. The texts may be null.
+    void DataCell(unsigned span, bool right, const char* column, const char* text, const char* tip = nullptr);
+    void TitleCell(unsigned span, bool right, const char* column, const char* text);
+
+protected:
+    CMyDateTime m_dtFrom{0u};
+    CMyDateTime m_dtTo{0u};
+    ser_stru m_selSeries{};
+    CMyDB m_dbHead;
+    CMyDB m_dbSeries;
+    CMyDB m_dbRows;
+    CDocumentSeries m_seriesTable;
+    CDocStats m_stats;
+    DocMenuEnum m_homeDocMenu = dmAll;
+    DocMenuEnum m_docMenu = dmAll;
+    bool m_bStatsList = false;
+    int m_nStatsType = 0;
+    CDocHead m_head;
+    CDocItems m_items;
+    CEntityFile m_entity;
+    CEntityAddr m_address;
+    CStockItem m_article;
+    ent_stru m_entRec{};
+    kit_stru m_kitRec{};
+    dhd_stru m_docRec{};
+    char m_validStt[32] = {};
+    bool m_bStatsQuery = false;
+    bool m_bDueDate = false;
+    bool m_bAutoSelect = false;
+    char m_cAutoType = 0;
+    std::string m_title;
+    bool m_bDownloading = false;
+    bool m_bSearchList = false;
+    bool m_bClientExports = false;
+    std::string m_rowLink;
+
+private:
+    // The layout flags of the rows, worked out from the module and the state at each call.
+    struct Layout {
+        bool production, transfer, orders, compact, payment;
+        unsigned Columns(bool autoSelect) const;   // the page columns
+    };
+    Layout CurrentLayout();
+    bool ByStatusLayout() const;
+    void StandardRow(unsigned code);
+    void ByStatusRow(unsigned code);
+    void DownloadRow(unsigned code);
+    void ConvertAndSign(bool byStatus);
+    void LoadRowRecords();
+    bool RelatedDocuments(std::vector<std::string>& references, std::vector<std::string>& amounts);
+    void SelectButton();
+    bool LookupEntity(const std::string& text);
+    bool ClientFirmMenu();
+    std::string EntityText() const;
+
+    bool m_bPaymentSeries = false;   // the chosen series' kind, fixed before the first row
+};
+
+// The series of a new document asked for by the CGI values `newmod` (area code) and `type`
+// (document letter): its record number, or 0 (with "%s (%s)" reported when the module has no
+// enabled series of that letter).
+unsigned long HandleAutoDocSeries();
+
+// The request-wide running totals of the list (dhd_tot, dhd_liq, dhd_dsc_f, dhd_ok), cleared with
+// each list run.
+dhd_stru& DocTotals();
+
+// One ";"-separated line of a document line with its header, entity and address (69 fields); with
+// `titles` the title line first. The caller ends the line.
+void ExportDocumentLine(CDocItems& lines, CDocHead& head, CEntityFile& entity, CEntityAddr& address,
+                        const dhd_stru& header, bool titles);
+
+// The report chooser of the documents home page: a CReportChooser over a report list, or none.
+class CDocReportChooser : public CReportChooser {
+public:
+    CDocReportChooser();
+    explicit CDocReportChooser(CReports& reports);
+    ~CDocReportChooser() override;
+
+    CReports* Reports() const { return m_pReports; }
+
+private:
+    CReports* m_pReports = nullptr;
+};

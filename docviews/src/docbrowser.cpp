@@ -1,0 +1,321 @@
+// The document list: construction, the request's entry (buttons, series, record screen, data
+// import), the states it draws, its title, toolbar and empty message.
+
+#include "docbrowser.h"
+
+#include "docbrowser_record.h"
+#include "docsearch.h"
+
+#include "dataimport.h"
+#include "quorindoc.h"
+#include "topmenu.h"
+
+#include "basicapp.h"
+#include "company.h"
+#include "querylink.h"
+#include "toolbar.h"
+
+#include "currencies.h"
+#include "params.h"
+
+#include "appcontext.h"
+#include "appstatus.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "errors.h"
+#include "resources.h"
+#include "session.h"
+#include "sysconfig.h"
+#include "users.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* Text(const char* key) { return qvString2(nullptr, key); }
+
+// The record screen's state, kept under its own prefix.
+CState& RecordState()
+{
+    static CState state("DDet");
+    return state;
+}
+
+void ResetRecord() { RecordState().Reset(); }
+
+}  // namespace
+
+dhd_stru& DocTotals()
+{
+    static dhd_stru totals{};
+    return totals;
+}
+
+CDocBrowser::CDocBrowser()
+    : CKELMBrowser("DBrw"),
+      m_stats(Frame.GetEntType(), false),
+      m_homeDocMenu(Frame.GetAppID() == 25 ? dmWebshop : dmAll),
+      m_head(nullptr, Frame.GetEntType()),
+      m_items(nullptr, Frame.GetEntType()),
+      m_entity(nullptr, Frame.GetEntType()),
+      m_address(nullptr, Frame.GetEntType()),
+      m_article(nullptr),
+      m_bDownloading(CAppStatus::m_bDownloading)
+{
+    // The header cursor stays open while each row reads its series, lines and address.
+    m_head.SetDatabase(m_dbHead);
+    m_seriesTable.SetDatabase(m_dbSeries);
+    m_items.SetDatabase(m_dbRows);
+    m_address.SetDatabase(m_dbRows);
+}
+
+CDocBrowser::~CDocBrowser() = default;
+
+void CDocBrowser::SetDocMenu(DocMenuEnum menu)
+{
+    m_docMenu = menu;
+    m_homeDocMenu = menu;
+}
+
+bool CDocBrowser::ListItems(const char* source, int line) { return CKELMBrowser::ListItems(source, line); }
+
+bool CDocBrowser::BeforeDocumentsMenu(void*, bool) { return false; }
+
+unsigned long HandleAutoDocSeries()
+{
+    const std::string area = GetCGIValue("newmod");
+    const std::string type = GetCGIValue("type");
+    if (!area.empty() && area != Frame.GetAreaCode() && !Frame.PlaceBs(area.c_str()))
+        TrackError(errProgram, "%s", Text("_sFailed_to_initialize_Vuruv_Module"));
+    if (area.empty() && type.size() != 1)
+        return 0;
+    CDocSeriesByMenu series(DetermineDocMenuFromModule(), Frame.GetEntType());
+    series.SetDocTypeFilter(type.size() == 1 ? type[0] : 0);
+    unsigned long found = 0;
+    if (series.OpenSeries()) {
+        if (series.FetchSeries()) {
+            ser_stru record;
+            series.GetData(record);
+            found = record.rfi;
+        }
+        series.CloseSeries();
+    }
+    if (found)
+        return found;
+    std::string title;
+    if (CMyDB* db = GetDatabase()) {
+        const std::string letter = db->EscapeSQLString(type);
+        if (db->Open("SELECT dty_title FROM doc_types WHERE dty_doc='%s' AND dty_ent='%c'", letter.c_str(),
+                     static_cast<char>(Frame.GetEntType()))) {
+            if (db->Fetch())
+                title = db->GetColValue(1);
+            db->Close();
+        }
+    }
+    TrackError(errInvalidInput, "%s (%s)", Text("_sFirst_enable_a_series_of_this_type"), Text(title.c_str()));
+    return 0;
+}
+
+bool CDocBrowser::Manager()
+{
+    if (AtHome()) {
+        m_State.Reset();
+        ResetRecord();
+    }
+    const std::string section =
+        std::string(strfmt("%c%d", static_cast<char>(Frame.GetEntType()), Frame.GetAppID())).substr(0, 15);
+    UserProfile.SetSection(section.c_str());
+    CompanyProfile.SetSection(section.c_str());
+    ExportIfSet(Session, "billing");
+    ExportIfSet(Session, "expcsv");
+    Session.Set("bprinting", "");
+
+    bool posted = false;
+    CBasicApp* app = GetApp();
+    if (!ButtonClicked("_lPrint") && app) {
+        const bool recordIdle = RecordState().GetState() == modeView;
+        if (app->ClickedSearch() && recordIdle) {
+            m_State.SetState(modeSearch);
+            ResetRecord();
+            posted = true;
+            SaveDocSearchCriteria(true);
+        } else if (app->ClickedContinue() && recordIdle) {
+            CDocReportChooser chooser;
+            chooser.StoreDefaults();
+            m_State.SetState(modeReport);
+            ResetRecord();
+            posted = true;
+            SaveDocSearchCriteria(true);
+        } else if (app->ClickedNew()) {
+            m_State.SetState(modeAdd);
+            ResetRecord();
+            RecordState().SetState(modeAdd);
+            Session.SetN("DDet:rfi", 0);
+            posted = true;
+            SaveDocSearchCriteria(true);
+        } else if (ButtonClicked("_aData_Import")) {
+            posted = true;
+            ResetRecord();
+            SaveDocSearchCriteria(true);
+        } else if (GetCGILong("DBrw:stt") != 0) {
+            ResetRecord();
+        }
+    }
+
+    // The series: one asked for by module and type, the posted choice, the stored one, the session's.
+    unsigned long series = HandleAutoDocSeries();
+    if (series) {
+        SetProfileDftN("_lDocument", series);
+    } else if ((series = static_cast<unsigned long>(GetCGILong("_lDocument"))) != 0) {
+        SetProfileDftN("_lDocument", series);
+    } else if ((series = GetProfileDftN("_lDocument")) == 0) {
+        series = Session.GetN("ser_rfi");
+    }
+    m_selSeries = ser_stru{};
+    Session.SetN("ser_rfi", 0);
+
+    if (series && m_seriesTable.RowLoad(series)) {
+        ser_stru record;
+        m_seriesTable.GetData(record);
+        if (record.ser_ent[0] == static_cast<char>(Frame.GetEntType())) {
+            Session.SetN("ser_rfi", static_cast<long>(series));
+            m_selSeries = record;
+            if (RecordState().GetState() != modeView) {
+                if (RunDocumentRecord(series, posted, static_cast<unsigned long>(GetCGILong("EDet:rfi"))))
+                    return true;
+                ResetRecord();
+            }
+            if (CQuorinUser::IsAdmin()) {
+                if (AtHome())
+                    Session.Set("_aData_Import", "");
+                else if (ButtonClicked("_aData_Import"))
+                    Export(Session, "_aData_Import");
+                if (*Session.Get("_aData_Import")) {
+                    if (std::strchr("CDPX", m_selSeries.ser_doc[0]) && m_selSeries.ser_doc[0]) {
+                        TrackError(errInvalidInput, "%s", m_selSeries.ser_title);
+                        m_State.SetState(modeView);
+                    } else {
+                        CLoadDocs import(Frame.GetEntType(), m_selSeries, GetDefaultCurrency());
+                        if (import.Home())
+                            return true;
+                    }
+                    Session.Set("_aData_Import", "");
+                }
+            }
+        }
+    }
+    RenderDocumentsMenu();
+    return true;
+}
+
+// Until the documents home page exists, the list's home shows the document search form, which is
+// all the list itself needs from it.
+static void DrawDocumentsHome()
+{
+    CDocSearchForm search;
+    search.FillFromProfile();
+    search.Draw();
+}
+
+void CDocBrowser::RenderDocumentsMenu()
+{
+    const modeType state = m_State.GetState();
+    if (state == modeChoose) {
+        if (SetStatsQueryFromEntry() || CAppStatus::IsPrinting()) {
+            m_bStatsList = true;
+            m_nStatsType = static_cast<int>(Session.GetN("sttqry.type"));
+            SetListTitle(Session.Get("sttqry.title"));
+            if (Run())
+                return;
+        }
+    } else if (state == modeSearch) {
+        m_bSearchList = m_bClientExports = true;
+        if (Run())
+            return;
+    }
+    // State 502 runs the listing reports here once they exist.
+    if (!*Session.Get("sapp") && CAppStatus::IsPrinting() && Run())
+        return;
+    if (m_bDownloading) {
+        DrawDocumentsHome();
+        return;
+    }
+    AppSubtitle("");
+    cgiouts("<table class=\"gen-table\" width=\"100%\"><tr><td class=\"BrwHmL\">");
+    DrawDocumentsHome();
+    cgiouts("</td></tr></table>");
+}
+
+void CDocBrowser::PrepareReport()
+{
+    if (m_bStatsList)
+        return;
+    m_title.clear();
+    m_dtFrom = GetProfileDft("_lBetween");
+    m_dtTo = GetProfileDft("_lAnd");
+    const modeType state = m_State.GetState();
+    if (state != modeChoose) {
+        if (m_selSeries.rfi)
+            m_title = std::string(m_selSeries.ser_id) + " - " + m_selSeries.ser_title;
+        bool criterion = false;
+        for (const char* name : {"_lNumber", "_lReference", "_lYour_Ref", "_lSerial_No", "_lID"})
+            criterion = criterion || *GetProfileDft(name);
+        if (state == modeSearch && !criterion) {
+            std::string period;
+            DescribePeriod(period, m_dtFrom, m_dtTo);
+            m_title += " - " + period;
+        }
+    }
+    SetListTitle(m_title.c_str());
+}
+
+bool CDocBrowser::ClientFirmMenu()
+{
+    CMyDB* db = GetDatabase();
+    return db && db->ExistAny("sys_menu WHERE mnu_title='Vobra' AND mnu_link='Vobra'");
+}
+
+void CDocBrowser::DrawCommands(modeType mode)
+{
+    if (ShowRecent() || (mode != modeChoose && mode != modeSearch && mode != modeReport))
+        return;
+    const char letter[2] = {static_cast<char>(Frame.GetEntType()), '\0'};
+    CToolbar toolbar(letter);
+    toolbar.AddMenuItem("_aBack", BuildQueryLine("home=1&billing=0"), "back.png");
+    const unsigned first = m_State.GetRowFirst();
+    const unsigned last = m_State.GetRowMax();
+    toolbar.DrawPrev(first != 0);
+    toolbar.DrawNext(last == kRowUnknown || first + m_State.GetRowsPerPage() < last);
+    toolbar.DrawSpacer();
+    toolbar.DrawPrintControl();
+    toolbar.AddMenuItem("_aWorksheet/CSV", BuildQueryLine("print=1&download=1&expcsv=0"), "down.png");
+    if (m_bSearchList) {
+        toolbar.AddMenuItem("_aExport", BuildQueryLine("print=1&download=1&expcsv=1"), "export.png");
+        if (m_bClientExports && ClientFirmMenu()) {
+            toolbar.AddMenuItem("_aVobra_Facturas", BuildQueryLine("print=1&download=1&expcsv=2"), "export.png");
+            toolbar.AddMenuItem("_aVobra_Parcelas", BuildQueryLine("print=1&download=1&expcsv=3"), "export.png");
+        }
+    }
+    toolbar.Draw();
+}
+
+bool CDocBrowser::NoRecordsMessage()
+{
+    if (ShowRecent())
+        return false;
+    std::string message = Text("_sThere_are_no_matching_records");
+    StringArray& filters = GetFilterStack();
+    while (!filters.empty()) {
+        message += ": " + filters.back();
+        filters.pop_back();
+    }
+    TrackError(errInformation, "%s", message.c_str());
+    return m_State.GetState() == modeChoose;
+}
+
+CDocReportChooser::CDocReportChooser() = default;
+
+CDocReportChooser::CDocReportChooser(CReports& reports) : m_pReports(&reports) {}
+
+CDocReportChooser::~CDocReportChooser() = default;

@@ -1,0 +1,245 @@
+// The document list's query: the condition from the search criteria or the statistics figure, the
+// row filters done by the database (temporary copies, menu family, status) so the list reads only
+// the rows it shows, and the entity lookup of the "_lID" criterion.
+
+#include "docbrowser.h"
+
+#include "listformats.h"
+#include "transportdocs.h"
+
+#include "params.h"
+
+#include "appcontext.h"
+#include "appstatus.h"
+#include "cgi_output.h"
+#include "dbcolumns.h"
+#include "errors.h"
+#include "resources.h"
+#include "session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* Text(const char* key) { return qvString2(nullptr, key); }
+
+void Append(std::string& condition, const std::string& part)
+{
+    if (part.empty())
+        return;
+    if (!condition.empty())
+        condition += " AND ";
+    condition += part;
+}
+
+std::string Quoted(CMyDB& db, const std::string& text) { return "'" + db.EscapeSQLString(text) + "'"; }
+
+// The type codes of the catalogue that belong in the menu, as an SQL list.
+std::string MenuTypeCodes(CMyDB& db, DocMenuEnum menu)
+{
+    std::string codes;
+    for (const auto& [key, kind] : GetDocDefs()) {
+        if (!CDocumentTypes::DocFamilyValidForMenu(kind.docLetter, kind.family, menu))
+            continue;
+        codes += (codes.empty() ? "" : ",") + Quoted(db, key);
+    }
+    return codes.empty() ? "''" : codes;
+}
+
+// The status filter, as the rows are later checked one by one.
+std::string StatusCondition(CMyDB& db, const char* valid)
+{
+    if (!valid[0] || valid[0] == '*')
+        return "";
+    if (valid[0] == 'd')
+        return "dhd_s_stt NOT LIKE 'n%' AND LEFT(dhd_typcod,1) IN ('I','M','S') AND dhd_f_2='1' AND "
+               "(dhd_shp_dt IS NULL OR dhd_shp_dt<='1900-01-01')";
+    if (valid[0] == 'p')
+        return "dhd_s_stt NOT LIKE 'n%' AND (dhd_n_print IS NULL OR dhd_n_print<=0)";
+    std::string letters;
+    for (const char* p = valid; *p; ++p)
+        letters += (letters.empty() ? "" : ",") + Quoted(db, std::string(1, *p));
+    return "LEFT(dhd_s_stt,1) IN (" + letters + ")";
+}
+
+// A date of the statistics query: empty, or a date the request sent; anything else is refused.
+bool RequestDate(const char* name, CMyDateTime& date)
+{
+    const char* text = Session.Get(name);
+    date = CMyDateTime(0u);
+    if (!*text)
+        return true;
+    date.SetFormated(text);
+    if (date.IsEmpty()) {
+        TrackError(errInvalidInput, "%s: %s", Text("_sInvalid_date"), text);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CDocBrowser::LookupEntity(const std::string& text)
+{
+    CMyDB& db = *m_entity.GetDatabase();
+    const std::string escaped = db.EscapeSQLString(text);
+    if (text.size() < sizeof m_entRec.ent_id &&
+        (m_entity.RowLoad(("ent_id='" + escaped + "'").c_str()) ||
+         m_entity.RowLoad(("ent_taxid='" + escaped + "'").c_str())))
+        return true;
+    std::string pattern = text;
+    if (!SearchToWildChars(pattern))
+        pattern += "%";
+    if (m_entity.RowLoad(("(ent_name LIKE '" + pattern + "' OR ent_name2 LIKE '" + pattern + "')").c_str()))
+        return true;
+    return m_entity.RowLoad(("(ent_name LIKE '%" + escaped + "%' OR ent_name2 LIKE '%" + escaped + "%')").c_str());
+}
+
+bool CDocBrowser::CursorOpen()
+{
+    PrepareReport();
+    const modeType state = m_State.GetState();
+    const bool webshop = Frame.GetAppID() == 25;
+    if (state == modeChoose || ShowRecent())
+        SetListAll(true);
+    if (ShowRecent() && !webshop)
+        return m_head.RSOpenRecent();
+
+    // Declaring starts the query afresh: filters, condition and order follow it.
+    if (!m_head.RSDeclare(__FILE__, __LINE__))
+        return false;
+    CMyDB& db = *m_head.GetDatabase();
+    std::string condition;
+    std::strcpy(m_validStt, "*");
+    m_bStatsQuery = m_bDueDate = false;
+    StringArray& filters = GetFilterStack();
+    bool withPeriod = true;
+    bool voidedOut = false;
+
+    if (state == modeChoose && !(webshop && ShowRecent())) {
+        if (!RequestDate("sttqry.dt1", m_dtFrom) || !RequestDate("sttqry.dt2", m_dtTo))
+            return false;
+        // Only a condition of the fixed figure table reaches the session (SetStatsQueryFromEntry).
+        const SDAParams* figure = DocStatsFigure(static_cast<int>(Session.GetN("sttqry.type")));
+        if (!figure || std::strcmp(figure->filter, Session.Get("sttqry.filter")) != 0) {
+            TrackError(errInvalidInput, "%s", Text("_sThere_are_no_matching_records"));
+            return false;
+        }
+        condition = std::string("(") + figure->filter + ")";
+        m_cAutoType = figure->autoCode[0];
+        m_bAutoSelect = m_cAutoType != 0;
+        std::snprintf(m_validStt, sizeof m_validStt, "%s", figure->validstt);
+        m_bDueDate = Session.GetN("sttqry.dt_ef") != 0;
+        m_bStatsQuery = true;
+        voidedOut = true;
+    } else if (state == modeSearch) {
+        if (m_selSeries.rfi) {
+            Append(condition, "dhd_ser=" + Quoted(db, m_selSeries.ser_id));
+            filters.push_back(strfmt(" %s: %s", Text("_sDocument"), m_selSeries.ser_title));
+        }
+        std::string status = std::string(GetProfileDft("_lStatus")).substr(0, 2);
+        while (!status.empty() && status.back() == ' ')
+            status.pop_back();
+        std::snprintf(m_validStt, sizeof m_validStt, "%s", status.c_str());
+        if (status == "d") {
+            m_cAutoType = 'T';
+            m_bAutoSelect = true;
+        }
+        const std::string number = GetProfileDft("_lNumber");
+        const std::string reference = GetProfileDft("_lReference");
+        const std::string yourRef = GetProfileDft("_lYour_Ref");
+        const std::string id = GetProfileDft("_lID");
+        if (!number.empty()) {
+            m_head.SetFilter("dhd_sqno", number.c_str());
+            filters.push_back(strfmt(" %s: %s", Text("_sNumber"), number.c_str()));
+        }
+        if (!reference.empty()) {
+            Append(condition, "dhd_ref LIKE '%" + db.EscapeSQLString(reference) + "%'");
+            filters.push_back(strfmt(" %s: %s", Text("_sReference"), reference.c_str()));
+        }
+        if (Frame.GetEntType() != etArticle) {
+            if (!yourRef.empty()) {
+                Append(condition, "dhd_yref LIKE '%" + db.EscapeSQLString(yourRef) + "%'");
+                filters.push_back(strfmt(" %s: %s", Text("_sYour_Ref"), yourRef.c_str()));
+            }
+            if (!id.empty()) {
+                if (!LookupEntity(id)) {
+                    TrackError(errInvalidInput, "%s", Text("_eEntity_record_not_found"));
+                    return false;
+                }
+                m_entity.GetData(m_entRec);
+                m_head.SetFilterN("dhd_ent", m_entRec.rfi);
+                filters.push_back(strfmt(" %s", m_entRec.ent_name));
+            }
+        }
+        withPeriod = number.empty() && reference.empty() && yourRef.empty() && id.empty();
+    } else {
+        withPeriod = true;
+    }
+    if (withPeriod && (!m_dtFrom.IsEmpty() || !m_dtTo.IsEmpty())) {
+        const std::string from = m_dtFrom.GetSQLDate();
+        const std::string to = m_dtTo.GetSQLDate();
+        const std::string shownFrom = m_dtFrom.Format(0);
+        const std::string shownTo = m_dtTo.Format(0);
+        if (m_bDueDate) {
+            Append(condition, "(dhd_dt_ef BETWEEN " + from + " AND " + to + ")");
+            filters.push_back(strfmt(" %s: %s - %s", Text("_sDue_Date"), shownFrom.c_str(), shownTo.c_str()));
+        } else {
+            Append(condition, "dhd_dt BETWEEN " + from + " AND " + to);
+            filters.push_back(strfmt(" %s: %s - %s", Text("_sDate"), shownFrom.c_str(), shownTo.c_str()));
+        }
+    }
+    if (voidedOut)
+        Append(condition, "dhd_s_stt NOT LIKE 'n_____'");
+    if (webshop)
+        Append(condition, "dhd_freq<>0 AND dhd_f_1='1'");
+
+    // The rows CursorFetch would skip are left out here, so the page never waits for them.
+    Append(condition, "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0'))");
+    if (m_docMenu != dmAll)
+        Append(condition, "dhd_typcod IN (" + MenuTypeCodes(db, m_docMenu) + ")");
+    Append(condition, StatusCondition(db, m_validStt));
+
+    m_head.SetWhereClause(condition.c_str());
+    if (webshop && ShowRecent()) {
+        m_head.SetOrderBy("dt_created DESC");
+        m_head.SetSearchLimit(100);
+    } else {
+        m_head.SetOrderBy("dhd_dt,dhd_ser,dhd_sqno,dt_created");
+        // A page never needs more than its own last row and one more.
+        const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && m_State.GetRowsPerPage() != 0;
+        m_head.SetSearchLimit(paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0);
+    }
+    return m_head.RSOpen();
+}
+
+bool CDocBrowser::CursorFetch(bool)
+{
+    while (m_head.RSFetch()) {
+        m_head.GetData(m_docRec);
+        if (std::atoi(m_docRec.dhd_s_tmp) != 0)
+            continue;
+        if (m_docMenu != dmAll &&
+            !CDocumentTypes::DocFamilyValidForMenu(m_docRec.dhd_typcod[0],
+                                                   CDocumentTypes::GetDocFamily(m_docRec.dhd_typcod), m_docMenu))
+            continue;
+        const char first = m_validStt[0];
+        const bool voided = m_docRec.dhd_s_stt[0] == 'n';
+        if (first == 'd') {
+            if (voided || !IsShippingPending(m_docRec.dhd_typcod, m_docRec.dhd_f_2, m_docRec.dhd_shp_dt))
+                continue;
+        } else if (first == 'p') {
+            if (voided || m_docRec.dhd_n_print > 0)
+                continue;
+        } else if (first && first != '*' && !std::strchr(m_validStt, m_docRec.dhd_s_stt[0] ? m_docRec.dhd_s_stt[0] : 1)) {
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+void CDocBrowser::CursorClose() { m_head.RSClose(); }

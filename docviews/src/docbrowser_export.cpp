@@ -1,0 +1,231 @@
+// The downloads of the document list: one line per document (layout 0), one line per document line
+// (layout 1, ExportDocumentLine, shared with the listing reports) and the client firm's two fixed
+// layouts (2 and 3). Every field goes through ExportText or ExportData, which keep quotes and line
+// ends inside a field from ending it.
+
+#include "docbrowser.h"
+
+#include "company.h"
+
+#include "appcontext.h"
+#include "cgi_output.h"
+#include "decimal.h"
+#include "htmltable.h"
+#include "kstring.h"
+#include "resources.h"
+#include "session.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Field(const char* text) { ExportText(text, false, ';'); }
+void Key(const char* key) { ExportString(key, false, ';'); }
+void LineEnd() { cgiouts("\r\n"); }
+
+const char* const kHeadFirst[] = {"dhd_ser", "dhd_sqno", "dhd_dt", "dhd_dt_ef", "dhd_ref",
+                                  "dhd_yref", "dhd_orgref", "dhd_terms", "dhd_srep"};
+const char* const kEntityColumns[] = {"ent_taxid", "ent_id", "ent_name", "ent_phone", "ent_fax", "ent_email"};
+const char* const kAddressKeys[] = {"_sAddress", "_sAddress", "_sZip_Code", "_sCountry"};
+const char* const kAddressColumns[] = {"adr_1", "adr_2", "adr_3", "adr_4"};
+const char* const kHeadSecond[] = {"dhd_loc",   "dhd_cur",   "dhd_exg",    "dhd_dsc",    "dhd_taxes", "dhd_taxes2",
+                                   "dhd_taxes3", "dhd_sh",    "dhd_sh_tax", "dhd_sh_inc", "dhd_irstax", "dhd_irsnet",
+                                   "dhd_tot",   "dhd_ok",    "dhd_shp_dt", "dhd_board",  "dhd_unboard", "dhd_obs"};
+const char* const kStatusKeys[] = {"_sStatus_Mode", "_sStatus_Pending", "_sStatus_Closed", "_sStatus_Voided",
+                                   "_sRow_ID"};
+const char* const kLineColumns[] = {"dit_kit_id", "dit_descr", "dit_descr2", "dit_qty",   "dit_unit",  "dit_up",
+                                    "dit_tax",    "dit_s_taxinc", "dit_tax2", "dit_dsc1",  "dit_dsc2",  "dit_dsc3",
+                                    "dit_dsc4",   "dit_tliq",  "dit_batch",  "dit_auxp1", "dit_auxp2", "dit_auxq1",
+                                    "dit_auxq2",  "dit_auxd1", "dit_uc"};
+const char* const kLineStatusKeys[] = {"_sStatus_Item_Type", "_sStatus_Move_Type", "_sStatus_Dummy_Item"};
+
+void Number(int value) { Field(strfmt("%d", value)); }
+
+void DocumentLineTitles(CDocItems& lines, CDocHead& head, CEntityFile& entity)
+{
+    for (const char* column : kHeadFirst)
+        head.ExportTitle(column, false);
+    for (const char* column : kEntityColumns)
+        entity.ExportTitle(column, false);
+    for (const char* key : kAddressKeys)
+        Key(key);
+    for (const char* column : kHeadSecond)
+        head.ExportTitle(column, false);
+    Key("_sStt");
+    head.ExportTitle("dhd_typcod", false);
+    for (const char* key : kStatusKeys)
+        Key(key);
+    for (const char* column : kLineColumns)
+        lines.ExportTitle(column, false);
+    for (const char* key : kLineStatusKeys)
+        Key(key);
+    head.ExportTitle("dhd_prj", false);
+}
+
+// The lines of the current document, in their order; false when they cannot be read.
+bool OpenLines(CDocItems& lines, unsigned long document)
+{
+    if (!lines.RSDeclare(__FILE__, __LINE__))
+        return false;
+    lines.SetFilterN("dit_dhd", document);
+    lines.SetOrderBy("dit_pos, rfi");
+    return lines.RSOpen();
+}
+
+}  // namespace
+
+void ExportDocumentLine(CDocItems& lines, CDocHead& head, CEntityFile& entity, CEntityAddr& address,
+                        const dhd_stru& header, bool titles)
+{
+    if (titles) {
+        DocumentLineTitles(lines, head, entity);
+        LineEnd();
+    }
+    for (const char* column : kHeadFirst)
+        head.ExportData(column, false);
+    for (const char* column : kEntityColumns)
+        entity.ExportData(column, false);
+    for (const char* column : kAddressColumns)
+        address.ExportData(column, false);
+    for (const char* column : kHeadSecond)
+        head.ExportData(column, false);
+    Field(header.dhd_s_stt);
+    Field(header.dhd_typcod);
+    const char status = header.dhd_s_stt[0];
+    const char mode = std::strlen(header.dhd_s_stt) >= 6 ? header.dhd_s_stt[5] : '0';
+    Number(mode > '0' ? mode - '0' : 0);
+    Number(status == '0' || status == '2' ? 1 : 0);
+    Number(status == '1' ? 1 : 0);
+    Number(status == 'n' ? 1 : 0);
+    dit_stru line;
+    lines.GetData(line);
+    Field(strfmt("%lu", static_cast<unsigned long>(line.rfi)));
+    for (const char* column : kLineColumns)
+        lines.ExportData(column, false);
+    Field(line.dit_type);
+    Field(strfmt("%c", line.dit_s_stt[0] ? line.dit_s_stt[1] : ' '));
+    const char move = line.dit_s_stt[0];
+    Number(move == '\0' || move == '0' || (move >= 'a' && move <= 'z') ? 1 : 0);
+    head.ExportData("dhd_prj", false);
+}
+
+void CDocBrowser::DownloadRow(unsigned code)
+{
+    const unsigned long layoutNumber = Session.GetN("expcsv");
+    const Layout layout = CurrentLayout();
+    const bool neither = !layout.production && !layout.transfer;
+    const char* dateColumn = m_bDueDate ? "dhd_dt_ef" : "dhd_dt";
+    if (code == lrSkipped) {
+        ConvertAndSign(false);
+        return;
+    }
+    if (code == lrTitle) {
+        if (layoutNumber == 0) {
+            m_head.ExportTitle("dhd_ser", false);
+            m_head.ExportTitle("dhd_sqno", false);
+            m_head.ExportTitle(dateColumn, false);
+            if (layout.orders)
+                Key("_sDelivery");
+            if (!neither) {
+                m_head.ExportTitle("dhd_ref", false);
+                m_head.ExportTitle("dhd_yref", false);
+                if (layout.transfer) {
+                    m_head.ExportTitle("dhd_loc", false);
+                    Key("_sDestination");
+                } else {
+                    Key("_sProduct");
+                    Key("_sQty");
+                }
+            } else {
+                for (const char* column : {"dhd_orgref", "dhd_ref", "dhd_yref", "dhd_ent_id"})
+                    m_head.ExportTitle(column, false);
+                Key(layout.payment ? "_sDiscount" : "_sAmount");
+                Key("_sTotal");
+            }
+        } else if (layoutNumber == 1) {
+            DocumentLineTitles(m_items, m_head, m_entity);
+        } else if (layoutNumber == 2) {
+            for (const char* title : {"CLIENTE", "FACTURA", "DATAF", "REFERENCIA", "MATRICULA", "MARCA", "ASSISTENTE",
+                                      "DATAP", "LCARGA", "LDESCARG"})
+                Field(title);
+        } else if (layoutNumber == 3) {
+            for (const char* title : {"FACTURA", "CODSERV", "DESIGNA", "QTDADE", "VUNIT", "IVA", "VLIQ", "VTOTAL", "CODMOE"})
+                Field(title);
+        }
+        LineEnd();
+        return;
+    }
+    if (code != lrData || layoutNumber > 3)
+        return;
+    ConvertAndSign(false);
+    LoadRowRecords();
+    if (layoutNumber == 0) {
+        m_head.ExportData("dhd_ser", false);
+        m_head.ExportData("dhd_sqno", false);
+        m_head.ExportData(dateColumn, false);
+        if (layout.orders)
+            m_head.ExportData("dhd_dt_ef", false);
+        if (neither) {
+            if (std::strchr("PSIM", m_docRec.dhd_typcod[0]) && m_docRec.dhd_typcod[0]) {
+                std::vector<std::string> references, amounts;
+                if (RelatedDocuments(references, amounts)) {
+                    std::string joined;
+                    for (const std::string& reference : references)
+                        joined += (joined.empty() ? "" : ", ") + reference;
+                    Field(joined.c_str());
+                } else {
+                    m_head.ExportData("dhd_orgref", false);
+                }
+            } else {
+                m_head.ExportData("dhd_orgref", false);
+            }
+        }
+        m_head.ExportData("dhd_ref", false);
+        m_head.ExportData("dhd_yref", false);
+        if (layout.production) {
+            Field(strfmt("%s - %s", m_kitRec.kit_id, HeadWords(m_kitRec.kit_descr, 20)));
+            m_head.ExportData("dhd_qty", false);
+        } else if (layout.transfer) {
+            m_head.ExportData("dhd_loc", false);
+            m_head.ExportData("dhd_loc2", false);
+        } else {
+            Field(EntityText().c_str());
+            m_head.ExportData(layout.payment ? "dhd_dsc_f" : "dhd_liq", false);
+            m_head.ExportData("dhd_tot", false);
+        }
+        LineEnd();
+        return;
+    }
+    if (layoutNumber == 2) {
+        Field("020251");
+        for (const char* column : {"dhd_sqno", "dhd_dt", "dhd_board", "dhd_yref", "dhd_ref"})
+            m_head.ExportData(column, false);
+        Field("");
+        m_head.ExportData("dhd_dt_ef", false);
+        Field("");
+        Field("");
+        LineEnd();
+        return;
+    }
+    if (!OpenLines(m_items, m_docRec.rfi))
+        return;
+    while (m_items.RSFetch()) {
+        if (layoutNumber == 1) {
+            ExportDocumentLine(m_items, m_head, m_entity, m_address, m_docRec, false);
+        } else {
+            dit_stru line;
+            m_items.GetData(line);
+            m_head.ExportData("dhd_sqno", false);
+            for (const char* column : {"dit_kit_id", "dit_descr", "dit_qty", "dit_up", "dit_tax"})
+                m_items.ExportData(column, false);
+            const std::string net = fmtnum_Fixed(2, 0, 0, line.dit_tliq);
+            Field(net.c_str());
+            Field(fmtnum_Fixed(2, 0, 0, line.dit_tliq + CalcTax1(line.dit_tliq, line.dit_tax)));
+            m_head.ExportData("dhd_cur", false);
+        }
+        LineEnd();
+    }
+    m_items.RSClose();
+}

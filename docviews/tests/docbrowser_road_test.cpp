@@ -1,0 +1,88 @@
+// The document list as a signed-in user reaches it: a posted search lists the documents with links
+// to their record screen (state 110) in their series, pages move by "pnext" and "pprev", New hands
+// the request to the record screen (state 201) in the chosen series, the worksheet link answers a
+// download, and Back returns to the list's home.
+#include "../../appshell/tests/road_fixture.h"
+
+
+namespace {
+
+class DocListRoad : public RoadTest {
+protected:
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        SignIn(m_user);
+        ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
+        Sql("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, "
+            "ser_title, ser_c_mnu_u) VALUES (7, 'PT', 'i', 'v', 'I', 'c', 'FT', 'Ic', 'Fatura', '1')");
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (1, 'C1', 'Cliente Um')");
+        const std::string year = Rows("SELECT YEAR(CURDATE())");
+        for (int n = 1; n <= 3; ++n)
+            Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, "
+                "dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ref) VALUES (" + std::to_string(n) + ", 'FT', '" +
+                std::to_string(n) + "', 'Ic', 'I', '" + year + "-02-0" + std::to_string(n) +
+                "', '000000', '0', 10, 8, 'EUR', 1, 'R" + std::to_string(n) + "')");
+    }
+    void TearDown() override { EXPECT_EQ(m_user.Faults(), ""); }
+
+    CgiBrowser List()
+    {
+        CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/doc_list");
+        browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
+        return browser;
+    }
+    // The record links of the page's rows (every cell of a row carries its row's), "<document>@<series>"
+    // joined by " ".
+    static std::string RowLinks(const std::string& body)
+    {
+        std::string links;
+        const std::string mark = "DDet:stt=110&amp;DDet:rfi=";
+        for (size_t at = body.find(mark); at != std::string::npos; at = body.find(mark, at + 1)) {
+            const std::string rest = body.substr(at + mark.size());
+            const std::string document = rest.substr(0, rest.find('&'));
+            const std::string series = Between(rest, "lDocument=", "\"");
+            const std::string link = document + "@" + series;
+            if (links.size() < link.size() || links.compare(links.size() - link.size(), link.size(), link) != 0)
+                links += (links.empty() ? "" : " ") + link;
+        }
+        return links;
+    }
+    BrowserAnswer Search(const std::string& perPage)
+    {
+        return m_user.Post({{"bDocSrch", "1"}, {"aSearch", "Search"}, {"lDocument", "7"}, {"lBetween", ""},
+                            {"lAnd", ""}, {"lStatus", "*"}, {"lLines_per_page", perPage}});
+    }
+
+    CgiBrowser m_user = List();
+};
+
+TEST_F(DocListRoad, SearchListsRowsThatOpenTheirRecordAndPagesMove)
+{
+    const BrowserAnswer all = Search("100");
+    EXPECT_NE(all.body.find("id=\"LR_DocBrowser\""), std::string::npos) << all.body;
+    EXPECT_EQ(RowLinks(all.body), "1@7 2@7 3@7");
+
+    EXPECT_EQ(RowLinks(Search("2").body), "1@7 2@7");
+    EXPECT_EQ(RowLinks(m_user.Get("page=pnext").body), "3@7");
+    EXPECT_EQ(RowLinks(m_user.Get("page=pprev").body), "1@7 2@7");
+}
+
+TEST_F(DocListRoad, NewHandsTheRequestToTheRecordScreenInTheChosenSeries)
+{
+    Search("100");
+    const BrowserAnswer created = m_user.Post({{"bDocSrch", "1"}, {"aNew", "New"}, {"lDocument", "7"}});
+    EXPECT_NE(created.body.find("Feature under development"), std::string::npos) << created.body;
+    const BrowserAnswer home = m_user.Get("home=1&billing=0");
+    EXPECT_NE(home.body.find("name=\"bDocSrch\""), std::string::npos) << home.body;
+}
+
+TEST_F(DocListRoad, TheWorksheetLinkAnswersADownload)
+{
+    Search("100");
+    const BrowserAnswer csv = m_user.Get("print=1&download=1&expcsv=0");
+    EXPECT_NE(csv.body.find("\"FT\";\"3\";"), std::string::npos) << csv.headers << csv.body;
+}
+
+}  // namespace

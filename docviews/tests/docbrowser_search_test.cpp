@@ -1,0 +1,137 @@
+// The search of the document list: which stored headers each criterion lists, in order, with the
+// period dropped by the number, references and ID criteria; the status codes; temporary copies;
+// the entity lookup of "_lID"; typed quotes; module 25's periodic documents.
+#include "docbrowser_world.h"
+
+#include "errors.h"
+
+namespace {
+
+using doclist_test::DocListTest;
+using doclist_test::Header;
+
+class DocSearch : public DocListTest {
+protected:
+    void SetUp() override
+    {
+        DocListTest::SetUp();
+        m_other = InsertId("INSERT INTO ent_c_ent (ent_id, ent_name, ent_name2, ent_taxid, ent_cur) "
+                           "VALUES ('C2', 'Maria', 'Silva', '555', 'EUR')");
+        const Header headers[] = {
+            {"FT", "1", "Ic", 301, "000000", "123", "100", ""},
+            {"FT", "2", "Ic", 302, "100000", "50", "40.65", ""},
+            {"FT", "3", "Ic", 303, "n00000", "30", "24.39", ""},
+            {"FT", "4", "Ic", 304, "000000", "40", "32.52", "dhd_s_tmp='1'"},
+            {"NC", "1", "Cc", 305, "010000", "20", "16.26", ""},
+            {"FT", "5", "Ic", 306, "200000", "60", "48.78", "dhd_f_2='1'"},
+            {"FT", "6", "Ic", -307, "000000", "10", "8.13", ""},
+            {"FT", "7", "Ic", 308, "000000", "15", "12.2", "dhd_n_print=1"},
+        };
+        for (const Header& h : headers)
+            Add(h);
+        Add({"FT", "8", "Ic", 309, "000000", "5", "4.07", ""}, 'c', m_other);
+        ClearErrors();
+    }
+    unsigned long m_other = 0;
+};
+
+TEST_F(DocSearch, EachCriterionListsItsDocuments)
+{
+    const std::string all = "FT 1|FT 2|FT 3|NC 1|FT 5|FT 7|FT 8";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> criteria;
+        std::string documents;
+    };
+    const Case cases[] = {
+        {"no criterion: this year's stored documents by date", {}, all},
+        {"a number drops the period", {{"_lNumber", "6"}}, "FT 6"},
+        {"a reference, contained", {{"_lReference", "R1"}}, "FT 1|NC 1"},
+        {"your reference", {{"_lYour_Ref", "Y6"}}, "FT 6"},
+        {"a serial number alone keeps the period", {{"_lSerial_No", "SN-9"}}, all},
+        {"pending and partial", {{"_lStatus", "02"}}, "FT 1|NC 1|FT 5|FT 7|FT 8"},
+        {"closed", {{"_lStatus", "1"}}, "FT 2"},
+        {"voided", {{"_lStatus", "n"}}, "FT 3"},
+        {"never printed, not voided", {{"_lStatus", "p"}}, "FT 1|FT 2|NC 1|FT 5|FT 8"},
+        {"pending delivery", {{"_lStatus", "d"}}, "FT 5"},
+        {"an unknown status lists nothing", {{"_lStatus", "zz"}}, ""},
+        {"exact entity id", {{"_lID", "C2"}}, "FT 8"},
+        {"exact tax id", {{"_lID", "555"}}, "FT 8"},
+        {"names beginning with, period dropped", {{"_lID", "Cliente*"}}, "FT 6|FT 1|FT 2|FT 3|NC 1|FT 5|FT 7"},
+        {"a name contained when none begins so", {{"_lID", "Silva"}}, "FT 8"},
+        {"a number holding quotes stays a number", {{"_lNumber", "1' OR '1'='1"}}, ""},
+        {"a reference holding quotes stays a text", {{"_lReference", "R1' OR 'x'='x"}}, ""},
+        {"a criterion of any length stays whole", {{"_lReference", std::string(1500, 'x') + "' OR 'x'='x"}}, ""},
+    };
+    for (const Case& c : cases) {
+        Criteria(c.criteria);
+        ClearErrors();
+        const std::string csv = Run(modeSearch, true);
+        EXPECT_EQ(Documents(csv), c.documents) << c.what << "\n" << csv;
+        EXPECT_EQ(Errors(), "") << c.what;
+    }
+}
+
+// The title names the period only when no criterion narrows the search by itself.
+TEST_F(DocSearch, TheTitleNamesThePeriodOnlyWithoutCriteria)
+{
+    Criteria({{"_lSerial_No", "SN-9"}});
+    Run(modeSearch, true);
+    EXPECT_EQ(m_title, "");
+    Criteria({});
+    Run(modeSearch, true);
+    EXPECT_NE(m_title, "");
+}
+
+TEST_F(DocSearch, AnUnknownEntityIsReportedAndListsNothing)
+{
+    for (const std::string& id : {std::string("Nobody"), std::string(200, 'x')}) {
+        Criteria({{"_lID", id}});
+        ClearErrors();
+        const std::string csv = Run(modeSearch, true);
+        EXPECT_FALSE(m_listed);
+        EXPECT_EQ(Documents(csv), "");
+        EXPECT_NE(Errors().find(qvString2(nullptr, "_eEntity_record_not_found")), std::string::npos) << Errors();
+    }
+}
+
+TEST_F(DocSearch, ModuleTwentyFiveListsPeriodicDocumentsOnly)
+{
+    Add({"FT", "9", "Ic", 310, "000000", "7", "5.69", "dhd_freq='1', dhd_f_1='1'"});
+    Frame.SetAppID(25);
+    Criteria({});
+    EXPECT_EQ(Documents(Run(modeSearch, true)), "FT 9");
+}
+
+// A customer list shows credit notes negative, a voided document 0; a supplier list shows purchases
+// negative and purchase credit notes positive.
+TEST_F(DocSearch, AmountsFollowTheSideAndTheStatus)
+{
+    Criteria({});
+    std::string totals;
+    std::istringstream lines(Run(modeSearch, true));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        const auto fields = Fields(line);
+        if (fields.size() > 2 && (fields[0] + fields[1] == "NC1" || fields[0] + fields[1] == "FT3" ||
+                                  fields[0] + fields[1] == "FT1"))
+            totals += fields[0] + fields[1] + "=" + fields.back() + " ";
+    }
+    EXPECT_EQ(totals, "FT1=123.00 FT3=0.00 NC1=-20.00 ");
+
+    Frame.SetEntType(etSupplier);
+    Add({"FC", "1", "Is", 311, "000000", "80", "65.04", ""}, 's');
+    Add({"NF", "1", "Cs", 312, "010000", "8", "6.5", ""}, 's');
+    totals.clear();
+    std::istringstream supplier(Run(modeSearch, true));
+    std::getline(supplier, line);
+    while (std::getline(supplier, line)) {
+        const auto fields = Fields(line);
+        if (fields.size() > 2)
+            totals += fields[0] + fields[1] + "=" + fields.back() + " ";
+    }
+    EXPECT_EQ(totals, "FC1=-80.00 NF1=8.00 ");
+}
+
+}  // namespace

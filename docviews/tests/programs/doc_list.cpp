@@ -1,0 +1,86 @@
+// A CGI program that hosts the document list behind the road of a main program (sign-in through
+// CLogin::LoginDefaults) in the sales module (60, area "B", customers): each request constructs a
+// CDocBrowser, sets the invoicing menu and calls Manager, as the main program's handler does. The
+// company database is one laid out by kelm-seed; the request "setup=1" also lays out the tables the
+// list reads (the test then writes its documents into them); "setup=1&demo=1" adds the invoice series
+// FT (row 7), the customer C1 and three invoices of this year, FT 1 to FT 3, for the browser test.
+
+#include "appshell.h"
+#include "docbrowser.h"
+
+#include "basicapp.h"
+
+#include "addresses.h"
+#include "articles.h"
+#include "dochead.h"
+#include "docitems.h"
+#include "doctypes.h"
+#include "entities.h"
+#include "systables2.h"
+
+#include "appcontext.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "mydb.h"
+#include "sysconfig.h"
+
+namespace {
+
+void LayOutTables()
+{
+    CDocHead head(nullptr, etCustomer);
+    CDocItems items(nullptr, etCustomer);
+    CEntityFile entities(nullptr, etCustomer);
+    CEntityAddr addresses(nullptr, etCustomer);
+    CDocumentSeries series;
+    CDocumentTypes types;
+    CStockItem articles;
+    CSysMenu menu;
+    bool ok = true;
+    for (CKelmTable* table : std::initializer_list<CKelmTable*>{&head, &items, &entities, &addresses, &series,
+                                                                 &types, &articles, &menu})
+        ok = table->CheckSQLTable() && ok;
+    if (ok && GetCGILong("demo") != 0) {
+        CMyDB* db = GetDatabase();
+        ok = db && db->Execute("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "
+                               "ser_typcod, ser_title, ser_c_mnu_u) VALUES (7, 'PT', 'i', 'v', 'I', 'c', 'FT', 'Ic', "
+                               "'Fatura', '1')") &&
+             db->Execute("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (1, 'C1', 'Cliente Um')");
+        for (int n = 1; ok && n <= 3; ++n)
+            ok = db->Execute("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, "
+                             "dhd_s_tmp, dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ref) VALUES (%d, 'FT', '%d', 'Ic', 'I', "
+                             "MAKEDATE(YEAR(CURDATE()), %d), '000000', '0', 10, 8, 'EUR', 1, 'R%d')",
+                             n, n, 31 + n, n);
+    }
+    cgiout("<p id=\"setup\">%d</p>", ok ? 1 : 0);
+}
+
+class CDocListHost : public CBasicApp {
+public:
+    CDocListHost() : CBasicApp("doclist", "Document list") {}
+
+    bool Run() override
+    {
+        Frame.SetAppID(60);
+        Frame.SetAreaCode("B");
+        Frame.SetEntType(etCustomer);
+        if (GetCGILong("setup") != 0) {
+            LayOutTables();
+            return true;
+        }
+        CDocBrowser list;
+        list.SetDocMenu(dmInvoicing);
+        return list.Manager();
+    }
+    unsigned AppNumber() override { return 1010; }
+    const char* DefaultTitle() override { return "_sTest_Program"; }
+    const char* ScriptName() override { return "doc_list.cgi"; }
+    bool Authenticate() override { return CLogin::LoginDefaults(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunLibApp<CDocListHost>("doclist", argc, argv);
+}
