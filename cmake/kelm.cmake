@@ -83,25 +83,41 @@ function(kelm_tests folder)
     PROPERTIES LABELS ${folder})
 endfunction()
 
-# kelm_web_test(FOLDER NAME SCRIPT PROGRAM [SERIAL] [SQL file])
+# kelm_web_test(FOLDER NAME SCRIPT PROGRAM [SERIAL] [ROAD] [SQL file])
 # A browser test: the folder's test program PROGRAM (from <folder>/tests/programs) served by lighttpd
 # and driven in headless chromium by www/tests/e2e/SCRIPT, over a throw-away database prepared by the
 # SQL file when one is named. Registered as <folder>.<name> with the folder's label. Tests marked
-# SERIAL run alone: a browser beside a full parallel run of sanitizer builds misses its waits.
+# SERIAL run alone: a browser beside a full parallel run of sanitizer builds misses its waits. ROAD
+# (serial too): the program runs the request road with sign-in over the development company that
+# kelm-seed lays out, as scripts/run does.
 function(kelm_web_test folder name script program)
-  cmake_parse_arguments(ARG "SERIAL" "SQL" "" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;ROAD" "SQL" "" ${ARGN})
   if(NOT KELM_BUILD_TESTS)
     return()
   endif()
-  set(sql_args)
+  set(extra_args)
   if(ARG_SQL)
-    set(sql_args --sql ${ARG_SQL})
+    list(APPEND extra_args --sql ${ARG_SQL})
+  endif()
+  if(ARG_ROAD)
+    list(APPEND extra_args --seed $<TARGET_FILE:kelm-seed>)
+    set(ARG_SERIAL TRUE)
   endif()
   add_test(NAME ${folder}.${name}
            COMMAND bash ${CMAKE_SOURCE_DIR}/www/tests/e2e/run.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${script}
-                   --program ${CMAKE_CURRENT_BINARY_DIR}/test-programs/${program} ${sql_args})
+                   --program ${CMAKE_CURRENT_BINARY_DIR}/test-programs/${program} ${extra_args})
   set_tests_properties(${folder}.${name} PROPERTIES LABELS ${folder})
   if(ARG_SERIAL)
     set_tests_properties(${folder}.${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
+
+# kelm_tests_seed(FOLDER)
+# The folder's GoogleTest program seeds its company databases with kelm-seed (KELM_SEED_PROGRAM), as
+# the tests of programs behind the request road and sign-in do.
+function(kelm_tests_seed folder)
+  if(KELM_BUILD_TESTS)
+    add_dependencies(${folder}_tests kelm-seed)
+    target_compile_definitions(${folder}_tests PRIVATE KELM_SEED_PROGRAM="$<TARGET_FILE:kelm-seed>")
   endif()
 endfunction()
