@@ -3,7 +3,8 @@
 // CDocBrowser, sets the invoicing menu and calls Manager, as the main program's handler does. The
 // company database is one laid out by kelm-seed; the request "setup=1" also lays out the tables the
 // list reads (the test then writes its documents into them); "setup=1&demo=1" adds the invoice series
-// FT (row 7), the customer C1 and three invoices of this year, FT 1 to FT 3, for the browser test.
+// FT (row 7), the customer C1 and three invoices of this year, FT 1 to FT 3, for the browser test
+// and for scripts/bench, which adds its 100,000 documents after them.
 // After the list the page carries <p id="record">ser=<DDet:ser_rfi></p>: the series the record
 // screen was last given.
 
