@@ -12,18 +12,24 @@
 #include "forms.h"
 #include "options.h"
 
-// ---- The document search form -----------------------------------------------------------------------
-class CDocSearchForm : public CQuorinFormDriver {
+// ---- The look both search forms share -----------------------------------------------------------------
+class CSearchFormDriver : public CQuorinFormDriver {
 public:
-    // The fields and the status options; the status keeps a selected key, else the session's
-    // "_lStatus", else "*"; then the session's "_lStatus" takes the posted value.
-    CDocSearchForm();
-
+    using CQuorinFormDriver::CQuorinFormDriver;
     const char* GetClassTable() override { return "FmSrch"; }
     const char* GetClassCellTitle() override { return "FmTtl"; }
     const char* GetClassCellBlank() override { return "FmSrchSPC"; }
     const char* GetClassCellData() override { return "FmSrch"; }
     const char* GetClassCellLast() override { return "FmSrch"; }
+};
+
+// ---- The document search form -----------------------------------------------------------------------
+class CDocSearchForm : public CSearchFormDriver {
+public:
+    // The fields and the status options; the status keeps a selected key, else the session's
+    // "_lStatus", else "*"; then the session's "_lStatus" takes the posted value.
+    CDocSearchForm();
+
     FLD_STRU& FieldData(unsigned row, unsigned col) override;
     bool DoField(unsigned row, unsigned col, unsigned flags) override;
     void TableAboutToBeFinished(CHtml* html) override;
@@ -51,15 +57,10 @@ private:
 };
 
 // ---- The listing search form ------------------------------------------------------------------------
-class CListingSearchForm : public CQuorinFormDriver {
+class CListingSearchForm : public CSearchFormDriver {
 public:
     CListingSearchForm();
 
-    const char* GetClassTable() override { return "FmSrch"; }
-    const char* GetClassCellTitle() override { return "FmTtl"; }
-    const char* GetClassCellBlank() override { return "FmSrchSPC"; }
-    const char* GetClassCellData() override { return "FmSrch"; }
-    const char* GetClassCellLast() override { return "FmSrch"; }
     FLD_STRU& FieldData(unsigned row, unsigned col) override;
     bool DoField(unsigned row, unsigned col, unsigned flags) override;
     void TableAboutToBeFinished(CHtml* html) override;

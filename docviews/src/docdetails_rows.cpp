@@ -101,6 +101,16 @@ void Field(CHtml& html, CKelmTable& table, char align, int span, const char* nam
     html.CellEnd();
 }
 
+// The view icon of a line that stands for a whole source document: opens that document in a pop-up.
+void DrawSourceViewLink(const dit_stru& line)
+{
+    const char label = line.dit_s_lbl[0] ? line.dit_s_lbl[0] : '0';
+    cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"qvWindow('%s')\"><img src=\"%s\" alt=\"View\" "
+           "title=\"%s\" /></a>",
+           BuildQueryLine("pop_up=docview&typcod=%c%c&view_rfi=%ld", label, line.dit_typcod[1], line.dit_itm),
+           DirPath(dirRootImages, "view_s.png"), qvString2(nullptr, "_aView"));
+}
+
 }  // namespace
 
 void CDocDetails::DocRowTitle(CHtml& html, const char* cellClass, bool rowIds)
@@ -296,13 +306,8 @@ void CDocDetails::DocRow(int number, dit_stru& line, CHtml& html)
 
     auto description = [&](const char* cls, bool viewLink) {
         html.CellBeginL(2, cls);
-        if (viewLink && kind == 'D') {
-            const char label = line.dit_s_lbl[0] ? line.dit_s_lbl[0] : '0';
-            cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"qvWindow('%s')\"><img src=\"%s\" alt=\"View\" "
-                   "title=\"%s\" /></a>",
-                   BuildQueryLine("pop_up=docview&typcod=%c%c&view_rfi=%ld", label, line.dit_typcod[1], line.dit_itm),
-                   DirPath(dirRootImages, "view_s.png"), qvString2(nullptr, "_aView"));
-        }
+        if (viewLink && kind == 'D')
+            DrawSourceViewLink(line);
         m_Items.DrawFieldData("dit_descr", false, false, nullptr);
         if (!m_Doc.ExpandedDocItems() && line.dit_descr2[0] && (kind == 'P' || mode == 6 || mode == 7)) {
             cgiouts("<br />");
@@ -402,13 +407,8 @@ void CDocDetails::DocRowGeneral(const dit_stru& line, char kind, CHtml& html)
     html.CellEnd();
     const std::string descrClass = m_bAxB ? "ItDat" : "ItDat\" id=\"dittxt-" + std::to_string(line.rfi);
     html.CellBeginL(2, descrClass.c_str());
-    if (kind == 'D') {
-        const char label = line.dit_s_lbl[0] ? line.dit_s_lbl[0] : '0';
-        cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"qvWindow('%s')\"><img src=\"%s\" alt=\"View\" "
-               "title=\"%s\" /></a>",
-               BuildQueryLine("pop_up=docview&typcod=%c%c&view_rfi=%ld", label, line.dit_typcod[1], line.dit_itm),
-               DirPath(dirRootImages, "view_s.png"), qvString2(nullptr, "_aView"));
-    }
+    if (kind == 'D')
+        DrawSourceViewLink(line);
     m_Items.DrawFieldData("dit_descr", false, false, nullptr);
     if (!m_Doc.ExpandedDocItems() && line.dit_descr2[0] && kind == 'P') {
         cgiouts("<br />");

@@ -87,7 +87,7 @@ bool SalesApplication()
 
 // ---- CDocSearchForm -----------------------------------------------------------------------------------------
 
-CDocSearchForm::CDocSearchForm() : CQuorinFormDriver(nullptr, 4, kGridColumns)
+CDocSearchForm::CDocSearchForm() : CSearchFormDriver(nullptr, 4, kGridColumns)
 {
     FormAddField2("Title", ftLabel, m_title, fdtChar, 4, kSearchFieldFlags);
     FormAddField2("_lNumber", ftText, m_number, fdtChar, 16, kSearchFieldFlags);
@@ -196,7 +196,7 @@ void CDocSearchForm::FillFromProfile()
 
 // ---- CListingSearchForm -------------------------------------------------------------------------------------
 
-CListingSearchForm::CListingSearchForm() : CQuorinFormDriver(nullptr, 3, kGridColumns)
+CListingSearchForm::CListingSearchForm() : CSearchFormDriver(nullptr, 3, kGridColumns)
 {
     FormAddField2("Title", ftLabel, m_title, fdtChar, 4, kSearchFieldFlags);
     FormAddField2("_lFrom", ftDate, &m_from, fdtDate, 0, kSearchFieldFlags);
