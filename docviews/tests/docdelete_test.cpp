@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -60,10 +61,12 @@ TEST_F(DocDeleteTest, VoidingASignedInvoiceNeedsAReasonAndHappensOnce)
     // The same click again with its action number: nothing is drawn twice.
     EXPECT_EQ(Host(browser.Repost()).substr(0, 7), "shown=0");
 
-    const std::string tooLong(2000, 'x');
-    for (const std::string& reason : {std::string(), std::string("   "), tooLong}) {
-        SCOPED_TRACE(reason.size());
-        page = Post(browser, "rights=edit", {{"aVoid_Only", "1"}, {"dci_reason", reason}});
+    // The page's Void and the toolbar's: a missing or too long reason keeps the user on the reason page.
+    const std::pair<const char*, std::string> refused[] = {
+        {"aVoid_Only", ""}, {"aVoid_Only", "   "}, {"aVoid", ""}, {"aVoid", std::string(2000, 'x')}};
+    for (const auto& [button, reason] : refused) {
+        SCOPED_TRACE(std::string(button) + " " + std::to_string(reason.size()));
+        page = Post(browser, "rights=edit", {{button, "1"}, {"dci_reason", reason}});
         EXPECT_EQ(Host(page).substr(0, 15), "shown=1 stt=302") << "the reason page again";
         EXPECT_TRUE(Has(page, "class=\"DocVoid\""));
         EXPECT_NE(Warning(page), "");
