@@ -1,7 +1,8 @@
 // The record screen's toolbar: on the page of a stored document (real requests of programs/doc_screen)
-// the items by kind, status and rights, the follow-up link that starts a payment of an open invoice;
-// on the edit page (drawn in the test's own process) Save only for a copy that validates, Draft only
-// for a new signed article document, the password box when the company asks for it.
+// the items by kind, status and rights, the follow-up link that starts a payment of an open invoice.
+// Drawn in the test's own process: Back to the documents home and nothing else while billing; on the
+// edit page Save only for a copy that validates, Draft only for a new signed article document, the
+// password box when the company asks for it.
 #include "doc_screen_world.h"
 
 #include "docdetails.h"
@@ -158,9 +159,9 @@ TEST_F(DocCommandsDisplay, PaymentLinkOfAnOpenInvoice)
     EXPECT_EQ(browser.Faults(), "");
 }
 
-// ---- The edit page ---------------------------------------------------------------------------------------------
+// ---- Drawn in this process ---------------------------------------------------------------------------------------
 
-class DocCommandsEdit : public DocCommandsTest {
+class DocCommandsInProcess : public DocCommandsTest {
 protected:
     void TearDown() override
     {
@@ -195,7 +196,7 @@ struct EditCase {
     CommandSet commands;
 };
 
-TEST_F(DocCommandsEdit, SaveForACopyThatValidatesDraftForANewSignedDocument)
+TEST_F(DocCommandsInProcess, SaveForACopyThatValidatesDraftForANewSignedDocument)
 {
     const auto invoiceCopy = [&](const std::string& change) {
         const unsigned long copy = Document(m_world.invoiceSeries, etCustomer, {"1"}, Kept::copy);
@@ -226,7 +227,43 @@ TEST_F(DocCommandsEdit, SaveForACopyThatValidatesDraftForANewSignedDocument)
         << Errors();
 }
 
-TEST_F(DocCommandsEdit, PasswordBoxWhenTheCompanyAsksForIt)
+// The display toolbar drawn in this process, where the session says where the user came from.
+TEST_F(DocCommandsInProcess, BackToTheDocumentsHomeAndNothingElseWhileBilling)
+{
+    const unsigned long invoice = Invoice({"1"});
+    const unsigned previousApp = Frame.GetAppID();
+    const auto display = [&] {
+        Frame.SetEntType(etCustomer);
+        CDocDetails screen;
+        screen.State().SetState(static_cast<modeType>(110));
+        screen.SetRFI(invoice);
+        EXPECT_TRUE(screen.LoadDocument()) << Errors();
+        GetApp()->SetToolbar(false);
+        std::string page;
+        cgiOutputToString(&page);
+        screen.DrawCommands(static_cast<modeType>(110));
+        cgiOutputToString(nullptr);
+        return page;
+    };
+    Session.Set("billing", "1");
+    EXPECT_EQ(Commands(display()), CommandSet{"aBack"});
+    Session.Set("billing", "");
+
+    Session.Set("DBrw:stt", "101");
+    Frame.SetAppID(6);
+    std::string page = display();
+    EXPECT_NE(page.find("home=1"), std::string::npos) << page;
+    EXPECT_EQ(page.find("DDet:stt=0"), std::string::npos);
+    // Another module's documents go back to their list.
+    Frame.SetAppID(1010);
+    page = display();
+    EXPECT_EQ(page.find("home=1"), std::string::npos);
+    EXPECT_NE(page.find("DDet:stt=0"), std::string::npos) << page;
+    EXPECT_TRUE(Commands(page).count("aPayment"));
+    Frame.SetAppID(previousApp);
+}
+
+TEST_F(DocCommandsInProcess, PasswordBoxWhenTheCompanyAsksForIt)
 {
     Sql("UPDATE sys_company SET cmp_s_docpw='1'");
     ASSERT_TRUE(GetCompany()->RowLoad(m_world.company)) << Errors();
