@@ -4,20 +4,20 @@
 // documents.
 #include "engine_bench.h"
 
+#include "docfill.h"
+
 #include "auditfile.h"
 
-#include "docnumbering.h"
 #include "paytypes.h"
 #include "test_directory.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace engine_bench {
 namespace {
-
-constexpr int kBatch = 1000;
 
 // The peak resident memory of the process since the last reset, in kB ("VmHWM" of its status).
 long PeakKilobytes()
@@ -41,29 +41,21 @@ void ResetPeak()
 class SaftBench : public EngineBench {
 protected:
     // Invoices of FT numbered on from `m_invoices` until there are `count`, each of three lines of A1
-    // at 10 (23 %), one batch of headers and one of lines at a time.
+    // at 10 (23 %).
     void FillTo(int count)
     {
-        while (m_invoices < count) {
-            std::string headers;
-            for (int i = 0; i < kBatch; ++i)
-                headers += std::string(i ? ", " : "") + "('Ic', 'I', 'c', 'FT', '" +
-                           DocNumberText(std::to_string(m_invoices + i + 1).c_str()) + "', '2026-03-10', " +
-                           Id(m_world.customer) + ", 'EUR', 30, 6.9, 36.9, '0', '000002', NOW())";
-            const unsigned long first =
-                InsertId("INSERT INTO doc_c_dhd (dhd_typcod, dhd_dty, dhd_ety, dhd_ser, dhd_sqno, dhd_dt, dhd_ent, "
-                         "dhd_cur, dhd_liq, dhd_taxes, dhd_tot, dhd_s_tmp, dhd_s_stt, dt_created) VALUES " + headers);
-            std::string lines;
-            for (int i = 0; i < kBatch; ++i) {
-                for (int position = 1; position <= 3; ++position)
-                    lines += std::string(lines.empty() ? "" : ", ") + "(" + Id(first + i) + ", " +
-                             std::to_string(position) + ", 'Ic', 'P', 'P00000', " + Id(m_world.article) +
-                             ", 'A1', 'Parafuso', 1, 10, 23, 10, 'EUR', '2026-03-10', 'UN')";
-            }
-            Sql("INSERT INTO doc_c_dit (dit_dhd, dit_pos, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, "
-                "dit_descr, dit_qty, dit_up, dit_tax, dit_tliq, dit_cur, dit_dt, dit_unit) VALUES " + lines);
-            m_invoices += kBatch;
-        }
+        bench_docs::DocFill fill;
+        fill.first = m_invoices + 1;
+        fill.last = count;
+        fill.party = m_world.customer;
+        fill.article = m_world.article;
+        fill.date = "'2026-03-10'";
+        std::vector<std::string> statements = bench_docs::NumbersTableSql(count);
+        for (const std::string& statement : bench_docs::DocFillSql(fill))
+            statements.push_back(statement);
+        for (const std::string& statement : statements)
+            Sql(statement);
+        m_invoices = count;
         // The statistics of the tables as the server renews them by itself a while after such a load
         // (right after it, the plans it would choose read every line for each document).
         RowList("ANALYZE TABLE doc_c_dhd, doc_c_dit");

@@ -20,7 +20,10 @@
 // and line ends inside a field are written as "&#34;", "&#13;", "&#10;" so a record stays one line.
 //
 // The record screen of one document is reached through links "DDet:stt=110&DDet:rfi=<document>&
-// lDocument=<series>" of each row, and New asks for "DDet:stt=201".
+// lDocument=<series>" of each row, and New asks for "DDet:stt=201". Manager creates the record
+// screen (docdetails.h) for the request: a series is chosen only when the screen accepts it
+// (SetDocTypeAndMode), and while the screen's state is not 0 its BrowserClient answers the request;
+// when it declines (Back, Cancel, a refusal) the list is drawn instead.
 
 #include "docstats.h"
 

@@ -153,6 +153,7 @@ protected:
     int m_nSaveStage = -1;                   // -1 none, 0 totalising the final save, 1 saving
     bool m_bBatch = false;
     bool m_bFood = false, m_bAxB = false, m_bFurniture = false;
+    bool m_bAuxPrice1 = false, m_bAuxPrice2 = false, m_bAuxQty2 = false;   // the company's extra line columns
 };
 
 // The hosts that create the screen for one request and delete it at its end.

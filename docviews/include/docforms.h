@@ -129,7 +129,14 @@ protected:
     bool FallBack(const char* name, bool doubleDollar, bool query);
     void WriteClass(bool show);
     bool RenderOrgRef(bool doubleDollar, bool query);
+    // The buttons that choose an origin: production order or product template (mode 6), related
+    // document (mode 2; mode 1 for receipts of one invoice), with the "ret_items" box of returns.
+    void OriginButtons();
     void ArticleBox(bool doubleDollar);
+    // Entity and billing address: every field enabled, ent_id not required.
+    void EnableEntityFields();
+    // One cnt_email row per contact of the entity that has an e-mail.
+    void ContactEmails(unsigned long entity);
 
     CDocDetails* m_pScreen;
     bool m_bOrgSelectable = false;

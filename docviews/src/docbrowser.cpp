@@ -3,7 +3,7 @@
 
 #include "docbrowser.h"
 
-#include "docbrowser_record.h"
+#include "docdetails.h"
 #include "docsearch.h"
 
 #include "dataimport.h"
@@ -29,20 +29,12 @@
 #include "users.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
-
-// The record screen's state, kept under its own prefix.
-CState& RecordState()
-{
-    static CState state("DDet");
-    return state;
-}
-
-void ResetRecord() { RecordState().Reset(); }
 
 }  // namespace
 
@@ -119,9 +111,10 @@ unsigned long HandleAutoDocSeries()
 
 bool CDocBrowser::Manager()
 {
+    std::unique_ptr<CDocDetails, void (*)(CDocDetails*)> record(AllocateDocDetails(), DeleteDocDetails);
     if (AtHome()) {
         m_State.Reset();
-        ResetRecord();
+        record->Reset();
     }
     const std::string section =
         std::string(strfmt("%c%d", static_cast<char>(Frame.GetEntType()), Frame.GetAppID())).substr(0, 15);
@@ -134,32 +127,33 @@ bool CDocBrowser::Manager()
     bool posted = false;
     CBasicApp* app = GetApp();
     if (!ButtonClicked("_lPrint") && app) {
-        const bool recordIdle = RecordState().GetState() == modeView;
+        const bool recordIdle = record->State().GetState() == modeView;
         if (app->ClickedSearch() && recordIdle) {
             m_State.SetState(modeSearch);
-            ResetRecord();
+            record->Reset();
             posted = true;
             SaveDocSearchCriteria(true);
         } else if (app->ClickedContinue() && recordIdle) {
             CDocReportChooser chooser;
             chooser.StoreDefaults();
             m_State.SetState(modeReport);
-            ResetRecord();
+            record->Reset();
             posted = true;
             SaveDocSearchCriteria(true);
         } else if (app->ClickedNew()) {
             m_State.SetState(modeAdd);
-            ResetRecord();
-            RecordState().SetState(modeAdd);
-            Session.SetN("DDet:rfi", 0);
+            record->Reset();
+            record->State().SetState(modeAdd);
+            record->SetRFI(0);
+            record->SetEntRFI(0);
             posted = true;
             SaveDocSearchCriteria(true);
         } else if (ButtonClicked("_aData_Import")) {
             posted = true;
-            ResetRecord();
+            record->Reset();
             SaveDocSearchCriteria(true);
         } else if (GetCGILong("DBrw:stt") != 0) {
-            ResetRecord();
+            record->Reset();
         }
     }
 
@@ -175,33 +169,35 @@ bool CDocBrowser::Manager()
     m_selSeries = ser_stru{};
     Session.SetN("ser_rfi", 0);
 
-    if (series && m_seriesTable.RowLoad(series)) {
-        ser_stru record;
-        m_seriesTable.GetData(record);
-        if (record.ser_ent[0] == static_cast<char>(Frame.GetEntType())) {
-            Session.SetN("ser_rfi", static_cast<long>(series));
-            m_selSeries = record;
-            if (RecordState().GetState() != modeView) {
-                if (RunDocumentRecord(series, posted, static_cast<unsigned long>(GetCGILong("EDet:rfi"))))
-                    return true;
-                ResetRecord();
+    if (series && record->SetDocTypeAndMode(series)) {
+        Session.SetN("ser_rfi", static_cast<long>(series));
+        m_selSeries = record->GetSelectedSeries();
+        if (record->State().GetState() != modeView) {
+            if (posted) {
+                record->SetEntRFI(0);
+                record->State().SetStep(1);
             }
-            if (CQuorinUser::IsAdmin()) {
-                if (AtHome())
-                    Session.Set("_aData_Import", "");
-                else if (ButtonClicked("_aData_Import"))
-                    Export(Session, "_aData_Import");
-                if (*Session.Get("_aData_Import")) {
-                    if (std::strchr("CDPX", m_selSeries.ser_doc[0]) && m_selSeries.ser_doc[0]) {
-                        TrackError(errInvalidInput, "%s", m_selSeries.ser_title);
-                        m_State.SetState(modeView);
-                    } else {
-                        CLoadDocs import(Frame.GetEntType(), m_selSeries, GetDefaultCurrency());
-                        if (import.Home())
-                            return true;
-                    }
-                    Session.Set("_aData_Import", "");
+            if (const long picked = GetCGILong("EDet:rfi"))
+                record->SetEntRFI(static_cast<unsigned long>(picked));
+            if (record->BrowserClient())
+                return true;
+            record->Reset();
+        }
+        if (CQuorinUser::IsAdmin()) {
+            if (AtHome())
+                Session.Set("_aData_Import", "");
+            else if (ButtonClicked("_aData_Import"))
+                Export(Session, "_aData_Import");
+            if (*Session.Get("_aData_Import")) {
+                if (std::strchr("CDPX", m_selSeries.ser_doc[0]) && m_selSeries.ser_doc[0]) {
+                    TrackError(errInvalidInput, "%s", m_selSeries.ser_title);
+                    m_State.SetState(modeView);
+                } else {
+                    CLoadDocs import(Frame.GetEntType(), m_selSeries, GetDefaultCurrency());
+                    if (import.Home())
+                        return true;
                 }
+                Session.Set("_aData_Import", "");
             }
         }
     }

@@ -38,6 +38,9 @@ CDocDetails::CDocDetails()
         m_bFood = company->IsFoodIndustry();
         m_bAxB = company->IsAxBIndustry();
         m_bFurniture = company->IsFurnitureIndustry();
+        m_bAuxPrice1 = company->HasAuxPrice1();
+        m_bAuxPrice2 = company->HasAuxPrice2();
+        m_bAuxQty2 = company->HasAuxQty2();
     }
     m_Doc.SetDiscountsAndFiscalities(false, false, false, GlobalSalesTaxEnabled(), false, false, false, false, false);
     // A screen is one page: its first header-family form writes the hidden header fields.

@@ -44,13 +44,19 @@ void CDocDetails::DisplayForm()
     if (head.IsDraft())
         subtitle += std::string(" (") + qvString2(nullptr, "_sDraft") + ")";
     else
-        subtitle += std::string(" N&ordm; ") + head.GetStr("dhd_ser") + " " + TrimLeft(head.GetStr("dhd_sqno"));
+        // The page frame writes the subtitle as text, so the ordinal sign goes in as a character of
+        // the page's encoding rather than as an entity.
+        subtitle += std::string(" N") + (IsQuorinUTF8() ? "\xC2\xBA " : "\xBA ") + head.GetStr("dhd_ser") + " " +
+                    TrimLeft(head.GetStr("dhd_sqno"));
     AppSubtitle(subtitle.c_str());
 
     head.SetMode(static_cast<modeType>(120));
     const char* status = head.GetStr("dhd_s_stt");
     const bool open = status[0] == '0' || status[0] == '2' || DocClosing(head.GetStr("dhd_typcod"));
     if ((open && CheckModulePermission('e')) || CQuorinUser::IsAdmin()) {
+        // The page's in-place editing posts the tables' side letter, by which the shell finds them.
+        head.SetEntity(head.GetLetter());
+        m_Doc.SignatureTable().SetEntity(head.GetLetter());
         for (const char* name : kDynamicHeader)
             head.AddDyn(name);
         if (!*m_Doc.SignatureTable().GetStr("dsg_idcode")) {

@@ -75,6 +75,22 @@ void Label(CHtml& html, CKelmTable& table, char align, int span, const char* cls
     html.CellEnd();
 }
 
+// A column title the company names (batch, options, auxiliary quantities and prices): a resource
+// key is translated, a plain text shown as typed; without a name, the line column's own label.
+void CompanyLabel(CHtml& html, CKelmTable& table, char align, const char* cls, const char* label, const char* column)
+{
+    if (!label || !*label) {
+        Label(html, table, align, 1, cls, column);
+        return;
+    }
+    if (align == 'R')
+        html.CellBeginR(1, cls);
+    else
+        html.CellBeginL(1, cls);
+    cgiouts(HtmlEscaped(qvString2(nullptr, label)).c_str());
+    html.CellEnd();
+}
+
 void Field(CHtml& html, CKelmTable& table, char align, int span, const char* name, const char* cls = "ItDat")
 {
     if (align == 'R')
@@ -167,16 +183,36 @@ void CDocDetails::DocRowTitle(CHtml& html, const char* cellClass, bool rowIds)
         }
         html.CellEnd();
         Label(html, m_Items, 'L', 2, cls, "dit_descr");
+        const CSysCompany* company = GetCompany();
         if (m_bBatch)
-            Label(html, m_Items, 'L', 1, cls, "dit_batch");
+            CompanyLabel(html, m_Items, 'L', cls, company ? company->BatchLabel() : nullptr, "dit_batch");
+        if (m_bAxB) {
+            // Width and length: the quantity follows from the two auxiliary quantities; the price
+            // columns stay whoever looks.
+            CompanyLabel(html, m_Items, 'R', cls, company ? company->AuxQty1Label() : nullptr, "dit_auxq1");
+            CompanyLabel(html, m_Items, 'R', cls, company ? company->AuxQty2Label() : nullptr, "dit_auxq2");
+            Text(html, 'L', 1, cls, "_sUn");
+            Text(html, 'R', 1, cls, "_sFinal_Qty");
+            if (c.orders)
+                Label(html, m_Items, 'R', 1, cls, "dit_s_qty");
+            Label(html, m_Items, 'R', 1, cls, "dit_up");
+            discountTitles();
+            taxTitles();
+            Label(html, m_Items, 'R', 1, cls, "dit_tliq");
+            break;
+        }
         if (m_bFurniture)
             Text(html, 'C', 2, cls, "_sFinishing");
         else {
             if (m_Doc.HasOpt1())
-                Label(html, m_Items, 'L', 1, cls, "dit_op1");
+                CompanyLabel(html, m_Items, 'L', cls, company ? company->Option1Label() : nullptr, "dit_op1");
             if (m_Doc.HasOpt2())
-                Label(html, m_Items, 'L', 1, cls, "dit_op2");
+                CompanyLabel(html, m_Items, 'L', cls, company ? company->Option2Label() : nullptr, "dit_op2");
         }
+        if (m_bAuxPrice1)
+            CompanyLabel(html, m_Items, 'R', cls, company ? company->AuxPrice1Label() : nullptr, "dit_auxp1");
+        if (VarGetBool("ind.SDI"))
+            Text(html, 'L', 1, cls, "_sDente");
         Label(html, m_Items, 'R', 1, cls, "dit_qty");
         if (c.orders)
             Label(html, m_Items, 'R', 1, cls, "dit_s_qty");
@@ -186,6 +222,10 @@ void CDocDetails::DocRowTitle(CHtml& html, const char* cellClass, bool rowIds)
             Label(html, m_Items, 'R', 1, cls, "dit_up");
             discountTitles();
         }
+        if (m_bAuxQty2)
+            CompanyLabel(html, m_Items, 'R', cls, company ? company->AuxQty2Label() : nullptr, "dit_auxq2");
+        if (m_bAuxPrice2)
+            CompanyLabel(html, m_Items, 'R', cls, company ? company->AuxPrice2Label() : nullptr, "dit_auxp2");
         taxTitles();
         if (!c.noPrices)
             Label(html, m_Items, 'R', 1, cls, "dit_tliq");
@@ -242,8 +282,8 @@ void CDocDetails::DocRow(int number, dit_stru& line, CHtml& html)
     if (!fromDelivery) {
         auto button = [&](const char* cls, modeType state, const char* image, const char* text, const char* tip,
                           const char* attr) {
-            cgiout("<a class=\"%s\" href=\"%s\"><img src=\"%s/%s\" alt=\"%s\" title=\"%s\" %s /></a>", cls,
-                   GetItemURL(state, line.rfi), VarGet("imgDir"), image, text, qvString2(nullptr, tip), attr);
+            cgiout("<a class=\"%s\" href=\"%s\"><img src=\"%s\" alt=\"%s\" title=\"%s\" %s /></a>", cls,
+                   GetItemURL(state, line.rfi), DirPath(dirRootImages, image), text, qvString2(nullptr, tip), attr);
         };
         if (mayEdit)
             button("btn_sm row-edit", static_cast<modeType>(202), "edit_s.png", "Edit", "_aEdit", "class='row-edit'");
@@ -258,10 +298,10 @@ void CDocDetails::DocRow(int number, dit_stru& line, CHtml& html)
         html.CellBeginL(2, cls);
         if (viewLink && kind == 'D') {
             const char label = line.dit_s_lbl[0] ? line.dit_s_lbl[0] : '0';
-            cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"qvWindow('%s')\"><img src=\"%s/view_s.png\" alt=\"View\" "
+            cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"qvWindow('%s')\"><img src=\"%s\" alt=\"View\" "
                    "title=\"%s\" /></a>",
                    BuildQueryLine("pop_up=docview&typcod=%c%c&view_rfi=%ld", label, line.dit_typcod[1], line.dit_itm),
-                   VarGet("imgDir"), qvString2(nullptr, "_aView"));
+                   DirPath(dirRootImages, "view_s.png"), qvString2(nullptr, "_aView"));
         }
         m_Items.DrawFieldData("dit_descr", false, false, nullptr);
         if (!m_Doc.ExpandedDocItems() && line.dit_descr2[0] && (kind == 'P' || mode == 6 || mode == 7)) {
@@ -329,17 +369,17 @@ std::string Deliveries(CDocItems& items, const dit_stru& line)
 {
     std::string text;
     CMyDB db;
-    const char side = static_cast<char>(items.GetEntType());
+    const char side = static_cast<char>(items.GetLetter());
     if (!db.Open("SELECT dit_s_stt, dhd_ser,dhd_sqno,dit_qty,dit_unit FROM doc_%c_dhd doc, doc_%c_dit WHERE "
                  "dit_org=%ld AND dit_dhd=doc.rfi AND dhd_s_stt NOT LIKE 'n_____' AND dhd_s_tmp='0'",
                  side, side, static_cast<long>(line.rfi)))
         return text;
     while (db.Fetch()) {
-        const char* status = db.GetColValue(0);
+        const char* status = db.GetColValue(1);
         if (!*status || status[0] == '0' || std::islower(static_cast<unsigned char>(status[0])))
             continue;
-        text += std::string(db.GetColValue(1)) + " " + TrimLeft(db.GetColValue(2)) + " - " +
-                fmtnum(CDecimal(db.GetColValue(3)), 0, 5, fmtNoPad | fmtTrimRight | fmtCutZeros) + " " + db.GetColValue(4) + "\n";
+        text += std::string(db.GetColValue(2)) + " " + TrimLeft(db.GetColValue(3)) + " - " +
+                fmtnum(CDecimal(db.GetColValue(4)), 0, 5, fmtNoPad | fmtTrimRight | fmtCutZeros) + " " + db.GetColValue(5) + "\n";
     }
     return text;
 }
@@ -360,14 +400,14 @@ void CDocDetails::DocRowGeneral(const dit_stru& line, char kind, CHtml& html)
     }
     DrawItemLink("dit_kit_id", kind == 'P');
     html.CellEnd();
-    const std::string descrClass = "ItDat\" id=\"dittxt-" + std::to_string(line.rfi);
+    const std::string descrClass = m_bAxB ? "ItDat" : "ItDat\" id=\"dittxt-" + std::to_string(line.rfi);
     html.CellBeginL(2, descrClass.c_str());
     if (kind == 'D') {
         const char label = line.dit_s_lbl[0] ? line.dit_s_lbl[0] : '0';
-        cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"qvWindow('%s')\"><img src=\"%s/view_s.png\" alt=\"View\" "
+        cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"qvWindow('%s')\"><img src=\"%s\" alt=\"View\" "
                "title=\"%s\" /></a>",
                BuildQueryLine("pop_up=docview&typcod=%c%c&view_rfi=%ld", label, line.dit_typcod[1], line.dit_itm),
-               VarGet("imgDir"), qvString2(nullptr, "_aView"));
+               DirPath(dirRootImages, "view_s.png"), qvString2(nullptr, "_aView"));
     }
     m_Items.DrawFieldData("dit_descr", false, false, nullptr);
     if (!m_Doc.ExpandedDocItems() && line.dit_descr2[0] && kind == 'P') {
@@ -385,7 +425,14 @@ void CDocDetails::DocRowGeneral(const dit_stru& line, char kind, CHtml& html)
     };
     if (m_bBatch)
         cell('L', "dit_batch");
-    if (m_bFurniture) {
+    if (m_bAxB) {
+        cell('R', "dit_auxq1");
+        cell('R', "dit_auxq2");
+        cell('L', "dit_unit");
+        cell('R', "dit_qty");
+        if (c.orders)
+            cell('R', "dit_s_qty");
+    } else if (m_bFurniture) {
         cell('L', "dit_batch");
         cell('R', "dit_auxp2");
     } else {
@@ -394,8 +441,14 @@ void CDocDetails::DocRowGeneral(const dit_stru& line, char kind, CHtml& html)
         if (m_Doc.HasOpt2())
             cell('L', "dit_op2");
     }
-    cell('R', "dit_qty");
-    if (c.orders) {
+    if (!m_bAxB) {
+        if (m_bAuxPrice1)
+            cell('R', "dit_auxp1");
+        if (VarGetBool("ind.SDI"))
+            cell('L', "dit_batch");
+        cell('R', "dit_qty");
+    }
+    if (c.orders && !m_bAxB) {
         html.CellBeginR(1, "ItDat");
         const std::string delivered = line.dit_s_qty != CDecimal(0) ? Deliveries(m_Items, line) : std::string();
         if (delivered.empty()) {
@@ -408,9 +461,9 @@ void CDocDetails::DocRowGeneral(const dit_stru& line, char kind, CHtml& html)
         }
         html.CellEnd();
     }
-    if (!m_bBatch)
+    if (!m_bBatch && !m_bAxB)
         cell('L', "dit_unit");
-    if (!c.noPrices || !articleLine) {
+    if (!c.noPrices || !articleLine || m_bAxB) {
         std::string priceClass = "ItDat";
         if (c.taxIncluded)
             priceClass += line.dit_s_taxinc[0] == '1'   ? "\" style=\"color:#0291cf"
@@ -418,7 +471,7 @@ void CDocDetails::DocRowGeneral(const dit_stru& line, char kind, CHtml& html)
                                                         : "\" style=\"color:red";
         html.CellBeginR(1, priceClass.c_str());
         if (articleLine) {
-            m_Items.DrawFieldData(m_bFurniture ? "dit_auxp1" : "dit_up", false, false, nullptr);
+            m_Items.DrawFieldData(m_bFurniture && !m_bAxB ? "dit_auxp1" : "dit_up", false, false, nullptr);
             const char* custom = m_Doc.HeadTable().GetStr("dhd_s_custom");
             if (line.dit_tliq != CDecimal(0) && custom[0] >= '2')
                 cgiout(" [+%s]", fmtnum(line.dit_dsc5, 0, 2, fmtMoney | fmtThousands | fmtNoPad));
@@ -433,15 +486,21 @@ void CDocDetails::DocRowGeneral(const dit_stru& line, char kind, CHtml& html)
         if (c.dsc3)
             cell('R', "dit_dsc3");
     }
+    if (!m_bAxB) {
+        if (m_bAuxQty2)
+            cell('R', "dit_auxq2");
+        if (m_bAuxPrice2)
+            cell('R', "dit_auxp2");
+    }
     if (c.tax1) {
         html.CellBeginR(1, "ItDat");
         if (!articleLine)
             cgiouts("&nbsp;");
-        else if (line.dit_tax == CDecimal(0) && line.dit_qty != CDecimal(0))
+        else if (!m_bAxB && line.dit_tax == CDecimal(0) && line.dit_qty != CDecimal(0))
             cgiouts("0");   // the table leaves a zero blank, but a rate of 0 must show
         else
             m_Items.DrawFieldData("dit_tax", false, false, nullptr);
-        if (articleLine && std::strlen(line.dit_s_stt) > 3 && line.dit_s_stt[3] == '1')
+        if (articleLine && !m_bAxB && std::strlen(line.dit_s_stt) > 3 && line.dit_s_stt[3] == '1')
             cgiouts("*");
         html.CellEnd();
     }
@@ -449,6 +508,6 @@ void CDocDetails::DocRowGeneral(const dit_stru& line, char kind, CHtml& html)
         cell('R', "dit_tax2");
     if (!articleLine)
         Field(html, m_Items, 'R', 1, c.taxIncluded ? "dit_uc" : "dit_tliq");
-    else if (!c.noPrices)
+    else if (!c.noPrices || m_bAxB)
         Field(html, m_Items, 'R', 1, "dit_tliq");
 }

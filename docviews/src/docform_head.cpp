@@ -16,15 +16,20 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "datetime.h"
+#include "docvalidation.h"
+#include "mydb.h"
 #include "dockinds.h"
 #include "errors.h"
 #include "transportdocs.h"
 #include "resources.h"
+#include "session.h"
 #include "sysconfig.h"
 #include "utilities.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,9 +99,9 @@ void CDocFormParser::DrawEntData(const char* name)
         const char* value = column->GetString();
         if (std::strstr(name, "_email") && *value) {
             const std::string address = HtmlEscaped(value);
-            cgiout("&nbsp;<a class=\"iEml\" href=\"mailto:%s\"><img src=\"%s/mailto_s.png\" alt=\"Mail\" "
+            cgiout("&nbsp;<a class=\"iEml\" href=\"mailto:%s\"><img src=\"%s\" alt=\"Mail\" "
                    "title=\"%s\" /></a>",
-                   address.c_str(), VarGet("imgDir"), address.c_str());
+                   address.c_str(), DirPath(dirRootImages, "mailto_s.png"), address.c_str());
         }
         m_Html.CellEnd();
         m_Html.CellBeginL(1);
@@ -116,7 +121,7 @@ CDocFormHead::CDocFormHead(CDocDetails* screen, CPrintableDocument* doc) : CDocF
         for (const char* name : {"dhd_ser", "dhd_ety", "dhd_dty", "dhd_typcod", "dhd_ent", "dhd_r_1", "dhd_pos",
                                  "dhd_s_stt", "dhd_org", "dhd_orgref"})
             AddHidden(name);
-        const bool customer = doc->HeadTable().GetEntType() == etCustomer;
+        const bool customer = doc->HeadTable().GetLetter() == etCustomer;
         if (screen->IsPOS() || (customer && AutomaticDocDate())) {
             AddHidden("dhd_dt");
             AddHidden("dhd_sqno");
@@ -181,7 +186,7 @@ bool CDocFormHead::RenderVar(const char* name, bool doubleDollar, bool query)
     const bool output = DoOutput();
     const char* typcod = head.GetStr("dhd_typcod");
     const char letter = typcod[0];
-    const bool customer = head.GetEntType() == etCustomer;
+    const bool customer = head.GetLetter() == etCustomer;
     const bool autoDates = m_pScreen->IsPOS() || (customer && AutomaticDocDate());
     const unsigned mode = m_pScreen->DocMode();
     auto is = [name](const char* other) { return std::strcmp(name, other) == 0; };
@@ -287,7 +292,7 @@ bool CDocFormHead::RenderVar(const char* name, bool doubleDollar, bool query)
         return true;
     }
     if (is("dhd_s_custom") && !doubleDollar && output) {
-        if ((head.GetEntType() == etSupplier || letter == '1') && (mode == 2 || mode == 8))
+        if ((head.GetLetter() == etSupplier || letter == '1') && (mode == 2 || mode == 8))
             head.DrawFieldData("dhd_s_custom", m_bEditable, false, nullptr);
         return true;
     }
@@ -330,7 +335,7 @@ bool CDocFormHead::RenderVar(const char* name, bool doubleDollar, bool query)
     }
     if (is("dhd_sqno") && output) {
         if (doubleDollar) {
-            cgiouts(m_pDoc->GetDocName());
+            cgiouts(HtmlEscaped(m_pDoc->GetDocName()).c_str());   // the series' title, as a user typed it
             return true;
         }
         if (head.IsDraft()) {
@@ -425,6 +430,8 @@ bool CDocFormHead::RenderOrgRef(bool doubleDollar, bool query)
         if (!output)
             return true;
         CAppStatus::AddClientScript("selectdoc.js");
+        if (m_bEditable)
+            OriginButtons();
         return true;
     }
     if (!output)
@@ -443,6 +450,56 @@ bool CDocFormHead::RenderOrgRef(bool doubleDollar, bool query)
     }
     cgiout("%s</a>", m_pDoc->GetOriginDoc().dhd_dt.Format(0));
     return true;
+}
+
+void CDocFormHead::OriginButtons()
+{
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    const char* typcod = head.GetStr("dhd_typcod");
+    const unsigned mode = m_pScreen->DocMode();
+    const char* caption = nullptr;
+    if (mode == 6)
+        caption = typcod[0] == '5' ? "_aProduction_Order" : "_aProduct_Template";
+    else if (mode == 2 || (mode == 1 && (head.GetStr("dhd_s_stt")[2] == '2' || CParams::Restore("usr_invreceipt") != 0)))
+        caption = "_aRelated_Doc";
+    if (!caption)
+        return;
+    DrawControlHandled(caption, nullptr, "onclick", "on_document",
+                       BuildQueryLine("wDoc=1&amp;typcod=%s&amp;ent=%ld&amp;target=%ld&amp;wOrgRef=1&amp;dhd_f_2=%s"
+                                      "&lDocument=%ld",
+                                      typcod, head.GetInt("dhd_ent"), static_cast<long>(m_pDoc->GetRFI()),
+                                      head.GetStr("dhd_f_2"), static_cast<long>(m_pScreen->GetSelectedSeries().rfi)));
+    if (mode != 6 && OneOf(typcod[0], "RAW")) {
+        // Whether the returned items go back into stock; the user's last choice, yes at first.
+        const char* kept = UserProfile.Get("ret_items");
+        cgiout("&nbsp;<span class=\"mini\"><input type=\"checkbox\" class=\"InpEd\" name=\"ret_items\" "
+               "id=\"ret_items\" value=\"%s\" /> %s</span>",
+               HtmlEscaped(*kept ? kept : "1").c_str(), qvString2(nullptr, "_sLoad"));
+    }
+}
+
+void CDocFormHead::EnableEntityFields()
+{
+    m_pDoc->EntityTable().EnableAllFields();
+    m_pDoc->BillAddrTable().EnableAllFields();
+    m_pDoc->EntityTable().SetRequired("ent_id", false);
+}
+
+void CDocFormHead::ContactEmails(unsigned long entity)
+{
+    CEntityContact& contacts = m_pDoc->ContactTable();
+    std::vector<unsigned long> ids;
+    CMyDB db;
+    if (db.Open("SELECT rfi FROM %s WHERE cnt_ent=%lu AND cnt_email<>'' ORDER BY rfi", contacts.TableName(), entity))
+        while (db.Fetch())
+            ids.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
+    const unsigned long current = contacts.GetCurrentRFI();
+    for (unsigned long id : ids)
+        if (contacts.RowLoad(id))
+            DrawEntData("cnt_email");
+    // The document's own contact stays the table's row for what reads it later.
+    if (!ids.empty() && current != 0)
+        contacts.RowLoad(current);
 }
 
 void CDocFormHead::ArticleBox(bool doubleDollar)
@@ -465,10 +522,22 @@ void CDocFormHead::HandleEntityEditDisplay()
     CEntityFile& entity = m_pDoc->EntityTable();
     CDocHeadForm& head = m_pDoc->HeadTable();
     entity.SetRequired("ent_name", false);
-    const bool hasRecord = m_pDoc->GetEntRecord().rfi != 0;
+    const ent_stru& record = m_pDoc->GetEntRecord();
+    const bool hasRecord = record.rfi != 0;
     const bool oneOff = !hasRecord && *head.GetStr("dhd_ent_data");
-    const bool complete = !hasRecord;
+    bool complete = !hasRecord;
+    if (!complete && m_bEditable) {
+        dhd_stru header;
+        head.GetData(header);
+        std::string messages;
+        complete = !CheckCustomerVATAddress(header, record, m_pDoc->BillAddrTable(), messages);
+    }
     const bool output = DoOutput();
+    if (output && !(m_bEditable && complete)) {
+        entity.SetMode(static_cast<modeType>(120));
+        m_pDoc->BillAddrTable().SetMode(static_cast<modeType>(120));
+        EnableEntityFields();
+    }
     if (output) {
         m_Html.TableBegin("#ent_data");
         m_Html.RowBegin();
@@ -477,6 +546,7 @@ void CDocFormHead::HandleEntityEditDisplay()
         m_Html.CellEnd();
         m_Html.CellBeginL(1);
         if (m_bEditable && complete) {
+            EnableEntityFields();
             cgiHiddenInput("cust_upd", static_cast<long>(m_pDoc->GetEntRecord().rfi));
             cgiHiddenInput("cust_upd", "1");
         }
@@ -518,7 +588,10 @@ void CDocFormHead::HandleEntityEditDisplay()
     if (GlobalSalesTaxEnabled())
         DrawEntData("ent_taxid");
     DrawEntData("ent_phone");
-    DrawEntData("ent_email");
+    if (complete || oneOff || *entity.GetStr("ent_email"))
+        DrawEntData("ent_email");
+    else
+        ContactEmails(record.rfi);
     DrawEntData("adr_1");
     DrawEntData("adr_2");
     DrawEntData("adr_3");

@@ -379,6 +379,8 @@ void CKelmFormDocRow::DrawRow1()
         else
             m_pHtml->CellBeginL(static_cast<int>(cell.colspan), "FmDit");
         m_Hidden.erase(std::remove(m_Hidden.begin(), m_Hidden.end(), std::string(cell.name)), m_Hidden.end());
+        if (Is(cell.name, "dit_op2") && VarGetBool("ind.SDI"))   // the cell draws the batch value first
+            m_Hidden.erase(std::remove(m_Hidden.begin(), m_Hidden.end(), std::string("dit_batch")), m_Hidden.end());
         DoField(1, col, cellData);
         m_pHtml->CellEnd();
     }

@@ -13,8 +13,10 @@
 
 #include "appstatus.h"
 #include "budgets.h"
+#include "mydb.h"
 #include "cgi_output.h"
 #include "resources.h"
+#include "sysconfig.h"
 #include "users.h"
 #include "utilities.h"
 
@@ -288,9 +290,11 @@ void CKelmFormTotals::PaymentBlock()
 void CKelmFormTotals::BudgetHeading()
 {
     CDocHeadForm& head = m_pDoc->HeadTable();
+    // A company that keeps no budgets may not have their table at all: then there is nothing to choose.
+    CMyDB* db = GetDatabase();
+    if (!db || !db->TableExists("fin_budget"))
+        return;
     COptions options;
-    if (m_bEditable)
-        options.Add(0L, "");
     const char side = head.GetStr("dhd_typcod")[1];
     HandleBudgetOptions(options, side == 'c' ? frtCollection : frtPayment, head.GetDateTime("dhd_dt").GetYear(), false,
                         head.GetInt("dhd_ldg_rec"), m_bEditable);

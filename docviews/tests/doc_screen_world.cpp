@@ -1,6 +1,8 @@
 // The world of the record screen tests (doc_screen_world.h).
 #include "doc_screen_world.h"
 
+#include "couriers.h"
+#include "paytypes.h"
 #include "test_directory.h"
 
 #include <filesystem>
@@ -23,6 +25,9 @@ void DocScreenTest::SetUp()
         "(2, '0', '1', '1', '1'), (3, '0', '1', '0', '0')");
     Sql("CREATE TABLE sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, prit_type CHAR(1), "
         "prit_item INT, prit_id CHAR(20), prit_deny CHAR(1))");
+    // The lists of the header's payment type and courier fields.
+    Create(CPaymentTypes());
+    Create(CShippingCouriers());
     const std::filesystem::path includes = std::filesystem::path(KELM_SOURCE_DIR) / "www/includes";
     for (const auto& entry : std::filesystem::directory_iterator(includes)) {
         const std::string name = entry.path().filename().string();

@@ -1,9 +1,13 @@
 // The document list as a signed-in user reaches it: a posted search lists the documents with links
-// to their record screen (state 110) in their series, pages move by "pnext" and "pprev", New hands
-// the request to the record screen (state 201) in the chosen series, the worksheet link answers a
-// download, and Back returns to the list's home.
+// to their record screen (state 110) in their series, a row's link shows its document and Back from
+// there lists the search again, pages move by "pnext" and "pprev", New hands the request to the
+// record screen (state 201) in the chosen series, the worksheet link answers a download, and the
+// home link returns to the list's home.
 #include "../../appshell/tests/road_fixture.h"
 
+#include "test_directory.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -13,6 +17,13 @@ protected:
     {
         RoadTest::SetUp();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // The record screen's header and totals templates.
+        const std::filesystem::path includes = std::filesystem::path(KELM_SOURCE_DIR) / "www/includes";
+        for (const auto& entry : std::filesystem::directory_iterator(includes)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("form_", 0) == 0 || name.rfind("total_", 0) == 0)
+                m_tree.WriteFile("www/includes/" + name, ReadWholeFile(entry.path().string()));
+        }
         SignIn(m_user);
         ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
         Sql("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, "
@@ -69,10 +80,29 @@ TEST_F(DocListRoad, SearchListsRowsThatOpenTheirRecordAndPagesMove)
     EXPECT_EQ(RowLinks(m_user.Get("page=pprev").body), "1@7 2@7");
 }
 
+TEST_F(DocListRoad, ARowOpensItsDocumentAndBackListsTheSearchAgain)
+{
+    Search("100");
+    const BrowserAnswer shown = m_user.Get("DDet:stt=110&DDet:rfi=2&lDocument=7");
+    EXPECT_EQ(shown.body.find("id=\"LR_DocBrowser\""), std::string::npos) << shown.body;
+    EXPECT_NE(shown.body.find("name=\"NumDocLines\""), std::string::npos) << shown.body;
+    // Its reference, R2, and no other row's.
+    EXPECT_NE(shown.body.find("R2"), std::string::npos) << shown.body;
+    EXPECT_EQ(shown.body.find("R1"), std::string::npos);
+    EXPECT_EQ(shown.body.find("R3"), std::string::npos);
+
+    const BrowserAnswer back = m_user.Post({{"aBack", "Back"}});
+    EXPECT_EQ(RowLinks(back.body), "1@7 2@7 3@7") << back.body;
+    EXPECT_EQ(back.body.find("name=\"NumDocLines\""), std::string::npos);
+}
+
 TEST_F(DocListRoad, NewHandsTheRequestToTheRecordScreenInTheChosenSeries)
 {
     Search("100");
     const BrowserAnswer created = m_user.Post({{"bDocSrch", "1"}, {"aNew", "New"}, {"lDocument", "7"}});
+    // The record screen took the request in its add state for series 7: its entry step answered
+    // (the editing itself is the record screen's own).
+    EXPECT_EQ(Between(created.body, "<p id=\"record\">", "</p>"), "ser=7");
     EXPECT_NE(created.body.find("Feature under development"), std::string::npos) << created.body;
     const BrowserAnswer home = m_user.Get("home=1&billing=0");
     EXPECT_NE(home.body.find("name=\"bDocSrch\""), std::string::npos) << home.body;

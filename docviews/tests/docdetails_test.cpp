@@ -6,6 +6,7 @@
 
 #include "appcontext.h"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -179,6 +180,77 @@ TEST_F(DocScreenTest, RequestsThatNameNoDocument)
         SCOPED_TRACE(c.query);
         CgiBrowser browser = Screen();
         EXPECT_EQ(Host(browser.Get(c.query)), c.host);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The header fields a displayed document offers for editing in place are exactly those the shell's
+// "dy1" service stores, and only to those who may change the document. The header template here
+// draws them among other header fields.
+TEST_F(DocScreenTest, HeaderFieldsEditedInPlace)
+{
+    m_tree.WriteFile("www/includes/form_delivery.html",
+                     "<p>$dhd_pay_type $dhd_ref $dhd_yref $dhd_srep $dhd_dt_ef $dhd_r_2 $dhd_courier $dhd_prj $dhd_wrk "
+                     "$dhd_descr $dhd_board $dhd_board_dt $dhd_dt $dhd_cur $dhd_sh $dhd_shp_a $dhd_loc</p>\n");
+    const std::set<std::string> all = {"dhd_pay_type", "dhd_ref", "dhd_yref",   "dhd_srep",  "dhd_dt_ef",
+                                       "dhd_r_2",      "dhd_courier", "dhd_prj", "dhd_wrk", "dhd_descr",
+                                       "dhd_board",    "dhd_board_dt"};
+    struct {
+        const char* rights;
+        const char* status;   // the first status character
+        std::set<std::string> fields;
+    } cases[] = {
+        {"admin", "1", all},  // an administrator, even on a closed document
+        {"edit", "0", all},
+        {"edit", "1", {}},
+        {"", "0", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rights) + " " + c.status);
+        const unsigned long id = Invoice({"1"});
+        Sql(std::string("UPDATE doc_c_dhd SET dhd_s_stt=CONCAT('") + c.status + "', SUBSTRING(dhd_s_stt, 2)) WHERE rfi=" +
+            Id(id));
+        CgiBrowser browser = Screen();
+        const BrowserAnswer page = browser.Get(std::string("rights=") + c.rights + "&DDet:stt=110&DDet:rfi=" + Id(id));
+        std::set<std::string> offered;
+        const std::string suffix = "_" + Id(id) + "_img\"";
+        for (size_t at = page.body.find(suffix); at != std::string::npos; at = page.body.find(suffix, at + 1)) {
+            const size_t start = page.body.rfind("id=\"", at) + 4;
+            offered.insert(page.body.substr(start, at - start));
+        }
+        EXPECT_EQ(offered, c.fields) << Between(page.body, "<p>", "</p>");
+        // The shell finds the table by the side letter the page posts.
+        if (!c.fields.empty())
+            EXPECT_NE(page.body.find("','c','doc_c_dhd',"), std::string::npos) << Between(page.body, "<p>", "</p>");
+    }
+}
+
+// The page of a stored invoice names it in the subtitle and shows its status; a document whose mode
+// digit is 0 is shown by its kind, its lines in the general table.
+TEST_F(DocScreenTest, SubtitleStatusAndModeZero)
+{
+    const unsigned long id = Invoice({"1", "2"});
+    Sql("UPDATE doc_series SET ser_title='Fatura <b>' WHERE rfi=" + Id(m_world.invoiceSeries));
+    struct {
+        const char* status;
+    } cases[] = {{"000002"}, {"000000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        Sql(std::string("UPDATE doc_c_dhd SET dhd_s_stt='") + c.status + "' WHERE rfi=" + Id(id));
+        CgiBrowser browser = Screen();
+        const BrowserAnswer page = browser.Get("DDet:stt=110&DDet:rfi=" + Id(id));
+        EXPECT_EQ(Host(page), "shown=1 stt=110 rfi=" + Id(id) + " tmpdoc=0");
+        // The page is in the test company's single-byte encoding.
+        EXPECT_NE(page.body.find("Fatura &lt;b&gt; N\xBA FT 1"), std::string::npos)
+            << Between(page.body, "id=\"vid\"", "</td>");
+        const std::string status = Between(page.body, "<div class=\"doc-status\">", "</div></div>");
+        EXPECT_NE(status.find("DocInfo"), std::string::npos) << status;
+        EXPECT_NE(status.find("Pending"), std::string::npos) << status;
+        EXPECT_EQ(Count(page.body, "ditRFI="), 2u);
+        EXPECT_EQ(page.body.find("id=\"Warning\""), std::string::npos) << "the page reports no error";
     }
 }
 

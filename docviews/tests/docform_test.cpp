@@ -6,10 +6,14 @@
 #include "docdetails.h"
 #include "docforms.h"
 
+#include "budgets.h"
+
 #include "appcontext.h"
 #include "cgi_output.h"
 #include "errors.h"
+#include "sysconfig.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -32,6 +36,16 @@ protected:
         draw();
         cgiOutputToString(nullptr);
         return out;
+    }
+    // The entry row of the screen's document as the record screen draws it while editing.
+    static std::string EntryRow(CDocDetails& screen)
+    {
+        CKelmFormDocRow* row = screen.FormDocRow();
+        CHtml html;
+        row->SetHtmlClass(&html);
+        row->SetDocMode(screen.DocMode());
+        row->EnableFormFields();
+        return Drawn([&] { row->DoForm(); });
     }
     static void Header(CDocDetails& screen, const char* typcod, const char* status)
     {
@@ -202,6 +216,217 @@ TEST_F(DocForms, TotalsRowsByKind)
             EXPECT_NE(out.find(c.present), std::string::npos) << out;
         EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The orders button of the entry row by kind, and the price that a customer return keeps.
+TEST_F(DocForms, EntryRowOrdersButtonAndFixedPrice)
+{
+    const unsigned long purchaseOrders = Series("EF", "Os", "e", "Encomenda a Fornecedor");
+    const unsigned long returns = Series("DC", "Rc", "v", "Devolucao de Cliente");
+    struct {
+        const char* what;
+        unsigned long series;
+        EntTypeEnum side;
+        const char* price;      // the unit price of the line in the entry row
+        const char* present;
+        const char* absent;
+    } cases[] = {
+        {"purchase order", purchaseOrders, etSupplier, "0", "on_replenishment", "onNoOrders"},
+        {"customer return", returns, etCustomer, "10",
+         ">10.00<input type=\"hidden\" id=\"dit_up\" name=\"dit_up\" value=\"10.00\"", "id=\"dit_up\"name="},
+        {"return, price 0", returns, etCustomer, "0", "id=\"dit_up\"name=\"dit_up\"", "type=\"hidden\" id=\"dit_up\""},
+        {"invoice", m_world.invoiceSeries, etCustomer, "10", "id=\"dit_up\"name=\"dit_up\"",
+         "type=\"hidden\" id=\"dit_up\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame.SetEntType(c.side);
+        const unsigned long copy = Document(c.series, c.side, {"1"}, Kept::copy);
+        CDocDetails screen;
+        ASSERT_TRUE(screen.Document().LoadTemporary(copy)) << Errors();
+        screen.Document().ItemsTable().Set("dit_up", c.price);
+        const std::string out = EntryRow(screen);
+        EXPECT_NE(out.find(c.present), std::string::npos) << out;
+        EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
+    }
+}
+
+// The request variables that an industry sets: "ind.SDI" adds the batch value to the lines and the
+// entry row and chooses the order header of its own; "uprices" 0 shows the pricing beside the group.
+TEST_F(DocForms, IndustryRequestVariables)
+{
+    const unsigned long copy = Document(m_world.invoiceSeries, etCustomer, {"1"}, Kept::copy);
+    struct {
+        bool sdi;
+        const char* uprices;
+    } cases[] = {{false, "1"}, {true, "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sdi);
+        VarSetBool("ind.SDI", c.sdi);
+        VarSet("uprices", c.uprices);
+        CDocDetails screen;
+        ASSERT_TRUE(screen.Document().LoadTemporary(copy)) << Errors();
+        CHtml html;
+        const std::string titles = Drawn([&] { screen.DocRowTitle(html, "FmTtl", false); });
+        EXPECT_EQ(titles.find(">Dente<") != std::string::npos, c.sdi) << titles;
+        const std::string entry = EntryRow(screen);
+        // The batch value is typed in the second option's cell instead of posted back hidden.
+        EXPECT_EQ(entry.find("type=\"hidden\" id=\"dit_batch\"") == std::string::npos, c.sdi) << entry;
+        EXPECT_EQ(entry.find("Pricing") != std::string::npos, c.sdi) << entry;   // "uprices" 0
+        screen.Document().HeadTable().Set("dhd_typcod", "Oc");
+        const std::string header = screen.FormHeadHtml();
+        EXPECT_NE(header.find(c.sdi ? "www/includes/form_f110.html" : "www/includes/form_ord_hd.html"),
+                  std::string::npos);
+    }
+    VarSetBool("ind.SDI", false);
+    VarSet("uprices", "");
+}
+
+// The budget heading shows only with a heading to choose; a company without budgets (not even their
+// table) draws nothing and reports nothing.
+TEST_F(DocForms, BudgetHeadingOnlyWithAChoice)
+{
+    const unsigned long id = Document(m_world.invoiceSeries, etCustomer, {"1"});
+    auto heading = [&](bool editable) {
+        CDocDetails screen;
+        EXPECT_TRUE(screen.Document().LoadObject(id)) << Errors();
+        screen.FormTotals()->SetEditable(editable);
+        ClearErrors();
+        const std::string out = Drawn([&] { screen.FormTotals()->RenderVar("dhd_totals", false, false); });
+        EXPECT_EQ(Errors(), "");
+        return out.find("budget-info") != std::string::npos;
+    };
+    EXPECT_FALSE(heading(true)) << "no budget table";
+    Create(CBudgetHeading());
+    EXPECT_FALSE(heading(true)) << "only the empty choice";
+    Sql("INSERT INTO fin_budget (bdg_id, bdg_title, bdg_erp, bdg_type, bdg_year, bdg_s_grp) VALUES ('1.1', 'Vendas', "
+        "'D', 'R', YEAR(CURDATE()), '0')");
+    EXPECT_TRUE(heading(true));
+    EXPECT_TRUE(heading(false));
+}
+
+// Where a delivered order line went, in the link's tooltip and in the text its click hands to the
+// alert: escaped for each place, voided and temporary deliveries left out.
+TEST_F(DocForms, DeliveredQuantityOfAnOrderLine)
+{
+    const unsigned long order = Order();
+    const std::string line = One("SELECT rfi FROM doc_c_dit WHERE dit_dhd=" + Id(order));
+    Sql("UPDATE doc_c_dit SET dit_s_qty=1 WHERE rfi=" + line);
+    for (const char* delivery : {"('GR', '7', '000002', '0')", "('GR', '8', 'n00002', '0')", "('GR', '9', '000002', '1')"})
+        Sql(std::string("INSERT INTO doc_c_dhd (dhd_ser, dhd_sqno, dhd_s_stt, dhd_s_tmp) VALUES ") + delivery);
+    Sql("INSERT INTO doc_c_dit (dit_dhd, dit_org, dit_s_stt, dit_qty, dit_unit) SELECT rfi, " + line +
+        ", 'P00000', 1.5, 'x''\");<b>' FROM doc_c_dhd WHERE dhd_ser='GR'");
+
+    CDocDetails screen;
+    ASSERT_TRUE(screen.Document().LoadObject(order)) << Errors();
+    CHtml html;
+    const std::string row = Drawn([&] { screen.DocRow(1, screen.Document().GetRows().front(), html); });
+    EXPECT_NE(row.find("title=\"GR 7 - 1.5 x&#39;&#34;);&lt;b&gt;\n\""), std::string::npos) << row;
+    EXPECT_NE(row.find("qvAlert('GR 7 - 1.5 x\\&#39;\\x22);\\x3Cb&gt;\\n')"), std::string::npos) << row;
+    EXPECT_EQ(row.find("GR 8"), std::string::npos);
+    EXPECT_EQ(row.find("GR 9"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The e-mail rows of the party box: the party's own address, escaped in its link and title, or else
+// one row for each contact that has one.
+TEST_F(DocForms, EntityBoxEmails)
+{
+    const unsigned long id = Document(m_world.invoiceSeries, etCustomer, {"1"}, Kept::draft);
+    Sql("INSERT INTO ent_c_cnt (cnt_ent, cnt_name, cnt_email) VALUES (" + Id(m_world.customer) +
+        ", 'Rui', 'rui@example.pt')");
+    struct {
+        const char* party;     // the party's ent_email
+        const char* present;
+        const char* absent;
+    } cases[] = {
+        {"a'\"<b>@example.pt", "href=\"mailto:a&#39;&#34;&lt;b&gt;@example.pt\"", "rui@example.pt"},
+        {"a'\"<b>@example.pt", "title=\"a&#39;&#34;&lt;b&gt;@example.pt\"", "title=\"a'"},
+        {"", "href=\"mailto:rui@example.pt\"", "mailto:a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.present);
+        std::string party = c.party;
+        for (size_t at = party.find('\''); at != std::string::npos; at = party.find('\'', at + 2))
+            party.insert(at, "'");
+        Sql("UPDATE ent_c_ent SET ent_email='" + party + "' WHERE rfi=" + Id(m_world.customer));
+        CDocDetails screen;
+        ASSERT_TRUE(screen.Document().LoadObject(id)) << Errors();
+        const std::string box = Drawn([&] { screen.FormHead()->HandleEntityEditDisplay(); });
+        EXPECT_NE(box.find(c.present), std::string::npos) << box;
+        EXPECT_EQ(box.find(c.absent), std::string::npos) << box;
+        EXPECT_EQ(Count(box, ">Email&nbsp;<a class=\"iEml\""), 1u) << "the contact without an e-mail has no row";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons that choose the origin of a document being edited, by mode and kind.
+TEST_F(DocForms, OriginButtonsByModeAndKind)
+{
+    struct {
+        const char* typcod;
+        const char* status;
+        const char* button;   // the button's name, "" for none
+        bool returnedItems;   // the "ret_items" box
+    } cases[] = {
+        {"Ic", "000002", "_aRelated_Doc", false},
+        {"Rc", "000002", "_aRelated_Doc", true},
+        {"Pc", "000001", "", false},
+        {"Pc", "002001", "_aRelated_Doc", false},   // a receipt under VAT cash accounting
+        {"5a", "000006", "_aProduction_Order", false},
+        {"4a", "000006", "_aProduct_Template", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typcod) + " " + c.status);
+        CDocDetails screen;
+        Header(screen, c.typcod, c.status);
+        CDocFormHead* head = screen.FormHead();
+        head->SetupControlFlags();
+        head->EnableFormFields();
+        const std::string out = Drawn([&] { head->RenderVar("dhd_orgref", true, false); });
+        for (const char* name : {"_aRelated_Doc", "_aProduction_Order", "_aProduct_Template"}) {
+            const std::string shown = std::string("name=\"") + (name + 1) + "\"";
+            EXPECT_EQ(out.find(shown) != std::string::npos, std::strcmp(name, c.button) == 0) << name << ": " << out;
+        }
+        if (*c.button) {
+            EXPECT_NE(out.find(std::string("&amp;wDoc=1&amp;typcod=") + c.typcod + "&amp;ent="), std::string::npos) << out;
+        }
+        EXPECT_EQ(out.find("name=\"ret_items\" id=\"ret_items\" value=\"1\"") != std::string::npos, c.returnedItems)
+            << out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A reference longer than its column, posted with the header form: the column keeps what fits and
+// the error list names the field with the whole text, so that the user can shorten it.
+TEST_F(DocForms, OverlongReferencePosted)
+{
+    Write("www/includes/form_delivery.html", "<p>$dhd_ref</p>\n");
+    const unsigned long copy = Document(m_world.invoiceSeries, etCustomer, {"1"}, Kept::copy);
+    const std::string reference(300, 'r');
+    Request("dhd_ref=" + reference);
+    SetFormDataSubmited(true);   // as the road marks a posted form
+    CDocDetails screen;
+    ASSERT_TRUE(screen.Document().LoadTemporary(copy)) << Errors();
+    screen.FormHead()->EnableFormFields();
+    ClearErrors();
+    screen.FormHead()->GetFormData();
+    EXPECT_NE(Errors().find(reference), std::string::npos) << Errors();
+    EXPECT_EQ(std::string(screen.Document().HeadTable().GetStr("dhd_ref")), reference.substr(0, 40));
+    SetFormDataSubmited(false);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The statistics figures: the day cache and "_aRecalculate", the age limits of ent_debt_ages, a
 // zero period as plain text, the sales figures in area "6", the figure request of the list and the
-// documents its link lists, exactly those it counts.
+// documents its link lists, exactly those it counts, and the receivable figure's by-status page,
+// whose totals count the rows before the page as the drawn ones.
 #include "docbrowser_world.h"
 
 #include "docstats.h"
 
 #include "paytypes.h"
 
+#include "company.h"
+#include "options.h"
 #include "session.h"
 
 namespace {
@@ -101,6 +104,47 @@ TEST_F(DocStatsTest, AnImpossibleFigureDateIsRefused)
     ClearErrors();
     EXPECT_EQ(Documents(Run(modeChoose, true)), "");
     EXPECT_NE(Errors(), "");
+}
+
+// A figure's list shows all its rows on one page; paged, it shows what the rows before the page add.
+class PagedFigureList : public CDocBrowser {
+public:
+    bool CursorOpen() override
+    {
+        const bool open = CDocBrowser::CursorOpen();
+        SetListAll(false);
+        return open;
+    }
+};
+
+TEST_F(DocStatsTest, ByStatusTotalsCountTheRowsBeforeThePage)
+{
+    Add({"FT", "1", "Ic", 105, "000000", "100", "81.30", "dhd_ok=10"});
+    Add({"FT", "2", "Ic", 106, "000000", "200", "162.60", "dhd_ok=20"});
+    Add({"FT", "3", "Ic", 107, "000000", "400", "325.20", "dhd_ok=40"});
+    NewRequest("entry=_lReceivable&dt1=" + Shown(1900, 1, 1) + "&dt2=" + Shown(2099, 12, 31));
+    const unsigned rowsPerPage = CRowsPerPageOptions::GetDefault();
+    CRowsPerPageOptions::SetDefault(2);
+    const std::string page = Drawn([] {
+        PagedFigureList list;
+        list.State().SetState(modeChoose);
+        list.State().SetRowFirst(2);
+        list.RenderDocumentsMenu();
+    });
+    CRowsPerPageOptions::SetDefault(rowsPerPage);
+    ASSERT_NE(page.find("id=\"docByStatus\""), std::string::npos) << page;
+    // The second page holds the third invoice only; its totals are those of all three.
+    EXPECT_EQ(PrintTest::Count(page, ">R3<"), 1u) << page;
+    EXPECT_EQ(page.find(">R1<"), std::string::npos);
+    EXPECT_EQ(page.find(">R2<"), std::string::npos);
+    const std::string totals = page.substr(page.rfind("class=\"LstTot\" colspan"));
+    const std::string expected[] = {fmtnum_Money(0, 0, CDecimal(700)), fmtnum_Money(0, 0, CDecimal(70)),
+                                    fmtnum_Money(0, 0, CDecimal(630))};
+    size_t at = 0;
+    for (const std::string& amount : expected) {
+        at = totals.find(">" + amount + "</td>", at);
+        EXPECT_NE(at, std::string::npos) << amount << " in " << totals;
+    }
 }
 
 }  // namespace

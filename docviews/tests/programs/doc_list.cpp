@@ -3,7 +3,10 @@
 // CDocBrowser, sets the invoicing menu and calls Manager, as the main program's handler does. The
 // company database is one laid out by kelm-seed; the request "setup=1" also lays out the tables the
 // list reads (the test then writes its documents into them); "setup=1&demo=1" adds the invoice series
-// FT (row 7), the customer C1 and three invoices of this year, FT 1 to FT 3, for the browser test.
+// FT (row 7), the customer C1 and three invoices of this year, FT 1 to FT 3, for the browser test
+// and for scripts/bench, which adds its 100,000 documents after them.
+// After the list the page carries <p id="record">ser=<DDet:ser_rfi></p>: the series the record
+// screen was last given.
 
 #include "appshell.h"
 #include "docbrowser.h"
@@ -22,6 +25,7 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "mydb.h"
+#include "session.h"
 #include "sysconfig.h"
 
 namespace {
@@ -68,9 +72,14 @@ public:
             LayOutTables();
             return true;
         }
-        CDocBrowser list;
-        list.SetDocMenu(dmInvoicing);
-        return list.Manager();
+        bool answered = false;
+        {
+            CDocBrowser list;
+            list.SetDocMenu(dmInvoicing);
+            answered = list.Manager();
+        }
+        cgiout("<p id=\"record\">ser=%lu</p>", Session.GetN("DDet:ser_rfi"));
+        return answered;
     }
     unsigned AppNumber() override { return 1010; }
     const char* DefaultTitle() override { return "_sTest_Program"; }

@@ -1,6 +1,6 @@
 // The document list in the browser, after a sign-in: the search form of the list's home lists the
-// documents of this year, each row links to its record screen (state 110) in its series, and the
-// worksheet link of the toolbar answers a ";"-separated download.
+// documents of this year, each row links to its record screen (state 110) in its series, the
+// worksheet link of the toolbar answers a ";"-separated download, and a row opens its document.
 // usage: node doc_list.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
 import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn } from './lib/browser.mjs';
 
@@ -28,4 +28,11 @@ await withBrowser(async (context) => {
   const answer = await page.request.get(new URL(href, page.url()).toString());
   const body = await answer.text();
   check(answer.ok() && body.includes('"FT";"3";'), `the worksheet link answers the documents (${body.slice(0, 80)})`);
+
+  await Promise.all([page.waitForNavigation(), rows.first().click()]);
+  const lines = await page.locator('input[name=NumDocLines]').count();
+  const list = await page.locator('#LR_DocBrowser').count();
+  check(lines === 1 && list === 0, `the row opens its document (${lines} line counts, ${list} lists)`);
+  check((await page.content()).includes('R1'), 'the document shown is the row\'s');
+  noProblemsButMissingIcons(page, 'the document');
 });

@@ -49,10 +49,10 @@ export function noProblems(page, what) {
   page.problems.length = 0;
 }
 
-// noProblems, leaving out the icons a screen names that are not in www/images yet (their 404s are
-// not the screen's problems).
+// noProblems, leaving out the icons a screen names that are not in www/images (or its folder of a
+// layout) yet: their 404s are not the screen's problems.
 export function noProblemsButMissingIcons(page, what) {
-  page.problems = page.problems.filter((p) => !/^HTTP 404: .*\/images\/[a-z_]+\.png$/.test(p));
+  page.problems = page.problems.filter((p) => !/^HTTP 404: .*\/images\/(\d+\/)?[a-z_]+\.png$/.test(p));
   noProblems(page, what);
 }
 

@@ -1,0 +1,42 @@
+// Prints the SQL that fills scripts/bench's company with invoices of series FT: numbers FIRST to
+// LAST - 1 of three lines each, dated over the current year, and number LAST, the stored 50-line
+// invoice (reference "BENCH50"), for customer 1 and article 1. Its last statement selects the
+// record number of the 50-line invoice, so that the client that runs the statements prints it.
+//   usage: bench-docfill FIRST LAST | mariadb ... company
+#include "docfill.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const long first = argc == 3 ? std::strtol(argv[1], nullptr, 10) : 0;
+    const long last = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 0;
+    if (first < 1 || last <= first || last > 1000000) {
+        std::fprintf(stderr, "usage: bench-docfill FIRST LAST (1 <= FIRST < LAST <= 1000000)\n");
+        return 2;
+    }
+    bench_docs::DocFill fill;
+    fill.party = 1;
+    fill.article = 1;
+    fill.first = first;
+    fill.last = last - 1;
+    fill.date = "MAKEDATE(YEAR(CURDATE()), 1 + n MOD 365)";
+    std::vector<std::string> statements = bench_docs::NumbersTableSql(std::max(last - first, 50L));
+    for (const std::string& statement : bench_docs::DocFillSql(fill))
+        statements.push_back(statement);
+    fill.first = fill.last = last;
+    fill.lines = 50;
+    fill.reference = "BENCH50";
+    for (const std::string& statement : bench_docs::DocFillSql(fill))
+        statements.push_back(statement);
+    // The statistics the server would renew by itself a while after such a load.
+    statements.push_back("ANALYZE TABLE doc_c_dhd, doc_c_dit");
+    statements.push_back("SELECT rfi FROM doc_c_dhd WHERE dhd_ref = 'BENCH50'");
+    for (const std::string& statement : statements)
+        std::printf("%s;\n", statement.c_str());
+    return 0;
+}

@@ -1,0 +1,119 @@
+// A CGI program that hosts the document record screen behind the road of a main program (sign-in
+// through CLogin::LoginDefaults, so that the shell's "dy1" service stores what the page edits in
+// place), in the documents area "D" on the customer side: each request creates the screen, calls
+// BrowserClient and deletes it, as the document lists do. The company database is one laid out by
+// kelm-seed; the browser tests drive it.
+//
+//   setup=1   lays out the document tables the screen reads and adds a pending invoice of the
+//             customer C1, whose stored texts hold quotes and markup: the series' title, the notes,
+//             a line's unit and the customer's e-mail. Writes <p id="setup"> with the invoice's record
+//             number (0 when the database refused something).
+//   anything else goes to the screen ("DDet:stt=110&DDet:rfi=<n>" shows the invoice).
+
+#include "appshell.h"
+#include "docdetails.h"
+
+#include "basicapp.h"
+
+#include "addresses.h"
+#include "articles.h"
+#include "couriers.h"
+#include "dochead.h"
+#include "docitems.h"
+#include "docsignature.h"
+#include "doctypes.h"
+#include "entities.h"
+#include "paytypes.h"
+#include "projects.h"
+#include "services.h"
+#include "stockmoves.h"
+
+#include "appcontext.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "mydb.h"
+#include "sysconfig.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// What the texts below hold (as an SQL text): an apostrophe, quotes and a script element that must
+// stay text; run, it would set the page's variable "ran".
+#define MARKUP "''\"<script>ran=1</script>"
+
+unsigned long LayOutWorld()
+{
+    std::vector<std::unique_ptr<CKelmTable>> tables;
+    tables.push_back(std::make_unique<CDocHead>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocItems>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocValue>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocComment>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocSignature>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CEntityFile>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CEntityAddr>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CEntityContact>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocumentSeries>());
+    tables.push_back(std::make_unique<CDocumentTypes>());
+    tables.push_back(std::make_unique<CStockItem>());
+    tables.push_back(std::make_unique<CServiceFile>());
+    tables.push_back(std::make_unique<CProjectFile>());
+    tables.push_back(std::make_unique<CPaymentTypes>());
+    tables.push_back(std::make_unique<CShippingCouriers>());
+    for (auto& table : tables)
+        if (!table->CheckSQLTable())
+            return 0;
+    CMyDB* db = GetDatabase();
+    if (!db || !db->Execute("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "
+                            "ser_typcod, ser_title, ser_c_mnu_u) VALUES ('PT', 'i', 'v', 'I', 'c', 'FT', 'Ic', "
+                            "'FT " MARKUP "', '1')") ||
+        !db->Execute("INSERT INTO ent_c_ent (ent_id, ent_name, ent_email, ent_cur) VALUES ('C1', 'Cliente Um', "
+                     "'c1" MARKUP "@example.pt', 'EUR')"))
+        return 0;
+    const unsigned long customer = static_cast<unsigned long>(db->GetLastSerial());
+    if (!db->Execute("INSERT INTO doc_c_dhd (dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_ety, dhd_dt, dhd_s_stt, "
+                     "dhd_s_tmp, dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ref) VALUES ('FT', '1', 'Ic', 'I', 'c', "
+                     "CURDATE(), '000002', '0', 10, 10, 'EUR', %lu, 'first')",
+                     customer))
+        return 0;
+    const unsigned long invoice = static_cast<unsigned long>(db->GetLastSerial());
+    // The document's notes (dhd_obs) are kept beside it.
+    if (!db->Execute("INSERT INTO doc_c_dcm (dcm_dhd, dcm_text) VALUES (%lu, 'Entregar " MARKUP "')", invoice))
+        return 0;
+    if (!db->Execute("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_descr, dit_qty, "
+                     "dit_unit, dit_up, dit_tliq, dit_pos) VALUES (%lu, 'Ic', 'P', 'P00000', 'A1', 'Parafuso', 1, "
+                     "'m\"<script>', 10, 10, 1)",
+                     invoice))
+        return 0;
+    return invoice;
+}
+
+class CDocRecordHost : public CBasicApp {
+public:
+    CDocRecordHost() : CBasicApp("docrecord", "Document record") {}
+
+    bool Run() override
+    {
+        Frame.SetAreaCode("D");
+        Frame.SetEntType(etCustomer);
+        if (GetCGILong("setup") != 0) {
+            cgiout("<p id=\"setup\">%lu</p>", LayOutWorld());
+            return true;
+        }
+        std::unique_ptr<CDocDetails, void (*)(CDocDetails*)> screen(AllocateDocDetails(), DeleteDocDetails);
+        screen->BrowserClient();
+        return true;
+    }
+    unsigned AppNumber() override { return 1010; }
+    const char* DefaultTitle() override { return "_sDocuments"; }
+    const char* ScriptName() override { return "doc_record.cgi"; }
+    bool Authenticate() override { return CLogin::LoginDefaults(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunLibApp<CDocRecordHost>("docrecord", argc, argv);
+}
