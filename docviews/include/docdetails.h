@@ -25,6 +25,7 @@
 //   201      -> 0     Cancel, series denied, Back without record (AddObject: CleanTemporary, ResetState)
 //   202      -> 110   Cancel: the copy is discarded and the host lists (BrowserClient)
 //   302      -> 110/0 void or delete done or refused (DeleteObject)
+//   302      -> 201   void and replace: "voiding_rfi" names the voided document (DeleteObject)
 //   110      -> 0     Cancel or Back (DisplayObject: ResetState)
 //
 // Nothing throws: failures answer false with their reasons in the error list.
@@ -43,6 +44,7 @@ class CDocFormHead;
 class CKelmFormTotals;
 class CKelmFormDocRow;
 class CHtml;
+class CProtoToolbar;
 
 class CDocDetails : public CBasicDetails, public CRenderVar {
 public:
@@ -73,7 +75,8 @@ public:
 
     // ---- The screen's own virtual operations, in order -----------------------------------------------------
     virtual void DrawCommands(modeType mode);
-    virtual void DrawCommandsForThisDocument(modeType mode);
+    // The follow-up documents of the shown document (payment, invoice, order, delivery, ...).
+    virtual void DrawCommandsForThisDocument(CProtoToolbar& toolbar);
     virtual bool LoadDocument();
     virtual void HandleCommandsBeforeDisplayObject();
     virtual void HandleCommandsAfterDisplayObject();

@@ -13,15 +13,6 @@ bool CDocDetails::EditForm()
     return false;
 }
 
-// A plain way back to the list.
-void CDocDetails::DrawCommands(modeType)
-{
-    cgiout("<p class=\"doc-commands\"><a href=\"%s\">%s</a></p>", BuildQueryLine("DDet:stt=0"),
-           qvString2(nullptr, "_aBack"));
-}
-
-void CDocDetails::DrawCommandsForThisDocument(modeType) {}
-bool CDocDetails::DeleteObject() { return false; }
 bool CDocDetails::GetEntityEditDisplayFormData() { return false; }
 bool CDocDetails::SerialNumberCheckSave() { return true; }
 bool CDocDetails::LineReasonsCheckSave() { return true; }

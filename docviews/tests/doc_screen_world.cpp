@@ -72,3 +72,33 @@ CgiBrowser DocScreenTest::Screen()
 }
 
 }  // namespace doc_screen_test
+
+namespace doc_screen_test {
+
+void DocCommandsTest::SetUp()
+{
+    DocScreenTest::SetUp();
+    const std::filesystem::path page = std::filesystem::path(KELM_SOURCE_DIR) / "www/includes/doc_delete1.html";
+    m_tree.WriteFile("www/includes/doc_delete1.html", ReadWholeFile(page.string()));
+}
+
+std::set<std::string> DocCommandsTest::Commands(const std::string& page)
+{
+    static const char* const kIds[] = {"aBack",    "aNew",      "aModify",   "aDelete", "aVoid",   "aOpen",
+                                       "aClose",   "aPayment",  "aInvoice",  "aCash_Sale", "aOrder", "aDelivery",
+                                       "aCredit",  "aReturn",   "aPrint",    "aPDF",    "aWarning", "aVerify",
+                                       "aCancel",  "aCopy",     "aSave",     "aDraft",  "sBack",   "doc_pw"};
+    std::set<std::string> found;
+    for (const char* id : kIds)
+        if (page.find(std::string("id=\"") + id + "\"") != std::string::npos)
+            found.insert(id);
+    return found;
+}
+
+void DocCommandsTest::Void(unsigned long id, EntTypeEnum side)
+{
+    CKelmDoc doc(side);
+    EXPECT_TRUE(doc.LoadObject(id) && doc.DeleteObject()) << Errors();
+}
+
+}  // namespace doc_screen_test

@@ -42,3 +42,26 @@ protected:
 };
 
 }  // namespace doc_screen_test
+
+#include <set>
+
+namespace doc_screen_test {
+
+// The toolbar and voiding tests: the tree also holds the void page "doc_delete1.html"; documents are
+// voided with the engine's own cancel.
+class DocCommandsTest : public DocScreenTest {
+protected:
+    void SetUp() override;
+
+    // Which of the record screen's commands the page carries, by their ids ("aVoid", "aPayment", ...).
+    static std::set<std::string> Commands(const std::string& page);
+    // Cancels stored document `id` of that side as the screen's void does, without a reason.
+    void Void(unsigned long id, EntTypeEnum side);
+    // The first status character of the document.
+    std::string State(unsigned long id, char side = 'c')
+    {
+        return One(std::string("SELECT LEFT(dhd_s_stt,1) FROM doc_") + side + "_dhd WHERE rfi=" + Id(id));
+    }
+};
+
+}  // namespace doc_screen_test

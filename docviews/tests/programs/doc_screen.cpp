@@ -8,6 +8,7 @@
 //   rights=edit    the profile holding the documents module's view, edit and delete permissions (row 2)
 //   (none)         the profile holding only the module's view permission (row 3)
 //   settmp=<n>     the session's "tmpdoc" is set to n before the screen runs (a second tab's copy)
+//   side=s         the screen of the supplier side's documents (else the customer side's)
 //
 // After the screen the page carries <p id="host">shown=<0|1> stt=<state> rfi=<DDet:rfi>
 // tmpdoc=<tmpdoc></p>; shown=0 is where a list would show its rows.
@@ -65,7 +66,7 @@ int main(int argc, char** argv)
     UseDayFirstCompany();
     SetDocLangID("PT");
     Frame.SetAreaCode("D");
-    Frame.SetEntType(etCustomer);
+    Frame.SetEntType(GetCGIValue("side")[0] == 's' ? etSupplier : etCustomer);
     CQuorinUser::SetUserRFI(1);
     CDocScreenHost app;
     return ServeTestPage(app);
