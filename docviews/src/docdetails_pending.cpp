@@ -16,4 +16,3 @@ void CDocDetails::DrawCommands(modeType)
 
 void CDocDetails::DrawCommandsForThisDocument(modeType) {}
 bool CDocDetails::DeleteObject() { return false; }
-
