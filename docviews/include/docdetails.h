@@ -90,12 +90,16 @@ public:
     virtual bool EditForm();
     virtual bool EditFormFinalProcessing();  // true
     virtual bool HandleRowControls();        // false: the entry row draws its own buttons
-    virtual bool GetEntityEditDisplayFormData();
+    // Applies the entity box of the edit page: a correction of the chosen entity, a search or a new
+    // entity, the one-off data; `verify` also searches an empty box (the Verify button).
+    virtual bool GetEntityEditDisplayFormData(bool verify);
     virtual bool SerialNumberCheckSave();
     virtual bool LineReasonsCheckSave();
-    virtual void SerialNumberRowFields(int index);
-    virtual bool DocRowForm();
-    virtual bool DocRowForm_CheckInput();
+    // The serial or batch inputs of a traced line (`index` its place among the lines).
+    virtual void SerialNumberRowFields(dit_stru& line, CHtml& html, int index);
+    virtual bool DocRowForm(CHtml& html);
+    // The entry row and the line commands of a posted edit page; `save` when the final save calls it.
+    virtual bool DocRowForm_CheckInput(bool save);
     // The title row of the line table; `rowIds` gives it the id "row-ctrls-0".
     virtual void DocRowTitle(CHtml& html, const char* cellClass, bool rowIds);
     // The row of one line, numbered for the user from 1.
@@ -111,7 +115,8 @@ public:
     bool RenderVar(const char* name, bool doubleDollar, bool query) override;   // false
     // The link of a line button (edit 202, delete 302, insert 201) for the line `line`.
     virtual const char* GetItemURL(modeType mode, unsigned long line);
-    virtual bool QuickSelectEntity();
+    // Loads into `table` the first entity the typed text names (id, tax id, phone, e-mail, name).
+    virtual bool QuickSelectEntity(CEntityFile& table, const char* text);
 
     // ---- Operations ---------------------------------------------------------------------------------------
     // State, step and first row 0, record and entity 0; DDet:ser_rfi survives.
@@ -137,6 +142,15 @@ protected:
     unsigned LineMode();
     bool StatusCommand(const char* step);    // "open", "close", "noship"
     void DocRowGeneral(const dit_stru& line, char kind, CHtml& html);   // mode 2
+    // The edit page of the working copy, stored again before it ends (step 3 and the line steps).
+    void DrawEditPage(bool verify, unsigned step);
+    // The code typed into the entry row as an article, a serial or batch number or a service: the
+    // pick's record number and type ('P', 'S'); 0 when nothing matches.
+    unsigned long LookupCode(const char* code, char& type, unsigned long& serial);
+    // Lines of other documents or whole documents named by a picker's answer list.
+    void AddPickedLines(const char* list, char type);
+    // The focus after a pick or a line taken for editing, by the document mode.
+    void FocusOnLine(bool hasItem);
 
     CPrintableDocument m_Doc;
     ser_stru m_Series{};
@@ -154,6 +168,7 @@ protected:
     bool m_bBatch = false;
     bool m_bFood = false, m_bAxB = false, m_bFurniture = false;
     bool m_bAuxPrice1 = false, m_bAuxPrice2 = false, m_bAuxQty2 = false;   // the company's extra line columns
+    bool m_bSerialInputs = false;            // the page carries serial inputs ("sn_movs" written)
 };
 
 // The hosts that create the screen for one request and delete it at its end.

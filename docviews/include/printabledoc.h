@@ -157,6 +157,9 @@ public:
     CDocTaxes& Taxes() { return m_Taxes; }
     CDocSignature& SignatureTable() { return m_Signature; }
     CDocumentSeries& SeriesTable() { return m_Series; }
+    CDocLineReason& ReasonTable() { return m_LineReason; }
+    COptions& LineReasons() { return m_RowReasons; }       // by the line's record number
+    COptions& DocReasons() { return m_HeadReasons; }       // by the reason kind letter
 
 private:
     friend class CPrintVariables;           // the vocabulary of the variables (src/printvars*.cpp)

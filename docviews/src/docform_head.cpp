@@ -388,7 +388,7 @@ bool CDocFormHead::RenderVar(const char* name, bool doubleDollar, bool query)
         CHtml table;
         table.TableBegin("#lineTable");
         m_pScreen->DocRowTitle(table, "FmTtl", true);
-        m_pScreen->DocRowForm();
+        m_pScreen->DocRowForm(table);
         table.TableEnd();
         return true;
     }

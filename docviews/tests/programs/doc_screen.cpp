@@ -9,6 +9,7 @@
 //   (none)         the profile holding only the module's view permission (row 3)
 //   settmp=<n>     the session's "tmpdoc" is set to n before the screen runs (a second tab's copy)
 //   side=s         the screen of the supplier side's documents (else the customer side's)
+//   company=1      the company record (row 1) is read, as the request road reads it: its settings count
 //
 // After the screen the page carries <p id="host">shown=<0|1> stt=<state> rfi=<DDet:rfi>
 // tmpdoc=<tmpdoc></p>; shown=0 is where a list would show its rows.
@@ -48,6 +49,11 @@ public:
         CQuorinUser::m_nUserPriv = std::strcmp(rights, "admin") == 0 ? 1 : std::strcmp(rights, "edit") == 0 ? 2 : 3;
         if (PresentInCGI("settmp"))
             Session.SetN("tmpdoc", GetCGILong("settmp"));
+        if (GetCGILong("company") == 1) {
+            CSysCompany* company = GetCompany();
+            if (company && company->RowLoad(1ul))
+                company->Initialize();
+        }
         CAppStatus::AddClientScript("print.js");
         std::unique_ptr<CDocDetails, void (*)(CDocDetails*)> screen(AllocateDocDetails(), DeleteDocDetails);
         const bool shown = GetCGILong("entity") == 1 ? screen->EntityClient() : screen->BrowserClient();

@@ -1,0 +1,405 @@
+// One pass of the edit cycle: reload the session's working copy, apply the posted page, carry out the
+// clicked button (final save, draft save, verify, sort, clear entity), store the copy again and draw
+// the edit page. The copy is stored at the end of every pass, so the next request starts from it.
+#include "docdetails.h"
+
+#include "docforms.h"
+
+#include "basicapp.h"
+#include "company.h"
+#include "kelmmodule.h"
+#include "privileges.h"
+
+#include "appstatus.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "currencies.h"
+#include "dockinds.h"
+#include "errors.h"
+#include "kstring.h"
+#include "querylink.h"
+#include "resources.h"
+#include "screenkit.h"
+#include "session.h"
+#include "paytypes.h"
+#include "stockmoves.h"
+#include "dbcolumns.h"
+#include "sysconfig.h"
+#include "transportdocs.h"
+#include "users.h"
+#include "utilities.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool OneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
+
+char StatusChar(const char* status, size_t index) { return std::strlen(status) > index ? status[index] : 0; }
+
+// The typed confirmation matches the signed-in user's stored password.
+bool PasswordConfirmed(const char* typed)
+{
+    const std::string stored = SelectString("SELECT usr_pw FROM sys_users WHERE rfi=%lu", CQuorinUser::GetUserRFI());
+    return VerifyPassword(typed, stored.c_str());
+}
+
+}  // namespace
+
+bool CDocDetails::EditForm()
+{
+    CBasicApp* app = GetApp();
+    CDocHeadForm& head = m_Doc.HeadTable();
+
+    // ---- Preparation ----
+    unsigned long series = Session.GetN(m_State.VarName("ser_rfi"));
+    if (series != 0 && (!app || app->AppNumber() != 1020))
+        SetDocTypeAndMode(series);
+    const bool clickedSave = app && app->ClickedSave();
+    const bool verify = ButtonClicked("_aVerify") || ButtonClicked("_aValidate_S/N") ||
+                        ButtonClicked("_aValidate_Batch_No");
+    const bool clearEntity = ButtonClicked("_aClear_Entity");
+    const bool newmod = *GetCGIValue("newmod") != 0;
+    const unsigned long docType = Session.GetN(m_State.VarName("dty_rfi"));
+    unsigned long linkSeries = PresentInCGI(m_State.VarName("_ser_rfi"))
+                                   ? static_cast<unsigned long>(GetCGILong(m_State.VarName("_ser_rfi")))
+                                   : Session.GetN(m_State.VarName("_ser_rfi"));
+    if (linkSeries != 0)
+        series = linkSeries;
+    const unsigned long origin = static_cast<unsigned long>(GetCGILong("nOrgRFI"));
+    const char* orgSel = GetCGIValue("org_sel");
+    bool retItems = true;
+    int copyMode = 0;
+    bool newDocument = false;
+    if (origin != 0) {
+        const char kindOfType = *GetCGIValue("type") ? *GetCGIValue("type") : m_Series.ser_typcod[0];
+        if (origin == Session.GetN("voiding_rfi")) {
+            copyMode = 2;
+            SetRFI(0);
+        }
+        if (std::strtol(orgSel, nullptr, 10) != 0 && OneOf(kindOfType, "RAW")) {
+            retItems = GetFormCheckBoxSingle("ret_items");
+            UserProfile.Set("ret_items", retItems ? "1" : "0");
+        } else if (std::strcmp(orgSel, "COPY") == 0) {
+            copyMode = 1;
+        }
+        if (m_Doc.GetRows().empty()) {
+            CleanTemporary();
+            Session.SetN("tmpdoc", 0);
+            SetRFI(0);
+        }
+    }
+
+    // ---- Load the copy, or start a new document ----
+    if (GetRFI() != 0) {
+        const char* order = nullptr;
+        if (ButtonClicked("_aSort_Descending"))
+            order = "dit_kit_id,dit_descr,dit_pos";
+        else if (ButtonClicked("_aSort_Ascending"))
+            order = "dit_kit_id DESC,dit_descr DESC,dit_pos DESC";
+        if (!m_Doc.LoadTemporary(GetRFI(), order)) {
+            TrackError(2, "%s", "_sObject_load_failed");
+            return false;
+        }
+        if (order)
+            for (const dit_stru& line : m_Doc.GetRows())
+                if (!m_Doc.ItemsTable().GetDatabase()->Execute(
+                        "UPDATE %s SET dit_pos=%ld WHERE rfi=%lu", m_Doc.ItemsTable().TableName(),
+                        static_cast<long>(line.dit_pos), line.rfi)) {
+                    TrackError(2, "%s", "");
+                    break;
+                }
+        SetEntRFI(static_cast<unsigned long>(head.GetInt("dhd_ent")));
+        if (!m_Doc.InitSeries(0, 0, head.GetStr("dhd_ser"))) {
+            TrackError(2, "%s", "_eNo_Series");
+            return false;
+        }
+    } else {
+        m_Doc.ClearObject();
+        head.Set("dhd_cur", GetDefaultCurrency());
+        if (!m_Doc.InitSeries(docType, series, nullptr)) {
+            TrackError(2, "%s", "_eNo_Series");
+            return false;
+        }
+        newDocument = true;
+    }
+    m_Doc.SeriesTable().GetData(m_Series);
+    const char k = m_Series.ser_typcod[0];
+    const char e = k ? m_Series.ser_typcod[1] : 0;
+    if (OneOf(k, "SQ") && CompanyProfile.IsSet("cmp_s_temp_ent"))
+        VarSetBool("hasTempEntities", true);
+
+    // ---- Defaults of a new document ----
+    if (newDocument) {
+        if (IsDocSigned(m_Series.ser_typcod) && HasUnsignedDocs(m_Series.ser_typcod, dtToday(), m_Series.ser_id))
+            TrackError(16, "%s: %s/%s", "_eThis_Series_has_unsigned_documents", m_Series.ser_id,
+                       dtToday().FormatDate());
+        if (OneOf(k, "IMS") && *UserProfile.Get("dhd_loc")) {
+            head.Set("dhd_loc", UserProfile.Get("dhd_loc"));
+            head.Set("dhd_f_2", head.GetInt("dhd_loc") != 0 ? "0" : "1");
+        }
+        if (DocMovesStock(m_Series.ser_typcod, head.GetStr("dhd_f_2"), *head.GetStr("dhd_f_go")) || k == 'A') {
+            if (head.GetInt("dhd_loc") == 0)
+                head.Set("dhd_loc", GetDefaultWarehouse());
+        }
+    }
+
+    // ---- The posted form ----
+    bool dateValid = true;
+    const std::string currencyBefore = head.GetStr("dhd_cur");
+    const CDecimal quantityBefore = head.GetQty("dhd_qty");
+    const char* submitter = GetCGIValue("srcElementName");
+    if (k == '5') {
+        for (const char* name : {"dhd_loc2", "dhd_sqno", "dhd_dt", "dhd_ref"})
+            if (PresentInCGI(name))
+                head.GetFormDataForColumn(name);
+    } else if (GetCGILong("bFmDoc") == 1) {
+        const std::string status = head.GetStr("dhd_s_stt");
+        const long warehouse = head.GetInt("dhd_loc");
+        head.SetFormDataError(false);
+        ProcessFormData();
+        dateValid = !head.IsFormDataError();
+        if (StatusChar(head.GetStr("dhd_s_stt"), 5) != StatusChar(status.c_str(), 5))
+            head.Set("dhd_s_stt", status.c_str());
+        if (head.GetInt("dhd_loc") != warehouse) {
+            if (m_Doc.ClassifiedMoveOut() && !WarehouseRunoutAllowed() && m_Doc.HasArticle())
+                TrackError(16, "%s", "_sChanging_the_Warehouse_in_the_middle_of_the_document");
+            for (dit_stru& line : m_Doc.GetRows()) {
+                line.dit_loc1 = head.GetInt("dhd_loc");
+                m_Doc.ItemsTable().GetDatabase()->Execute("UPDATE %s SET dit_loc1=%ld WHERE rfi=%lu",
+                                                          m_Doc.ItemsTable().TableName(), line.dit_loc1, line.rfi);
+            }
+        }
+        if (OneOf(k, "IMS") && PresentInCGI("dhd_loc")) {
+            head.Set("dhd_f_2", head.GetInt("dhd_loc") != 0 ? "0" : "1");
+            if (clickedSave)
+                UserProfile.Set("dhd_loc", head.GetStr("dhd_loc"));
+        }
+        if (!OneOf(k, "LP")) {
+            if (head.GetPercent("dhd_dsc") > CDecimal(100)) {
+                TrackError(1, "%s", "_sTotal_Discount");
+                head.Set("dhd_dsc", "0");
+            }
+        } else if (std::strcmp(submitter, "dhd_dsc_f") == 0) {
+            head.Set("dhd_dsc", "0");
+            CAppStatus::SetFocusField(submitter, false);
+        } else if (std::strcmp(submitter, "dhd_dsc") == 0) {
+            head.Set("dhd_dsc_f", "0");
+            CAppStatus::SetFocusField(submitter, false);
+        }
+    }
+
+    // ---- Lines the header touches ----
+    if (DocMovesStock(m_Series.ser_typcod, head.GetStr("dhd_f_2"), *head.GetStr("dhd_f_go"))) {
+        for (dit_stru& line : m_Doc.GetRows()) {
+            if (k == '5' && (StatusChar(line.dit_s_stt, 5) - '0') % 2 == 1) {
+                line.dit_loc1 = head.GetInt("dhd_loc2");
+                continue;
+            }
+            line.dit_loc1 = head.GetInt("dhd_loc");
+            if (OneOf(k, "X4"))
+                line.dit_loc2 = head.GetInt("dhd_loc2");
+        }
+    }
+    if (!currencyBefore.empty() && currencyBefore != head.GetStr("dhd_cur")) {
+        if (m_Doc.Totalize() && head.GetMoney("dhd_tot") != CDecimal(0)) {
+            head.Set("dhd_cur", currencyBefore.c_str());
+            TrackError(0, "%s", "_eCurrency_cannot_be_changed_now");
+        }
+    }
+
+    // ---- Entity, reasons, task ----
+    const unsigned mode = DocMode();
+    if (mode == 6) {
+        if (quantityBefore != head.GetQty("dhd_qty") && head.GetInt("dhd_org") != 0)
+            for (dit_stru& line : m_Doc.GetRows()) {
+                line.dit_qty = line.dit_s_qty * head.GetQty("dhd_qty");
+                m_Doc.ItemsTable().GetDatabase()->Execute("UPDATE %s SET dit_qty=%s WHERE rfi=%lu",
+                                                          m_Doc.ItemsTable().TableName(),
+                                                          line.dit_qty.ToString(5), line.rfi);
+            }
+        if (head.GetQty("dhd_qty") == CDecimal(0))
+            head.Set("dhd_qty", "1");
+    } else if (!(OneOf(k, "12") && e == 'a') && mode != 7) {
+        GetEntityEditDisplayFormData(verify);
+    }
+    if (PresentInCGI("dci_type") && m_Doc.GetRFI() != 0) {
+        CDocLineReason& reasons = m_Doc.ReasonTable();
+        reasons.RowClear();
+        reasons.GetFormDataForColumn("dci_reason");
+        if (reasons.SaveReason(m_Doc.GetRFI(), 0, CDocLineReason::reasonDocument))
+            m_Doc.DocReasons().Add("C", reasons.GetStr("dci_reason"));
+    }
+    CActionItemForm task("a1");
+    task.AddActionCheckbox("_sRegister_New_Task");
+    if (!dateValid)
+        TrackError(1, "%s", "_sInvalid_date");
+    if (e == 's' && m_State.GetState() == 201 && *head.GetStr("dhd_sqno")) {
+        CDocHead others(nullptr, m_Doc.GetEntType());
+        CMyDB* db = others.GetDatabase();
+        const std::string number = db->EscapeSQLString(AdjustedCode(head.GetStr("dhd_sqno"), 15));
+        const std::string seriesId = db->EscapeSQLString(head.GetStr("dhd_ser"));
+        char where[512];
+        std::snprintf(where, sizeof where, "dhd_ser='%s' AND dhd_sqno='%s' AND dhd_ent=%ld AND dhd_s_tmp='0'",
+                      seriesId.c_str(), number.c_str(), head.GetInt("dhd_ent"));
+        if (others.RowExists(where))
+            TrackError(2, "%s", "_sNumber_already_exists");
+    }
+
+    // ---- Saving ----
+    if (dateValid) {
+        bool saved = false;
+        if (SerialNumberCheckSave() && LineReasonsCheckSave() && clickedSave) {
+            if (m_Doc.CanAddRows() || m_Doc.CanEditRows())
+                DocRowForm_CheckInput(true);
+            CSysCompany* company = GetCompany();
+            if (company && company->GetInt("cmp_s_docpw") != 0 && !PasswordConfirmed(GetCGIValue("doc_pw"))) {
+                TrackError(1, "%s", "_sConfirm_Password");
+            } else if (GetRFI() != 0 && Session.IsActionPending()) {
+                m_nSaveStage = 0;
+                std::string validation;
+                saved = m_Doc.Totalize() && m_Doc.IsValidDoc(true, &validation) && m_Doc.IsValidDocSN(true);
+                if (saved) {
+                    m_nSaveStage = 1;
+                    saved = m_Doc.SaveDocumentFinal();
+                }
+                m_nSaveStage = -1;
+            }
+            if (saved) {
+                const unsigned long id = m_Doc.GetRFI();
+                ResetState();
+                m_State.SetState(static_cast<modeType>(110));
+                SetRFI(id);
+                Session.SetActionDone();
+                Session.SetN("tmpdoc", 0);
+                if (m_Series.ser_c_mnu_u[0] == '2')
+                    m_Doc.generateEasypaymentRef();
+                if (e == 'c') {
+                    task.SaveActionItem();
+                    Session.Set("last_dhd_dt", head.GetStr("dhd_dt"));
+                }
+                const char* print = IsPOS() ? "1" : m_Series.ser_prtnow;
+                if (*print && std::strcmp(print, "0") != 0) {
+                    VarSetBool("posPrinted", true);
+                    const bool normal = std::strcmp(print, "1") == 0;
+                    std::string link = normal ? BuildQueryLine("print=%lu&docPrintRFI=%lu", Session.GetSID(true), id)
+                                              : BuildQueryLine("print=%lu&pdf=1&docPrintRFI=%lu", Session.GetSID(true), id);
+                    for (size_t at = link.find("&amp;"); at != std::string::npos; at = link.find("&amp;", at + 1))
+                        link.replace(at, 5, "&");
+                    cgiout("<script>%s('%s','');</script>\n", normal ? "DocPrint" : "DocPDF",
+                           ScriptString(link.c_str()).c_str());
+                }
+                return IsPOS() ? false : DisplayObject();
+            }
+        }
+        if (!saved && ButtonClicked("_aDraft")) {
+            if (m_Doc.SaveDocumentAsDraft()) {
+                const unsigned long id = m_Doc.GetRFI();
+                ResetState();
+                m_State.SetState(static_cast<modeType>(110));
+                SetRFI(id);
+                Session.SetActionDone();
+                Session.SetN("tmpdoc", 0);
+                return IsPOS() ? false : DisplayObject();
+            }
+            TrackError(1, "%s", "_sProcessing_failed");
+        }
+    }
+
+    // ---- Steps and the creation of the copy ----
+    unsigned step = m_State.GetStep();
+    if (step == 0)
+        step = 3;
+    if (clearEntity || ButtonClicked("_aClear_Product")) {
+        SetEntRFI(0);
+        m_Doc.EntityTable().RowClear();
+        m_Doc.SetDocEntity(0);
+        head.Set("dhd_ent_data", "");
+    }
+    if (linkSeries != 0)
+        m_State.SetStateByNameN("_ser_rfi", linkSeries);
+    std::string subtitle = qvString2(nullptr, m_State.GetState() == 201 ? "_sNew" : step == 9 ? "_sClose" : "_sModify");
+    subtitle += " ";
+    if (m_Series.rfi != 0)
+        subtitle += std::string(m_Series.ser_id) + " - \"" + m_Series.ser_title + "\"";
+    else
+        subtitle += qvString2(nullptr, "_sDocument");
+    AppSubtitle(subtitle.c_str());
+    const bool entityKnown = GetEntRFI() != 0 || *head.GetStr("dhd_ent_data") || e == 'a';
+    if (entityKnown) {
+        if (step > 3 && PresentInCGI("ditrfi"))
+            step = 3;
+    } else if (step > 2) {
+        step = 2;
+    }
+    if (step == 1) {
+        if (series == 0) {
+            TrackError(2, "%s", "_eNo_Series");
+            return false;
+        }
+        step = 2;
+    }
+    if (step == 2)
+        step = 3;
+    bool createdFromOrigin = false;
+    if (step == 3) {
+        if (app)
+            app->SetSideMenu(nullptr);
+        if (m_State.GetState() == 201)
+            m_Doc.AddDocComments();
+        if (GetRFI() == 0) {
+            if (origin != 0) {
+                if (!m_Doc.NewDocFromDoc(origin, retItems, static_cast<CKelmDoc::CopyMode>(copyMode), newmod))
+                    return false;
+                createdFromOrigin = true;
+                VarSetBool("bResetEnt", true);
+                SetEntRFI(static_cast<unsigned long>(head.GetInt("dhd_ent")));
+                if (e == 'c' && head.GetInt("dhd_ent") == 0 && !*head.GetStr("dhd_ent_data")) {
+                    char consumer[300];
+                    std::snprintf(consumer, sizeof consumer, "%-40.40s%-20.20s%-20.20s%-40.40s%-40.40s%-40.40s%-20.20s%-35.35s",
+                                  qvString2(nullptr, "_sConsumer"), "", "", "", "", "", "", "");
+                    head.Set("dhd_ent_data", consumer);
+                }
+                m_Doc.SetDateEff();
+            } else {
+                m_Doc.NewDoc();
+                if (k == '6')
+                    head.Set("dhd_qty", "1");
+            }
+            if (!*head.GetStr("dhd_ser") && !m_Doc.SetDocStatusAndSeries(docType, series, -1, nullptr))
+                return false;
+            if (GetEntRFI() != 0)
+                m_Doc.SetDocEntity(GetEntRFI());
+            if (!m_Doc.SaveTemporary()) {
+                SetRFI(0);
+                return false;
+            }
+            SetRFI(m_Doc.GetRFI());
+            Session.SetN("tmpdoc", static_cast<long>(m_Doc.GetRFI()));
+            if (GetEntRFI() != 0)
+                SetRecentObject(m_Doc.EntityTable().TableName(), GetEntRFI());
+            head.BudgetDefaults();
+        }
+    }
+    m_State.SetStep(step);
+
+    // ---- The edit page ----
+    if (e != 'a' && static_cast<unsigned long>(m_Doc.GetEntRecord().rfi) != GetEntRFI()) {
+        if (m_Doc.GetOriginDoc().rfi != 0 && m_Doc.GetOriginDoc().dhd_ent != 0)
+            SetEntRFI(static_cast<unsigned long>(m_Doc.GetOriginDoc().dhd_ent));
+        else if (GetEntRFI() != 0)
+            m_Doc.SetDocEntity(GetEntRFI());
+    }
+    MoneyConfig(head.GetStr("dhd_cur"));
+    Session.Set("currency", head.GetStr("dhd_cur"));
+    if (!createdFromOrigin && k != '5' && (m_Doc.CanEditRows() || m_Doc.CanAddRows()))
+        DocRowForm_CheckInput(false);
+    (void)m_Doc.Totalize();   // its failures are listed; the page shows them
+    std::string importMessages;
+    m_Doc.processImportCosts(importMessages);
+    DrawEditPage(verify, step);
+    return true;
+}

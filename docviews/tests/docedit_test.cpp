@@ -1,0 +1,464 @@
+// Editing a document on its working copy through real requests of programs/doc_screen: the entity,
+// the lines of the entry row, the line commands, the final and draft saves and their gates.
+#include "doc_screen_world.h"
+
+#include "docdetails.h"
+
+#include "budgets.h"
+#include "couriers.h"
+#include "paytypes.h"
+
+#include "appcontext.h"
+#include "users.h"
+
+#include <string>
+
+namespace {
+
+using doc_screen_test::DocScreenTest;
+
+class DocEdit : public DocScreenTest {
+protected:
+    void SetUp() override
+    {
+        DocScreenTest::SetUp();
+        // The lists the edit page's header offers.
+        Create(CPaymentTypes());
+        Create(CShippingCouriers());
+        Create(CBudgetHeading());
+    }
+    // A browser of the test program that signs documents with the world's key.
+    CgiBrowser Editor()
+    {
+        CgiBrowser browser = Screen();
+        browser.SetEnvironment(kSignKeyFileSetting, m_world.signingKey);
+        return browser;
+    }
+    // A new document of `series` begun through the New link: answers the working copy's number.
+    unsigned long Begin(CgiBrowser& browser, unsigned long series)
+    {
+        const BrowserAnswer page =
+            browser.Get("rights=edit&company=1&DDet:stt=201&DDet:step=1&aNew=1&DDet:_ser_rfi=" + Id(series));
+        const std::string host = Host(page);
+        const size_t at = host.find("tmpdoc=");
+        EXPECT_NE(at, std::string::npos) << page.body;
+        const unsigned long copy = at == std::string::npos ? 0 : std::stoul(host.substr(at + 7));
+        EXPECT_NE(copy, 0u) << host << Between(page.body, "<div class=\"Warning\">", "</div>");
+        return copy;
+    }
+    // A posted edit page: the fields the page's form would carry, with the screen's rights.
+    BrowserAnswer Post(CgiBrowser& browser, FormFields fields, const char* rights = "edit")
+    {
+        fields.insert(fields.begin(), {"company", "1"});
+        fields.insert(fields.begin(), {"rights", rights});
+        return browser.Post(fields);
+    }
+    std::string Lines(unsigned long copy) { return One("SELECT COUNT(*) FROM doc_c_dit WHERE dit_dhd=" + Id(copy)); }
+    std::string Column(unsigned long document, const char* column)
+    {
+        return One(std::string("SELECT ") + column + " FROM doc_c_dhd WHERE rfi=" + Id(document));
+    }
+    std::string Warnings(const BrowserAnswer& page) { return Between(page.body, "<div class=\"Warning\">", "</div>"); }
+    // A code typed into the entry row, then the row saved as the page posts it: the hidden fields the
+    // pick filled, the quantity and price typed, and `more`.
+    BrowserAnswer AddByCode(CgiBrowser& browser, const std::string& code, const char* quantity, const char* price,
+                            const FormFields& more = {})
+    {
+        const BrowserAnswer picked = Post(browser, {{"kit_bc1", code}});
+        FormFields row = {{"kit_bc1", code}, {"dit_qty", quantity}, {"dit_up", price}, {"aSave_Row", "1"}};
+        for (const char* name : {"dit_itm", "dit_type", "dit_s_stt", "dit_s_stt2", "dit_descr2", "dit_org", "dit_dt",
+                                 "dit_cur", "dit_dhd", "dit_r_4", "dit_pos", "dit_batch", "dit_auxd1", "kit_sn_rfi"})
+            if (const std::string value = picked.Hidden(name); !value.empty())
+                row.push_back({name, value});
+        row.insert(row.end(), more.begin(), more.end());
+        return Post(browser, row);
+    }
+    // The entity by its tax id and one line of A1 saved through the entry row.
+    unsigned long InvoiceCopy(CgiBrowser& browser)
+    {
+        const unsigned long copy = Begin(browser, m_world.invoiceSeries);
+        Post(browser, {{"ent_id", "123456789"}});
+        const BrowserAnswer row = AddByCode(browser, "A1", "2", "10");
+        EXPECT_EQ(Lines(copy), "1") << Warnings(row);
+        return copy;
+    }
+};
+
+// A new invoice made request by request; the copy holds each change; the save numbers it once.
+TEST_F(DocEdit, NewInvoiceIsBuiltOnItsCopyAndSavedOnce)
+{
+    Sql("UPDATE stk_sn SET ksn_bc1='BC-SN-0001' WHERE rfi=" + Id(m_world.serial1));
+    CgiBrowser browser = Editor();
+    const unsigned long copy = Begin(browser, m_world.invoiceSeries);
+    EXPECT_EQ(Column(copy, "dhd_s_tmp"), "1");
+
+    const BrowserAnswer customer = Post(browser, {{"ent_id", "123456789"}});
+    EXPECT_EQ(Column(copy, "dhd_ent"), Id(m_world.customer)) << Warnings(customer);
+
+    // An article by code: the code picks it into the entry row; saving the row stores the line.
+    const BrowserAnswer picked = Post(browser, {{"kit_bc1", "A1"}});
+    EXPECT_EQ(Lines(copy), "0");
+    EXPECT_EQ(picked.Hidden("dit_itm"), Id(m_world.article));
+    const BrowserAnswer row = AddByCode(browser, "A1", "2", "10");
+    EXPECT_EQ(Lines(copy), "1") << Warnings(row);
+
+    // A service by its id.
+    AddByCode(browser, "SRV", "1", "25");
+    EXPECT_EQ(Lines(copy), "2");
+
+    // An article by the barcode of one of its serial numbers: the pick carries the number.
+    const BrowserAnswer bySerial = Post(browser, {{"kit_bc1", "BC-SN-0001"}});
+    EXPECT_EQ(bySerial.Hidden("kit_sn_rfi"), Id(m_world.serial1)) << Warnings(bySerial);
+    EXPECT_EQ(bySerial.Hidden("dit_itm"), Id(m_world.serialArticle));
+    Post(browser, {{"aClear_Row", "1"}});
+
+    // A free text.
+    Post(browser, {{"dit_text", "Entrega ao domicilio"}});
+    EXPECT_EQ(Lines(copy), "3");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dit WHERE dit_dhd=" + Id(copy) + " AND dit_descr='Entrega ao domicilio'"),
+              "1");
+
+    const std::string action = browser.ActionNumber().substr(0, browser.ActionNumber().find('-'));
+    const BrowserAnswer saved = Post(browser, {{"aSave", "1"}});
+    const std::string host = Host(saved);
+    EXPECT_EQ(host.substr(0, 15), "shown=1 stt=110") << host << Warnings(saved);
+    EXPECT_NE(host.find("tmpdoc=0"), std::string::npos) << host;
+    const std::string finals = "SELECT COUNT(*) FROM doc_c_dhd WHERE dhd_s_tmp='0' AND dhd_ser='FT'";
+    EXPECT_EQ(One(finals), "1");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dhd WHERE dhd_s_tmp='1'"), "0") << "no working copy remains";
+    const std::string number = One("SELECT TRIM(dhd_sqno) FROM doc_c_dhd WHERE dhd_s_tmp='0' AND dhd_ser='FT'");
+    EXPECT_FALSE(number.empty());
+    EXPECT_EQ(One("SELECT COUNT(*) FROM sys_keys WHERE rfi=" + action + " AND id=1"), "1") << "the action is done";
+
+    browser.Repost();
+    EXPECT_EQ(One(finals), "1") << "the same post stores nothing more";
+}
+
+// A repeated post adds a line once; a line command names only a line of this copy.
+TEST_F(DocEdit, RepeatedPostsAndForeignLinesChangeNothing)
+{
+    const unsigned long other = Document(m_world.invoiceSeries, etCustomer, {"1"}, Kept::copy);
+    const std::string otherLine = One("SELECT rfi FROM doc_c_dit WHERE dit_dhd=" + Id(other));
+    CgiBrowser browser = Editor();
+    const unsigned long copy = InvoiceCopy(browser);
+    browser.Repost();
+    EXPECT_EQ(Lines(copy), "1") << "the repeated save of the row";
+
+    Post(browser, {{"itmstt", "302"}, {"ditrfi", otherLine}});
+    EXPECT_EQ(Lines(copy), "1");
+    EXPECT_EQ(Lines(other), "1") << "a line of another document";
+
+    const std::string line = One("SELECT rfi FROM doc_c_dit WHERE dit_dhd=" + Id(copy));
+    Post(browser, {{"itmstt", "201"}, {"ditrfi", line}});
+    EXPECT_EQ(Lines(copy), "2") << "an empty line inserted before it";
+    Post(browser, {{"itmstt", "302"}, {"ditrfi", line}});
+    EXPECT_EQ(Lines(copy), "1");
+    browser.Repost();
+    EXPECT_EQ(Lines(copy), "1") << "the repeated delete";
+}
+
+// What the final save checks before it saves, and what a refused save leaves.
+TEST_F(DocEdit, FinalSaveGates)
+{
+    Sql("INSERT INTO sys_users (rfi, usr_code, usr_name, usr_pw) VALUES (1, 'ana', 'Ana', '" + FWEncrypt("segredo") + "')");
+    Sql("UPDATE sys_company SET cmp_s_docpw='1'");
+    const std::string finals = "SELECT COUNT(*) FROM doc_c_dhd WHERE dhd_s_tmp='0' AND dhd_ser='FT'";
+    {
+        CgiBrowser browser = Editor();
+        const unsigned long copy = InvoiceCopy(browser);
+        const BrowserAnswer refused = Post(browser, {{"aSave", "1"}, {"doc_pw", "errada"}});
+        EXPECT_NE(refused.body.find("Confirm Password"), std::string::npos) << Warnings(refused);
+        EXPECT_EQ(refused.body.find("errada"), std::string::npos) << "the password is never written back";
+        EXPECT_EQ(One(finals), "0");
+        EXPECT_EQ(Lines(copy), "1") << "the copy as it was";
+        const BrowserAnswer saved = Post(browser, {{"aSave", "1"}, {"doc_pw", "segredo"}});
+        EXPECT_EQ(Host(saved).substr(0, 15), "shown=1 stt=110") << Warnings(saved);
+        EXPECT_EQ(One(finals), "1");
+    }
+    Sql("UPDATE sys_company SET cmp_s_docpw='0'");
+    {
+        // A draft: no number, no action check; the draft is shown.
+        CgiBrowser browser = Editor();
+        InvoiceCopy(browser);
+        const BrowserAnswer draft = Post(browser, {{"aDraft", "1"}});
+        EXPECT_EQ(Host(draft).substr(0, 15), "shown=1 stt=110") << Warnings(draft);
+        EXPECT_NE(Host(draft).find("tmpdoc=0"), std::string::npos);
+        EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dhd WHERE dhd_s_tmp='2'"), "1");
+    }
+}
+
+// The print script after a final save follows the series' automatic print.
+TEST_F(DocEdit, AutomaticPrintAfterTheSave)
+{
+    struct {
+        const char* prtnow;
+        const char* script;   // null: none
+    } cases[] = {{"2", "DocPDF("}, {"1", "DocPrint("}, {"0", nullptr}, {"", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prtnow);
+        Sql(std::string("UPDATE doc_series SET ser_prtnow='") + c.prtnow + "' WHERE rfi=" + Id(m_world.invoiceSeries));
+        CgiBrowser browser = Editor();
+        InvoiceCopy(browser);
+        const BrowserAnswer saved = Post(browser, {{"aSave", "1"}});
+        EXPECT_EQ(Host(saved).substr(0, 15), "shown=1 stt=110") << Warnings(saved);
+        const bool pdf = saved.body.find("DocPDF('") != std::string::npos;
+        const bool print = saved.body.find("DocPrint('") != std::string::npos;
+        if (!c.script) {
+            EXPECT_FALSE(pdf || print);
+        } else {
+            EXPECT_NE(saved.body.find(c.script), std::string::npos);
+            EXPECT_NE(saved.body.find("docPrintRFI="), std::string::npos);
+        }
+    }
+}
+
+// The header discount is refused above 100; the currency stays while the document has a total.
+TEST_F(DocEdit, HeaderGates)
+{
+    CgiBrowser browser = Editor();
+    const unsigned long copy = InvoiceCopy(browser);
+    struct {
+        const char* discount;
+        const char* kept;   // a condition on the stored discount
+        bool refused;
+    } cases[] = {{"100", "dhd_dsc=100", false}, {"100.001", "dhd_dsc=0", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.discount);
+        const BrowserAnswer page = Post(browser, {{"bFmDoc", "1"}, {"dhd_dsc", c.discount}});
+        EXPECT_EQ(Column(copy, c.kept), "1");
+        EXPECT_EQ(page.body.find("Total Discount") != std::string::npos, c.refused) << Warnings(page);
+    }
+}
+
+// A pick is kept only while the code box names it; the code box is looked up again otherwise.
+TEST_F(DocEdit, APickIsKeptOnlyWhileItsCodeMatches)
+{
+    CgiBrowser browser = Editor();
+    Begin(browser, m_world.invoiceSeries);
+    Post(browser, {{"ent_id", "C1"}});
+    struct {
+        const char* code;
+        unsigned long pick;
+        unsigned long shown;
+    } cases[] = {
+        {"A1", m_world.article, m_world.article},
+        {"SRV", m_world.article, m_world.service},   // the code was changed after the pick
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const BrowserAnswer page = Post(browser, {{"kit_bc1", c.code}, {"dit_itm", Id(c.pick)}, {"dit_type", "P"}});
+        EXPECT_EQ(page.Hidden("dit_itm"), Id(c.shown)) << Warnings(page);
+    }
+}
+
+// Answers of the pickers: lines of an order with what remains of them, whole documents, full lines.
+TEST_F(DocEdit, PickerAnswersAddLines)
+{
+    const unsigned long order = Document(m_orderSeries, etCustomer, {"2", "3"});
+    const std::string first = One("SELECT MIN(rfi) FROM doc_c_dit WHERE dit_dhd=" + Id(order));
+    const std::string second = One("SELECT MAX(rfi) FROM doc_c_dit WHERE dit_dhd=" + Id(order));
+    Sql("UPDATE doc_c_dit SET dit_s_qty=dit_qty WHERE rfi=" + second);   // delivered already
+    CgiBrowser browser = Editor();
+    const unsigned long copy = Begin(browser, m_world.invoiceSeries);
+    Post(browser, {{"ent_id", "C1"}});
+    Post(browser, {{"dit_type", "*"}, {"sel_orders_list", first + " " + second + " 0 " + second}});
+    EXPECT_EQ(Lines(copy), "1") << "the delivered line is skipped, the zero ends the list";
+    EXPECT_EQ(One("SELECT CONCAT(dit_qty=2, ' ', dit_order, ' ', dit_po_dit, ' ', dit_po_dhd) FROM doc_c_dit "
+                  "WHERE dit_dhd=" + Id(copy)),
+              "1 " + first + " " + first + " " + Id(order));
+
+    Post(browser, {{"dit_type", "*"}, {"sel_docs_list", "# P " + Id(m_world.article) + " 3 12 0 0 0 23 0"}});
+    EXPECT_EQ(Lines(copy), "2");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dit WHERE dit_dhd=" + Id(copy) + " AND dit_qty=3 AND dit_up=12"), "1");
+
+    const BrowserAnswer wrong = Post(browser, {{"dit_type", "*"}, {"sel_docs_list", "# P " + Id(m_world.article) + " 3 12"}});
+    EXPECT_EQ(Lines(copy), "2");
+    EXPECT_NE(wrong.body.find("Wrong field count"), std::string::npos) << Warnings(wrong);
+
+    // Letters and over-long tokens name no line.
+    Post(browser, {{"dit_type", "*"}, {"sel_orders_list", "abc " + std::string(40, '9')}});
+    EXPECT_EQ(Lines(copy), "2");
+}
+
+// A whole document picked brings its customer to a document without one.
+TEST_F(DocEdit, PickedDocumentBringsItsCustomer)
+{
+    const unsigned long order = Document(m_orderSeries, etCustomer, {"2"});
+    CgiBrowser browser = Editor();
+    const unsigned long copy = Begin(browser, m_world.invoiceSeries);
+    const BrowserAnswer page = Post(browser, {{"dit_type", "D"}, {"sel_docs_list", Id(order) + " 0"}});
+    EXPECT_EQ(Column(copy, "dhd_ent"), Id(m_world.customer)) << Warnings(page);
+}
+
+// New entities: a duplicate tax id only where the company allows it, and once for a repeated post.
+TEST_F(DocEdit, NewEntityAndItsTaxId)
+{
+    struct {
+        const char* duplicates;
+        const char* made;
+    } cases[] = {{"0", "0"}, {"1", "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.duplicates);
+        Sql(std::string("UPDATE sys_company SET cmp_s_taxid_dup='") + c.duplicates + "'");
+        Sql("DELETE FROM ent_c_ent WHERE ent_name='Cliente Novo'");
+        CgiBrowser browser = Editor();
+        Begin(browser, m_world.invoiceSeries);
+        Post(browser, {{"aSearch", "1"}, {"ent_new", "on"}, {"ent_name", "Cliente Novo"}, {"ent_taxid", "123456789"}});
+        browser.Repost();
+        EXPECT_EQ(One("SELECT COUNT(*) FROM ent_c_ent WHERE ent_name='Cliente Novo'"), c.made);
+    }
+}
+
+// A new customer resets the payment terms and the billing address of the document.
+TEST_F(DocEdit, ChangingTheCustomerResetsItsDefaults)
+{
+    CgiBrowser browser = Editor();
+    const unsigned long copy = Begin(browser, m_world.invoiceSeries);
+    const BrowserAnswer page = Post(browser, {{"ent_id", "C1"}});
+    EXPECT_EQ(Column(copy, "dhd_ent"), Id(m_world.customer)) << Warnings(page);
+    const unsigned long other = InsertId("INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid, ent_cur) VALUES "
+                                         "('C2', 'Cliente Dois', '222222222', 'EUR')");
+    Sql("UPDATE doc_c_dhd SET dhd_terms='30', dhd_courier='1' WHERE rfi=" + Id(copy));
+    Post(browser, {{"ent_rfi", Id(other)}});
+    EXPECT_EQ(Column(copy, "dhd_ent"), Id(other));
+    EXPECT_EQ(Column(copy, "CONCAT(TRIM(dhd_terms), '|', dhd_bil_a)"), "|0");
+}
+
+// Serial numbers: a line of up to 1,500 units takes its numbers, one more is refused.
+TEST_F(DocEdit, SerialNumbersOfALine)
+{
+    Sql("UPDATE stk_wh_stt SET kwi_stock=5000");
+    Sql("UPDATE stk_item SET kit_stock=5000");
+    struct {
+        int quantity;
+        bool inputs;
+    } cases[] = {{1501, false}, {1500, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        CgiBrowser browser = Editor();
+        const unsigned long copy = Begin(browser, m_world.invoiceSeries);
+        Post(browser, {{"ent_id", "C1"}});
+        const BrowserAnswer page = AddByCode(browser, "SN1", std::to_string(c.quantity).c_str(), "10");
+        const std::string line = One("SELECT rfi FROM doc_c_dit WHERE dit_dhd=" + Id(copy));
+        ASSERT_FALSE(line.empty()) << Warnings(page);
+        const BrowserAnswer shown = Post(browser, {});
+        EXPECT_EQ(Count(shown.body, "onkeypress=\"return okp_sn("), c.inputs ? 1500u : 0u);
+        EXPECT_EQ(shown.body.find("(max. 1500)") != std::string::npos, !c.inputs) << Warnings(shown);
+        if (!c.inputs)
+            continue;
+        FormFields numbers = {{"sn_movs", "1"}, {"aSave", "1"}};
+        for (int n = 0; n < c.quantity; ++n)
+            numbers.push_back({"ksn_id_" + std::to_string(std::stoul(line) * 1000 + n), "NS-" + std::to_string(n)});
+        const BrowserAnswer saved = Post(browser, numbers);
+        EXPECT_EQ(Host(saved).substr(0, 15), "shown=1 stt=110") << Warnings(saved);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The screen's lookups in the test's own process, against the same world.
+class Lookups : public DocScreenTest {
+protected:
+    struct Probe : CDocDetails {
+        using CDocDetails::LookupCode;
+    };
+};
+
+TEST_F(Lookups, CodeLookupOrderLengthsAndQuotes)
+{
+    const std::string code16 = "ABCDEFGHIJKLMNOP";
+    const std::string barcode60 = std::string(60, '7');
+    const std::string serial21 = std::string(21, '8');
+    Sql("UPDATE stk_item SET kit_bc1='" + code16 + "', kit_bc2='5601234567890' WHERE rfi=" + Id(m_world.article));
+    Sql("UPDATE stk_item SET kit_descr='Caixa de parafusos' WHERE rfi=" + Id(m_world.kit));
+    const unsigned long blocked = InsertId("INSERT INTO stk_item (kit_id, kit_descr, kit_bc1, kit_s_blk) VALUES "
+                                           "('BLK', 'Bloqueado', 'BLK-BC', '1')");
+    Sql("UPDATE stk_sn SET ksn_bc1='" + barcode60 + "' WHERE rfi=" + Id(m_world.serial1));
+    Sql("UPDATE stk_sn SET ksn_bc1='" + serial21 + "' WHERE rfi=" + Id(m_world.serial2));
+    Sql("INSERT INTO srv_item (srv_id, srv_descr) VALUES ('O''BRIEN', 'Quoted')");
+    const unsigned long quoted = std::stoul(One("SELECT rfi FROM srv_item WHERE srv_id='O''BRIEN'"));
+    struct {
+        std::string code;
+        char type;                  // 0: nothing
+        unsigned long item;
+        unsigned long serial;
+    } cases[] = {
+        {"A1", 'P', m_world.article, 0},
+        {code16, 'P', m_world.article, 0},                // 16 characters: as a barcode
+        {"5601234567890", 'P', m_world.article, 0},       // the second barcode
+        {"A*", 'P', m_world.article, 0},                  // id pattern
+        {"*parafusos", 'P', m_world.kit, 0},              // description pattern
+        {"A1*", 'P', m_world.article, 0},
+        {"BLK", 0, 0, 0},                                 // blocked
+        {"BLK-BC", 0, 0, 0},
+        {"SN-0001", 'P', m_world.serialArticle, m_world.serial1},
+        {barcode60, 'P', m_world.serialArticle, m_world.serial1},   // 60: a serial barcode
+        {barcode60 + "7", 0, 0, 0},                       // 61: no serial search
+        {serial21, 'P', m_world.serialArticle, m_world.serial2},    // 21: barcode only
+        {"SRV", 'S', m_world.service, 0},
+        {"SRV*", 0, 0, 0},                                // "*" is a pattern for articles only
+        {"O'BRIEN", 'S', quoted, 0},
+        {"A1' OR '1'='1", 0, 0, 0},
+        {"A1\\", 0, 0, 0},
+        {"%", 0, 0, 0},
+        {"_1", 0, 0, 0},
+        {"", 0, 0, 0},
+    };
+    (void)blocked;
+    Frame.SetEntType(etCustomer);
+    Probe screen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        char type = 0;
+        unsigned long serial = 0;
+        const unsigned long item = screen.LookupCode(c.code.c_str(), type, serial);
+        EXPECT_EQ(item, c.item);
+        if (c.type) {
+            EXPECT_EQ(type, c.type);
+        }
+        EXPECT_EQ(serial, c.serial);
+    }
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(Lookups, QuickSelectEntityOrder)
+{
+    Sql("UPDATE ent_c_ent SET ent_phone='912345678', ent_email='ana@example.pt' WHERE rfi=" + Id(m_world.customer));
+    const unsigned long second = InsertId("INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid) VALUES "
+                                          "('C2', 'Mercearia Cliente', 'O''REILLY')");
+    const unsigned long third = InsertId("INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid) VALUES "
+                                         "('123456789', 'Outro', '1')");
+    struct {
+        std::string text;
+        unsigned long found;   // 0: none
+    } cases[] = {
+        {"123456789", third},               // ent_id before the tax id of C1
+        {"C1", m_world.customer},
+        {"  C1  ", m_world.customer},       // surrounding blanks
+        {"912345678", m_world.customer},    // phone
+        {"ana@example.pt", m_world.customer},
+        {"Cliente", m_world.customer},      // begins "Cliente Um" before lying inside "Mercearia Cliente"
+        {"Mercearia", second},
+        {"ente U", m_world.customer},       // inside a name
+        {"O'REILLY", second},               // quoted tax id
+        {std::string(16, 'C'), 0},          // longer than ent_id: by e-mail and name only
+        {"x' OR '1'='1", 0},
+        {"", 0},
+    };
+    Frame.SetEntType(etCustomer);
+    CDocDetails screen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CEntityFile table(nullptr, etCustomer);
+        const bool found = screen.QuickSelectEntity(table, c.text.c_str());
+        EXPECT_EQ(found, c.found != 0);
+        if (found) {
+            EXPECT_EQ(static_cast<unsigned long>(table.GetInt("rfi")), c.found);
+        }
+    }
+    EXPECT_EQ(Errors(), "");
+}
+
+}  // namespace
