@@ -100,10 +100,8 @@ TEST_F(DocListRoad, NewHandsTheRequestToTheRecordScreenInTheChosenSeries)
 {
     Search("100");
     const BrowserAnswer created = m_user.Post({{"bDocSrch", "1"}, {"aNew", "New"}, {"lDocument", "7"}});
-    // The record screen took the request in its add state for series 7: its entry step answered
-    // (the editing itself is the record screen's own).
+    // The record screen took the request in its add state for series 7 (its edit page is its own).
     EXPECT_EQ(Between(created.body, "<p id=\"record\">", "</p>"), "ser=7");
-    EXPECT_NE(created.body.find("Feature under development"), std::string::npos) << created.body;
     const BrowserAnswer home = m_user.Get("home=1&billing=0");
     EXPECT_NE(home.body.find("name=\"bDocSrch\""), std::string::npos) << home.body;
 }

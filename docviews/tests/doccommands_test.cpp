@@ -155,8 +155,12 @@ TEST_F(DocCommandsDisplay, PaymentLinkOfAnOpenInvoice)
     const std::string query = link.substr(link.find("DDet:stt="));
     EXPECT_EQ(query, "DDet:stt=201&newmod=B&type=P&nOrgRFI=" + Id(invoice) + "&urfi=1");
     const BrowserAnswer started = browser.Get("rights=edit&" + query);
-    EXPECT_EQ(Host(started).substr(0, 15), "shown=0 stt=201") << Host(started);
+    EXPECT_EQ(Host(started).substr(0, 15), "shown=1 stt=201") << Host(started);
     EXPECT_EQ(browser.Faults(), "");
+    // The edit page works on a new document whose origin is the invoice (the payment series itself is
+    // chosen by the list that hosts the screen, from "newmod" and "type").
+    const std::string copy = Between(Host(started) + " ", "tmpdoc=", " ");
+    EXPECT_EQ(One("SELECT CONCAT(dhd_org,' ',dhd_s_tmp) FROM doc_c_dhd WHERE rfi=" + copy), Id(invoice) + " 1");
 }
 
 // ---- Drawn in this process ---------------------------------------------------------------------------------------

@@ -110,9 +110,13 @@ TEST_F(DocDeleteTest, VoidAndReplaceStartsTheNewDocumentFromTheVoidedOne)
                                     {{"aVoid_and_replace_Document", "1"}, {"dci_reason", "Price"}, {"nOrgRFI", Id(id)}});
     EXPECT_EQ(State(id), "n");
     EXPECT_EQ(Reasons(id), "1 Price");
-    EXPECT_EQ(Host(page).substr(0, 15), "shown=0 stt=201") << Host(page);
+    EXPECT_EQ(Host(page).substr(0, 15), "shown=1 stt=201") << Host(page);
     const std::string session = One("SELECT var_data FROM sys_sid WHERE rfi=" + browser.SessionNumber());
     EXPECT_NE(session.find("voiding_rfi&" + Id(id) + "&"), std::string::npos) << session;
+    // The new working copy holds the voided invoice's line but no link back to it.
+    const std::string copy = Between(Host(page) + " ", "tmpdoc=", " ");
+    EXPECT_EQ(One("SELECT CONCAT(dhd_org,' ',dhd_s_tmp) FROM doc_c_dhd WHERE rfi=" + copy), "0 1");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dit WHERE dit_dhd=" + copy), "1");
 }
 
 // An unsigned document is asked for its reason on a plain page; one that is not an article document
