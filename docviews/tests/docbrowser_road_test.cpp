@@ -100,8 +100,10 @@ TEST_F(DocListRoad, NewHandsTheRequestToTheRecordScreenInTheChosenSeries)
 {
     Search("100");
     const BrowserAnswer created = m_user.Post({{"bDocSrch", "1"}, {"aNew", "New"}, {"lDocument", "7"}});
-    // The record screen took the request in its add state for series 7 (its edit page is its own).
+    // The record screen took the request in its add state for series 7 and drew its edit page.
     EXPECT_EQ(Between(created.body, "<p id=\"record\">", "</p>"), "ser=7");
+    EXPECT_NE(created.body.find("name=\"bFmDoc\""), std::string::npos) << created.body;
+    EXPECT_EQ(created.body.find("id=\"LR_DocBrowser\""), std::string::npos);
     const BrowserAnswer home = m_user.Get("home=1&billing=0");
     EXPECT_NE(home.body.find("name=\"bDocSrch\""), std::string::npos) << home.body;
 }

@@ -10,15 +10,10 @@
 
 #include "appshell.h"
 #include "docbrowser.h"
+#include "document_host.h"
 
 #include "basicapp.h"
 
-#include "addresses.h"
-#include "articles.h"
-#include "dochead.h"
-#include "docitems.h"
-#include "doctypes.h"
-#include "entities.h"
 #include "systables2.h"
 
 #include "appcontext.h"
@@ -32,18 +27,9 @@ namespace {
 
 void LayOutTables()
 {
-    CDocHead head(nullptr, etCustomer);
-    CDocItems items(nullptr, etCustomer);
-    CEntityFile entities(nullptr, etCustomer);
-    CEntityAddr addresses(nullptr, etCustomer);
-    CDocumentSeries series;
-    CDocumentTypes types;
-    CStockItem articles;
+    // The list's own tables and those of the record screen it hands rows and new documents to.
     CSysMenu menu;
-    bool ok = true;
-    for (CKelmTable* table : std::initializer_list<CKelmTable*>{&head, &items, &entities, &addresses, &series,
-                                                                 &types, &articles, &menu})
-        ok = table->CheckSQLTable() && ok;
+    bool ok = menu.CheckSQLTable() && LayOutDocumentTables();
     if (ok && GetCGILong("demo") != 0) {
         CMyDB* db = GetDatabase();
         ok = db && db->Execute("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "

@@ -12,6 +12,7 @@
 
 #include "appshell.h"
 #include "docdetails.h"
+#include "document_host.h"
 
 #include "basicapp.h"
 
@@ -45,25 +46,8 @@ namespace {
 
 unsigned long LayOutWorld()
 {
-    std::vector<std::unique_ptr<CKelmTable>> tables;
-    tables.push_back(std::make_unique<CDocHead>(nullptr, etCustomer));
-    tables.push_back(std::make_unique<CDocItems>(nullptr, etCustomer));
-    tables.push_back(std::make_unique<CDocValue>(nullptr, etCustomer));
-    tables.push_back(std::make_unique<CDocComment>(nullptr, etCustomer));
-    tables.push_back(std::make_unique<CDocSignature>(nullptr, etCustomer));
-    tables.push_back(std::make_unique<CEntityFile>(nullptr, etCustomer));
-    tables.push_back(std::make_unique<CEntityAddr>(nullptr, etCustomer));
-    tables.push_back(std::make_unique<CEntityContact>(nullptr, etCustomer));
-    tables.push_back(std::make_unique<CDocumentSeries>());
-    tables.push_back(std::make_unique<CDocumentTypes>());
-    tables.push_back(std::make_unique<CStockItem>());
-    tables.push_back(std::make_unique<CServiceFile>());
-    tables.push_back(std::make_unique<CProjectFile>());
-    tables.push_back(std::make_unique<CPaymentTypes>());
-    tables.push_back(std::make_unique<CShippingCouriers>());
-    for (auto& table : tables)
-        if (!table->CheckSQLTable())
-            return 0;
+    if (!LayOutDocumentTables())
+        return 0;
     CMyDB* db = GetDatabase();
     if (!db || !db->Execute("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "
                             "ser_typcod, ser_title, ser_c_mnu_u) VALUES ('PT', 'i', 'v', 'I', 'c', 'FT', 'Ic', "

@@ -6,13 +6,27 @@
 #include "basicapp.h"
 #include "kelmmodule.h"
 
+#include "addresses.h"
+#include "articles.h"
+#include "couriers.h"
+#include "dochead.h"
+#include "docitems.h"
+#include "docsignature.h"
+#include "doctypes.h"
+#include "entities.h"
+#include "paytypes.h"
+#include "projects.h"
+#include "services.h"
+
 #include "appcontext.h"
 #include "sysconfig.h"
 #include "users.h"
 
 #include "test_page_host.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class CDocumentTestHost : public CBasicApp {
 public:
@@ -36,5 +50,31 @@ inline bool StartDocumentProgram(const char* name, int argc, char** argv)
     Frame.SetAreaCode("D");
     Frame.SetEntType(etCustomer);
     CQuorinUser::SetUserRFI(1);
+    return true;
+}
+
+// The tables the record screen of a customer document reads and writes (its display and edit pages),
+// laid out in the request's company database; tables already there are kept.
+inline bool LayOutDocumentTables()
+{
+    std::vector<std::unique_ptr<CKelmTable>> tables;
+    tables.push_back(std::make_unique<CDocHead>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocItems>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocValue>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocComment>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocSignature>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CEntityFile>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CEntityAddr>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CEntityContact>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocumentSeries>());
+    tables.push_back(std::make_unique<CDocumentTypes>());
+    tables.push_back(std::make_unique<CStockItem>());
+    tables.push_back(std::make_unique<CServiceFile>());
+    tables.push_back(std::make_unique<CProjectFile>());
+    tables.push_back(std::make_unique<CPaymentTypes>());
+    tables.push_back(std::make_unique<CShippingCouriers>());
+    for (auto& table : tables)
+        if (!table->CheckSQLTable())
+            return false;
     return true;
 }
