@@ -96,8 +96,7 @@ void CTempQuorinDoc::PrintDocumentRender(unsigned long number)
     JavaBegin();
     std::string link = BuildQueryLine("print=%d&doc_prt=%ld", static_cast<int>(Session.GetSID()),
                                       static_cast<long>(number));
-    for (size_t at = link.find("&amp;"); at != std::string::npos; at = link.find("&amp;", at + 1))
-        link.replace(at, 5, "&");
+    RemoveHTMLEntities(link);
     cgiout("DocPrint('%s','');\n", link.c_str());
     JavaEnd();
 }

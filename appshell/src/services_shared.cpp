@@ -91,8 +91,7 @@ bool RenderCommonVar(const std::string& name)
 void DrawExportButton(const char* query)
 {
     std::string link = BuildQueryLine("%s", query);
-    for (size_t at; (at = link.find("&amp;")) != std::string::npos;)
-        link.replace(at, 5, "&");
+    RemoveHTMLEntities(link);
     const std::string script = "window.location.href=\"" + link + "\"; return false;";
     DrawControlHandled("_aExport_Services", "export.png", "onclick", nullptr, nullptr, script.c_str());
 }

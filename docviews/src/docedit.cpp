@@ -251,6 +251,14 @@ bool CDocDetails::EditForm()
 
     // ---- Saving ----
     if (dateValid) {
+        // A saved document (final or draft) is shown from then on, and the post that saved it is spent.
+        const auto showSaved = [this](unsigned long id) {
+            ResetState();
+            m_State.SetState(static_cast<modeType>(110));
+            SetRFI(id);
+            Session.SetActionDone();
+            Session.SetN("tmpdoc", 0);
+        };
         bool saved = false;
         if (SerialNumberCheckSave() && LineReasonsCheckSave() && clickedSave) {
             if (m_Doc.CanAddRows() || m_Doc.CanEditRows())
@@ -270,11 +278,7 @@ bool CDocDetails::EditForm()
             }
             if (saved) {
                 const unsigned long id = m_Doc.GetRFI();
-                ResetState();
-                m_State.SetState(static_cast<modeType>(110));
-                SetRFI(id);
-                Session.SetActionDone();
-                Session.SetN("tmpdoc", 0);
+                showSaved(id);
                 if (m_Series.ser_c_mnu_u[0] == '2')
                     m_Doc.generateEasypaymentRef();
                 if (e == 'c') {
@@ -287,8 +291,7 @@ bool CDocDetails::EditForm()
                     const bool normal = std::strcmp(print, "1") == 0;
                     std::string link = normal ? BuildQueryLine("print=%lu&docPrintRFI=%lu", Session.GetSID(true), id)
                                               : BuildQueryLine("print=%lu&pdf=1&docPrintRFI=%lu", Session.GetSID(true), id);
-                    for (size_t at = link.find("&amp;"); at != std::string::npos; at = link.find("&amp;", at + 1))
-                        link.replace(at, 5, "&");
+                    RemoveHTMLEntities(link);
                     cgiout("<script>%s('%s','');</script>\n", normal ? "DocPrint" : "DocPDF",
                            ScriptString(link.c_str()).c_str());
                 }
@@ -297,12 +300,7 @@ bool CDocDetails::EditForm()
         }
         if (!saved && ButtonClicked("_aDraft")) {
             if (m_Doc.SaveDocumentAsDraft()) {
-                const unsigned long id = m_Doc.GetRFI();
-                ResetState();
-                m_State.SetState(static_cast<modeType>(110));
-                SetRFI(id);
-                Session.SetActionDone();
-                Session.SetN("tmpdoc", 0);
+                showSaved(m_Doc.GetRFI());
                 return IsPOS() ? false : DisplayObject();
             }
             TrackError(1, "%s", "_sProcessing_failed");

@@ -12,6 +12,7 @@
 
 #include "appcontext.h"
 #include "cgi_output.h"
+#include "sysconfig.h"
 
 #include <filesystem>
 #include <functional>
@@ -150,8 +151,7 @@ TEST_F(DocCommandsDisplay, PaymentLinkOfAnOpenInvoice)
     ASSERT_NE(item, std::string::npos) << page.body;
     const size_t href = page.body.find("href=\"", item);
     std::string link = page.body.substr(href + 6, page.body.find('"', href + 6) - href - 6);
-    for (size_t at = link.find("&amp;"); at != std::string::npos; at = link.find("&amp;", at + 1))
-        link.replace(at, 5, "&");
+    RemoveHTMLEntities(link);
     const std::string query = link.substr(link.find("DDet:stt="));
     EXPECT_EQ(query, "DDet:stt=201&newmod=B&type=P&nOrgRFI=" + Id(invoice) + "&urfi=1");
     const BrowserAnswer started = browser.Get("rights=edit&" + query);
