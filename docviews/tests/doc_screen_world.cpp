@@ -9,6 +9,16 @@
 
 namespace doc_screen_test {
 
+void WriteScreenTemplates(InstallTree& tree)
+{
+    const std::filesystem::path includes = std::filesystem::path(KELM_SOURCE_DIR) / "www/includes";
+    for (const auto& entry : std::filesystem::directory_iterator(includes)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("form_", 0) == 0 || name.rfind("total_", 0) == 0)
+            tree.WriteFile("www/includes/" + name, ReadWholeFile(entry.path().string()));
+    }
+}
+
 void DocScreenTest::SetUp()
 {
     PrintTest::SetUp();
@@ -28,12 +38,7 @@ void DocScreenTest::SetUp()
     // The lists of the header's payment type and courier fields.
     Create(CPaymentTypes());
     Create(CShippingCouriers());
-    const std::filesystem::path includes = std::filesystem::path(KELM_SOURCE_DIR) / "www/includes";
-    for (const auto& entry : std::filesystem::directory_iterator(includes)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("form_", 0) == 0 || name.rfind("total_", 0) == 0)
-            m_tree.WriteFile("www/includes/" + name, ReadWholeFile(entry.path().string()));
-    }
+    WriteScreenTemplates(m_tree);
 }
 
 unsigned long DocScreenTest::Document(unsigned long series, EntTypeEnum side, const std::vector<const char*>& quantities,

@@ -16,6 +16,9 @@
 
 namespace doc_screen_test {
 
+// The record screen's header and totals templates of www/includes, written into a test tree.
+void WriteScreenTemplates(InstallTree& tree);
+
 class DocScreenTest : public print_test::PrintTest {
 protected:
     void SetUp() override;

@@ -4,10 +4,10 @@
 // record screen (state 201) in the chosen series, the worksheet link answers a download, and the
 // home link returns to the list's home.
 #include "../../appshell/tests/road_fixture.h"
+#include "doc_screen_world.h"
 
 #include "test_directory.h"
 
-#include <filesystem>
 
 namespace {
 
@@ -17,13 +17,7 @@ protected:
     {
         RoadTest::SetUp();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        // The record screen's header and totals templates.
-        const std::filesystem::path includes = std::filesystem::path(KELM_SOURCE_DIR) / "www/includes";
-        for (const auto& entry : std::filesystem::directory_iterator(includes)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("form_", 0) == 0 || name.rfind("total_", 0) == 0)
-                m_tree.WriteFile("www/includes/" + name, ReadWholeFile(entry.path().string()));
-        }
+        doc_screen_test::WriteScreenTemplates(m_tree);
         SignIn(m_user);
         ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
         Sql("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, "
