@@ -203,6 +203,8 @@ public:
     const char* GetFamily() const { return m_sFamily.c_str(); }
     const char* GetPrefix() const { return m_sPrefix.c_str(); }
     EntTypeEnum GetLetter() const { return m_eLetter; }
+    // The table of another letter (doc_c_dhd, doc_s_dhd ...) from the next statement on.
+    void SetLetter(EntTypeEnum letter) { m_eLetter = letter; }
 
 protected:
     std::string m_sFamily;

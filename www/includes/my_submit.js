@@ -211,3 +211,13 @@ function onQuit() {
   bCancelPressed = true;
   return true;
 }
+
+/* The "All" link of a list of tick boxes: ticks every box of class "multisel", or clears them all
+   when every one is ticked already. */
+function select_all() {
+  var boxes = document.querySelectorAll('input.multisel');
+  var all = true;
+  for (var i = 0; i < boxes.length; i++) all = all && boxes[i].checked;
+  for (var j = 0; j < boxes.length; j++) boxes[j].checked = !all;
+  return false;
+}
