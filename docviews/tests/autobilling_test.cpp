@@ -44,6 +44,9 @@ protected:
         m_browser.SetEnvironment(kSignKeyFileSetting, m_world.signingKey);
         m_c2 = Party('c', "C2", "Cliente Dois", "222222222");
         Sql("UPDATE ent_c_ent SET ent_cur='EUR'");
+        // The privilege profiles the series choice asks.
+        Sql("CREATE TABLE sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, prit_type CHAR(1), "
+            "prit_item INT, prit_id CHAR(30), prit_deny CHAR(1))");
         ClearErrors();
     }
     void TearDown() override
@@ -91,10 +94,11 @@ protected:
     // Save with the boxes of those positions ticked, each with the record number its page gave it
     // (or the one given), in the target series.
     BrowserAnswer Save(const BrowserAnswer& page, const std::vector<int>& ticked, unsigned long series,
-                       const std::vector<std::pair<int, std::string>>& forged = {})
+                       const std::vector<std::pair<int, std::string>>& forged = {}, const FormFields& more = {})
     {
         FormFields fields = {{"aSave", "Save"}, {"auto_serrfi", Id(series)}, {"dt1", page.Hidden("dt1")},
                              {"dt2", page.Hidden("dt2")}, {"max_auto", page.Hidden("max_auto")}};
+        fields.insert(fields.end(), more.begin(), more.end());
         for (int n : ticked) {
             std::string record = page.Hidden("doc_" + std::to_string(n));
             for (const auto& [position, other] : forged)
@@ -170,24 +174,28 @@ TEST_F(AutoBilling, OneInvoicePerMemoAndAFailureStoresNothingOfItsOwn)
     EXPECT_NE(done.body.find(Text("_eFailed_processing_entity")), std::string::npos) << done.body;
 }
 
-// Nothing ticked makes nothing; a target series that is not an invoice series, or that the user is
-// denied, is refused and nothing is billed.
+// Nothing ticked makes nothing; a target series that is not an invoice series, or that the user's
+// privilege profile is denied, is refused and nothing is billed.
 TEST_F(AutoBilling, NothingTickedOrAForeignSeriesBillsNothing)
 {
     Memo(m_world.customer, 2);
+    Sql("INSERT INTO sys_priv_items (prit_priv, prit_type, prit_item, prit_deny) VALUES (5, 'D', " +
+        Id(m_world.invoiceSeries) + ", '1')");
     struct Case {
         const char* name;
         std::vector<int> ticked;
         unsigned long series;
+        const char* profile;
     };
-    const Case cases[] = {{"nothing ticked", {}, m_world.invoiceSeries},
-                          {"a receipt series", {0}, m_world.receiptSeries},
-                          {"a return series", {0}, m_world.returnSeries}};
+    const Case cases[] = {{"nothing ticked", {}, m_world.invoiceSeries, "0"},
+                          {"a receipt series", {0}, m_world.receiptSeries, "0"},
+                          {"a return series", {0}, m_world.returnSeries, "0"},
+                          {"a denied series", {0}, m_world.invoiceSeries, "5"}};
     for (const Case& c : cases) {
         const BrowserAnswer page = List(1);
-        const BrowserAnswer done = Save(page, c.ticked, c.series);
+        const BrowserAnswer done = Save(page, c.ticked, c.series, {}, {{"priv", c.profile}});
         EXPECT_EQ(Invoices(), "") << c.name << "\n" << done.body;
-        if (c.series != m_world.invoiceSeries) {
+        if (!c.ticked.empty()) {
             EXPECT_NE(done.body.find(Text("_sInvalid_Document_Series")), std::string::npos) << c.name;
         }
     }

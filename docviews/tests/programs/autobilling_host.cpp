@@ -6,6 +6,7 @@
 //                   with the session value "vkr2142" 1 and billing 10 or more, the transport list
 //   bprinting=...   (or the button "_lPrint") batch printing; with print=1 its printing request
 //   print=1, pdf=1  the request is a printing request (a PDF with pdf)
+//   priv=<n>        the signed-in user's privilege profile
 // When a list declines the request the page carries <p id="ordinary">ordinary list</p> instead.
 
 #include "batchprint.h"
@@ -16,6 +17,7 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "session.h"
+#include "users.h"
 
 #include "document_host.h"
 
@@ -30,6 +32,7 @@ public:
     bool Run() override
     {
         Frame.SetAreaCode("B");
+        CQuorinUser::SetProfile(static_cast<unsigned long>(GetCGILong("priv")));
         // The company's record in full, as the transport-documents file writes it.
         if (CSysCompany* company = GetCompany(); company && company->RowLoad("rfi>0"))
             company->Initialize();
