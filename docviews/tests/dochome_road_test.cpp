@@ -154,8 +154,12 @@ TEST_F(DocHomeRoad, DraftsOfTheModuleNewestFirstAndNothingWithoutThem)
     Draft(23, "Oc", "2020-01-03 10:00:00");   // a sales order: another module's draft
     Sql("UPDATE doc_c_dhd SET dhd_s_tmp='0' WHERE rfi=21");
     Draft(24, "Ic", "2019-12-31 10:00:00");
+    // A stored series id holding a quote is looked up as text.
+    Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_ent, "
+        "dt_created) VALUES (25, 'F''T', '1', 'Ic', 'I', CURDATE(), '000000', '2', 1, '2019-01-01 10:00:00')");
     const BrowserAnswer drafts = m_user.Get("home=1");
-    EXPECT_EQ(DraftLinks(drafts.body), "22@7 24@7") << drafts.body;
+    EXPECT_EQ(DraftLinks(drafts.body), "22@7 24@7 25@7") << drafts.body;
+    EXPECT_EQ(drafts.body.find("Incident"), std::string::npos);
     // The one-off customer's name, in the words that fit the column.
     EXPECT_NE(drafts.body.find(">Cliente Ocasional</a>"), std::string::npos);
     EXPECT_NE(drafts.body.find(">C1 - Cliente Um</a>"), std::string::npos);
