@@ -103,6 +103,9 @@ protected:
     bool m_bClientExports = false;
     std::string m_rowLink;
 
+    // The row's series into m_selSeries (unless it is that one already) and m_rowLink to its record.
+    void LoadRowSeries();
+
 private:
     // The layout flags of the rows, worked out from the module and the state at each call.
     struct Layout {
@@ -147,6 +150,8 @@ public:
     ~CDocReportChooser() override;
 
     CReports* Reports() const { return m_pReports; }
+    // The list in two columns, the profile default "_lReport" (else "11") chosen; nothing without one.
+    void DrawRadioButtons() override;
 
 private:
     CReports* m_pReports = nullptr;

@@ -4,6 +4,7 @@
 #include "docbrowser.h"
 
 #include "docdetails.h"
+#include "dochome.h"
 #include "docsearch.h"
 
 #include "dataimport.h"
@@ -205,15 +206,6 @@ bool CDocBrowser::Manager()
     return true;
 }
 
-// Until the documents home page exists, the list's home shows the document search form, which is
-// all the list itself needs from it.
-static void DrawDocumentsHome()
-{
-    CDocSearchForm search;
-    search.FillFromProfile();
-    search.Draw();
-}
-
 void CDocBrowser::RenderDocumentsMenu()
 {
     const modeType state = m_State.GetState();
@@ -234,12 +226,12 @@ void CDocBrowser::RenderDocumentsMenu()
     if (!*Session.Get("sapp") && CAppStatus::IsPrinting() && Run())
         return;
     if (m_bDownloading) {
-        DrawDocumentsHome();
+        RenderDocumentsHome(m_stats, m_homeDocMenu);
         return;
     }
     AppSubtitle("");
     cgiouts("<table class=\"gen-table\" width=\"100%\"><tr><td class=\"BrwHmL\">");
-    DrawDocumentsHome();
+    RenderDocumentsHome(m_stats, m_homeDocMenu);
     cgiouts("</td></tr></table>");
 }
 

@@ -163,6 +163,11 @@ void CDocBrowser::LoadRowRecords()
             m_entity.GetData(m_entRec);
         }
     }
+    LoadRowSeries();
+}
+
+void CDocBrowser::LoadRowSeries()
+{
     if (!m_selSeries.rfi || std::strcmp(m_selSeries.ser_id, m_docRec.dhd_ser) != 0) {
         CMyDB& db = *m_seriesTable.GetDatabase();
         const std::string where = "ser_id='" + db.EscapeSQLString(m_docRec.dhd_ser) + "' AND ser_lang='" +

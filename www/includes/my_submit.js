@@ -221,3 +221,17 @@ function select_all() {
   for (var j = 0; j < boxes.length; j++) boxes[j].checked = !all;
   return false;
 }
+
+/* Calls one of the page's services in the background ("set": stores the value under the name in
+   the user's profile); the answer is not waited for. */
+function UpdateServer(type, name, value) {
+  var fields = { ajax: '1', type: type, sid: (typeof sSID == 'undefined') ? '' : sSID, arg: name, val: value };
+  var body = [];
+  for (var field in fields) body.push(field + '=' + encodeURIComponent(fields[field]));
+  var address = String((typeof url == 'undefined') ? location.href : url).replace(/&amp;/g, '&').split('?')[0];
+  var request = new XMLHttpRequest();
+  request.open('POST', address);
+  request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
+  request.send(body.join('&'));
+  return true;
+}
