@@ -88,9 +88,13 @@ bool AdministratorProfile(CMyDB& db)
             values += ", '1'";
         }
     columns += ", var_data BLOB, dt_created DATETIME, dt_modified DATETIME";
+    // Beside them, the items (a series, a warehouse ...) a profile is denied, which every check of
+    // an item's privilege reads.
     return db.ExecuteString("CREATE TABLE IF NOT EXISTS sys_priv (" + columns + ")") &&
            (db.ExistAny("sys_priv WHERE rfi=1") ||
-            db.ExecuteString("INSERT INTO sys_priv (rfi, " + names + ") VALUES (1, " + values + ")"));
+            db.ExecuteString("INSERT INTO sys_priv (rfi, " + names + ") VALUES (1, " + values + ")")) &&
+           db.Execute("CREATE TABLE IF NOT EXISTS sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, "
+                      "prit_type CHAR(1), prit_item INT, prit_id CHAR(20), prit_deny CHAR(1))");
 }
 
 bool CompanyRows(CMyDB& db)

@@ -11,10 +11,13 @@
 #include "privileges.h"
 
 #include "appstatus.h"
+#include "articles.h"
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "currencies.h"
+#include "docitems.h"
 #include "dockinds.h"
+#include "doctypes.h"
 #include "errors.h"
 #include "kstring.h"
 #include "querylink.h"
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -70,7 +74,8 @@ bool CDocDetails::EditForm()
     if (linkSeries != 0)
         series = linkSeries;
     const unsigned long origin = static_cast<unsigned long>(GetCGILong("nOrgRFI"));
-    const char* orgSel = GetCGIValue("org_sel");
+    // GetCGIValue answers in one buffer that the next call reuses: what is kept is copied.
+    const std::string orgSel = GetCGIValue("org_sel");
     bool retItems = true;
     int copyMode = 0;
     bool newDocument = false;
@@ -80,10 +85,10 @@ bool CDocDetails::EditForm()
             copyMode = 2;
             SetRFI(0);
         }
-        if (std::strtol(orgSel, nullptr, 10) != 0 && OneOf(kindOfType, "RAW")) {
+        if (std::strtol(orgSel.c_str(), nullptr, 10) != 0 && OneOf(kindOfType, "RAW")) {
             retItems = GetFormCheckBoxSingle("ret_items");
             UserProfile.Set("ret_items", retItems ? "1" : "0");
-        } else if (std::strcmp(orgSel, "COPY") == 0) {
+        } else if (orgSel == "COPY") {
             copyMode = 1;
         }
         if (m_Doc.GetRows().empty()) {
@@ -144,6 +149,17 @@ bool CDocDetails::EditForm()
         if (DocMovesStock(m_Series.ser_typcod, head.GetStr("dhd_f_2"), *head.GetStr("dhd_f_go")) || k == 'A') {
             if (head.GetInt("dhd_loc") == 0)
                 head.Set("dhd_loc", GetDefaultWarehouse());
+            // A transfer goes to the last warehouse of the list that is not the one it leaves.
+            if (k == 'X' && head.GetInt("dhd_loc2") == 0) {
+                COptions warehouses;
+                CWarehouseHelper list(warehouses);
+                const std::string from = std::to_string(head.GetInt("dhd_loc"));
+                for (auto entry = warehouses.m_Values.rbegin(); entry != warehouses.m_Values.rend(); ++entry)
+                    if ((*entry)->first != from) {
+                        head.Set("dhd_loc2", (*entry)->first.c_str());
+                        break;
+                    }
+            }
         }
     }
 
@@ -151,7 +167,7 @@ bool CDocDetails::EditForm()
     bool dateValid = true;
     const std::string currencyBefore = head.GetStr("dhd_cur");
     const CDecimal quantityBefore = head.GetQty("dhd_qty");
-    const char* submitter = GetCGIValue("srcElementName");
+    const std::string submitter = GetCGIValue("srcElementName");
     if (k == '5') {
         for (const char* name : {"dhd_loc2", "dhd_sqno", "dhd_dt", "dhd_ref"})
             if (PresentInCGI(name))
@@ -183,17 +199,52 @@ bool CDocDetails::EditForm()
                 TrackError(1, "%s", "_sTotal_Discount");
                 head.Set("dhd_dsc", "0");
             }
-        } else if (std::strcmp(submitter, "dhd_dsc_f") == 0) {
+        } else if (submitter == "dhd_dsc_f") {
             head.Set("dhd_dsc", "0");
-            CAppStatus::SetFocusField(submitter, false);
-        } else if (std::strcmp(submitter, "dhd_dsc") == 0) {
+            CAppStatus::SetFocusField(submitter.c_str(), false);
+        } else if (submitter == "dhd_dsc") {
             head.Set("dhd_dsc_f", "0");
-            CAppStatus::SetFocusField(submitter, false);
+            CAppStatus::SetFocusField(submitter.c_str(), false);
         }
     }
 
     // ---- Lines the header touches ----
-    if (DocMovesStock(m_Series.ser_typcod, head.GetStr("dhd_f_2"), *head.GetStr("dhd_f_go"))) {
+    // The inputs of the lines on the page carry the line's record number as their suffix.
+    CDocItems inputs(nullptr, m_Doc.GetEntType());
+    const auto takeInputs = [&inputs](dit_stru& line, std::initializer_list<const char*> names) {
+        inputs.SetColIDSuffix(static_cast<unsigned>(line.rfi));
+        inputs.SetData(line);
+        for (const char* name : names)
+            if (PresentInCGI(inputs.GetColIDSuffixed(name)))
+                inputs.GetFormDataForColumn(name);
+        inputs.GetData(line);
+    };
+    const bool fromDelivery = IsInvoiceFromDelivery(head.GetStr("dhd_typcod"), m_Doc.GetOriginDoc().dhd_typcod);
+    const bool lineSubmitted = submitter.rfind("dit_dsc1_", 0) == 0 || submitter.rfind("dit_auxp1_", 0) == 0;
+    if (fromDelivery) {
+        // The prices of an invoice made from deliveries are edited on the lines themselves.
+        if ((clickedSave || verify || ButtonClicked("_aDraft")) && GetCGILong("bEditIntegral") != 0) {
+            for (dit_stru& line : m_Doc.GetRows())
+                takeInputs(line, {"dit_up", "dit_dsc1", "dit_dsc2", "dit_dsc3", "dit_tax", "dit_tax2"});
+            (void)m_Doc.Totalize();   // its failures are listed; the page shows them
+        }
+    } else if (DocMode() == 1) {
+        // A payment line carries either a discount or an amount: the one typed last clears the other.
+        if (lineSubmitted) {
+            CDocItems stored(nullptr, m_Doc.GetEntType());
+            for (dit_stru& line : m_Doc.GetRows()) {
+                takeInputs(line, {"dit_dsc1", "dit_auxp1"});
+                const std::string suffix = "_" + std::to_string(line.rfi);
+                if (submitter == "dit_dsc1" + suffix)
+                    line.dit_auxp1 = CDecimal(0);
+                else if (submitter == "dit_auxp1" + suffix)
+                    line.dit_dsc1 = CDecimal(0);
+                if (!stored.RowLoad(line.rfi) || !stored.RowModify() || !stored.SetData(line) || !stored.RowSave())
+                    TrackError(2, "%s", "_eFailed_to_update_Row");
+            }
+            (void)m_Doc.Totalize();
+        }
+    } else if (DocMovesStock(m_Series.ser_typcod, head.GetStr("dhd_f_2"), *head.GetStr("dhd_f_go"))) {
         for (dit_stru& line : m_Doc.GetRows()) {
             if (k == '5' && (StatusChar(line.dit_s_stt, 5) - '0') % 2 == 1) {
                 line.dit_loc1 = head.GetInt("dhd_loc2");
@@ -214,6 +265,28 @@ bool CDocDetails::EditForm()
     // ---- Entity, reasons, task ----
     const unsigned mode = DocMode();
     if (mode == 6) {
+        // The product of a production: searched by its code, or handed over by a product screen or link.
+        unsigned long searched = 0;
+        if (ButtonClicked("_aSearch_Product") && *GetCGIValue("kit_id")) {
+            CStockItem article;
+            const std::string code = AdjustedCode(GetCGIValue("kit_id"), 15);
+            const std::string where = "kit_id='" + article.GetDatabase()->EscapeSQLString(code) + "'";
+            if (article.RowLoad(where.c_str()))
+                searched = static_cast<unsigned long>(article.GetInt("rfi"));
+        }
+        cgiHiddenInput("prod_rfi", "0");
+        unsigned long product = static_cast<unsigned long>(GetCGILong("prod_rfi"));
+        if (product == 0)
+            product = static_cast<unsigned long>(GetCGILong("PDet:rfi"));
+        if (product == 0)
+            product = searched;
+        if (product == 0 && GetEntRFI() == 0)
+            product = static_cast<unsigned long>(GetCGILong("kit"));
+        if (product != 0) {
+            if (!m_Doc.SetDocEntity(product))
+                return false;
+            SetEntRFI(product);
+        }
         if (quantityBefore != head.GetQty("dhd_qty") && head.GetInt("dhd_org") != 0)
             for (dit_stru& line : m_Doc.GetRows()) {
                 line.dit_qty = line.dit_s_qty * head.GetQty("dhd_qty");

@@ -71,14 +71,14 @@ bool CDocDetails::GetEntityEditDisplayFormData(bool verify)
     // A correction of the chosen entity, unless the row changed since the page was drawn.
     const unsigned long corrected = static_cast<unsigned long>(GetCGILong("cust_upd"));
     if (corrected != 0 && corrected == GetEntRFI() && !clear && entity.RowLoad(corrected) && entity.RowCanModify()) {
-        const char* stamp = GetCGIValue("dhdTS1");
+        const std::string stamp = GetCGIValue("dhdTS1");
         CMyDateTime pageStamp;
-        pageStamp = stamp;
-        if (!*stamp || !(pageStamp < entity.GetDateTime("dt_modified"))) {
+        pageStamp = stamp.c_str();
+        // RowModify loads the row again: the typed values are read after it.
+        if ((stamp.empty() || !(pageStamp < entity.GetDateTime("dt_modified"))) && entity.RowModify()) {
             for (const char* name : {"ent_name", "ent_taxid", "ent_phone", "ent_email"})
                 if (PresentInCGI(name))
                     entity.GetFormDataForColumn(name);
-            entity.RowModify();
             if (entity.RowSave()) {
                 CEntFormAddress address(m_Doc.GetEntType());
                 char where[96];

@@ -85,6 +85,8 @@ void CKelmFormDocRow::SetDocMode(unsigned mode)
     char handler[64];
     std::snprintf(handler, sizeof handler, "onkeypress=\"return okp_row_%u(this,event)\"", mode);
     m_sKeyHandler = handler;
+    // Every field of the row is drawn with the form's field arguments: the mode's key handler.
+    m_pForm->FormCGI().SetFieldArgs(handler);
     if (mode == 1 || mode == 8)
         m_pForm->NumberFlags(0x200);
     if (mode == 2 || mode == 4)
@@ -480,9 +482,9 @@ bool CKelmFormDocRow::DoField(unsigned row, unsigned col, unsigned flags)
     if (Is(cell.name, "dit_batch") && m_bFurniture)
         DrawControlHandled("...", nullptr, "onclick", "on_finishing", BuildQueryLine("wAux=1"), nullptr, nullptr, true);
     if (Is(cell.name, "dit_op2") && VarGetBool("ind.SDI"))
-        m_pForm->DrawFieldData("dit_batch", IsEditable(), false, &m_sKeyHandler);
+        m_pForm->DrawFieldData("dit_batch", IsEditable(), false, nullptr);
     if (flags & cellTitle)
         return CRecFormDriver::DoField(row, col, flags);
-    m_pForm->DrawFieldData(cell.name, IsEditable(), false, &m_sKeyHandler);
+    m_pForm->DrawFieldData(cell.name, IsEditable(), false, nullptr);
     return true;
 }

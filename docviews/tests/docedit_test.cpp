@@ -17,6 +17,16 @@ namespace {
 
 using doc_screen_test::DocScreenTest;
 
+// The value of the page's input `name` ("" when there is none).
+std::string InputValue(const std::string& page, const std::string& name)
+{
+    const size_t at = page.find("name=\"" + name + "\"");
+    if (at == std::string::npos)
+        return "";
+    const size_t value = page.find("value=\"", at);
+    return value == std::string::npos ? "" : page.substr(value + 7, page.find('"', value + 7) - value - 7);
+}
+
 class DocEdit : public DocScreenTest {
 protected:
     void SetUp() override
@@ -35,10 +45,11 @@ protected:
         return browser;
     }
     // A new document of `series` begun through the New link: answers the working copy's number.
-    unsigned long Begin(CgiBrowser& browser, unsigned long series)
+    // `more`: further fields of the link ("&nOrgRFI=7": the copy starts from that document).
+    unsigned long Begin(CgiBrowser& browser, unsigned long series, const std::string& more = "")
     {
-        const BrowserAnswer page =
-            browser.Get("rights=edit&company=1&DDet:stt=201&DDet:step=1&aNew=1&DDet:_ser_rfi=" + Id(series));
+        const BrowserAnswer page = browser.Get("rights=edit&company=1&DDet:stt=201&DDet:step=1&aNew=1&DDet:_ser_rfi=" +
+                                               Id(series) + "&side=" + m_side + more);
         const std::string host = Host(page);
         const size_t at = host.find("tmpdoc=");
         EXPECT_NE(at, std::string::npos) << page.body;
@@ -49,10 +60,13 @@ protected:
     // A posted edit page: the fields the page's form would carry, with the screen's rights.
     BrowserAnswer Post(CgiBrowser& browser, FormFields fields, const char* rights = "edit")
     {
+        fields.insert(fields.begin(), {"side", m_side});
         fields.insert(fields.begin(), {"company", "1"});
         fields.insert(fields.begin(), {"rights", rights});
         return browser.Post(fields);
     }
+    // The side of the documents the program's screen edits: "c" customers, "s" suppliers.
+    std::string m_side = "c";
     std::string Lines(unsigned long copy) { return One("SELECT COUNT(*) FROM doc_c_dit WHERE dit_dhd=" + Id(copy)); }
     std::string Column(unsigned long document, const char* column)
     {
@@ -132,6 +146,72 @@ TEST_F(DocEdit, NewInvoiceIsBuiltOnItsCopyAndSavedOnce)
 
     browser.Repost();
     EXPECT_EQ(One(finals), "1") << "the same post stores nothing more";
+}
+
+// A new transfer goes to the last warehouse of the list that is not the one it leaves.
+TEST_F(DocEdit, ANewTransferGoesToTheLastOtherWarehouse)
+{
+    m_side = "a";
+    const unsigned long transfers = Series("TR", "Xa", "t", "Transferencia");
+    for (const char* added : {"", "W3"}) {
+        SCOPED_TRACE(added);
+        if (*added)
+            Sql(std::string("INSERT INTO stk_warehouse (kwh_id, kwh_descr) VALUES ('") + added + "', 'Outro')");
+        CgiBrowser browser = Editor();
+        const unsigned long copy = Begin(browser, transfers);
+        const std::string from = One("SELECT dhd_loc FROM doc_a_dhd WHERE rfi=" + Id(copy));
+        ASSERT_NE(from, "0");
+        EXPECT_EQ(One("SELECT dhd_loc2 FROM doc_a_dhd WHERE rfi=" + Id(copy)),
+                  One("SELECT MAX(rfi) FROM stk_warehouse WHERE rfi<>" + from)) << "from " << from;
+    }
+}
+
+// An invoice made from a delivery takes the prices typed on its lines when it is verified or saved
+// with the page's edit-integral flag; other passes leave the lines as they are.
+TEST_F(DocEdit, InvoiceFromADeliveryTakesItsLineInputs)
+{
+    const unsigned long deliveries = Series("GR", "Tc", "t", "Guia de Remessa");
+    struct {
+        const char* flag;
+        const char* button;
+        const char* price;
+    } cases[] = {{"1", "aVerify", "12.5"}, {"0", "aVerify", "10"}, {"1", "aRefresh", "10"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " " + c.button);
+        const unsigned long delivery = Document(deliveries, etCustomer, {"2"});
+        CgiBrowser browser = Editor();
+        const unsigned long copy = Begin(browser, m_world.invoiceSeries, "&nOrgRFI=" + Id(delivery));
+        const std::string line = One("SELECT rfi FROM doc_c_dit WHERE dit_dhd=" + Id(copy));
+        ASSERT_FALSE(line.empty()) << "the invoice holds the delivery's line";
+        // The price typed as the world's company writes numbers (decimal comma).
+        const BrowserAnswer page = Post(
+            browser, {{"bEditIntegral", c.flag}, {c.button, "1"}, {"dit_up_" + line, "12,5"}, {"dit_dsc1_" + line, "0"}});
+        EXPECT_EQ(One("SELECT CAST(dit_up AS DOUBLE) FROM doc_c_dit WHERE rfi=" + line), c.price) << Warnings(page);
+    }
+}
+
+// On a receipt's lines a discount and an amount exclude each other: the one typed last stays and the
+// other follows from it, and every line is stored at once.
+TEST_F(DocEdit, ReceiptLinesTakeADiscountOrAnAmount)
+{
+    const unsigned long invoice = Document(m_world.invoiceSeries, etCustomer, {"2"});
+    CgiBrowser browser = Editor();
+    const unsigned long copy = Begin(browser, m_world.receiptSeries);
+    Post(browser, {{"ent_id", "C1"}});
+    const BrowserAnswer picked = Post(browser, {{"dit_type", "D"}, {"sel_docs_list", Id(invoice) + " 0"}});
+    const std::string line = One("SELECT MIN(rfi) FROM doc_c_dit WHERE dit_dhd=" + Id(copy));
+    ASSERT_NE(line, "NULL") << Warnings(picked);
+    struct {
+        const char* submitter;
+        const char* kept;   // a condition on the stored line
+    } cases[] = {{"dit_dsc1_", "dit_dsc1=5 AND dit_auxp1<>3"}, {"dit_auxp1_", "dit_auxp1=3 AND dit_dsc1<>5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.submitter);
+        const BrowserAnswer page = Post(browser, {{"srcElementName", c.submitter + line},
+                                                  {"dit_dsc1_" + line, "5"},
+                                                  {"dit_auxp1_" + line, "3"}});
+        EXPECT_EQ(One(std::string("SELECT ") + c.kept + " FROM doc_c_dit WHERE rfi=" + line), "1") << Warnings(page);
+    }
 }
 
 // A repeated post adds a line once; a line command names only a line of this copy.
@@ -280,6 +360,32 @@ TEST_F(DocEdit, PickerAnswersAddLines)
     EXPECT_EQ(Lines(copy), "2");
 }
 
+// Lines picked by type 'i' come into a supplier order without their link to the source line; every
+// other pick keeps it.
+TEST_F(DocEdit, PickedLinesIntoSupplierOrdersComeWithoutLink)
+{
+    m_side = "s";
+    const unsigned long orders = Series("ES", "Os", "e", "Encomenda a Fornecedor");
+    const unsigned long source = Document(orders, etSupplier, {"2"});
+    const std::string line = One("SELECT rfi FROM doc_s_dit WHERE dit_dhd=" + Id(source));
+    struct {
+        unsigned long series;
+        const char* type;
+        bool linked;
+    } cases[] = {{orders, "i", false}, {orders, "*", true}, {m_world.purchaseSeries, "i", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + Id(c.series));
+        CgiBrowser browser = Editor();
+        const unsigned long copy = Begin(browser, c.series);
+        Post(browser, {{"ent_id", "F1"}});
+        const BrowserAnswer page = Post(browser, {{"dit_type", c.type}, {"sel_orders_list", line}});
+        EXPECT_EQ(One("SELECT CONCAT(COUNT(*), ' ', IFNULL(MAX(dit_order), 0), ' ', IFNULL(MAX(dit_po_dit), 0)) FROM "
+                      "doc_s_dit WHERE dit_dhd=" + Id(copy)),
+                  c.linked ? "1 " + line + " " + line : "1 0 0")
+            << Warnings(page);
+    }
+}
+
 // A whole document picked brings its customer to a document without one.
 TEST_F(DocEdit, PickedDocumentBringsItsCustomer)
 {
@@ -321,7 +427,51 @@ TEST_F(DocEdit, ChangingTheCustomerResetsItsDefaults)
     Sql("UPDATE doc_c_dhd SET dhd_terms='30', dhd_courier='1' WHERE rfi=" + Id(copy));
     Post(browser, {{"ent_rfi", Id(other)}});
     EXPECT_EQ(Column(copy, "dhd_ent"), Id(other));
-    EXPECT_EQ(Column(copy, "CONCAT(TRIM(dhd_terms), '|', dhd_bil_a)"), "|0");
+    EXPECT_EQ(Column(copy, "CONCAT(TRIM(dhd_terms), '|', dhd_bil_a, '|', IFNULL(dhd_courier, 0))"), "|0|0");
+}
+
+// A correction of the chosen customer typed on the page is stored only when nobody changed the
+// customer since the page was drawn.
+TEST_F(DocEdit, CorrectingTheCustomer)
+{
+    CgiBrowser browser = Editor();
+    Begin(browser, m_world.invoiceSeries);
+    Post(browser, {{"ent_id", "C1"}});
+    const std::string name = "SELECT ent_name FROM ent_c_ent WHERE rfi=" + Id(m_world.customer);
+    Sql("UPDATE ent_c_ent SET dt_modified='2030-01-01 10:00:00' WHERE rfi=" + Id(m_world.customer));
+    const std::string drawn = Post(browser, {}).Hidden("dhdTS1");
+    ASSERT_FALSE(drawn.empty());
+    Sql("UPDATE ent_c_ent SET ent_name='Mudado Noutro Posto', dt_modified='2030-01-02 10:00:00' WHERE rfi=" +
+        Id(m_world.customer));
+    const std::string fresh = Post(browser, {}).Hidden("dhdTS1");
+    struct {
+        std::string stamp;
+        const char* stored;
+    } cases[] = {
+        {drawn, "Mudado Noutro Posto"},   // drawn before the other change: ignored
+        {fresh, "Corrigido"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        const BrowserAnswer page =
+            Post(browser, {{"cust_upd", Id(m_world.customer)}, {"dhdTS1", c.stamp}, {"ent_name", "Corrigido"}});
+        EXPECT_EQ(One(name), c.stored) << Warnings(page);
+    }
+}
+
+// The currency of a document whose total is not zero stays as it is.
+TEST_F(DocEdit, CurrencyChangeRefusedWithATotal)
+{
+    CgiBrowser browser = Editor();
+    const unsigned long copy = Begin(browser, m_world.invoiceSeries);
+    Post(browser, {{"ent_id", "C1"}});
+    Post(browser, {{"bFmDoc", "1"}, {"dhd_cur", "USD"}});
+    EXPECT_EQ(Column(copy, "dhd_cur"), "USD") << "no total yet";
+    Post(browser, {{"bFmDoc", "1"}, {"dhd_cur", "EUR"}});
+    AddByCode(browser, "A1", "2", "10");
+    const BrowserAnswer page = Post(browser, {{"bFmDoc", "1"}, {"dhd_cur", "USD"}});
+    EXPECT_EQ(Column(copy, "dhd_cur"), "EUR");
+    EXPECT_NE(page.body.find("Currency cannot be changed now"), std::string::npos) << Warnings(page);
 }
 
 // Serial numbers: a line of up to 1,500 units takes its numbers, one more is refused.
@@ -352,6 +502,120 @@ TEST_F(DocEdit, SerialNumbersOfALine)
         const BrowserAnswer saved = Post(browser, numbers);
         EXPECT_EQ(Host(saved).substr(0, 15), "shown=1 stt=110") << Warnings(saved);
     }
+}
+
+// The company's unique-number bits on a sale: 2 refuses a number nobody has, 1 a number another
+// article holds; without them both pass these checks.
+TEST_F(DocEdit, UniqueSerialNumberSettings)
+{
+    Sql("INSERT INTO stk_sn (ksn_type, ksn_id, ksn_kit, ksn_qty) VALUES ('S', 'OUTRO-1', " + Id(m_world.article) +
+        ", 1)");
+    const char* const notFound = "Serial Number not found";
+    const char* const otherArticle = "Serial Number relates to a different Article";
+    struct {
+        const char* bits;
+        const char* typed;
+        const char* refused;   // null: neither message
+    } cases[] = {
+        {"2", "NOVO-1", notFound}, {"1", "OUTRO-1", otherArticle}, {"0", "OUTRO-1", nullptr},
+        {"0", "NOVO-1", nullptr},  {"3", "SN-0001", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bits) + " " + c.typed);
+        Sql(std::string("UPDATE sys_company SET cmp_s_unique_sn='") + c.bits + "'");
+        CgiBrowser browser = Editor();
+        const unsigned long copy = Begin(browser, m_world.invoiceSeries);
+        Post(browser, {{"ent_id", "C1"}});
+        AddByCode(browser, "SN1", "1", "10");
+        const std::string line = One("SELECT rfi FROM doc_c_dit WHERE dit_dhd=" + Id(copy));
+        ASSERT_FALSE(line.empty());
+        const BrowserAnswer page =
+            Post(browser, {{"sn_movs", "1"}, {"ksn_id_" + std::to_string(std::stoul(line) * 1000), c.typed}});
+        for (const char* message : {notFound, otherArticle})
+            EXPECT_EQ(page.body.find(message) != std::string::npos, c.refused && std::string(c.refused) == message)
+                << message << " | " << Warnings(page);
+    }
+}
+
+// A batch holding less than the line is refused on a sale and taken on a purchase, which brings the
+// goods in.
+TEST_F(DocEdit, ShortBatchRefusedExceptOnIncomingDocuments)
+{
+    const unsigned long batched = InsertId("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_up, "
+                                           "kit_tax, kit_stock, kit_s_sn) VALUES ('R', 'LT1', 'Tinta', 'UN', 10, 23, "
+                                           "50, '2')");
+    Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (" + Id(batched) + ", " + Id(m_world.warehouse1) +
+        ", 50)");
+    Sql("INSERT INTO stk_sn (ksn_type, ksn_id, ksn_kit, ksn_qty, ksn_stock, ksn_loc1, ksn_dt, ksn_dt2) VALUES ('L', "
+        "'LOTE-1', " + Id(batched) + ", 2, 2, " + Id(m_world.warehouse1) + ", '2024-01-15', '2029-01-15')");
+    struct {
+        unsigned long series;
+        const char* side;
+        const char* party;
+        bool refused;
+    } cases[] = {{m_world.invoiceSeries, "c", "C1", true}, {m_world.purchaseSeries, "s", "F1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        m_side = c.side;
+        CgiBrowser browser = Editor();
+        const unsigned long copy = Begin(browser, c.series);
+        Post(browser, {{"ent_id", c.party}});
+        AddByCode(browser, "LT1", "5", "10");
+        const std::string line =
+            One(std::string("SELECT rfi FROM doc_") + c.side + "_dit WHERE dit_dhd=" + Id(copy));
+        ASSERT_FALSE(line.empty());
+        const BrowserAnswer page = Post(
+            browser, {{"sn_movs", "1"}, {"ksn_id_" + std::to_string(std::stoul(line) * 1000), "LOTE-1"}});
+        EXPECT_EQ(page.body.find("Short item stock") != std::string::npos, c.refused) << Warnings(page);
+    }
+}
+
+// The generators offer numbers the article does not hold yet as a number of that type: serial
+// numbers ("S") skip its serial numbers, batch numbers ("L") its batches.
+TEST_F(DocEdit, GeneratedNumbersSkipThoseInUse)
+{
+    const unsigned long batched = InsertId("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_up, "
+                                           "kit_tax, kit_stock, kit_s_sn) VALUES ('R', 'LT1', 'Tinta', 'UN', 10, 23, "
+                                           "50, '2')");
+    // The numbers the serial generator offers a line of three, on a fresh copy each time.
+    const auto generated = [this](const char* code, const char* side, unsigned long series, const char* party) {
+        m_side = side;
+        CgiBrowser browser = Editor();
+        const unsigned long copy = Begin(browser, series);
+        Post(browser, {{"ent_id", party}});
+        AddByCode(browser, code, "3", "10");
+        const unsigned long line =
+            std::stoul(One(std::string("SELECT rfi FROM doc_") + side + "_dit WHERE dit_dhd=" + Id(copy)));
+        const BrowserAnswer page = Post(browser, {{"aGenerate", "1"}});
+        std::vector<std::string> values;
+        for (int n = 0; n < 3; ++n)
+            values.push_back(InputValue(page.body, "ksn_id_" + std::to_string(line * 1000 + n)));
+        return values;
+    };
+    const std::vector<std::string> first = generated("SN1", "c", m_world.invoiceSeries, "C1");
+    ASSERT_FALSE(first[0].empty());
+    // A number of the article taken meanwhile, as stk_sn keeps it (digits right-aligned to 20).
+    const auto taken = [this](const char* type, const std::string& number, unsigned long article) {
+        Sql(std::string("INSERT INTO stk_sn (ksn_type, ksn_id, ksn_kit, ksn_qty) VALUES ('") + type + "', IF('" +
+            number + "' REGEXP '^[0-9]+$', LPAD('" + number + "', 20, ' '), '" + number + "'), " + Id(article) +
+            ", 1)");
+    };
+    // The first two are taken now as serial numbers of the article; the third as a batch of it, which a
+    // serial number may repeat.
+    taken("S", first[0], m_world.serialArticle);
+    taken("S", first[1], m_world.serialArticle);
+    taken("L", first[2], m_world.serialArticle);
+    const std::vector<std::string> again = generated("SN1", "c", m_world.invoiceSeries, "C1");
+    EXPECT_EQ(again[0], first[2]);
+    for (const std::string& value : again)
+        EXPECT_TRUE(value != first[0] && value != first[1]) << value;
+
+    // A batch on a purchase: the generator's first offer, once taken as a batch, is skipped.
+    const auto batch = [&]() { return generated("LT1", "s", m_world.purchaseSeries, "F1")[0]; };
+    const std::string offered = batch();
+    ASSERT_FALSE(offered.empty());
+    taken("L", offered, batched);
+    EXPECT_NE(batch(), offered);
 }
 
 }  // namespace

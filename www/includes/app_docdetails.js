@@ -2,23 +2,29 @@
    handler, the notes' predefined comments (AddCmt, omo, omout) and the pop-up buttons of the entry
    row. */
 
-/* Enter in a field of the entry row moves to the next field; on the last one it saves the row. */
+/* Enter in the code box posts the page, which looks the typed code up and puts the focus where the
+   line goes on; in another field of the entry row it moves to the row's next field, and on its last
+   one it saves the row. The row's fields are those carrying one of these handlers. */
 function okp_row_(field, event) {
   var key = event.keyCode || event.which;
   if (key != 13) return true;
-  var form = field.form, i, next = null;
-  for (i = 0; i < form.elements.length; i++) {
-    if (form.elements[i] == field) {
-      for (var j = i + 1; j < form.elements.length; j++) {
-        var e = form.elements[j];
-        if (e.type != 'hidden' && !e.disabled && !e.readOnly && e.type != 'image' && e.type != 'submit') { next = e; break; }
-      }
-      break;
-    }
+  var form = field.form;
+  if (field.name == 'kit_bc1') {
+    if (field.value) form.submit();
+    return false;
   }
-  if (next) { next.focus(); return false; }
+  var row = [], i;
+  for (i = 0; i < form.elements.length; i++) {
+    var e = form.elements[i];
+    if (/okp_row_/.test(e.getAttribute('onkeypress') || '') && e.type != 'hidden' && !e.disabled && !e.readOnly)
+      row.push(e);
+  }
+  var at = row.indexOf(field);
+  if (at >= 0 && at + 1 < row.length) { row[at + 1].focus(); return false; }
   var cr = document.getElementById('CR');
   if (cr) cr.value = '1';
+  /* The line is saved as its button saves it, without the checks of the document's own forms. */
+  qvAddHidden(form, 'aSave_Row', '1');
   form.submit();
   return false;
 }

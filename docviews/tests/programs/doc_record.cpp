@@ -6,8 +6,9 @@
 //
 //   setup=1   lays out the document tables the screen reads and adds a pending invoice of the
 //             customer C1, whose stored texts hold quotes and markup: the series' title, the notes,
-//             a line's unit and the customer's e-mail. Writes <p id="setup"> with the invoice's record
-//             number (0 when the database refused something).
+//             a line's unit and the customer's e-mail, and the article A1 ("Parafuso") the edit page's
+//             entry row finds by its code. Writes <p id="setup"> with the invoice's record number (0 when
+//             the database refused something) and <p id="series"> with the series' record number.
 //   anything else goes to the screen ("DDet:stt=110&DDet:rfi=<n>" shows the invoice).
 
 #include "appshell.h"
@@ -44,15 +45,20 @@ namespace {
 // stay text; run, it would set the page's variable "ran".
 #define MARKUP "''\"<script>ran=1</script>"
 
-unsigned long LayOutWorld()
+unsigned long LayOutWorld(unsigned long& series)
 {
     if (!LayOutDocumentTables())
         return 0;
     CMyDB* db = GetDatabase();
-    if (!db || !db->Execute("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "
-                            "ser_typcod, ser_title, ser_c_mnu_u) VALUES ('PT', 'i', 'v', 'I', 'c', 'FT', 'Ic', "
-                            "'FT " MARKUP "', '1')") ||
-        !db->Execute("INSERT INTO ent_c_ent (ent_id, ent_name, ent_email, ent_cur) VALUES ('C1', 'Cliente Um', "
+    if (!db ||
+        !db->Execute("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_up, kit_tax, kit_stock, "
+                     "kit_s_sn, kit_s_lot, kit_s_hdn, kit_s_comp, kit_s_blk) VALUES ('R', 'A1', 'Parafuso', 'UN', 10, "
+                     "23, 100, '0', '0', '0', '0', '0')") ||
+        !db->Execute("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, "
+                     "ser_title, ser_c_mnu_u) VALUES ('PT', 'i', 'v', 'I', 'c', 'FT', 'Ic', 'FT " MARKUP "', '1')"))
+        return 0;
+    series = static_cast<unsigned long>(db->GetLastSerial());
+    if (!db->Execute("INSERT INTO ent_c_ent (ent_id, ent_name, ent_email, ent_cur) VALUES ('C1', 'Cliente Um', "
                      "'c1" MARKUP "@example.pt', 'EUR')"))
         return 0;
     const unsigned long customer = static_cast<unsigned long>(db->GetLastSerial());
@@ -82,7 +88,9 @@ public:
         Frame.SetAreaCode("D");
         Frame.SetEntType(etCustomer);
         if (GetCGILong("setup") != 0) {
-            cgiout("<p id=\"setup\">%lu</p>", LayOutWorld());
+            unsigned long series = 0;
+            const unsigned long invoice = LayOutWorld(series);
+            cgiout("<p id=\"setup\">%lu</p><p id=\"series\">%lu</p>", invoice, series);
             return true;
         }
         std::unique_ptr<CDocDetails, void (*)(CDocDetails*)> screen(AllocateDocDetails(), DeleteDocDetails);

@@ -8,7 +8,7 @@
 //   rights=edit    the profile holding the documents module's view, edit and delete permissions (row 2)
 //   (none)         the profile holding only the module's view permission (row 3)
 //   settmp=<n>     the session's "tmpdoc" is set to n before the screen runs (a second tab's copy)
-//   side=s         the screen of the supplier side's documents (else the customer side's)
+//   side=s         the screen of the supplier side's documents, side=a of the stock's (else the customer side's)
 //   company=1      the company record (row 1) is read, as the request road reads it: its settings count
 //
 // After the screen the page carries <p id="host">shown=<0|1> stt=<state> rfi=<DDet:rfi>
@@ -72,7 +72,8 @@ int main(int argc, char** argv)
     UseDayFirstCompany();
     SetDocLangID("PT");
     Frame.SetAreaCode("D");
-    Frame.SetEntType(GetCGIValue("side")[0] == 's' ? etSupplier : etCustomer);
+    const char side = GetCGIValue("side")[0];
+    Frame.SetEntType(side == 's' ? etSupplier : side == 'a' ? etArticle : etCustomer);
     CQuorinUser::SetUserRFI(1);
     CDocScreenHost app;
     return ServeTestPage(app);

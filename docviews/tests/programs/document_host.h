@@ -17,6 +17,10 @@
 #include "paytypes.h"
 #include "projects.h"
 #include "services.h"
+#include "prices.h"
+#include "serialnumbers.h"
+#include "stockmoves.h"
+#include "taxes.h"
 
 #include "appcontext.h"
 #include "sysconfig.h"
@@ -73,6 +77,19 @@ inline bool LayOutDocumentTables()
     tables.push_back(std::make_unique<CProjectFile>());
     tables.push_back(std::make_unique<CPaymentTypes>());
     tables.push_back(std::make_unique<CShippingCouriers>());
+    // What the edit page's lines read and write: serial and batch numbers, line reasons, prices,
+    // taxes, warehouses and stock; the sales representatives of the header.
+    tables.push_back(std::make_unique<CEntityFile>(nullptr, etSalesRep));
+    tables.push_back(std::make_unique<CDocSNBuffer>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocLineReason>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CStockSN>());
+    tables.push_back(std::make_unique<CStockSNMove>());
+    tables.push_back(std::make_unique<CStockMove>());
+    tables.push_back(std::make_unique<CWarehouseFile>());
+    tables.push_back(std::make_unique<CWarehouseItem>());
+    tables.push_back(std::make_unique<CItemPriceList>());
+    tables.push_back(std::make_unique<CItemPrice>());
+    tables.push_back(std::make_unique<CTaxes>());
     for (auto& table : tables)
         if (!table->CheckSQLTable())
             return false;
