@@ -73,9 +73,13 @@ bool CRelatedSeries::Belongs(const char* seriesId, char typeLetter, const char* 
             db.Close();
             m_bRestricted = any;
         }
-        for (const auto& [name, series] : allowed)
-            if (db.Open("SELECT ser_id FROM doc_series WHERE rfi=%lu", series) && db.Fetch())
+        for (const auto& [name, series] : allowed) {
+            if (!db.Open("SELECT ser_id FROM doc_series WHERE rfi=%lu", series))
+                continue;
+            if (db.Fetch())
                 m_allowed.Add(std::string(db.GetColValue(1)), name);
+            db.Close();
+        }
     }
     if (!m_series.LookupKeyUnsafe(seriesId))
         return false;

@@ -6,6 +6,7 @@
 #include "docpickers.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -323,6 +324,8 @@ TEST_F(DocPickers, ReportSeriesConfiguration)
 TEST_F(DocPickers, LayoutPreview)
 {
     const char* rows = "ROWDATA_BEGIN\n<p class=\"line\">$dit_descr|$dit_descr2</p>\nROWDATA_END\n";
+    for (const char* folder : {"/www/html/0", "/elsewhere"})
+        std::filesystem::create_directories(m_tree.Root() + folder);
     m_tree.WriteFile("www/html/0/doc_template_inv.html", std::string("<p>INVOICE-LAYOUT</p>\n") + rows);
     m_tree.WriteFile("www/html/0/doc_template_rec.html", std::string("<p>RECEIPT-LAYOUT</p>\n") + rows);
     m_tree.WriteFile("www/html/0/own.html", std::string("<p>OWN-LAYOUT</p>\n") + rows);
