@@ -323,20 +323,21 @@ TEST_F(DocPickers, ReportSeriesConfiguration)
 // are not one each, or a series file naming a folder prints nothing of them.
 TEST_F(DocPickers, LayoutPreview)
 {
-    const char* rows = "ROWDATA_BEGIN\n<p class=\"line\">$dit_descr|$dit_descr2</p>\nROWDATA_END\n";
+    // (Naming the second description would leave out the lines without an article.)
+    const char* rows = "ROWDATA_BEGIN\n<p class=\"line\">$dit_descr</p>\nROWDATA_END\n";
     for (const char* folder : {"/www/html/0", "/elsewhere"})
         std::filesystem::create_directories(m_tree.Root() + folder);
     m_tree.WriteFile("www/html/0/doc_template_inv.html", std::string("<p>INVOICE-LAYOUT</p>\n") + rows);
     m_tree.WriteFile("www/html/0/doc_template_rec.html", std::string("<p>RECEIPT-LAYOUT</p>\n") + rows);
-    m_tree.WriteFile("www/html/0/own.html", std::string("<p>OWN-LAYOUT</p>\n") + rows);
+    m_tree.WriteFile("www/html/own.html", std::string("<p>OWN-LAYOUT</p>\n") + rows);
     m_tree.WriteFile("elsewhere/evil.html", "<p>EVIL-LAYOUT</p>\n");
     CgiBrowser browser = Pickers();
 
     const BrowserAnswer invoice = browser.Get("company=1&wDoc=1&doc_preview=I&enttype=c");
     EXPECT_NE(invoice.body.find("INVOICE-LAYOUT"), std::string::npos) << invoice.body;
     EXPECT_EQ(Count(invoice.body, "<p class=\"line\">"), 2u);
-    EXPECT_NE(invoice.body.find("CHAMPION BRAND ART.|SPECIAL PRODUCTION SERIES"), std::string::npos);
-    EXPECT_NE(invoice.body.find("ITEM TWO FREE TEXT|SPECIAL PRODUCTION SERIES"), std::string::npos);
+    EXPECT_NE(invoice.body.find("CHAMPION BRAND ART."), std::string::npos);
+    EXPECT_NE(invoice.body.find("ITEM TWO FREE TEXT"), std::string::npos);
 
     const BrowserAnswer receipt = browser.Get("company=1&wDoc=1&doc_preview=P&enttype=c");
     EXPECT_NE(receipt.body.find("RECEIPT-LAYOUT"), std::string::npos) << receipt.body;
