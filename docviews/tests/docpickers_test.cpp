@@ -41,16 +41,17 @@ protected:
             values.push_back(value);
         }
     }
-    std::vector<std::string> LinesOf(unsigned long document, char side = 'c')
+    // The record numbers of a customer document's lines, in order.
+    std::vector<std::string> LinesOf(unsigned long document)
     {
         std::vector<std::string> lines;
-        for (int n = 1;; ++n) {
-            const std::string line = One(std::string("SELECT rfi FROM doc_") + side + "_dit WHERE dit_dhd=" + Id(document) +
-                                         " ORDER BY rfi LIMIT 1 OFFSET " + std::to_string(n - 1));
-            if (line.empty())
-                return lines;
-            lines.push_back(line);
+        std::string all = One("SELECT GROUP_CONCAT(rfi ORDER BY rfi) FROM doc_c_dit WHERE dit_dhd=" + Id(document));
+        for (size_t at = 0; !all.empty() && at != std::string::npos;) {
+            const size_t comma = all.find(',', at);
+            lines.push_back(all.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+            at = comma == std::string::npos ? comma : comma + 1;
         }
+        return lines;
     }
     BrowserAnswer Orders(CgiBrowser& browser, unsigned long series, const std::string& more = "")
     {

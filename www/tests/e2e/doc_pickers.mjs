@@ -26,7 +26,8 @@ await withBrowser(async (context) => {
   popup.problems = [];
   popup.on('pageerror', (e) => popup.problems.push(`script error: ${e.message}`));
   await popup.waitForLoadState();
-  check(await popup.locator('input.multisel').count() === 2, 'the pop-up lists the two order lines');
+  check(await popup.locator('input.multisel').count() === 2,
+    `the pop-up lists the two order lines (${popup.url()}: ${(await popup.content()).slice(-3000)})`);
   await popup.check('#item_0_sel');
   await popup.click('tr:has(#item_1_sel) td:nth-child(2) a');   // a cell's click ticks its row
   check(await popup.isChecked('#item_1_sel'), "a click on a row's cell ticks its box");
