@@ -106,6 +106,11 @@ public:
     // The row of the loaded document's series (dhd_ser and dhd_typcod in the document language), read
     // once; false with "_sDocument_Series_not_loaded" when there is none.
     bool GetDocSeries(ser_stru& series);
+    // The layout preview's sample: a new document of the series whose type code is the request's
+    // "doc_preview" and "enttype" letters, in the document language, with fixed texts and lines
+    // (an article line for invoices, then a text line) and its totals. False, with the reason
+    // reported, when a letter is missing or the series is not there.
+    bool generateSampleDocument();
 
     // ---- The template language -------------------------------------------------------------------------
     // One template line: toggles, column arithmetic and variables.

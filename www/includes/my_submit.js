@@ -212,13 +212,20 @@ function onQuit() {
   return true;
 }
 
-/* The "All" link of a list of tick boxes: ticks every box of class "multisel", or clears them all
-   when every one is ticked already. */
-function select_all() {
-  var boxes = document.querySelectorAll('input.multisel');
-  var all = true;
-  for (var i = 0; i < boxes.length; i++) all = all && boxes[i].checked;
-  for (var j = 0; j < boxes.length; j++) boxes[j].checked = !all;
+/* Ticks the check boxes a list offers: with an empty argument every box of class "multisel", else
+   every box whose name holds the argument (the privilege grid passes "_v ", "_a " ...). When all of
+   them are ticked already, clears them instead. */
+function select_all(which) {
+  var key = (which || '').replace(/\s+$/, ''), boxes = [], all = true;
+  var inputs = document.getElementsByTagName('input');
+  for (var i = 0; i < inputs.length; i++) {
+    var box = inputs[i];
+    if (box.type != 'checkbox') continue;
+    if (key ? box.name.indexOf(key) < 0 : (' ' + box.className + ' ').indexOf(' multisel ') < 0) continue;
+    boxes.push(box);
+    all = all && box.checked;
+  }
+  for (var n = 0; n < boxes.length; n++) boxes[n].checked = !all;
   return false;
 }
 

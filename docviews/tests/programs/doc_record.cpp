@@ -9,11 +9,14 @@
 //             a line's unit and the customer's e-mail, and the article A1 ("Parafuso") the edit page's
 //             entry row finds by its code. Writes <p id="setup"> with the invoice's record number (0 when
 //             the database refused something) and <p id="series"> with the series' record number.
+//   setup=2, linked=<order>, and the pickers' pop-ups (wOrders, wDoc ...): see ServeOrderPickerWorld
+//             and picker_pages.h
 //   anything else goes to the screen ("DDet:stt=110&DDet:rfi=<n>" shows the invoice).
 
 #include "appshell.h"
 #include "docdetails.h"
 #include "document_host.h"
+#include "picker_pages.h"
 
 #include "basicapp.h"
 
@@ -36,7 +39,9 @@
 #include "mydb.h"
 #include "sysconfig.h"
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +84,8 @@ unsigned long LayOutWorld(unsigned long& series)
     return invoice;
 }
 
+bool ServeOrderPickerWorld();
+
 class CDocRecordHost : public CBasicApp {
 public:
     CDocRecordHost() : CBasicApp("docrecord", "Document record") {}
@@ -87,12 +94,14 @@ public:
     {
         Frame.SetAreaCode("D");
         Frame.SetEntType(etCustomer);
-        if (GetCGILong("setup") != 0) {
+        if (GetCGILong("setup") == 1) {
             unsigned long series = 0;
             const unsigned long invoice = LayOutWorld(series);
             cgiout("<p id=\"setup\">%lu</p><p id=\"series\">%lu</p>", invoice, series);
             return true;
         }
+        if (ServeOrderPickerWorld() || ServeDocPickerPage())
+            return true;
         std::unique_ptr<CDocDetails, void (*)(CDocDetails*)> screen(AllocateDocDetails(), DeleteDocDetails);
         screen->BrowserClient();
         return true;
@@ -109,3 +118,56 @@ int main(int argc, char** argv)
 {
     return RunLibApp<CDocRecordHost>("docrecord", argc, argv);
 }
+
+namespace {
+
+// The order pickers' part of the world (after setup=1): "setup=2" adds the order series EC "Oc"
+// and an open order of C1 with two lines of the article A9, and writes <p id="setup"> with the
+// order's record number and <p id="series"> with the invoice series' one; "linked=<order>" writes
+// <p id="linked"> with the number of lines of other documents that came from that order's lines.
+bool ServeOrderPickerWorld()
+{
+    CMyDB* db = GetDatabase();
+    const long order = GetCGILong("linked");
+    if (order != 0) {
+        std::string count = "0";
+        if (db && db->Open("SELECT COUNT(*) FROM doc_c_dit WHERE dit_dhd<>%ld AND dit_order IN "
+                           "(SELECT rfi FROM doc_c_dit WHERE dit_dhd=%ld)", order, order)) {
+            if (db->Fetch())
+                count = db->GetColValue(1);
+            db->Close();
+        }
+        cgiout("<p id=\"linked\">%s</p>", count.c_str());
+        return true;
+    }
+    if (GetCGILong("setup") != 2)
+        return false;
+    unsigned long made = 0, series = 0;
+    if (db && db->Open("SELECT rfi FROM doc_series WHERE ser_id='FT'")) {
+        if (db->Fetch())
+            series = std::strtoul(db->GetColValue(1), nullptr, 10);
+        db->Close();
+    }
+    if (db && db->Execute("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "
+                          "ser_typcod, ser_title, ser_c_mnu_u) VALUES ('PT', 'e', 'v', 'O', 'c', 'EC', 'Oc', "
+                          "'Encomenda', '1')") &&
+        db->Execute("INSERT INTO stk_item (kit_id, kit_descr, kit_unit, kit_up, kit_tax, kit_stock) VALUES "
+                    "('A9', 'Anilha', 'UN', 4, 23, 100)")) {
+        const unsigned long article = static_cast<unsigned long>(db->GetLastSerial());
+        if (db->Execute("INSERT INTO doc_c_dhd (dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_ety, dhd_dt, dhd_s_stt, "
+                        "dhd_s_tmp, dhd_cur, dhd_ent) SELECT 'EC', '1', 'Oc', 'O', 'c', CURDATE(), '000000', '0', "
+                        "'EUR', rfi FROM ent_c_ent WHERE ent_id='C1'")) {
+            made = static_cast<unsigned long>(db->GetLastSerial());
+            for (int position = 1; position <= 2; ++position)
+                if (!db->Execute("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, "
+                                 "dit_descr, dit_qty, dit_s_qty, dit_unit, dit_up, dit_tax, dit_pos) VALUES (%lu, 'Oc', "
+                                 "'P', 'P00000', %lu, 'A9', 'Anilha %d', %d, 0, 'UN', 4, 23, %d)",
+                                 made, article, position, position + 1, position))
+                    made = 0;
+        }
+    }
+    cgiout("<p id=\"setup\">%lu</p><p id=\"series\">%lu</p>", made, series);
+    return true;
+}
+
+}  // namespace
