@@ -9,14 +9,19 @@
 #include "addresses.h"
 #include "articles.h"
 #include "couriers.h"
+#include "discounts.h"
 #include "dochead.h"
 #include "docitems.h"
 #include "docsignature.h"
 #include "doctypes.h"
+#include "entactions.h"
 #include "entities.h"
 #include "paytypes.h"
+#include "prices.h"
 #include "projects.h"
+#include "serialnumbers.h"
 #include "services.h"
+#include "stockmoves.h"
 
 #include "appcontext.h"
 #include "sysconfig.h"
@@ -73,6 +78,21 @@ inline bool LayOutDocumentTables()
     tables.push_back(std::make_unique<CProjectFile>());
     tables.push_back(std::make_unique<CPaymentTypes>());
     tables.push_back(std::make_unique<CShippingCouriers>());
+    // The edit page's sales representative and the types of its new task, and the price and discount
+    // of an article picked for a line.
+    tables.push_back(std::make_unique<CActionTypes>());
+    tables.push_back(std::make_unique<CEntityFile>(nullptr, etSalesRep));
+    tables.push_back(std::make_unique<CItemPriceList>());
+    tables.push_back(std::make_unique<CItemPrice>());
+    tables.push_back(std::make_unique<CDscItem>(nullptr, etCustomer));
+    // What a final save and a void move and keep: stock, serial numbers, the void's reason.
+    tables.push_back(std::make_unique<CArticleDetails>());
+    tables.push_back(std::make_unique<CDocLineReason>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocSNBuffer>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CWarehouseItem>());
+    tables.push_back(std::make_unique<CStockMove>());
+    tables.push_back(std::make_unique<CStockSN>());
+    tables.push_back(std::make_unique<CStockSNMove>());
     for (auto& table : tables)
         if (!table->CheckSQLTable())
             return false;
