@@ -73,8 +73,8 @@ bool LayOutTables()
     return true;
 }
 
-// The privilege profiles (their table class comes with the administration program): row 1 may do
-// everything.
+// The privilege profiles and their denied items (their table classes come with the administration
+// program): row 1 may do everything.
 bool AdministratorProfile(CMyDB& db)
 {
     std::string columns = "rfi INT AUTO_INCREMENT PRIMARY KEY, pri_priv CHAR(20), pri_obs BLOB, p_admin CHAR(1), "
@@ -91,10 +91,10 @@ bool AdministratorProfile(CMyDB& db)
     // Beside them, the items (a series, a warehouse ...) a profile is denied, which every check of
     // an item's privilege reads.
     return db.ExecuteString("CREATE TABLE IF NOT EXISTS sys_priv (" + columns + ")") &&
-           (db.ExistAny("sys_priv WHERE rfi=1") ||
-            db.ExecuteString("INSERT INTO sys_priv (rfi, " + names + ") VALUES (1, " + values + ")")) &&
            db.Execute("CREATE TABLE IF NOT EXISTS sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, "
-                      "prit_type CHAR(1), prit_item INT, prit_id CHAR(20), prit_deny CHAR(1))");
+                      "prit_type CHAR(1), prit_item INT, prit_id CHAR(20), prit_deny CHAR(1))") &&
+           (db.ExistAny("sys_priv WHERE rfi=1") ||
+            db.ExecuteString("INSERT INTO sys_priv (rfi, " + names + ") VALUES (1, " + values + ")"));
 }
 
 bool CompanyRows(CMyDB& db)

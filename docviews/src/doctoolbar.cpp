@@ -148,6 +148,7 @@ void CDocToolbar::AddPrintOptions()
 void CDocToolbar::AddPrintControl(const char* extraQuery, bool withPDF)
 {
     if (m_Document.CheckPrintFile()) {
+        CAppStatus::AddClientScript("print.js");   // DocPrint, DocPDF
         AddPrintControlCalling("DocPrint", "DocPDF", extraQuery, withPDF);
         return;
     }

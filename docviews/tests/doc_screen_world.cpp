@@ -14,7 +14,8 @@ void WriteScreenTemplates(InstallTree& tree)
     const std::filesystem::path includes = std::filesystem::path(KELM_SOURCE_DIR) / "www/includes";
     for (const auto& entry : std::filesystem::directory_iterator(includes)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("form_", 0) == 0 || name.rfind("total_", 0) == 0)
+        if (name.rfind("form_", 0) == 0 || name.rfind("total_", 0) == 0 || name == "crm_taskenter2.html" ||
+            name == "doc_delete1.html")
             tree.WriteFile("www/includes/" + name, ReadWholeFile(entry.path().string()));
     }
 }
@@ -79,13 +80,6 @@ CgiBrowser DocScreenTest::Screen()
 }  // namespace doc_screen_test
 
 namespace doc_screen_test {
-
-void DocCommandsTest::SetUp()
-{
-    DocScreenTest::SetUp();
-    const std::filesystem::path page = std::filesystem::path(KELM_SOURCE_DIR) / "www/includes/doc_delete1.html";
-    m_tree.WriteFile("www/includes/doc_delete1.html", ReadWholeFile(page.string()));
-}
 
 std::set<std::string> DocCommandsTest::Commands(const std::string& page)
 {

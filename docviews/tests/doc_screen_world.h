@@ -16,7 +16,8 @@
 
 namespace doc_screen_test {
 
-// The record screen's header and totals templates of www/includes, written into a test tree.
+// The record screen's header and totals templates of www/includes, the new task's form of its edit
+// page and its void page "doc_delete1.html", written into a test tree.
 void WriteScreenTemplates(InstallTree& tree);
 
 class DocScreenTest : public print_test::PrintTest {
@@ -50,11 +51,9 @@ protected:
 
 namespace doc_screen_test {
 
-// The toolbar and voiding tests: the tree also holds the void page "doc_delete1.html"; documents are
-// voided with the engine's own cancel.
+// The toolbar and voiding tests: documents are voided with the engine's own cancel.
 class DocCommandsTest : public DocScreenTest {
 protected:
-    void SetUp() override;
 
     // Which of the record screen's commands the page carries, by their ids ("aVoid", "aPayment", ...).
     static std::set<std::string> Commands(const std::string& page);

@@ -4,7 +4,11 @@
 // company database is one laid out by kelm-seed; the request "setup=1" also lays out the tables the
 // list reads (the test then writes its documents into them); "setup=1&demo=1" adds the invoice series
 // FT (row 7), the customer C1 and three invoices of this year, FT 1 to FT 3, for the browser test
-// and for scripts/bench, which adds its 100,000 documents after them.
+// and for scripts/bench, which adds its 100,000 documents after them; "setup=1&road=1" adds instead
+// the world of the main road: the signed invoice series FT (row 7) and the payment series RC (row 8)
+// in the company's language, the customer C1 with its tax id, the article A1 with 10 in stock in the
+// warehouse W1, a task type (the edit page's new task asks for one), and a company that asks for the
+// user's password to confirm a final save.
 // After the list the page carries <p id="record">ser=<DDet:ser_rfi></p>: the series the record
 // screen was last given.
 
@@ -41,6 +45,22 @@ void LayOutTables()
                              "dhd_s_tmp, dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ref) VALUES (%d, 'FT', '%d', 'Ic', 'I', "
                              "MAKEDATE(YEAR(CURDATE()), %d), '000000', '0', 10, 8, 'EUR', 1, 'R%d')",
                              n, n, 31 + n, n);
+    }
+    if (ok && GetCGILong("road") != 0) {
+        CMyDB* db = GetDatabase();
+        ok = db &&
+             db->Execute("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "
+                         "ser_typcod, ser_title, ser_c_mnu_u, ser_numd, ser_sqno) VALUES (7, 'EN.US', 'i', 'v', "
+                         "'I', 'c', 'FT', 'Ic', 'Fatura', '1', '1', '1'), (8, 'EN.US', 'f', 'v', 'P', 'c', 'RC', 'Pc', "
+                         "'Recibo', '1', '1', '1')") &&
+             db->Execute("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid, ent_cur) VALUES (1, 'C1', "
+                         "'Cliente Um', '123456789', 'EUR')") &&
+             db->Execute("INSERT INTO stk_warehouse (rfi, kwh_id, kwh_descr) VALUES (1, 'W1', 'Armazem 1')") &&
+             db->Execute("INSERT INTO stk_item (rfi, kit_type, kit_id, kit_descr, kit_unit, kit_up, kit_tax, "
+                         "kit_stock) VALUES (1, 'R', 'A1', 'Parafuso', 'UN', 10, 23, 10)") &&
+             db->Execute("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (1, 1, 10)") &&
+             db->Execute("INSERT INTO ent_act_types (aty_id, aty_title) VALUES ('CALL', 'Telefonema')") &&
+             db->Execute("UPDATE sys_company SET cmp_s_docpw='1'");
     }
     cgiout("<p id=\"setup\">%d</p>", ok ? 1 : 0);
 }

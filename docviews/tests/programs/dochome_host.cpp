@@ -39,10 +39,7 @@ void LayOutTables()
     CWarehouseFile warehouses;
     CDebtAges ages;   // the periods of the statistics
     CMyDB* db = GetDatabase();
-    // The denials of privilege items, which the administration program keeps.
-    bool ok = db && db->Execute("CREATE TABLE IF NOT EXISTS sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, "
-                                "prit_priv INT, prit_type CHAR(1), prit_item INT, prit_id CHAR(20), prit_deny CHAR(1))") &&
-              menu.CheckSQLTable() && purchases.CheckSQLTable() && suppliers.CheckSQLTable() &&
+    bool ok = db && menu.CheckSQLTable() && purchases.CheckSQLTable() && suppliers.CheckSQLTable() &&
               warehouses.CheckSQLTable() && ages.CheckSQLTable() && LayOutDocumentTables();
     if (ok && GetCGILong("demo") != 0) {
         ok = db->Execute("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "

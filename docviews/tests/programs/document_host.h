@@ -9,16 +9,18 @@
 #include "addresses.h"
 #include "articles.h"
 #include "couriers.h"
+#include "discounts.h"
 #include "dochead.h"
 #include "docitems.h"
 #include "docsignature.h"
 #include "doctypes.h"
+#include "entactions.h"
 #include "entities.h"
 #include "paytypes.h"
-#include "projects.h"
-#include "services.h"
 #include "prices.h"
+#include "projects.h"
 #include "serialnumbers.h"
+#include "services.h"
 #include "stockmoves.h"
 #include "taxes.h"
 
@@ -77,18 +79,23 @@ inline bool LayOutDocumentTables()
     tables.push_back(std::make_unique<CProjectFile>());
     tables.push_back(std::make_unique<CPaymentTypes>());
     tables.push_back(std::make_unique<CShippingCouriers>());
-    // What the edit page's lines read and write: serial and batch numbers, line reasons, prices,
-    // taxes, warehouses and stock; the sales representatives of the header.
+    // The edit page's sales representative and the types of its new task, and the price and discount
+    // of an article picked for a line.
+    tables.push_back(std::make_unique<CActionTypes>());
     tables.push_back(std::make_unique<CEntityFile>(nullptr, etSalesRep));
-    tables.push_back(std::make_unique<CDocSNBuffer>(nullptr, etCustomer));
-    tables.push_back(std::make_unique<CDocLineReason>(nullptr, etCustomer));
-    tables.push_back(std::make_unique<CStockSN>());
-    tables.push_back(std::make_unique<CStockSNMove>());
-    tables.push_back(std::make_unique<CStockMove>());
-    tables.push_back(std::make_unique<CWarehouseFile>());
-    tables.push_back(std::make_unique<CWarehouseItem>());
     tables.push_back(std::make_unique<CItemPriceList>());
     tables.push_back(std::make_unique<CItemPrice>());
+    tables.push_back(std::make_unique<CDscItem>(nullptr, etCustomer));
+    // What a final save and a void move and keep: warehouses, stock, serial numbers, the void's reason;
+    // the taxes of the lines.
+    tables.push_back(std::make_unique<CArticleDetails>());
+    tables.push_back(std::make_unique<CDocLineReason>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocSNBuffer>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CWarehouseFile>());
+    tables.push_back(std::make_unique<CWarehouseItem>());
+    tables.push_back(std::make_unique<CStockMove>());
+    tables.push_back(std::make_unique<CStockSN>());
+    tables.push_back(std::make_unique<CStockSNMove>());
     tables.push_back(std::make_unique<CTaxes>());
     for (auto& table : tables)
         if (!table->CheckSQLTable())

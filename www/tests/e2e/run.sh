@@ -8,7 +8,7 @@
 #   SCRIPT.mjs is a file of www/tests/e2e; it gets the base URL as its first argument.
 #   Each --program is copied into cgi-bin as <its name>.cgi.
 #   --seed runs that program (kelm-seed) on the database and gives the installation a first user's
-#   password, KELM_DEFAULT_PW, which the script finds in its environment.
+#   password, KELM_DEFAULT_PW, which the script finds in its environment, and a signing key.
 set -euo pipefail
 SRC=$1 BUILD=$2 SCRIPT=$3
 shift 3
@@ -54,6 +54,9 @@ if [ -n "$SEED" ]; then
   KELM_DB_NAME=$DBNAME "$SEED" >/dev/null 2>"$WORK/seed.log" || { echo "run.sh: $SEED failed:" >&2; cat "$WORK/seed.log" >&2; exit 1; }
   export KELM_DEFAULT_PW=e2e-$RANDOM-$RANDOM
   echo "KELM_DEFAULT_PW $KELM_DEFAULT_PW" >>"$WORK/root/www/cgi-bin/.htquorin"
+  # Customer invoices are signed when saved final: the installation gets a throw-away signing key.
+  openssl genrsa -out "$WORK/sign.pem" 1024 2>/dev/null
+  echo "KELM_SIGN_KEY_FILE $WORK/sign.pem" >>"$WORK/root/www/cgi-bin/.htquorin"
 fi
 
 mkdir -p "$WORK/run"
