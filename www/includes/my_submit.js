@@ -120,7 +120,7 @@ function reqD(label, id) {
 /* True when a required field is empty; numbers also when they are zero, lists when "0" is chosen. */
 function misseD(id, numeric) {
   var field = document.getElementById(id);
-  if (!field) return false;
+  if (!field || field.disabled) return false;   // a disabled field is not sent, so nothing is missing
   var text = qvTrim(field.value);
   if (text == '') return true;
   if (field.tagName == 'SELECT' && text == '0') return true;
@@ -188,11 +188,15 @@ function qvWindow(url) {
 }
 
 /* The task block of a form with the "add_action" check box (crm_taskenter2.html): its fields are
-   shown only while the box is ticked. Called by the box and once when the page has loaded. */
+   shown and sent only while the box is ticked, so an unwanted task's required fields never hold up
+   the host form's own submit. Called by the box and once when the page has loaded. */
 function oc_AddAction(el, ev) {
   if (!el) return true;
-  var fields = document.getElementById('act_fields');
-  if (fields) fields.style.display = el.checked ? '' : 'none';
+  var block = document.getElementById('act_fields');
+  if (!block) return true;
+  block.style.display = el.checked ? '' : 'none';
+  var fields = block.querySelectorAll('input, select, textarea');
+  for (var i = 0; i < fields.length; i++) fields[i].disabled = !el.checked;
   return true;
 }
 

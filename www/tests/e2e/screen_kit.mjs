@@ -44,8 +44,19 @@ await withBrowser(async (context) => {
   await open('screen=task&prefix=tsk&box=_sAdd_Task&init=1&letter=c&ent=1&kitlang=1');
   check(!(await page.locator('#add_action').isChecked()), 'the box starts unticked');
   check(!(await page.locator('#act_fields').isVisible()), 'the task fields are hidden while it is');
+  // A company without task types: the unwanted task's empty required type must not stop the host
+  // form's submit, and a wanted one's must.
+  const types = await page.evaluate(() => {
+    const list = document.getElementById('act_type'), options = list.innerHTML;
+    list.innerHTML = '';
+    return options;
+  });
+  check(await page.evaluate(() => ChkForm()), 'an unticked task block holds up no submit');
   await page.locator('#add_action').check();
   check(await page.locator('#act_fields').isVisible(), 'ticking the box shows them');
+  check(!(await page.evaluate(() => ChkForm())), 'a ticked block with no task type is refused');
+  await page.locator('#qvAlertBox button').click();
+  await page.evaluate((options) => { document.getElementById('act_type').innerHTML = options; }, types);
   await page.locator('#aRegister_New_Task').click();
   const refusal = await page.locator('#qvAlertBox .qvBoxText').textContent();
   check(refusal === description, `an empty description is refused, named by its translation (${refusal})`);
