@@ -72,6 +72,10 @@ public:
     void TitleCell(unsigned span, bool right, const char* column, const char* text);
 
 protected:
+    // A cell of class "LstDat" showing the column of m_head or the text, inside `anchor` (an opening
+    // <a> tag, or empty for none).
+    void DrawDataCell(unsigned span, bool right, const char* column, const char* text, const std::string& anchor);
+
     CMyDateTime m_dtFrom{0u};
     CMyDateTime m_dtTo{0u};
     ser_stru m_selSeries{};

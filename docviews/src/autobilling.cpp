@@ -78,17 +78,9 @@ CAutoBillingBrowser::~CAutoBillingBrowser() { delete m_doc; }
 
 void CAutoBillingBrowser::DataCell(unsigned span, bool right, const char* column, const char* text)
 {
-    cgiout("<td class=\"LstDat\"%s colspan=\"%u\">", right ? " align=\"right\"" : "", span);
     const bool linked = !CAppStatus::IsPrinting() && !m_rowLink.empty();
-    if (linked)
-        cgiout("<a class=\"Subtil\" %s title=\"%d\">", m_rowLink.c_str(), static_cast<int>(m_nLastListed + 1));
-    if (column)
-        m_head.DrawFieldData(column, false, false, nullptr);
-    else
-        cgiData(text);
-    if (linked)
-        cgiouts("</a>");
-    cgiouts("</td>");
+    DrawDataCell(span, right, column, text,
+                 linked ? "<a class=\"Subtil\" " + m_rowLink + " title=\"" + std::to_string(m_nLastListed + 1) + "\">" : "");
 }
 
 bool CAutoBillingBrowser::ListItems(const char* source, int line)

@@ -80,15 +80,21 @@ void CDocBrowser::DataCell(unsigned span, bool right, const char* column, const 
             ExportText(text, false, ';');
         return;
     }
-    cgiout("<td class=\"LstDat\"%s colspan=\"%u\">", right ? " align=\"right\"" : "", span);
     const bool linked = !m_rowLink.empty() && !CAppStatus::IsPrinting();
-    if (linked)
-        cgiout("<a class=\"Subtil\" %s title=\"%s\">", m_rowLink.c_str(), tip ? HtmlEscaped(tip).c_str() : "");
+    DrawDataCell(span, right, column, text,
+                 linked ? "<a class=\"Subtil\" " + m_rowLink + " title=\"" + (tip ? HtmlEscaped(tip) : "") + "\">" : "");
+}
+
+void CDocBrowser::DrawDataCell(unsigned span, bool right, const char* column, const char* text,
+                               const std::string& anchor)
+{
+    cgiout("<td class=\"LstDat\"%s colspan=\"%u\">", right ? " align=\"right\"" : "", span);
+    cgiouts(anchor.c_str());
     if (column)
         m_head.DrawFieldData(column, false, false, nullptr);
     else
         cgiData(text);
-    if (linked)
+    if (!anchor.empty())
         cgiouts("</a>");
     cgiouts("</td>");
 }

@@ -211,17 +211,9 @@ bool CRelatedDocSearch::CursorFetch(bool)
 
 void CRelatedDocSearch::DataCell(unsigned span, bool right, const char* column, const char* text)
 {
-    cgiout("<td class=\"LstDat\"%s colspan=\"%u\">", right ? " align=\"right\"" : "", span);
     const bool linked = m_bMultiSelect && !CAppStatus::IsPrinting();
-    if (linked)
-        cgiout("<a class=\"Subtil\" onclick=\"oc_selmult('%s', true)\">", ScriptStringInAttribute(m_rowBox.c_str()).c_str());
-    if (column)
-        m_head.DrawFieldData(column, false, false, nullptr);
-    else
-        cgiData(text);
-    if (linked)
-        cgiouts("</a>");
-    cgiouts("</td>");
+    DrawDataCell(span, right, column, text,
+                 linked ? "<a class=\"Subtil\" onclick=\"oc_selmult('" + ScriptStringInAttribute(m_rowBox.c_str()) + "', true)\">" : "");
 }
 
 // The origin-series chooser and, in multi-select mode, the selection controls.

@@ -233,16 +233,25 @@ function select_all(which) {
   return false;
 }
 
-/* Calls one of the page's services in the background ("set": stores the value under the name in
-   the user's profile); the answer is not waited for. */
-function UpdateServer(type, name, value) {
-  var fields = { ajax: '1', type: type, sid: (typeof sSID == 'undefined') ? '' : sSID, arg: name, val: value };
+/* Posts `fields` to one of the page's services (the program the page came from) in the background;
+   `done` (optional) gets the answer's text, empty when the request failed. */
+function qvPostService(fields, done) {
   var body = [];
   for (var field in fields) body.push(field + '=' + encodeURIComponent(fields[field]));
   var address = String((typeof url == 'undefined') ? location.href : url).replace(/&amp;/g, '&').split('?')[0];
   var request = new XMLHttpRequest();
   request.open('POST', address);
   request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
+  if (done) {
+    request.onload = function () { done(request.status == 200 ? request.responseText : ''); };
+    request.onerror = function () { done(''); };
+  }
   request.send(body.join('&'));
+}
+
+/* Calls the "set" service: stores the value under the name in the user's profile; the answer is
+   not waited for. */
+function UpdateServer(type, name, value) {
+  qvPostService({ ajax: '1', type: type, sid: (typeof sSID == 'undefined') ? '' : sSID, arg: name, val: value });
   return true;
 }

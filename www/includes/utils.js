@@ -85,18 +85,7 @@ function dyCmd(ev, name, control, letter, table, id, extra) {
     var utf8 = String(document.characterSet || document.charset || '').toUpperCase() == 'UTF-8';
     var fields = { ajax: '1', type: 'dy1', sid: (typeof sSID == 'undefined') ? '' : sSID, id: name, tab: table,
                    rfi: id, ety: letter, val: utf8 ? value : escape(value) };
-    var body = [];
-    for (var field in fields) body.push(field + '=' + encodeURIComponent(fields[field]));
-    var address = String((typeof url == 'undefined') ? location.href : url).replace(/&amp;/g, '&').split('?')[0];
-    var request = new XMLHttpRequest();
-    request.open('POST', address);
-    request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
-    request.onload = function () {
-      var answer = request.status == 200 ? request.responseText : '';
-      restore(answer.replace(/^\s+|\s+$/g, '') ? answer : before);
-    };
-    request.onerror = function () { restore(before); };
-    request.send(body.join('&'));
+    qvPostService(fields, function (answer) { restore(answer.replace(/^\s+|\s+$/g, '') ? answer : before); });
   }
   if (!input) { restore(before); return false; }
   input.addEventListener('keydown', function (e) {
