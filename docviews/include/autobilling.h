@@ -78,7 +78,7 @@ protected:
     std::string NewDocumentNumber();
 
     unsigned long m_lastEnt = 0;
-    CPrintableDocument* m_doc = nullptr;
+    std::unique_ptr<CPrintableDocument> m_doc;
     std::string m_errText;
     bool m_bDocStarted = false;
     bool m_bProcess = false;

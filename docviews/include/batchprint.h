@@ -18,6 +18,7 @@
 
 #include "utilities.h"
 
+#include <memory>
 #include <string>
 
 class CPrintingBrowser : public CDocBrowser {
@@ -44,7 +45,7 @@ private:
     void ChooseSeries();
 
     unsigned long m_lastEnt = 0;
-    CPrintableDocument* m_doc = nullptr;
+    std::unique_ptr<CPrintableDocument> m_doc;
     bool m_bProcess = false;
     std::string m_listFile;
     FileHandle m_file;

@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -74,7 +75,7 @@ CAutoBillingBrowser::CAutoBillingBrowser()
         m_bProcess = false;
 }
 
-CAutoBillingBrowser::~CAutoBillingBrowser() { delete m_doc; }
+CAutoBillingBrowser::~CAutoBillingBrowser() = default;
 
 void CAutoBillingBrowser::DataCell(unsigned span, bool right, const char* column, const char* text)
 {
@@ -309,7 +310,7 @@ std::string CAutoBillingBrowser::NewDocumentNumber()
 
 bool CAutoBillingBrowser::BeginTargetDocument(const char* memoryKey)
 {
-    m_doc = new CPrintableDocument(Frame.GetEntType(), nullptr);
+    m_doc.reset(new (std::nothrow) CPrintableDocument(Frame.GetEntType(), nullptr));
     if (!m_doc) {
         if (m_errText.empty())
             m_errText = Text(memoryKey);
@@ -387,8 +388,7 @@ bool CAutoBillingBrowser::DocFinish()
     const bool finished = m_doc->ImportFinish(true, true, m_errText);
     if (!finished)
         m_errText += std::string(" ") + Text("_eInvalid_state");
-    delete m_doc;
-    m_doc = nullptr;
+    m_doc.reset();
     return finished;
 }
 
@@ -445,8 +445,7 @@ void CAutoBillingBrowserDiscret::DocAutoProcessFinish() {}
 
 bool CAutoBillingBrowserDiscret::DocStart()
 {
-    delete m_doc;
-    m_doc = nullptr;
+    m_doc.reset();
     if (!BeginTargetDocument("_eMemory"))
         return false;
     CDocHeadForm& head = m_doc->HeadTable();

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -64,7 +65,7 @@ CPrintingBrowser::CPrintingBrowser()
     m_State.SetState(modeSearch);
 }
 
-CPrintingBrowser::~CPrintingBrowser() { delete m_doc; }
+CPrintingBrowser::~CPrintingBrowser() = default;
 
 void CPrintingBrowser::ChooseSeries()
 {
@@ -257,7 +258,7 @@ bool CPrintingBrowser::ProcessAllDocs()
 
 bool CPrintingBrowser::DocPrint()
 {
-    m_doc = new CPrintableDocument(Frame.GetEntType(), nullptr);
+    m_doc = std::make_unique<CPrintableDocument>(Frame.GetEntType(), nullptr);
     bool printed = false;
     if (m_doc->SetDocStatusAndSeries(0, m_selSeries.rfi, -1, nullptr)) {
         const char letter = static_cast<char>(Frame.GetEntType());
@@ -272,7 +273,6 @@ bool CPrintingBrowser::DocPrint()
         if (m_doc->LoadObject(static_cast<unsigned long>(m_docRec.rfi)) && m_doc->CanPrint())
             printed = m_doc->printDocument();
     }
-    delete m_doc;
-    m_doc = nullptr;
+    m_doc.reset();
     return printed;
 }
