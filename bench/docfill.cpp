@@ -36,13 +36,12 @@ std::vector<std::string> DocFillSql(const DocFill& fill)
 {
     const std::string side(1, fill.side);
     const std::string lines = std::to_string(fill.lines);
-    const std::string kept = fill.draft ? "'2'" : "'0'";
     const std::string headers =
         "INSERT INTO doc_" + side + "_dhd (dhd_typcod, dhd_dty, dhd_ety, dhd_ser, dhd_sqno, dhd_dt, dhd_ent, dhd_cur, "
         "dhd_liq, dhd_taxes, dhd_tot, dhd_s_tmp, dhd_s_stt, dhd_ref, dt_created) SELECT " +
         Quoted(fill.typcod) + ", " + Quoted(fill.typcod.substr(0, 1)) + ", " + Quoted(side) + ", " +
         Quoted(fill.series) + ", " + NumberText("n") + ", " + fill.date + ", " + std::to_string(fill.party) +
-        ", 'EUR', " + lines + " * 10, " + lines + " * 2.3, " + lines + " * 12.3, " + kept + ", '000002', " +
+        ", 'EUR', " + lines + " * 10, " + lines + " * 2.3, " + lines + " * 12.3, '0', '000002', " +
         Quoted(fill.reference) + ", NOW() FROM (SELECT n + " + std::to_string(fill.first - 1) +
         " AS n FROM bench_numbers WHERE n <= " + std::to_string(fill.last - fill.first + 1) + ") AS numbers ORDER BY n";
     const std::string items =
@@ -51,7 +50,7 @@ std::vector<std::string> DocFillSql(const DocFill& fill)
         Quoted(fill.typcod) + ", 'P', 'P00000', " + std::to_string(fill.article) + ", " + Quoted(fill.articleCode) +
         ", " + Quoted(fill.articleName) + ", 1, 10, 23, 10, 'EUR', h.dhd_dt, 'UN' FROM doc_" + side +
         "_dhd AS h JOIN bench_numbers AS p ON p.n <= " + lines + " WHERE h.dhd_ser = " + Quoted(fill.series) +
-        " AND h.dhd_s_tmp = " + kept + " AND h.dhd_sqno BETWEEN " + NumberText(std::to_string(fill.first)) + " AND " +
+        " AND h.dhd_s_tmp = '0' AND h.dhd_sqno BETWEEN " + NumberText(std::to_string(fill.first)) + " AND " +
         NumberText(std::to_string(fill.last)) + " ORDER BY h.rfi, p.n";
     return {headers, items};
 }

@@ -28,7 +28,6 @@ struct DocFill {
     // The date of a document as an SQL expression over its number `n` (already quoted when literal).
     std::string date = "CURDATE()";
     std::string reference;                // dhd_ref of every document; "" none
-    bool draft = false;                   // stored as drafts (dhd_s_tmp "2") rather than final
 };
 
 // The statements that make bench_numbers hold 1 to `count` (count at most 1,000,000).
