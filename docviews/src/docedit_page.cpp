@@ -9,16 +9,26 @@
 #include "privileges.h"
 
 #include "appstatus.h"
+#include "articles.h"
 #include "cgi_input.h"
 #include "cgi_output.h"
+#include "discounts.h"
+#include "doclines.h"
 #include "dockinds.h"
 #include "htmltable.h"
+#include "prices.h"
 #include "resources.h"
 #include "screenkit.h"
+#include "services.h"
 #include "session.h"
 #include "sysconfig.h"
+#include "taxes.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -26,6 +36,80 @@ namespace {
 bool OneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
 
 bool OddSixth(const char* status) { return std::strlen(status) > 5 && (status[5] - '0') % 2 == 1; }
+
+// A line of an invoice made from deliveries that has a quantity but no price takes the price its
+// item has for the customer: an article the price of the customer's list (else the user's list or
+// the default price) in the document's currency on its date, with the surcharge of its options, its
+// tax rates, and the customer's discount or else the discount grid's; a service its own price and
+// rate. A price on the other side of tax than the document's prices is converted, and the line
+// marked as converted ("1"). Nothing changes when the item or its price cannot be found.
+void PriceMissingLine(CPrintableDocument& doc, dit_stru& line)
+{
+    CDocHeadForm& head = doc.HeadTable();
+    const char* status = head.GetStr("dhd_s_stt");
+    const bool documentWithTax = std::strlen(status) > 3 && (status[3] == '1' || status[3] == '2');
+    CDecimal price;
+    bool priceWithTax = false;
+    if (line.dit_s_stt[0] == 'P') {
+        CStockItem articles;
+        if (!articles.RowLoad(static_cast<unsigned long>(line.dit_itm)))
+            return;
+        auto article = std::make_unique<kit_stru>();
+        articles.GetData(*article);
+        CItemPrice prices;
+        if (!prices.LoadPrice(article->rfi, doc.GetEntRecord().ent_kup, head.GetStr("dhd_cur"),
+                              head.GetDateTime("dhd_dt")))
+            return;
+        price = prices.GetUnitPrice("kup_up");
+        UpdateSurcharges(article->rfi, static_cast<unsigned long>(line.dit_op1),
+                         static_cast<unsigned long>(line.dit_op2), price);
+        priceWithTax = prices.GetStr("kup_s_taxinc")[0] == '1';
+        line.dit_tax = article->kit_tax;
+        line.dit_tax2 = article->kit_tax2;
+        CDecimal discount = doc.GetEntRecord().ent_dsc;
+        if (discount.IsZero())
+            CheckDiscountByCat(doc.GetEntType(), static_cast<unsigned long>(head.GetInt("dhd_r_6")),
+                               static_cast<unsigned long>(article->kit_dsctab), discount);
+        line.dit_dsc1 = discount;
+    } else if (line.dit_s_stt[0] == 'S') {
+        CServiceFile services;
+        if (!services.RowLoad(static_cast<unsigned long>(line.dit_itm)))
+            return;
+        auto service = std::make_unique<srv_stru>();
+        services.GetData(*service);
+        price = service->srv_up;
+        priceWithTax = service->srv_s_taxinc[0] == '1';
+        line.dit_tax = service->srv_tax;
+    } else {
+        return;
+    }
+    // A rate of -100 would take the whole price as tax: such a price is left as it stands.
+    if (priceWithTax != documentWithTax && line.dit_tax != CDecimal(-100)) {
+        price = priceWithTax ? price - CalcTax(price, line.dit_tax, true) : price + CalcTax1(price, line.dit_tax);
+        std::snprintf(line.dit_s_taxinc, sizeof line.dit_s_taxinc, "%s", "1");
+    }
+    line.dit_up = price;
+}
+
+// Whether the tax row of a rate asks documents for the legal reason of an exemption; the rows are
+// read once a page.
+class ExemptionRates {
+public:
+    bool AskReason(const CDecimal& rate)
+    {
+        const std::string key = rate.ToString(2);
+        auto known = m_rates.find(key);
+        if (known == m_rates.end()) {
+            CTaxes taxes;
+            const bool asks = taxes.RowLoad(("tax=" + key).c_str()) && std::atol(taxes.GetStr("tax_s_rsn")) != 0;
+            known = m_rates.emplace(key, asks).first;
+        }
+        return known->second;
+    }
+
+private:
+    std::map<std::string, bool> m_rates;
+};
 
 }  // namespace
 
@@ -86,14 +170,33 @@ void CDocDetails::DrawEditPage(bool verify, unsigned step)
     const int current = m_Doc.currentRowIfDetermined() != CKelmDoc::kNoCurrentRow
                             ? m_Doc.currentRowIfDetermined()
                             : static_cast<int>(m_Doc.GetRows().size()) - 1;
+    const bool editIntegral = step <= 3 && fromDelivery;
+    // A fiscal line of a customer document whose rate asks for it takes the reason of its exemption.
+    const bool exemptions = e == 'c' && step > 2 && GlobalSalesTaxEnabled() && IsDocFiscal(head.GetStr("dhd_typcod"));
+    ExemptionRates rates;
     int number = 0;
     for (dit_stru& line : m_Doc.GetRows()) {
         const int index = number++;
         if (OddSixth(line.dit_s_stt))
             continue;
+        if (editIntegral && line.dit_qty.NotZero() && line.dit_up.IsZero())
+            PriceMissingLine(m_Doc, line);
         VarSetBool("currentRow", index == current);
         DocRow(number, line, table);
         VarSetBool("currentRow", false);
+        if (exemptions && line.dit_tliq.NotZero() && rates.AskReason(line.dit_tax)) {
+            char attributes[64];
+            std::snprintf(attributes, sizeof attributes, "ditRFI=%lu", line.rfi);
+            table.RowBegin(attributes);
+            table.CellBeginL(12);
+            const std::string title = std::string(VATNameText()) + " " +
+                                      fmtnum(line.dit_tax, 0, 2, fmtThousands | fmtCutZeros) + "%";
+            const char* reason = m_Doc.LineReasons().LookupKeyUnsafe(std::to_string(line.rfi).c_str());
+            m_Doc.ReasonTable().InputReason(title.c_str(), 0, static_cast<unsigned>(line.rfi),
+                                            CDocLineReason::reasonLine, reason ? reason : "", false);
+            table.CellEnd();
+            table.RowEnd();
+        }
         if (serialInputs && k != '5') {
             line.dit_loc1 = head.GetInt("dhd_loc");
             SerialNumberRowFields(line, table, index);

@@ -333,6 +333,13 @@ bool CDocFormHead::RenderVar(const char* name, bool doubleDollar, bool query)
             HandleEntityEditDisplay();
         return true;
     }
+    if (is("dhd_sqno") && !output && !doubleDollar) {
+        // The pass that only gathers the posted columns: the number is one of them wherever the page
+        // draws it as an input (a supplier's own number typed on a purchase, say).
+        if (!head.IsDraft() && !IsDocSigned(typcod) && !autoDates)
+            AddDrawn(head.GetCol("dhd_sqno"));
+        return true;
+    }
     if (is("dhd_sqno") && output) {
         if (doubleDollar) {
             cgiouts(HtmlEscaped(m_pDoc->GetDocName()).c_str());   // the series' title, as a user typed it

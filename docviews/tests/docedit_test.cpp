@@ -1,6 +1,7 @@
 // Editing a document on its working copy through real requests of programs/doc_screen: the entity,
 // the lines of the entry row, the line commands, the final and draft saves and their gates.
 #include "doc_screen_world.h"
+#include "loopback_gateway.h"
 
 #include "docdetails.h"
 
@@ -9,6 +10,7 @@
 #include "paytypes.h"
 
 #include "appcontext.h"
+#include "secrets.h"
 #include "users.h"
 
 #include <string>
@@ -16,6 +18,9 @@
 namespace {
 
 using doc_screen_test::DocScreenTest;
+using gateway_test::Http;
+using gateway_test::LoopbackGateway;
+using gateway_test::Reply;
 
 // The value of the page's input `name` ("" when there is none).
 std::string InputValue(const std::string& page, const std::string& name)
@@ -190,6 +195,97 @@ TEST_F(DocEdit, InvoiceFromADeliveryTakesItsLineInputs)
     }
 }
 
+// A line of an invoice made from a delivery that came without a price takes the one its item has
+// for the customer when the edit page draws it; a priced line keeps its price.
+TEST_F(DocEdit, InvoiceFromADeliveryPricesItsLinesWithoutPrice)
+{
+    const unsigned long deliveries = Series("GR", "Tc", "t", "Guia de Remessa");
+    Sql("UPDATE stk_item SET kit_dsctab=2 WHERE rfi=" + Id(m_world.article));
+    Sql("INSERT INTO dsc_c_dsc (dsc_ety, dsc_dgr, dsc_dct, dsc_dsc) VALUES ('c', 1, 2, 7)");
+    Sql("INSERT INTO stk_prices (kup_kit, kup_id, kup_cur, kup_up, kup_s_taxinc, kup_s_dft) VALUES (" +
+        Id(m_world.article) + ", 'PV2', 'EUR', 8, '0', '0'), (" + Id(m_world.article) +
+        ", 'PV1', 'EUR', 12.3, '1', '1')");
+    struct {
+        const char* what;
+        const char* customer;   // the customer's price list, discount and discount group
+        char kind;              // the delivery's line: 'P' A1, 'S' the service
+        const char* price;
+        const char* line;       // the invoice's line: price | dit_s_taxinc | first discount
+    } cases[] = {
+        {"the customer's list", "ent_kup='PV2', ent_dsc=5, ent_dsctab=0", 'P', "0", "8|0|5"},
+        {"the default price with tax, the grid's discount", "ent_kup='', ent_dsc=0, ent_dsctab=1", 'P', "0", "10|1|7"},
+        {"a service", "ent_kup='', ent_dsc=0, ent_dsctab=0", 'S', "0", "25|0|0"},
+        {"a line with a price", "ent_kup='PV2', ent_dsc=0, ent_dsctab=0", 'P', "10", "10|0|0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql(std::string("UPDATE ent_c_ent SET ") + c.customer + " WHERE rfi=" + Id(m_world.customer));
+        const unsigned long delivery = Document(deliveries, etCustomer, {}, Kept::final, [&](CKelmDoc& doc) {
+            EXPECT_TRUE(doc.AddLine(c.kind, c.kind == 'P' ? m_world.article : m_world.service, nullptr, "",
+                                    CDecimal(2), CDecimal(c.price), CDecimal(), CDecimal(23), false))
+                << Errors();
+        });
+        CgiBrowser browser = Editor();
+        const unsigned long copy = Begin(browser, m_world.invoiceSeries, "&nOrgRFI=" + Id(delivery));
+        EXPECT_EQ(One("SELECT CONCAT(CAST(dit_up AS DOUBLE), '|', dit_s_taxinc, '|', CAST(dit_dsc1 AS DOUBLE)) FROM "
+                      "doc_c_dit WHERE dit_dhd=" + Id(copy)),
+                  c.line);
+    }
+}
+
+// A fiscal line whose rate asks for the legal reason of its exemption shows a reason input under it;
+// the reason typed there lets the final save through and stays with the line.
+TEST_F(DocEdit, ExemptLinesAskForTheirReason)
+{
+    Sql("UPDATE doc_taxes SET tax_s_rsn='1' WHERE tax=0");
+    CgiBrowser browser = Editor();
+    const unsigned long copy = Begin(browser, m_world.invoiceSeries);
+    Post(browser, {{"ent_id", "C1"}});
+    AddByCode(browser, "A1", "2", "10", {{"dit_tax", "23"}});
+    AddByCode(browser, "A1", "1", "10", {{"dit_tax", "0"}});
+    const std::string taxed = One("SELECT MIN(rfi) FROM doc_c_dit WHERE dit_dhd=" + Id(copy));
+    const std::string exempt = One("SELECT MAX(rfi) FROM doc_c_dit WHERE dit_dhd=" + Id(copy));
+    ASSERT_EQ(One("SELECT CAST(dit_tax AS DOUBLE) FROM doc_c_dit WHERE rfi=" + exempt), "0");
+
+    const BrowserAnswer page = Post(browser, {});
+    EXPECT_NE(page.body.find("ditRFI=" + exempt + ">"), std::string::npos) << Warnings(page);
+    EXPECT_NE(page.body.find("name=\"dci_reason_" + exempt + "\""), std::string::npos);
+    EXPECT_EQ(page.body.find("name=\"dci_reason_" + taxed + "\""), std::string::npos) << "23 % asks for none";
+
+    const BrowserAnswer refused = Post(browser, {{"aSave", "1"}});
+    EXPECT_NE(Host(refused).find("stt=201"), std::string::npos) << Host(refused);
+    EXPECT_NE(refused.body.find("Missing reason for VAT exception"), std::string::npos) << Warnings(refused);
+    const BrowserAnswer saved = Post(browser, {{"aSave", "1"}, {"dci_reason_" + exempt, "Artigo 9.o do CIVA"}});
+    EXPECT_EQ(Host(saved).substr(0, 15), "shown=1 stt=110") << Warnings(saved);
+    EXPECT_EQ(One("SELECT dci_reason FROM doc_c_dci WHERE dci_type='F' AND dci_dit IN (SELECT rfi FROM doc_c_dit "
+                  "WHERE dit_dhd=(SELECT MAX(rfi) FROM doc_c_dhd WHERE dhd_s_tmp='0'))"),
+              "Artigo 9.o do CIVA");
+}
+
+// A supplier's number typed on a new purchase reaches the working copy; it is reported when a final
+// document of that supplier in the series has it, not when only a draft has it.
+TEST_F(DocEdit, SupplierNumberAlreadyUsed)
+{
+    m_side = "s";
+    const unsigned long final = Document(m_world.purchaseSeries, etSupplier, {"1"});
+    const unsigned long draft = Document(m_world.purchaseSeries, etSupplier, {"1"}, Kept::draft);
+    Sql("UPDATE doc_s_dhd SET dhd_sqno=LPAD('4711', 15, ' ') WHERE rfi=" + Id(final));
+    Sql("UPDATE doc_s_dhd SET dhd_sqno=LPAD('4712', 15, ' ') WHERE rfi=" + Id(draft));
+    struct {
+        const char* number;
+        bool reported;
+    } cases[] = {{"4711", true}, {"4712", false}, {"47'11\\", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        CgiBrowser browser = Editor();
+        const unsigned long copy = Begin(browser, m_world.purchaseSeries);
+        Post(browser, {{"ent_id", "F1"}});
+        const BrowserAnswer page = Post(browser, {{"bFmDoc", "1"}, {"dhd_sqno", c.number}});
+        EXPECT_EQ(One("SELECT TRIM(dhd_sqno) FROM doc_s_dhd WHERE rfi=" + Id(copy)), c.number);
+        EXPECT_EQ(page.body.find("Number already exists") != std::string::npos, c.reported) << Warnings(page);
+    }
+}
+
 // On a receipt's lines a discount and an amount exclude each other: the one typed last stays and the
 // other follows from it, and every line is stored at once.
 TEST_F(DocEdit, ReceiptLinesTakeADiscountOrAnAmount)
@@ -290,6 +386,34 @@ TEST_F(DocEdit, AutomaticPrintAfterTheSave)
             EXPECT_NE(saved.body.find("docPrintRFI="), std::string::npos);
         }
     }
+}
+
+// A final save in a series of the payment gateway asks the gateway for a reference once; the same
+// post again asks nothing.
+TEST_F(DocEdit, GatewaySeriesAsksForOneReference)
+{
+    const std::string key = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+    setenv(kSecretKeySetting, key.c_str(), 1);
+    CEasypayGatewayConfig config;
+    ASSERT_TRUE(config.RowLoad(1UL) && config.RowModify() && config.Set("epc_authcode", "Segredo") &&
+                config.Set("epc_cin", "CIN7") && config.Set("epc_user", "USER7") && config.RowSave())
+        << Errors();
+    unsetenv(kSecretKeySetting);
+    CompanyProfile.Set("enable_epg", "1");
+    ASSERT_TRUE(CompanyProfile.Save());
+    LoopbackGateway gateway(Http("200 OK", Reply("10611", "123456789")));
+    Sql("UPDATE easypay_config SET epc_apiurl='" + gateway.Address() + "' WHERE rfi=1");
+    Sql("UPDATE doc_series SET ser_c_mnu_u='2' WHERE rfi=" + Id(m_world.invoiceSeries));
+
+    CgiBrowser browser = Editor();
+    browser.SetEnvironment(kSecretKeySetting, key);
+    InvoiceCopy(browser);
+    const BrowserAnswer saved = Post(browser, {{"aSave", "1"}});
+    EXPECT_EQ(Host(saved).substr(0, 15), "shown=1 stt=110") << Warnings(saved);
+    EXPECT_EQ(gateway.Requests(), 1);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM easypay_paymtgw"), "1") << Warnings(saved);
+    browser.Repost();
+    EXPECT_EQ(gateway.Requests(), 1) << "the repeated post saves nothing and asks nothing";
 }
 
 // The header discount is refused above 100; the currency stays while the document has a total.

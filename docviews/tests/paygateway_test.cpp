@@ -3,6 +3,8 @@
 // and nothing stored; and the "paymtgw" variable printed, on screen and for suppliers.
 #include "print_world.h"
 
+#include "loopback_gateway.h"
+
 #include "appstatus.h"
 #include "cgi_output.h"
 #include "errors.h"
@@ -12,117 +14,18 @@
 #include "sysconfig.h"
 #include "test_text.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
+using gateway_test::Http;
+using gateway_test::LoopbackGateway;
+using gateway_test::Reply;
 using print_test::PrintTest;
 
 std::string T(const char* key) { return qvString2(nullptr, key); }
-
-// A gateway on a loopback port that answers one request with a fixed reply and keeps the body posted.
-// Its thread waits in accept; a server that never gets a request is shut down by the destructor.
-class LoopbackGateway {
-public:
-    explicit LoopbackGateway(std::string reply) : m_reply(std::move(reply))
-    {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(m_listener, 1) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~LoopbackGateway()
-    {
-        shutdown(m_listener, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
-        close(m_listener);
-    }
-    std::string Address() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/gateway"; }
-    // The body of the request once it was answered; "" when none came.
-    std::string Body()
-    {
-        if (m_requests == 0)
-            return "";
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_body;
-    }
-    int Requests() const { return m_requests; }
-
-private:
-    void Serve()
-    {
-        const int client = accept(m_listener, nullptr, nullptr);
-        if (client < 0)
-            return;
-        ++m_requests;
-        std::string request;
-        char buffer[4096];
-        size_t length = std::string::npos;
-        for (;;) {
-            const size_t end = request.find("\r\n\r\n");
-            if (end != std::string::npos) {
-                if (length == std::string::npos) {
-                    const size_t at = request.find("Content-Length: ");
-                    length = at == std::string::npos ? 0 : std::strtoul(request.c_str() + at + 16, nullptr, 10);
-                }
-                if (request.size() >= end + 4 + length) {
-                    m_body = request.substr(end + 4, length);
-                    break;
-                }
-            }
-            const ssize_t n = recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            request.append(buffer, static_cast<size_t>(n));
-        }
-        size_t sent = 0;
-        while (sent < m_reply.size()) {
-            const ssize_t n = send(client, m_reply.data() + sent, m_reply.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            sent += static_cast<size_t>(n);
-        }
-        close(client);
-    }
-
-    std::string m_reply;
-    int m_listener = -1;
-    int m_port = 0;
-    std::thread m_thread;
-    std::atomic<int> m_requests{0};
-    std::string m_body;
-};
-
-std::string Http(const std::string& status, const std::string& body)
-{
-    return "HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
-}
-
-std::string Reply(const std::string& entity, const std::string& reference)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><getautoMB><ep_status>ok0</ep_status>"
-           "<ep_message>new reference</ep_message><ep_cin>CIN7</ep_cin><ep_user>USER7</ep_user><ep_entity>" +
-           entity + "</ep_entity><ep_reference>" + reference +
-           "</ep_reference><ep_value>24.6</ep_value><ep_link>https://gateway.example/r?x=1</ep_link></getautoMB>";
-}
 
 class Gateway : public PrintTest {
 protected:
