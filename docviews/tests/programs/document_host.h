@@ -1,10 +1,14 @@
 #pragma once
 // What the document screens' test programs share: a program object in the documents module that
 // needs no sign-in, and the start of a request in a day-first company whose documents are in
-// Portuguese, on the customer side of the documents area, with the first user signed in.
+// Portuguese, on the customer side of the documents area, with the first user signed in; the
+// document tables of a company laid out in its database, and final documents made in it as the
+// record screen makes them.
 
 #include "basicapp.h"
 #include "kelmmodule.h"
+
+#include "doc_lib.h"
 
 #include "addresses.h"
 #include "articles.h"
@@ -30,6 +34,7 @@
 
 #include "test_page_host.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,4 +106,25 @@ inline bool LayOutDocumentTables()
         if (!table->CheckSQLTable())
             return false;
     return true;
+}
+
+// A final document made as the record screen makes one: a new working copy of `series` for `party`,
+// given its lines by `lines`, totalled and stored; then loaded again, totalled and saved final
+// (numbered, stored with its tax lines, signed when its kind is). Answers the final document's record
+// number; 0 when a step failed (the error list tells why).
+inline unsigned long SaveFinalDocument(EntTypeEnum side, unsigned long series, unsigned long party,
+                                       const std::function<bool(CKelmDoc&)>& lines)
+{
+    unsigned long copy = 0;
+    {
+        CKelmDoc doc(side);
+        doc.NewDoc();
+        if (!doc.SetDocStatusAndSeries(0, series, 0, nullptr) || !doc.SetDocEntity(party) || !lines(doc) ||
+            !doc.Totalize() || !doc.StoreDoc(CKelmDoc::editTemporary, false))
+            return 0;
+        copy = doc.GetRFI();
+    }
+    CKelmDoc doc(side);
+    doc.SetModifying(true);
+    return doc.LoadTemporary(copy) && doc.Totalize() && doc.SaveDocumentFinal() ? doc.GetRFI() : 0;
 }
