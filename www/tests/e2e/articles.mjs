@@ -13,10 +13,14 @@ await withBrowser(async (context) => {
   // The label printer's control, as the page would carry it: it records what it is handed.
   await context.addInitScript(() => {
     document.addEventListener('DOMContentLoaded', () => {
-      const control = document.createElement('div');
-      control.id = 'ctrl1';
+      // The page carries the element (the customer display's); the stub gives it the method.
+      let control = document.getElementById('ctrl1');
+      if (!control) {
+        control = document.createElement('div');
+        control.id = 'ctrl1';
+        document.body.appendChild(control);
+      }
       control.WriteControlFile = (name, text) => { window.qvWritten = { name, text }; };
-      document.body.appendChild(control);
     });
   });
   const page = await watchedPage(context);
@@ -58,7 +62,8 @@ await withBrowser(async (context) => {
   check(await value('kit_bc1') === "Q'1", `the code arrives as stored (${await value('kit_bc1')})`);
   const descr = await value('dit_descr');
   check(descr === 'Nut "6" O\'Brien </script><b>x', `the description arrives as stored (${descr})`);
-  check(await value('dit_unit') === 'KG' && await value('dit_tax') === '13.00000' && await value('dit_tax2') === '1.50000',
+  // The two tax values are numbers of the call.
+  check(await value('dit_unit') === 'KG' && await value('dit_tax') === '13' && await value('dit_tax2') === '1.5',
     `the unit and taxes arrive (${await value('dit_unit')} ${await value('dit_tax')} ${await value('dit_tax2')})`);
   check(await page.locator('b').filter({ hasText: 'x' }).count() === 0, 'the markup ran nowhere');
   noProblemsButMissingIcons(page, 'the opener');
@@ -69,8 +74,11 @@ await withBrowser(async (context) => {
   await page.selectOption('select[name=price_list2]', 'PV1');
   await page.selectOption('select[name=bc_label]', '514');
   await Promise.all([page.waitForNavigation(), page.locator('input[name=aContinue]').first().click()]);
+  check(await page.locator('#bc_num1').count() === 1, 'the label list offers A1');
   await page.fill('#bc_num1', '3');
   await Promise.all([page.waitForNavigation(), page.locator('[name=aPrint_Labels]').first().click()]);
+  const hidden = await page.locator('#barcodeprint1').count();
+  check(hidden === 1, 'the control file is in the page');
   await page.waitForFunction(() => window.qvWritten);
   const written = await page.evaluate(() => window.qvWritten);
   const record = 'kit_id\tA1\nkit_fam\t\nkit_subfam\t\nkit_descr\tBolt\nkit_descr2\t\nkit_nomen\t\nkup_cur\tEUR\n' +
