@@ -87,12 +87,13 @@ protected:
                     "FROM stk_prices WHERE kup_id='Z1'");
     }
     // A user of privilege profile 2 with the two articles rights given ("p_a_v, p_a_e" ...), signed in
-    // on m_clerk, which the helpers then use.
-    void SignInClerk(const std::string& rights)
+    // on m_clerk, which the helpers then use; bound to the price list of that record number (0 none).
+    void SignInClerk(const std::string& rights, int priceList = 0)
     {
         Sql("INSERT INTO sys_priv (rfi, pri_priv, p_admin, " + rights + ") VALUES (2, 'Clerk', '0', '1', '1')");
         Sql("INSERT INTO sys_users (usr_code, usr_name, usr_priv, usr_disabled, usr_pw) VALUES ('clerk', 'Clerk', 2, "
             "'0', '" + FWEncrypt("clerk-Pw-1") + "')");
+        Sql("UPDATE sys_users SET usr_kup=" + std::to_string(priceList) + " WHERE usr_code='clerk'");
         SignIn(m_clerk, "clerk", "clerk-Pw-1");
         m_active = &m_clerk;
     }
@@ -164,6 +165,19 @@ TEST_F(ArticlesRoad, TheListingShowsEveryPriceListDefaultFirstAndDownloadsItsWor
     EXPECT_NE(sheet.body.find("(Z1)\";\"Price (A2)\";"), std::string::npos) << sheet.body;
     EXPECT_NE(sheet.body.find("\"123\";"), std::string::npos);
     EXPECT_NE(sheet.body.find("\"10.00\";\"12.00\";"), std::string::npos);
+}
+
+TEST_F(ArticlesRoad, AUserBoundToOnePriceListSeesAndDownloadsThatListAlone)
+{
+    SignInClerk("p_a_v, p_a_e", 2);
+    const BrowserAnswer listing = Report("11");
+    EXPECT_NE(listing.body.find("A2 (USD)"), std::string::npos) << listing.body;
+    EXPECT_EQ(listing.body.find("Z1 (EUR)"), std::string::npos);
+    const BrowserAnswer sheet = m_clerk.Get("print=1&download=1&expcsv=0");
+    EXPECT_NE(sheet.body.find("\"Price (A2)\";\"Discount"), std::string::npos) << sheet.body;
+    EXPECT_EQ(sheet.body.find("(Z1)"), std::string::npos);
+    EXPECT_NE(sheet.body.find("\"12.00\";"), std::string::npos);
+    EXPECT_EQ(sheet.body.find("\"10.00\";"), std::string::npos);
 }
 
 TEST_F(ArticlesRoad, TheDispatcherRunsOnlyOfferedCodes)
