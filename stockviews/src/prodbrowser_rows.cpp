@@ -173,14 +173,24 @@ void CProdBrowser::DataRow()
         ItemLinkEnd();
         cgiouts("</td>");
     }
+    const bool priceList = !compact && (m_nReport == 232 || m_nReport == 235);
     Cell("LstDat", false);
     ItemLinkBegin(m_item);
+    if (priceList && m_bFamilyInDescr) {
+        cgiData(m_kit.kit_fam);
+        cgiouts(" : ");
+    }
     cgiData(m_kit.kit_descr);
     if (*m_kit.kit_descr2) {
         cgiouts("&nbsp;");
         cgiData(m_kit.kit_descr2);
     }
     ItemLinkEnd();
+    if (priceList && m_nReport == 235 && *m_kit.kit_obs) {
+        cgiouts("<br><p class=\"obs\">");
+        cgiData(m_kit.kit_obs);
+        cgiouts("</p>");
+    }
     cgiouts("</td>");
     if (compact) {
         cgiouts("</tr>");

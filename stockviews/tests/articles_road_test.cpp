@@ -180,6 +180,15 @@ TEST_F(ArticlesRoad, AUserBoundToOnePriceListSeesAndDownloadsThatListAlone)
     EXPECT_EQ(sheet.body.find("\"10.00\";"), std::string::npos);
 }
 
+TEST_F(ArticlesRoad, TheLongPriceListShowsTheNotesAsText)
+{
+    Sql("UPDATE stk_item SET kit_obs='Keep <dry>' WHERE rfi=1");
+    const BrowserAnswer list = Report("235", "Z1");
+    EXPECT_EQ(RowLinks(list.body), "1 4") << list.body;   // the articles with a Z1 price
+    EXPECT_NE(list.body.find("<p class=\"obs\">Keep &lt;dry&gt;</p>"), std::string::npos) << list.body;
+    EXPECT_EQ(RowLinks(Report("232", "A2").body), "1");
+}
+
 TEST_F(ArticlesRoad, TheDispatcherRunsOnlyOfferedCodes)
 {
     const struct {
