@@ -104,6 +104,12 @@ protected:
     void AddControlRecord();
     void LabelCell();
     void HandOverControlFile();
+    // The rows both pickers share (artpickers.h): the title row up to the description, a row's code and
+    // description cells, its stock cell ("&nbsp;" for 0) that ends the row, and the end of the table.
+    void PickerTitle(unsigned span);
+    void PickerRow();
+    void PickerStockCell(const CDecimal& stock);
+    unsigned PickerEnd();
     bool ItemInUse();
 
     bool m_bFamily = false;

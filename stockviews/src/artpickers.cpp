@@ -86,6 +86,52 @@ void Description(const kit_stru& kit, bool familyFirst)
 
 }  // namespace
 
+// ---- The rows both pickers share ----------------------------------------------------------------------------
+
+void CProdBrowser::PickerTitle(unsigned span)
+{
+    m_nRow = 0;
+    Listing().ListingBegin();
+    cgiout("<table class=\"iLst\" width=\"100%%\"><tr><td class=\"LstHd\" colspan=\"%u\">", span);
+    PrintListTitleAndControls(__FILE__, __LINE__);
+    cgiouts("</td></tr><tr>");
+    TitleCell(m_item, "kit_id", false);
+    TitleCell(m_item, "kit_descr", false);
+}
+
+void CProdBrowser::PickerRow()
+{
+    ++m_nRow;
+    cgiout("<tr class=\"ln%u\"><td class=\"LstDat\">", m_nRow % 2);
+    ItemLinkBegin(m_item);
+    cgiData(m_kit.kit_id);
+    ItemLinkEnd();
+    cgiouts("</td><td class=\"LstDat\">");
+    ItemLinkBegin(m_item);
+    Description(m_kit, m_bFamilyInDescr && !m_bFamily);
+    ItemLinkEnd();
+    cgiouts("</td>");
+}
+
+void CProdBrowser::PickerStockCell(const CDecimal& stock)
+{
+    cgiouts("<td class=\"LstDat\" align=\"right\">");
+    ItemLinkBegin(m_item);
+    if (stock.IsEqual(CDecimal(), 6))
+        cgiouts("&nbsp;");
+    else
+        cgiData(stock.ToString(-1));
+    ItemLinkEnd();
+    cgiouts("</td></tr>");
+}
+
+unsigned CProdBrowser::PickerEnd()
+{
+    cgiouts("</table>");
+    Listing().ListingEnd(m_State.GetRowMax(), false);
+    return 0;
+}
+
 // ---- CArticleSearch ----------------------------------------------------------------------------------------
 
 CArticleSearch::CArticleSearch()
@@ -131,12 +177,7 @@ bool CArticleSearch::CursorFetch(bool)
 unsigned CArticleSearch::ListRow(unsigned code)
 {
     if (code == lrTitle) {
-        Listing().ListingBegin();
-        cgiouts("<table class=\"iLst\" width=\"100%\"><tr><td class=\"LstHd\" colspan=\"4\">");
-        PrintListTitleAndControls(__FILE__, __LINE__);
-        cgiouts("</td></tr><tr>");
-        TitleCell(m_item, "kit_id", false);
-        TitleCell(m_item, "kit_descr", false);
+        PickerTitle(4);
         if (!NoSeePrices())
             TitleCell(m_item, "kit_up", true);
         if (m_nDocWarehouse != 0)
@@ -145,26 +186,13 @@ unsigned CArticleSearch::ListRow(unsigned code)
         else
             TitleCell(m_item, "kit_stock", true);
         cgiouts("</tr>");
-        m_nRow = 0;
         return 0;
     }
-    if (code == lrEnd) {
-        cgiouts("</table>");
-        Listing().ListingEnd(m_State.GetRowMax(), false);
-        return 0;
-    }
+    if (code == lrEnd)
+        return PickerEnd();
     if (code != lrData)
         return code == lrSkipped ? 1 : 0;
-    ++m_nRow;
-    cgiout("<tr class=\"ln%u\"><td class=\"LstDat\">", m_nRow % 2);
-    ItemLinkBegin(m_item);
-    cgiData(m_kit.kit_id);
-    ItemLinkEnd();
-    cgiouts("</td><td class=\"LstDat\">");
-    ItemLinkBegin(m_item);
-    Description(m_kit, m_bFamilyInDescr && !m_bFamily);
-    ItemLinkEnd();
-    cgiouts("</td>");
+    PickerRow();
     if (!NoSeePrices())
         PriceCell();
     CDecimal stock = m_kit.kit_stock;
@@ -173,14 +201,7 @@ unsigned CArticleSearch::ListRow(unsigned code)
         if (m_whStock.RowLoad(strfmt("kwi_kit=%lu AND kwi_kwh=%ld", m_kit.rfi, m_nDocWarehouse)))
             stock = m_whStock.GetQty("kwi_stock");
     }
-    cgiouts("<td class=\"LstDat\" align=\"right\">");
-    ItemLinkBegin(m_item);
-    if (stock.IsEqual(CDecimal(), 6))
-        cgiouts("&nbsp;");
-    else
-        cgiData(stock.ToString(-1));
-    ItemLinkEnd();
-    cgiouts("</td></tr>");
+    PickerStockCell(stock);
     return 1;
 }
 
@@ -247,41 +268,17 @@ bool CProductSearch::CursorFetch(bool)
 unsigned CProductSearch::ListRow(unsigned code)
 {
     if (code == lrTitle) {
-        Listing().ListingBegin();
-        cgiouts("<table class=\"iLst\" width=\"100%\"><tr><td class=\"LstHd\" colspan=\"3\">");
-        PrintListTitleAndControls(__FILE__, __LINE__);
-        cgiouts("</td></tr><tr>");
-        TitleCell(m_item, "kit_id", false);
-        TitleCell(m_item, "kit_descr", false);
+        PickerTitle(3);
         TitleCell(m_item, "kit_stock", true);
         cgiouts("</tr>");
-        m_nRow = 0;
         return 0;
     }
-    if (code == lrEnd) {
-        cgiouts("</table>");
-        Listing().ListingEnd(m_State.GetRowMax(), false);
-        return 0;
-    }
+    if (code == lrEnd)
+        return PickerEnd();
     if (code != lrData)
         return code == lrSkipped ? 1 : 0;
-    ++m_nRow;
-    cgiout("<tr class=\"ln%u\"><td class=\"LstDat\">", m_nRow % 2);
-    ItemLinkBegin(m_item);
-    cgiData(m_kit.kit_id);
-    ItemLinkEnd();
-    cgiouts("</td><td class=\"LstDat\">");
-    ItemLinkBegin(m_item);
-    Description(m_kit, m_bFamilyInDescr && !m_bFamily);
-    ItemLinkEnd();
-    cgiouts("</td><td class=\"LstDat\" align=\"right\">");
-    ItemLinkBegin(m_item);
-    if (m_kit.kit_stock.IsEqual(CDecimal(), 6))
-        cgiouts("&nbsp;");
-    else
-        cgiData(m_kit.kit_stock.ToString(-1));
-    ItemLinkEnd();
-    cgiouts("</td></tr>");
+    PickerRow();
+    PickerStockCell(m_kit.kit_stock);
     return 1;
 }
 
