@@ -1,0 +1,174 @@
+#pragma once
+// The articles module: its dispatcher, its home page and the article (or family) list.
+//
+// One list screen, CProdBrowser, serves the recent list of the home page, the result of the home
+// page's search and the simple reports of the module (stockreports.h: 11, 113, 232, 235, 111, 112).
+// Articles and families are rows of stk_item (kit_type "R" / "F"); the family flag of the list
+// picks one kind.
+//
+// The list state "PBrw:stt" (a CState under "PBrw"):
+//   0    the home page (search form, recent list, report chooser)
+//   101  the recent list of the home page
+//   102  the result of a search (profile values "_lSearch_for", "_lSearch_in"; report code 11)
+//   201  a new record was asked for (the record screen takes over)
+//   502  a report (profile value "_lReport"; title in the session value "RepTitle")
+// Search, Continue and New move it in Manager; a request for the home page resets it.
+//
+// Profiles: Manager selects the section "KFAM" (families) or "K" (articles) of the user and company
+// profiles before anything else, so the module keeps its criteria apart from other modules.
+//
+// Searches: the typed text reaches SQL only escaped; each form of it (as typed with "*" as the
+// wildcard, the exact text after a leading "=", the code form right-aligned in 15 characters) is
+// derived from the typed text and escaped on its own (ArticleSearchCondition).
+//
+// Report 112 (free items) deletes the ticked articles that no stock move or document line of
+// type 'P' uses, each with its prices (stk_prices) and warehouse rows (stk_wh_stt) in one
+// transaction; it needs the delete right of the articles area and the page's pending action
+// number. Report 113 (price editing) changes prices only with the edit right and the pending action
+// number; its percentage p gives price × (100 + p) / 100 when negative, price / (1 − p / 100) when
+// positive (p percent of the new price is margin), and 100 leaves the price as it is; a source list's
+// price is converted from its row's currency into the edited row's.
+//
+// Labels (report 111): the list asks a count per article ("bc_num<record>", 0 to 9999). "_aPrint_Labels"
+// keeps the counts in sys_batch (sid, id = the article's record number, intval = the count) for the
+// session, draws the sheet of "bc_label" (rows × 256 + labels per row; at most 33 rows; a zero part
+// means no sheet) and hands the control file "barcodeprint.txt" to the page: per label 16 lines
+// "column<TAB>value" (kit_id, kit_fam, kit_subfam, kit_descr, kit_descr2, kit_nomen, kup_cur, kup_up,
+// kit_tax, kit_unit, kit_bc1, kit_bc2, kit_obs, kit_i_days, kit_o_days, kit_i_qtmin) and an empty line,
+// in the hidden field "barcodeprint1" and to WriteControlFile of the element "ctrl1" when it has one.
+// Its print request ("aPrint_Labels=1") draws the sheet again from sys_batch.
+//
+// Downloads ("print=1&download=1&expcsv=0"): the worksheet, one ";"-terminated quoted field per
+// column and "\r\n" per line, the price lists of the user ("uprices") in header and rows alike.
+
+#include "articles.h"
+#include "listing.h"
+#include "prices.h"
+
+#include "datetime.h"
+#include "decimal.h"
+#include "forms.h"
+#include "kstring.h"
+#include "mydb.h"
+
+#include <memory>
+#include <string>
+
+class CSelAttrs;
+
+class CProdBrowser : public CKELMBrowser {
+public:
+    CProdBrowser();
+    ~CProdBrowser() override;
+
+    void SetFamily(bool family);
+    bool IsFamily() const { return m_bFamily; }
+    static void SetOrderByID(bool byId) { m_bOrderByID = byId; }
+    // The module for one request; always true.
+    bool Manager();
+
+    bool CursorOpen() override;
+    bool CursorFetch(bool skip) override;
+    void CursorClose() override;
+    void DrawCommands(modeType mode) override;
+    unsigned ListRow(unsigned code) override;
+    bool NoRecordsMessage() override;
+    void PrepareReport() override;
+
+    // The link of a row's cells to the record screen, and its end; the pickers write their own.
+    virtual void ItemLinkBegin(CStockItem& item);
+    virtual void ItemLinkEnd();
+
+    void SetReport(unsigned code) { m_nReport = code; }
+    unsigned GetReport() const { return m_nReport; }
+    // The compact recent list of the home page (21 rows, no toolbar, no paging).
+    void SetHomeList(bool on) { m_bHomeList = on; }
+    CStockItem& Item() { return m_item; }
+
+    static bool m_bOrderByID;
+
+protected:
+    bool Compact();
+    bool ReportState();
+    bool LoadPriceLists();
+    void TitleRow();
+    void DataRow();
+    void DownloadRow(unsigned code);
+    void PriceCell(size_t list);
+    bool DeleteFreeItem();
+    void ReadPriceUpdate();
+    void EditPrice(size_t list);
+    void PriceEditBlock(size_t list);
+    void ReadLabelLayout();
+    unsigned LabelRow(unsigned code);
+    void AddControlRecord();
+    void LabelCell();
+    void HandOverControlFile();
+    // The rows both pickers share (artpickers.h): the title row up to the description, a row's code and
+    // description cells, its stock cell ("&nbsp;" for 0) that ends the row, and the end of the table.
+    void PickerTitle(unsigned span);
+    void PickerRow();
+    void PickerStockCell(const CDecimal& stock);
+    unsigned PickerEnd();
+    bool ItemInUse();
+
+    bool m_bFamily = false;
+    bool m_bFamilyInDescr = false;
+    bool m_bExportLayout = false;
+    CMyDB m_dbItems;                                  // the list's cursor streams on a connection of its own
+    CStockItem m_item;
+    CMyDB m_db;
+    CItemPrice m_price;
+    CItemPrice m_srcPrice;
+    std::string m_sTitle;
+    std::string m_sPriceList = "*";
+    CMyDateTime m_dtFrom{0u};
+    CMyDateTime m_dtTo{0u};
+    std::unique_ptr<CSelAttrs> m_pSelAttrs;
+    bool m_bPrintLabels = false;
+    CMyDB m_db2;
+    CItemPriceList m_priceLists;
+    StringArray m_asListIDs;
+    StringArray m_asListRFIs;
+    StringArray m_asListCurrencies;
+    std::string m_sUpdateList;
+    std::string m_sSourceList;
+    CDecimal m_updateFactor;
+    bool m_bEditPrices = false;
+    unsigned m_nReport = 11;
+    bool m_bThousands = false;
+    std::string m_sCurrency;
+    kit_stru m_kit{};
+    bool m_bHomeList = false;
+    bool m_bDeleting = false;
+    bool m_bUpdating = false;
+    unsigned m_nRow = 0;
+    unsigned m_nLabelRows = 0;
+    unsigned m_nLabelCols = 0;
+    unsigned m_nLabelCount = 0;
+    std::string m_sBarcodeFont;
+    std::string m_sControlFile;                       // "barcodeprint.txt" while it is written
+};
+
+// The search condition of a typed text in the column set `searchIn` ("_sAll" or "", "_sID",
+// "_sFamily", "_sDescription", "_sBar_Codes", "_sUnit", "_sCategory"): "" for an empty text.
+// `join` is set when the condition names dct_id (the discount categories must be joined).
+std::string ArticleSearchCondition(const std::string& typed, const std::string& searchIn, bool& join);
+
+// The home page of the articles (or families) module.
+class CProdControl : public CQuorinForm {
+public:
+    CProdControl() = default;
+
+    // The list's article table; the family flag follows its kind letter.
+    void SetKit(CStockItem* item);
+    void SetFamily(bool family) { m_bFamily = family; }
+    bool IsFamily() const { return m_bFamily; }
+    void Run();
+    // The search form in a block "EntSearch"; without `home` the order-by-code box and no "New".
+    void DoSearchForm(bool home);
+
+private:
+    bool m_bFamily = false;
+    CStockItem* m_pItem = nullptr;                    // not owned; may be null
+};

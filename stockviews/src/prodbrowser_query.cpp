@@ -1,0 +1,307 @@
+// The queries of the article list: the recent list, the search of the home page and the criteria
+// of the reports; and the rows each of them skips.
+#include "prodbrowser.h"
+
+#include "screenkit.h"
+#include "topmenu.h"
+
+#include "appstatus.h"
+#include "cgi_output.h"
+#include "dbcolumns.h"
+#include "errors.h"
+#include "kstring.h"
+#include "params.h"
+#include "resources.h"
+#include "session.h"
+#include "sysconfig.h"
+#include "users.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The widest article code: a code made of digits is stored right-aligned in it.
+constexpr int kCodeWidth = 15;
+
+std::string Escaped(const std::string& text)
+{
+    std::string escaped = text;
+    SearchToWildChars(escaped);
+    return escaped;
+}
+
+// The text for a LIKE pattern: a typed backslash stays a backslash (LIKE would take it as its escape
+// character and drop it).
+std::string LikeText(const std::string& typed)
+{
+    std::string text;
+    for (char c : typed) {
+        if (c == '\\')
+            text += '\\';
+        text += c;
+    }
+    return text;
+}
+
+// LikeText with "*" as the wildcard, escaped for SQL.
+std::string LikeForm(const std::string& typed, bool& wildcard)
+{
+    std::string pattern = LikeText(typed);
+    wildcard = SearchToWildChars(pattern);
+    return pattern;
+}
+
+// "(a LIKE 'p' OR b LIKE 'p' ...)".
+std::string AnyLike(const std::vector<const char*>& columns, const std::string& pattern)
+{
+    std::string condition = "(";
+    for (const char* column : columns) {
+        if (condition.size() > 1)
+            condition += " OR ";
+        condition += std::string(column) + " LIKE '" + pattern + "'";
+    }
+    return condition + ")";
+}
+
+std::string AnyEqual(const std::vector<const char*>& columns, const std::string& value)
+{
+    std::string condition = "(";
+    for (const char* column : columns) {
+        if (condition.size() > 1)
+            condition += " OR ";
+        condition += std::string(column) + "='" + value + "'";
+    }
+    return condition + ")";
+}
+
+void Append(std::string& condition, const std::string& part)
+{
+    if (part.empty())
+        return;
+    if (!condition.empty())
+        condition += " AND ";
+    condition += part;
+}
+
+// A report criterion of the user profile, escaped with "*" as the wildcard; "" when it selects
+// everything (empty or "*").
+std::string Criterion(const char* name, bool& wildcard)
+{
+    const std::string value = LikeForm(GetProfileDft(name), wildcard);
+    return value == "%" ? "" : value;
+}
+
+}  // namespace
+
+std::string ArticleSearchCondition(const std::string& typed, const std::string& searchIn, bool& join)
+{
+    join = false;
+    std::string raw = typed;
+    const bool exact = !raw.empty() && raw[0] == '=';
+    if (exact)
+        raw.erase(0, 1);
+    if (raw.empty())
+        return "";
+    bool wildcard = false;
+    const std::string wild = LikeForm(raw, wildcard);
+    // Every comparison of the quick search is a LIKE.
+    const std::string likeRaw = LikeText(raw);
+    if (searchIn.empty() || searchIn == "_sAll") {
+        std::string condition;
+        BuildArticleSearch(condition, join, likeRaw.c_str(), exact);
+        return condition;
+    }
+    const std::string text = Escaped(raw);   // for the equality tests
+    // The code form: a text that could be a code is right-aligned as the stored codes are.
+    const std::string code = raw.size() <= static_cast<size_t>(kCodeWidth)
+                                 ? Escaped(AdjustedCode(raw.c_str(), kCodeWidth)) : text;
+    const std::string contains = "%" + wild + "%";
+    if (searchIn == "_sID") {
+        if (wildcard)
+            return AnyLike({"kit_id"}, wild);
+        if (exact)
+            return AnyEqual({"kit_id"}, code);
+        if (std::isdigit(static_cast<unsigned char>(raw[0])))
+            return AnyLike({"kit_id"}, "% " + wild);
+        return AnyLike({"kit_id"}, contains);
+    }
+    if (searchIn == "_sDescription")
+        return exact ? AnyEqual({"kit_descr", "kit_descr2"}, text) : AnyLike({"kit_descr", "kit_descr2"}, contains);
+    if (searchIn == "_sBar_Codes")
+        return exact ? AnyEqual({"kit_bc1", "kit_bc2"}, text) : AnyLike({"kit_bc1", "kit_bc2"}, contains);
+    if (searchIn == "_sUnit")
+        return exact ? AnyEqual({"kit_unit"}, text) : AnyLike({"kit_unit"}, contains);
+    if (searchIn == "_sCategory") {
+        join = true;
+        return exact ? AnyEqual({"dct_id"}, code) : AnyLike({"dct_id"}, contains);
+    }
+    if (searchIn == "_sFamily") {
+        return exact ? AnyEqual({"kit_fam", "kit_subfam"}, code)
+                     : AnyLike({"kit_fam", "kit_fam_descr", "kit_subfam"}, contains);
+    }
+    // A column set the form does not offer: every column, as "_sAll".
+    std::string condition;
+    BuildArticleSearch(condition, join, likeRaw.c_str(), exact);
+    return condition;
+}
+
+bool CProdBrowser::ReportState() { return m_State.GetState() == modeReport; }
+
+bool CProdBrowser::CursorOpen()
+{
+    PrepareReport();
+    const modeType state = m_State.GetState();
+    if (Compact()) {
+        SetShowRecent(true);
+        SetListAll(true);
+        if (!m_bFamily)
+            return m_item.RSOpenRecent();
+        if (!m_item.RSDeclare(__FILE__, __LINE__))
+            return false;
+        m_item.SetOrderBy("kit_id");
+        return m_item.RSOpen();
+    }
+    if (!m_item.RSDeclare(__FILE__, __LINE__))
+        return false;
+    std::string condition;
+    bool join = false;
+    if (state == modeReport) {
+        m_pSelAttrs = std::make_unique<CSelAttrs>(m_item);
+        if (!m_bFamily)
+            m_pSelAttrs->ListSaveData(modeAdd);
+        const char* listName = m_nReport == 111 ? "price_list2" : "price_list";
+        m_sPriceList = GetProfileDft(listName);
+        if (m_sPriceList.empty())
+            m_sPriceList = "*";
+        if (m_nReport == 111 || m_nReport == 112) {
+            SetListAll(true);
+            cgiHiddenInput("bc_step", "1");
+        }
+        bool wildcard = false;
+        const std::string id = Criterion("match_id", wildcard);
+        if (!id.empty()) {
+            if (!wildcard)
+                Append(condition, "kit_id LIKE '%" + id + "%'");
+            else if (std::isdigit(static_cast<unsigned char>(id[0])))
+                Append(condition, "kit_id LIKE '% " + id + "'");
+            else
+                Append(condition, "kit_id LIKE '" + id + "'");
+        }
+        if (!m_bFamily) {
+            const std::string family = Criterion("fam_sel", wildcard);
+            if (!family.empty())
+                Append(condition, "kit_fam='" + family + "'");
+            const std::string discount = Criterion("disc_sel", wildcard);
+            if (!discount.empty())
+                Append(condition, "kit_dsctab=" + std::to_string(std::atol(discount.c_str())));
+        }
+        const long traceability = GetProfileDftN("sel_sn");
+        if (traceability == 1)
+            Append(condition, "kit_s_sn IN ('1','3')");
+        else if (traceability == 2)
+            Append(condition, "kit_s_sn='2'");
+        const std::string name = Criterion("match_name", wildcard);
+        if (!name.empty()) {
+            const std::string pattern = wildcard ? name : "%" + name + "%";
+            Append(condition, AnyLike({"kit_descr", "kit_descr2"}, pattern));
+        }
+        const std::string keyword = Criterion("keyword_sel", wildcard);
+        if (!keyword.empty())
+            Append(condition, AnyLike({"kit_kwords"}, wildcard ? keyword : "%" + keyword + "%"));
+    } else {
+        condition = ArticleSearchCondition(GetProfileDft("_lSearch_for"), GetProfileDft("_lSearch_in"), join);
+        m_nReport = 11;
+    }
+    if (join)
+        m_item.AddJoin("LEFT OUTER JOIN dsc_cat ON kit_dsctab=dsc_cat.rfi");
+    m_item.SetWhereClause(condition.c_str());
+    m_item.SetOrderBy(m_bOrderByID ? "kit_id" : "kit_descr");
+    const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && m_State.GetRowsPerPage() != 0;
+    m_item.SetSearchLimit(paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0);
+    if (!m_item.RSOpen())
+        return false;
+    m_bEditPrices = state == modeReport && m_nReport == 113;
+    if (!m_bFamily && (m_nReport == 11 || m_nReport == 113)) {
+        if (!LoadPriceLists())
+            return false;
+        ReadPriceUpdate();
+    }
+    return true;
+}
+
+// The price lists shown as columns, the default first; a user bound to one list sees that one only.
+bool CProdBrowser::LoadPriceLists()
+{
+    m_asListIDs.clear();
+    m_asListRFIs.clear();
+    m_asListCurrencies.clear();
+    const unsigned long own = static_cast<unsigned long>(VarGetN("uprices"));
+    std::string query = "SELECT kpl_id, rfi, kpl_cur FROM stk_pricelist";
+    if (own != 0)
+        query += " WHERE rfi=" + std::to_string(own);
+    query += " ORDER BY kpl_s_dft DESC, kpl_id";
+    if (!m_db2.Open("%s", query.c_str()))
+        return false;
+    while (m_db2.Fetch()) {
+        std::string value;
+        m_db2.GetCol(1, value);
+        m_asListIDs.push_back(value);
+        m_db2.GetCol(2, value);
+        m_asListRFIs.push_back(value);
+        m_db2.GetCol(3, value);
+        m_asListCurrencies.push_back(value);
+    }
+    m_db2.Close();
+    return true;
+}
+
+bool CProdBrowser::CursorFetch(bool)
+{
+    while (m_item.RSFetch()) {
+        m_item.GetData(m_kit);
+        if (Compact())
+            return true;
+        if (!m_bFamily && m_pSelAttrs && m_pSelAttrs->Rejected())
+            continue;
+        if (ReportState()) {
+            if ((m_nReport == 111 || m_nReport == 113 || m_nReport == 232 || m_nReport == 235) &&
+                !m_price.LoadPrice(m_kit.rfi, m_sPriceList.c_str()))
+                continue;
+            if (m_nReport == 112 && ItemInUse())
+                continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+void CProdBrowser::CursorClose()
+{
+    m_item.RSClose();
+    m_pSelAttrs.reset();
+}
+
+// A stock move or a document line of type 'P' of the current article; a check that cannot be made
+// counts as a use, so that nothing is offered for deletion on a doubt.
+bool CProdBrowser::ItemInUse()
+{
+    const unsigned long id = m_kit.rfi;
+    bool used = false;
+    for (const char* table : {"stk_mov", "doc_s_dit", "doc_a_dit", "doc_c_dit"}) {
+        if (used)
+            break;
+        if (!m_db2.TableExists("%s", table))
+            continue;
+        const bool moves = table[0] == 's';
+        if (!m_db2.Open(moves ? "SELECT 1 FROM %s WHERE kmv_dit_type='P' AND kmv_kit=%lu LIMIT 1"
+                              : "SELECT 1 FROM %s WHERE dit_type='P' AND dit_itm=%lu LIMIT 1",
+                        table, id))
+            return true;
+        used = m_db2.Fetch();
+        m_db2.Close();
+    }
+    return used;
+}

@@ -1,0 +1,135 @@
+// The dispatcher of the articles module: which screen a request shows, and which report runs.
+#include "prodbrowser.h"
+#include "stockreports.h"
+
+#include "templates.h"
+
+#include "basicapp.h"
+#include "company.h"
+#include "privileges.h"
+
+#include "appcontext.h"
+#include "appstatus.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "errors.h"
+#include "params.h"
+#include "resources.h"
+#include "session.h"
+#include "sysconfig.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char* Text(const char* key) { return qvString2(nullptr, key); }
+
+// The longest search text the form keeps.
+constexpr size_t kSearchTextLength = 60;
+
+// The search form's values into the user profile.
+void StoreSearch()
+{
+    SetProfileDft("_lSearch_for", std::string(GetCGIValue("_lSearch_for")).substr(0, kSearchTextLength).c_str());
+    SetProfileDft("_lSearch_in", GetCGIValue("_lSearch_in"));
+    SetProfileDftN("_lOrder_by_ID", GetFormCheckBoxSingle("_lOrder_by_ID") ? 1 : 0);
+}
+
+// The codes this list answers itself; the others belong to report classes of their own.
+bool ListedHere(unsigned code) { return code == 11 || code == 113 || code == 232 || code == 235 || code == 111 || code == 112; }
+
+}  // namespace
+
+bool CProdBrowser::Manager()
+{
+    const char* section = m_bFamily ? "KFAM" : "K";
+    UserProfile.SetSection(section);
+    CompanyProfile.SetSection(section);
+    if (m_bFamily)
+        Frame.SetTitle(Text("_sFamilies"));
+
+    CBasicApp* app = GetApp();
+    const bool search = app && app->ClickedSearch();
+    const bool proceed = app && app->ClickedContinue();
+    const bool create = app && app->ClickedNew();
+    m_bPrintLabels = ButtonClicked("_aPrint_Labels");
+    {
+        CReportChooser chooser;
+        if (proceed || m_bPrintLabels || CAppStatus::IsPrinting()) {
+            chooser.StoreDefaults();
+            m_bExportLayout = std::atol(ExportIfSet(Session, "expcsv")) == 1;
+        } else if (search || create || ButtonClicked("_aData_Import")) {
+            StoreSearch();
+        } else {
+            chooser.RestoreDefaults();
+        }
+    }
+    m_nReport = static_cast<unsigned>(GetProfileDftN("_lReport"));
+    if (m_nReport == 0)
+        m_nReport = 11;
+    if (AtHome())
+        m_State.Reset();
+    AppTitle(m_item.Title());
+
+    if (search || proceed) {
+        CStockReportOptions reports(m_bFamily);
+        StoreStockCriteria(reports, UserProfile);
+    }
+    if (search) {
+        m_State.SetState(modeSearch);
+        Session.Set("RepTitle", GetCGIValue("RepTitle"));
+    } else if (proceed) {
+        m_State.SetState(modeReport);
+        CStockReportOptions reports(m_bFamily);
+        const CReports::Entry* entry = reports.FindReport(m_nReport == 238 ? 23 : m_nReport);
+        Session.Set("RepTitle", entry ? entry->title.c_str() : "");
+    } else if (create) {
+        // The record screen of a new article is not part of this module yet.
+        TrackError(errProgram, "%s", Text("_sFeature_under_development"));
+        m_State.SetState(modeView);
+    } else if (m_State.GetState() == modeChoose) {
+        m_State.SetState(modeView);
+    }
+
+    SetOrderByID(GetProfileDftN("kit_byid") != 0);
+    m_bThousands = GetProfileDftN("thousd") != 0;
+    m_sCurrency = GetProfileDft("curr");
+
+    const modeType state = m_State.GetState();
+    if (state == modeSearch) {
+        if (Run())
+            return true;
+    } else if (state == modeReport) {
+        CStockReportOptions reports(m_bFamily);
+        if (!StockReportOffered(reports, static_cast<long>(m_nReport))) {
+            TrackError(errInvalidInput, "%s", Text("_sAccess_Denied"));
+        } else if (!ListedHere(m_nReport)) {
+            TrackError(errProgram, "%s", Text("_sFeature_under_development"));
+        } else {
+            const std::string title = Session.Get("RepTitle");
+            SetListTitle(HtmlEscaped(Text(title.c_str())).c_str());
+            VarSet("output-file", m_nReport == 11 ? strfmt("%s-%03u", m_bExportLayout ? "articles-export" : "quorin-pricelist",
+                                                           m_nReport)
+                                                  : "quorin-articles");
+            // The label sheet prints without the report frame.
+            SetRawPrint(m_bPrintLabels && CAppStatus::IsPrinting());
+            if (Run())
+                return true;
+        }
+    }
+    // The home page.
+    m_State.SetState(modeView);
+    AppSubtitle("");
+    CHtml html;
+    html.TableBegin("mod-menu");
+    html.RowBegin();
+    html.CellBeginL(1, "BrwHmL");
+    CProdControl home;
+    home.SetKit(&m_item);
+    home.Run();
+    html.CellEnd();
+    html.RowEnd();
+    html.TableEnd();
+    return true;
+}

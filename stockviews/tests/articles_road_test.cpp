@@ -1,0 +1,354 @@
+// The articles module as a signed-in user reaches it through the host program: the home page with
+// its search box, recent list and report chooser (families kept apart), the search result, the
+// reports the dispatcher runs or refuses, the worksheet download and the deletion of free items.
+#include "../../appshell/tests/road_fixture.h"
+
+#include "test_text.h"
+
+#include "users.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class ArticlesRoad : public RoadTest {
+protected:
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const char* name : {"stock_criteria.html", "fam_criteria.html"}) {
+            std::ifstream file(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name);
+            std::stringstream text;
+            text << file.rdbuf();
+            m_tree.WriteFile(std::string("www/includes/") + name, text.str());
+        }
+        SignIn(m_user);
+        ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
+        // The first user's profile may do everything in the articles area.
+        Sql("UPDATE sys_priv SET p_a_v='1', p_a_a='1', p_a_e='1', p_a_d='1' WHERE rfi=1");
+        Sql("INSERT INTO stk_item (rfi, kit_type, kit_id, kit_descr, kit_unit) VALUES "
+            "(1, 'R', '            123', 'Plain', 'UN'), (2, 'R', '           1123', 'Other', 'UN'), "
+            "(3, 'R', 'X 123', 'Can''t <b>stop</b>', 'UN'), (4, 'R', 'FREE', 'Unused', 'UN'), "
+            "(5, 'F', 'FAM1', 'Family one', '')");
+        Sql("INSERT INTO stk_pricelist (rfi, kpl_id, kpl_cur, kpl_s_dft) VALUES (1, 'Z1', 'EUR', '1'), "
+            "(2, 'A2', 'USD', '0')");
+        Sql("INSERT INTO stk_prices (kup_kit, kup_id, kup_cur, kup_up) VALUES (1, 'Z1', 'EUR', 10), "
+            "(1, 'A2', 'USD', 12), (4, 'Z1', 'EUR', 3)");
+        Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (4, 1, 5), (1, 1, 2)");
+        Sql("INSERT INTO stk_mov (kmv_kit, kmv_dit_type, kmv_type) VALUES (1, 'P', 'A')");
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_user.Faults(), "");
+        EXPECT_EQ(m_clerk.Faults(), "");
+    }
+
+    CgiBrowser Host()
+    {
+        CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/articles_host");
+        browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
+        return browser;
+    }
+    // The record numbers the rows link to, joined by " ", each once.
+    static size_t Count(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+    static std::string RowLinks(const std::string& body)
+    {
+        std::string links;
+        const std::string mark = "kitrfi=";
+        for (size_t at = body.find(mark); at != std::string::npos; at = body.find(mark, at + 1)) {
+            const std::string id = body.substr(at + mark.size(), body.find('"', at) - at - mark.size());
+            const std::string tail = links.size() >= id.size() ? links.substr(links.size() - id.size()) : "";
+            if (tail != id)
+                links += (links.empty() ? "" : " ") + id;
+        }
+        return links;
+    }
+    BrowserAnswer Search(const std::string& text, const std::string& in)
+    {
+        return m_active->Post({{"aSearch", "Search"}, {"lSearch_for", text}, {"lSearch_in", in}});
+    }
+    BrowserAnswer Report(const std::string& code, const std::string& priceList = "")
+    {
+        return m_active->Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code}, {"price_list", priceList}});
+    }
+    // The prices of list Z1 by article, "<article>=<price>" joined by " ".
+    std::string ListPrices()
+    {
+        return Rows("SELECT GROUP_CONCAT(CONCAT(kup_kit, '=', CAST(kup_up AS DECIMAL(12,2))) ORDER BY kup_kit SEPARATOR ' ') "
+                    "FROM stk_prices WHERE kup_id='Z1'");
+    }
+    // A user of privilege profile 2 with the two articles rights given ("p_a_v, p_a_e" ...), signed in
+    // on m_clerk, which the helpers then use; bound to the price list of that record number (0 none).
+    void SignInClerk(const std::string& rights, int priceList = 0)
+    {
+        Sql("INSERT INTO sys_priv (rfi, pri_priv, p_admin, " + rights + ") VALUES (2, 'Clerk', '0', '1', '1')");
+        Sql("INSERT INTO sys_users (usr_code, usr_name, usr_priv, usr_disabled, usr_pw) VALUES ('clerk', 'Clerk', 2, "
+            "'0', '" + FWEncrypt("clerk-Pw-1") + "')");
+        Sql("UPDATE sys_users SET usr_kup=" + std::to_string(priceList) + " WHERE usr_code='clerk'");
+        SignIn(m_clerk, "clerk", "clerk-Pw-1");
+        m_active = &m_clerk;
+    }
+
+    CgiBrowser m_user = Host();
+    CgiBrowser m_clerk = Host();
+    CgiBrowser* m_active = &m_user;
+};
+
+TEST_F(ArticlesRoad, HomeShowsTheSearchBoxAndTheChooserWithTheListingChecked)
+{
+    // More articles than the recent list shows.
+    for (int n = 10; n < 40; ++n)
+        Sql("INSERT INTO stk_item (rfi, kit_type, kit_id, kit_descr) VALUES (" + std::to_string(n) + ", 'R', 'N" +
+            std::to_string(n) + "', 'More')");
+    const BrowserAnswer home = m_user.Get("home=1");
+    EXPECT_NE(home.body.find("name=\"lSearch_for\""), std::string::npos) << home.body;
+    EXPECT_EQ(Count(RowLinks(home.body), " ") + 1, 21u) << RowLinks(home.body);
+    EXPECT_NE(home.body.find("CheckSelection('11',0,0,0)"), std::string::npos);
+    EXPECT_NE(home.body.find("id=\"lReport11\""), std::string::npos);
+    EXPECT_NE(home.body.find("id=\"lReport113\""), std::string::npos);
+    EXPECT_NE(home.body.find("id=\"lReport112\""), std::string::npos);
+
+    // Families: their own section and reports, and no side-table entries in the top menu.
+    const BrowserAnswer families = m_user.Get("home=1&fam=1");
+    EXPECT_NE(families.body.find("id=\"lReport11\""), std::string::npos) << families.body;
+    EXPECT_EQ(families.body.find("id=\"lReport113\""), std::string::npos);
+    EXPECT_EQ(families.body.find("stk_pricelist"), std::string::npos);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_sid"), "1");
+}
+
+TEST_F(ArticlesRoad, SearchFindsCodesAndQuotesAsText)
+{
+    struct Case {
+        const char* text;
+        const char* in;
+        const char* links;
+    };
+    const Case cases[] = {
+        {"=123", "_sID", "1"},
+        {"123", "_sID", "3 1"},   // in description order
+        {"Can't", "_sAll", "3"},
+    };
+    for (const Case& c : cases) {
+        const BrowserAnswer answer = Search(c.text, c.in);
+        EXPECT_EQ(RowLinks(answer.body), c.links) << c.text;
+    }
+    // Nothing matches: the home page follows with the message.
+    const BrowserAnswer none = Search("' OR '1'='1", "_sAll");
+    EXPECT_NE(none.body.find("There are no matching records"), std::string::npos) << none.body;
+    EXPECT_NE(none.body.find("name=\"lSearch_for\""), std::string::npos);
+    // A description holding markup shows as text.
+    const BrowserAnswer shown = Search("Can't", "_sAll");
+    EXPECT_NE(shown.body.find("Can't &lt;b&gt;stop&lt;/b&gt;"), std::string::npos) << shown.body;
+    EXPECT_EQ(shown.body.find("<b>stop</b>"), std::string::npos);
+}
+
+TEST_F(ArticlesRoad, TheListingShowsEveryPriceListDefaultFirstAndDownloadsItsWorksheet)
+{
+    const BrowserAnswer listing = Report("11");
+    const size_t first = listing.body.find("Z1 (EUR)");
+    const size_t second = listing.body.find("A2 (USD)");
+    ASSERT_NE(first, std::string::npos) << listing.body;
+    EXPECT_LT(first, second);
+    EXPECT_EQ(RowLinks(listing.body), "3 2 1 4");   // in description order
+
+    const BrowserAnswer sheet = m_user.Get("print=1&download=1&expcsv=0");
+    EXPECT_NE(sheet.headers.find("quorin-pricelist-011"), std::string::npos) << sheet.headers;
+    EXPECT_NE(sheet.body.find("(Z1)\";\"Price (A2)\";"), std::string::npos) << sheet.body;
+    EXPECT_NE(sheet.body.find("\"123\";"), std::string::npos);
+    EXPECT_NE(sheet.body.find("\"10.00\";\"12.00\";"), std::string::npos);
+}
+
+TEST_F(ArticlesRoad, AUserBoundToOnePriceListSeesAndDownloadsThatListAlone)
+{
+    SignInClerk("p_a_v, p_a_e", 2);
+    const BrowserAnswer listing = Report("11");
+    EXPECT_NE(listing.body.find("A2 (USD)"), std::string::npos) << listing.body;
+    EXPECT_EQ(listing.body.find("Z1 (EUR)"), std::string::npos);
+    const BrowserAnswer sheet = m_clerk.Get("print=1&download=1&expcsv=0");
+    EXPECT_NE(sheet.body.find("\"Price (A2)\";\"Discount"), std::string::npos) << sheet.body;
+    EXPECT_EQ(sheet.body.find("(Z1)"), std::string::npos);
+    EXPECT_NE(sheet.body.find("\"12.00\";"), std::string::npos);
+    EXPECT_EQ(sheet.body.find("\"10.00\";"), std::string::npos);
+}
+
+TEST_F(ArticlesRoad, TheLongPriceListShowsTheNotesAsText)
+{
+    Sql("UPDATE stk_item SET kit_obs='Keep <dry>' WHERE rfi=1");
+    const BrowserAnswer list = Report("235", "Z1");
+    EXPECT_EQ(RowLinks(list.body), "1 4") << list.body;   // the articles with a Z1 price
+    EXPECT_NE(list.body.find("<p class=\"obs\">Keep &lt;dry&gt;</p>"), std::string::npos) << list.body;
+    EXPECT_EQ(RowLinks(Report("232", "A2").body), "1");
+}
+
+TEST_F(ArticlesRoad, TheDispatcherRunsOnlyOfferedCodes)
+{
+    const struct {
+        const char* code;
+        const char* message;
+    } cases[] = {{"231", "Feature under development"}, {"999", "Access Denied"}, {"238", "Feature under development"}};
+    for (const auto& c : cases) {
+        const BrowserAnswer answer = Report(c.code);
+        EXPECT_NE(answer.body.find(c.message), std::string::npos) << c.code << answer.body;
+        // The home page follows.
+        EXPECT_NE(answer.body.find("name=\"lSearch_for\""), std::string::npos) << c.code;
+    }
+    // Families are offered the listing and sales reports only.
+    m_user.Get("home=1&fam=1");
+    EXPECT_NE(Report("112").body.find("Access Denied"), std::string::npos);
+}
+
+TEST_F(ArticlesRoad, FreeItemsListsOnlyUnusedArticlesAndDeletesTheTickedOnesWholly)
+{
+    const BrowserAnswer listing = Report("112");
+    EXPECT_EQ(RowLinks(listing.body), "3 2 4") << listing.body;   // article 1 has a stock move
+    EXPECT_NE(listing.body.find("name=\"kit_4\""), std::string::npos);
+
+    // A forged tick of the moved article deletes nothing of it.
+    const BrowserAnswer deleted = m_user.Post({{"aDelete", "1"}, {"kit_4", "1"}, {"kit_1", "1"}});
+    EXPECT_EQ(Rows("SELECT rfi FROM stk_item WHERE kit_type='R' ORDER BY rfi"), "1;2;3") << deleted.body;
+    EXPECT_EQ(Rows("SELECT kup_kit FROM stk_prices ORDER BY kup_kit"), "1;1");
+    EXPECT_EQ(Rows("SELECT kwi_kit FROM stk_wh_stt"), "1");
+    // A post that carries no pending action number deletes nothing.
+    Report("112");
+    m_user.UseActionNumber("0");
+    m_user.Post({{"aDelete", "1"}, {"kit_2", "1"}});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM stk_item WHERE rfi=2"), "1");
+}
+
+TEST_F(ArticlesRoad, WithoutTheDeleteRightNothingIsDeleted)
+{
+    SignInClerk("p_a_v, p_a_e");
+    Report("112");
+    const BrowserAnswer refused = m_clerk.Post({{"aDelete", "1"}, {"kit_4", "1"}});
+    EXPECT_NE(refused.body.find("Access Denied"), std::string::npos) << refused.body;
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM stk_item WHERE rfi=4"), "1");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM stk_prices WHERE kup_kit=4"), "1");
+}
+
+TEST_F(ArticlesRoad, PriceEditingAppliesThePercentageOnceAndOnlyWithTheEditRight)
+{
+    struct Case {
+        const char* factor;
+        const char* prices;   // of list Z1 afterwards (it starts at 1=10 4=3)
+    };
+    const Case cases[] = {
+        {"-10", "1=9.00 4=2.70"},   // lowered by 10 percent
+        {"20", "1=12.50 4=3.75"},   // 20 percent of the new price is margin: divided by 0.8
+        {"100", "1=10.00 4=3.00"},  // unchanged
+        {"abc", "1=10.00 4=3.00"},  // no number: refused
+        {"1e9", "1=10.00 4=3.00"},  // would make the prices negative: refused
+    };
+    for (const Case& c : cases) {
+        Sql("UPDATE stk_prices SET kup_up=IF(kup_kit=1, 10, 3) WHERE kup_id='Z1'");
+        Report("113", "Z1");
+        m_user.Post({{"Update 1", "Update 1"}, {"up_0", ""}, {"up_0_val", c.factor}});
+        EXPECT_EQ(ListPrices(), c.prices) << c.factor;
+    }
+    // The same post again changes nothing more.
+    Sql("UPDATE stk_prices SET kup_up=IF(kup_kit=1, 10, 3) WHERE kup_id='Z1'");
+    Report("113", "Z1");
+    m_user.Post({{"Update 1", "Update 1"}, {"up_0", ""}, {"up_0_val", "-10"}});
+    m_user.Repost();
+    EXPECT_EQ(ListPrices(), "1=9.00 4=2.70");
+}
+
+TEST_F(ArticlesRoad, PriceEditingWithoutTheEditRightChangesNothing)
+{
+    SignInClerk("p_a_v, p_a_d");
+    Report("113", "Z1");
+    const BrowserAnswer refused = m_clerk.Post({{"Update 1", "Update 1"}, {"up_0", ""}, {"up_0_val", "-10"}});
+    EXPECT_NE(refused.body.find("Access Denied"), std::string::npos) << refused.body;
+    EXPECT_EQ(ListPrices(), "1=10.00 4=3.00");
+}
+
+TEST_F(ArticlesRoad, TheArticlePickerHandsTheRowToTheOpenerAndLeavesBlockedArticlesOut)
+{
+    Sql("UPDATE stk_item SET kit_s_blk='1' WHERE rfi=2");
+    Sql("UPDATE stk_item SET kit_tax=23, kit_tax2=1.5 WHERE rfi=3");
+    Sql("INSERT INTO stk_warehouse (rfi, kwh_id) VALUES (1, 'W<1>')");
+    const BrowserAnswer picker = m_user.Get("wArt=1&item_search=123&doc_loc1=1&doc_kpl=A2&doc_cur=USD");
+    // All three codes hold 123; article 2 is blocked. The description's quote and markup stay inside
+    // the script string (the browser test checks what arrives).
+    EXPECT_NE(picker.body.find("return sel_itm(\"P\",3,\"X 123\",\"Can"), std::string::npos) << picker.body;
+    EXPECT_NE(picker.body.find("\"UN\",23.00000,1.50000)"), std::string::npos);
+    EXPECT_EQ(picker.body.find("<b>stop"), std::string::npos);
+    EXPECT_EQ(picker.body.find("sel_itm(\"P\",2,"), std::string::npos);
+    EXPECT_NE(picker.body.find("Warehouse: W&lt;1&gt;"), std::string::npos);
+    EXPECT_NE(picker.body.find("12.00 USD"), std::string::npos);   // the document's list, another currency
+
+    Sql("UPDATE stk_item SET kit_s_hdn='1' WHERE rfi=3");
+    const BrowserAnswer products = m_user.Get("wPrd=1&bKit=1&item_search=x");
+    EXPECT_EQ(products.body.find("sel_prod(1)"), std::string::npos);
+    const BrowserAnswer found = m_user.Post({{"aSearch", "Search"}, {"lSearch_for", "123"}, {"wPrd", "1"}});
+    EXPECT_NE(found.body.find("sel_prod(3)"), std::string::npos) << found.body;
+    EXPECT_EQ(found.body.find("sel_prod(1)"), std::string::npos);
+}
+
+TEST_F(ArticlesRoad, TheCriteriaAreStoredAndTheLabelSheetKeepsItsCode)
+{
+    const BrowserAnswer listing = m_user.Post(
+        {{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "11"}, {"bc_label", "2051"}, {"match_id", "X*"}});
+    // The code criterion selects the listing's rows.
+    EXPECT_EQ(RowLinks(listing.body), "3") << listing.body;
+    const BrowserAnswer home = m_user.Get("home=1");
+    EXPECT_NE(home.body.find("<option selected value=\"2051\">8 x 3</option>"), std::string::npos) << home.body;
+}
+
+TEST_F(ArticlesRoad, LabelsKeepTheirCountsWriteTheControlFileAndDrawTheSheet)
+{
+    Sql("UPDATE stk_item SET kit_bc1='5601', kit_obs='two\nlines' WHERE rfi=1");
+    // 2 rows of 2 labels a page.
+    const BrowserAnswer listing = m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "111"},
+                                               {"price_list2", "Z1"}, {"bc_label", "514"}});
+    EXPECT_EQ(RowLinks(listing.body), "1 4") << listing.body;   // the articles with a Z1 price
+    EXPECT_NE(listing.body.find("name=\"bc_num1\""), std::string::npos);
+    EXPECT_NE(listing.body.find("(2 x 2)"), std::string::npos);
+
+    const BrowserAnswer printed = m_user.Post({{"aPrint_Labels", "1"}, {"bc_num1", "3"}, {"bc_num4", "0"}});
+    EXPECT_EQ(Rows("SELECT id, intval FROM sys_batch ORDER BY id"), "1|3;4|0");
+    const std::string file = printed.Hidden("barcodeprint1");
+    const std::string record = "kit_id\t123\nkit_fam\t\nkit_subfam\t\nkit_descr\tPlain\nkit_descr2\t\nkit_nomen\t\n"
+                               "kup_cur\tEUR\nkup_up\t10.00\nkit_tax\t0.00\nkit_unit\tUN\nkit_bc1\t5601\nkit_bc2\t\n"
+                               "kit_obs\ttwo lines\nkit_i_days\t0\nkit_o_days\t0\nkit_i_qtmin\t0.00000\n\n";
+    EXPECT_EQ(file, record + record + record);
+    // Three labels in rows of two: the last row gets one empty cell.
+    EXPECT_EQ(Count(printed.body, "class=\"label\""), 3u);
+    EXPECT_EQ(Count(printed.body, "<td>&nbsp;</td>"), 1u);
+    EXPECT_NE(printed.body.find("WriteControlFile('barcodeprint.txt'"), std::string::npos);
+
+    // The print request draws the same sheet from the kept counts.
+    const BrowserAnswer sheet = m_user.Get("print=1&aPrint_Labels=1");
+    EXPECT_EQ(Count(sheet.body, "class=\"label\""), 3u) << sheet.body;
+}
+
+TEST_F(ArticlesRoad, LabelInputsOutOfRangeAreRefusedAndTheSheetHasAtMost33Rows)
+{
+    for (const char* count : {"-5", "99999", "x"}) {
+        m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "111"}, {"price_list2", "Z1"},
+                     {"bc_label", "8705"}});
+        const BrowserAnswer refused = m_user.Post({{"aPrint_Labels", "1"}, {"bc_num1", count}});
+        EXPECT_NE(refused.body.find("Number of labels"), std::string::npos) << count;
+        EXPECT_EQ(Count(refused.body, "class=\"label\""), 0u) << count;
+        EXPECT_EQ(refused.Hidden("barcodeprint1"), "") << count;
+    }
+    // 8705 is 34 rows of one label: 33 rows.
+    const BrowserAnswer listing = m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "111"},
+                                               {"price_list2", "Z1"}, {"bc_label", "8705"}});
+    EXPECT_NE(listing.body.find("(33 x 1)"), std::string::npos) << listing.body;
+    // A layout of no labels a row draws no sheet, and divides by nothing.
+    m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "111"}, {"price_list2", "Z1"}, {"bc_label", "8448"}});
+    const BrowserAnswer none = m_user.Post({{"aPrint_Labels", "1"}, {"bc_num1", "2"}});
+    EXPECT_EQ(Count(none.body, "class=\"label\""), 0u);
+    EXPECT_NE(none.Hidden("barcodeprint1").find("kit_id\t123\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The search of the articles home page against the real database: each column set finds what it
+// should, exact codes are compared right-aligned, and quotes, backslashes and wildcards typed by the
+// user are found as text, never run.
+#include "prodbrowser.h"
+
+#include "stock_fixture.h"
+
+#include "discounts.h"
+
+#include <string>
+
+namespace {
+
+class ArticleSearch : public stock_test::StockTest {
+protected:
+    void SetUp() override
+    {
+        StockTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        CDscCat categories;
+        ASSERT_TRUE(categories.CheckSQLTable()) << Errors();
+        Sql("INSERT INTO dsc_cat (rfi, dct_id) VALUES (7, 'CATX')");
+        // code, family, subfamily, description, second description, bar code, unit, notes, category
+        const char* const rows[][9] = {
+            {"            123", "F1", "", "Plain", "", "", "UN", "", "0"},
+            {"           1123", "F2", "", "Other", "", "", "UN", "", "0"},
+            {"X 123", "F2", "SUBA", "Can''t stop", "", "", "UN", "", "0"},
+            {"A100", "F1", "", "back\\\\slash", "", "5601234", "KG", "", "0"},
+            {"AB7", "F3", "", "Exact descr", "50% off", "", "UN", "", "0"},
+            {"BA1", "F3", "", "Noted", "", "", "UN", "a NOTE here", "7"},
+        };
+        for (const auto& r : rows)
+            Sql(std::string("INSERT INTO stk_item (kit_type, kit_id, kit_fam, kit_subfam, kit_descr, kit_descr2, "
+                            "kit_bc1, kit_unit, kit_obs, kit_dsctab) VALUES ('R', '") +
+                r[0] + "', '" + r[1] + "', '" + r[2] + "', '" + r[3] + "', '" + r[4] + "', '" + r[5] + "', '" + r[6] +
+                "', '" + r[7] + "', " + r[8] + ")");
+    }
+
+    // The codes the condition finds, without their leading blanks, in code order.
+    std::string Found(const std::string& typed, const std::string& searchIn, bool* join = nullptr)
+    {
+        bool joined = false;
+        const std::string condition = ArticleSearchCondition(typed, searchIn, joined);
+        if (join)
+            *join = joined;
+        return Rows("SELECT TRIM(kit_id) FROM stk_item LEFT OUTER JOIN dsc_cat ON kit_dsctab=dsc_cat.rfi WHERE "
+                    "kit_type='R'" + (condition.empty() ? "" : " AND " + condition) + " ORDER BY TRIM(kit_id)");
+    }
+};
+
+TEST_F(ArticleSearch, EachColumnSetFindsItsRows)
+{
+    struct Case {
+        const char* typed;
+        const char* in;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"=123", "_sID", "123"},                 // exact: the code right-aligned, nothing else
+        {"123", "_sID", "123;X 123"},            // a digit first: codes ending in a blank and the text
+        {"A*", "_sID", "A100;AB7"},              // the wildcard: codes beginning with A
+        {"A", "_sID", "A100;AB7;BA1"},           // otherwise: codes holding the text
+        {"=F1", "_sFamily", "123;A100"},
+        {"SUB", "_sFamily", "X 123"},            // the subfamily holds it
+        {"=Exact descr", "_sDescription", "AB7"},
+        {"Exact", "_sDescription", "AB7"},
+        {"560", "_sBar_Codes", "A100"},
+        {"=KG", "_sUnit", "A100"},
+        {"CAT", "_sCategory", "BA1"},
+        {"NOTE", "_sAll", "BA1"},                // notes are among the eleven columns
+        {"CATX", "", "BA1"},                     // no column set: all of them, the category too
+        {"", "_sAll", "1123;123;A100;AB7;BA1;X 123"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.typed, c.in), c.found) << c.typed << " in " << c.in;
+}
+
+TEST_F(ArticleSearch, TypedQuotesBackslashesAndWildcardsAreTextNotSql)
+{
+    EXPECT_EQ(Found("Can't", "_sAll"), "X 123");
+    EXPECT_EQ(Found("=Can't stop", "_sDescription"), "X 123");
+    EXPECT_EQ(Found("back\\slash", "_sDescription"), "A100");
+    EXPECT_EQ(Found("' OR '1'='1", "_sID"), "");
+    EXPECT_EQ(Found(std::string(200, '\''), "_sAll"), "");
+    EXPECT_EQ(Found("\\", "_sAll"), "A100");
+    EXPECT_EQ(Found("=50% off", "_sDescription"), "AB7");
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(ArticleSearch, OnlyConditionsNamingTheCategoryAskForItsJoin)
+{
+    bool join = false;
+    Found("x", "_sAll", &join);
+    EXPECT_TRUE(join);
+    Found("x", "_sCategory", &join);
+    EXPECT_TRUE(join);
+    Found("x", "_sID", &join);
+    EXPECT_FALSE(join);
+    Found("x", "_sDescription", &join);
+    EXPECT_FALSE(join);
+}
+
+}  // namespace

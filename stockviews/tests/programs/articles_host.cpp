@@ -1,0 +1,116 @@
+// A CGI program that hosts the articles module behind the road of a main program (sign-in through
+// CLogin::LoginDefaults) as application 1010 in area "A": each request constructs a CProdBrowser,
+// sets its family flag from the session value "fam" (taken from the request first) and calls
+// Manager, as the main program's handler does. The company database is one laid out by kelm-seed;
+// the request "setup=1" also lays out the tables the module reads (the tests then write their
+// articles, prices and moves into them); "setup=1&demo=1" adds the articles of the browser test: A1,
+// Q'1 (a description with quotes and markup) and the blocked B1, and the price list PV1 with A1 at 2.5. The pop-up pickers answer "wArt"
+// and "wPrd" as the main program's do, before the module.
+
+#include "appshell.h"
+#include "artpickers.h"
+#include "prodbrowser.h"
+
+#include "basicapp.h"
+
+#include "articles.h"
+#include "currencies.h"
+#include "discounts.h"
+#include "doctypes.h"
+#include "prices.h"
+#include "recattributes.h"
+#include "services.h"
+#include "stockmoves.h"
+#include "systables.h"
+#include "systables2.h"
+
+#include "appcontext.h"
+#include "appstatus.h"
+#include "mydb.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "session.h"
+#include "sysconfig.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+void LayOutTables()
+{
+    std::vector<std::unique_ptr<CKelmTable>> tables;
+    tables.push_back(std::make_unique<CSysMenu>());
+    tables.push_back(std::make_unique<CSysRelations>());
+    tables.push_back(std::make_unique<CStockItem>());
+    tables.push_back(std::make_unique<CItemPriceList>());
+    tables.push_back(std::make_unique<CItemPrice>());
+    tables.push_back(std::make_unique<CDscCat>());
+    tables.push_back(std::make_unique<CServiceFile>());
+    tables.push_back(std::make_unique<CRecordAttributes>(etArticle, 0, 0));
+    tables.push_back(std::make_unique<CDocumentSeries>());
+    tables.push_back(std::make_unique<CWarehouseItem>());
+    tables.push_back(std::make_unique<CWarehouseFile>());
+    tables.push_back(std::make_unique<CSysCurrency>());
+    tables.push_back(std::make_unique<CStockMove>());
+    bool ok = true;
+    for (auto& table : tables)
+        ok = ok && table->CheckSQLTable();
+    CMyDB* db = GetDatabase();
+    if (ok && GetCGILong("demo") != 0)
+        ok = db && db->Execute("INSERT INTO stk_item (rfi, kit_type, kit_id, kit_descr, kit_unit, kit_tax, kit_tax2) "
+                               "VALUES (1, 'R', 'A1', 'Bolt', 'UN', 23, 0), (2, 'R', 'Q\\'1', "
+                               "'Nut \\\"6\\\" O''Brien </script><b>x', 'KG', 13, 1.5), "
+                               "(3, 'R', 'B1', 'Blocked', 'UN', 23, 0)") &&
+             db->Execute("UPDATE stk_item SET kit_s_blk='1' WHERE rfi=3") &&
+             db->Execute("INSERT INTO stk_pricelist (rfi, kpl_id, kpl_cur, kpl_s_dft) VALUES (1, 'PV1', 'EUR', '1')") &&
+             db->Execute("INSERT INTO stk_prices (kup_kit, kup_id, kup_cur, kup_up) VALUES (1, 'PV1', 'EUR', 2.5)");
+    cgiout("<p id=\"setup\">%d</p>", ok ? 1 : 0);
+}
+
+class CArticlesHost : public CBasicApp {
+public:
+    CArticlesHost() : CBasicApp("articles", "Articles") {}
+
+    bool Run() override
+    {
+        Frame.SetAppID(1010);
+        Frame.SetAreaCode("A");
+        Frame.SetEntType(etArticle);
+        if (GetCGILong("setup") != 0) {
+            LayOutTables();
+            return true;
+        }
+        if (GetCGILong("wArt") != 0) {
+            AppSubtitle("_sArticle_Search");
+            cgiHiddenInput("wArt", "2");
+            CAppStatus::AddClientScript("selectitem.js");
+            CArticleSearch picker;
+            picker.SelectItem();
+            return true;
+        }
+        if (GetCGILong("wPrd") != 0) {
+            AppSubtitle("_sProduct_Search");
+            cgiHiddenInput("wPrd", "2");
+            CAppStatus::AddClientScript("selectprod.js");
+            CProductSearch picker;
+            picker.SelectItem();
+            return true;
+        }
+        ExportIfSet(Session, "fam");
+        CProdBrowser list;
+        list.SetFamily(Session.IsSet("fam"));
+        return list.Manager();
+    }
+    unsigned AppNumber() override { return 1010; }
+    const char* DefaultTitle() override { return "_sTest_Program"; }
+    const char* ScriptName() override { return "articles_host.cgi"; }
+    bool Authenticate() override { return CLogin::LoginDefaults(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunLibApp<CArticlesHost>("articles", argc, argv);
+}
