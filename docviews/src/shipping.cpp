@@ -365,8 +365,9 @@ bool CShippingBrowserCHRONO::ShipOne(const ShipmentSource& source)
         }
     }
     const std::string failed = Text("_eError_updating_table");
-    if (ok && !db.Execute("UPDATE %s SET dhd_shp_dt='%s' WHERE rfi=%lu", m_head.TableName(),
-                          db.EscapeSQLString(source.batch).c_str(), static_cast<unsigned long>(source.document.rfi))) {
+    const std::string day = db.EscapeSQLString(source.batch.substr(0, 10));
+    if (ok && !db.Execute("UPDATE %s SET dhd_shp_dt='%s' WHERE rfi=%lu", m_head.TableName(), day.c_str(),
+                          static_cast<unsigned long>(source.document.rfi))) {
         TrackError(errProgram, "%s %s", failed.c_str(), Text(m_head.Title()));
         ok = false;
     } else if (ok && !m_shipments->RowSave()) {

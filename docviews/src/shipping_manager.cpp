@@ -29,7 +29,7 @@ const char* Text(const char* key) { return qvString2(nullptr, key); }
 // Writes the batch's rows with the table's own export, in record order. False when the batch has
 // no row (nothing is written then).
 template <class Table>
-bool ExportBatch(Table& table, unsigned long account, const std::string& escapedBatch, const char* fileName)
+bool ExportBatch(Table& table, unsigned long account, const std::string& escapedBatch, const std::string& fileName)
 {
     CMyDB* db = table.GetDatabase();
     if (!db || !db->ExistAny("%s WHERE shp1_cfg=%lu AND shp1_id='%s'", table.TableName(), account,
@@ -42,7 +42,7 @@ bool ExportBatch(Table& table, unsigned long account, const std::string& escaped
     table.SetSearchLimit(0);
     if (!table.RSOpen())
         return false;
-    CAppStatus::SetDownloading(fileName);
+    CAppStatus::SetDownloading(fileName.c_str());
     while (table.RSFetch())
         if (!table.RowExport(nullptr))
             break;
@@ -155,15 +155,15 @@ bool CShippingManagerBrowser::Download()
     switch (CourierOfConfig(m_config)) {
     case courierChrono: {
         CShippingCHRONO table;
-        return ExportBatch(table, account, escaped, strfmt("Chronopost-%s.csv", head.c_str()));
+        return ExportBatch(table, account, escaped, "Chronopost-" + head + ".csv");
     }
     case courierDHL: {
         CShippingDHL table;
-        return ExportBatch(table, account, escaped, strfmt("DHL-%s.exp", head.c_str()));
+        return ExportBatch(table, account, escaped, "DHL-" + head + ".exp");
     }
     default: {
         CShippingCTT table;
-        return ExportBatch(table, account, escaped, strfmt("CTT-%s.exp", head.c_str()));
+        return ExportBatch(table, account, escaped, "CTT-" + head + ".exp");
     }
     }
 }

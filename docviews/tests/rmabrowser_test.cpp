@@ -69,9 +69,10 @@ protected:
     }
     BrowserAnswer Search(const char* name, const std::string& value)
     {
-        return m_user.Post({{"bDocSrch", "1"}, {"aSearch", "Search"}, {"lBetween", ""}, {"lAnd", ""}, {"lStatus", "*"},
-                            {"lNumber", ""}, {"lReference", ""}, {"lYour_Ref", ""}, {"lSerial_No", ""}, {"lID", ""},
-                            {name, value}});
+        FormFields fields = {{"bDocSrch", "1"}, {"aSearch", "Search"}, {"lBetween", ""}, {"lAnd", ""}, {"lStatus", "*"}};
+        for (const char* criterion : {"lNumber", "lReference", "lYour_Ref", "lSerial_No", "lID"})
+            fields.emplace_back(criterion, criterion == std::string(name) ? value : "");
+        return m_user.Post(fields);
     }
 
     CgiBrowser m_user = List();
@@ -129,7 +130,10 @@ TEST_F(ReturnsRoad, SearchBySerialNumberAndCustomer)
     };
     for (const Case& c : cases) {
         const BrowserAnswer found = Search(c.field, c.value);
-        EXPECT_EQ(Linked(found.body), c.records) << c.field << "=" << c.value << found.body;
+        // Nothing found draws the home page again, without the search list.
+        const size_t list = found.body.find("id=\"RMA_List\"");
+        EXPECT_EQ(list == std::string::npos ? "" : Linked(found.body.substr(list)), c.records)
+            << c.field << "=" << c.value << found.body;
     }
 }
 
