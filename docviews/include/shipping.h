@@ -104,6 +104,9 @@ struct OneOffCustomer {
     std::string name, phone, fax, adr1, adr2, adr3, taxid, email;
 };
 OneOffCustomer CutOneOffCustomer(const char* data);
+// The data as the current rows of the entity table (cleared first) and of the address table (its
+// three lines), so the lists read them as they read a customer record.
+void PutOneOffCustomer(const OneOffCustomer& one, CEntityFile& entity, CEntityAddr& address);
 
 // ---- Picking lists ------------------------------------------------------------------------------------------
 // The documents waiting for one courier account, ticked and turned into one shipment batch. Created

@@ -5,6 +5,7 @@
 
 #include "docstats.h"
 #include "shipping.h"
+#include "sqlcondition.h"
 
 #include "basicapp.h"
 #include "company.h"
@@ -32,15 +33,6 @@
 namespace {
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
-
-void Append(std::string& condition, const std::string& part)
-{
-    if (part.empty())
-        return;
-    if (!condition.empty())
-        condition += " AND ";
-    condition += part;
-}
 
 bool Unchecked(char outcome) { return outcome == 0 || outcome == '0'; }
 
@@ -184,13 +176,13 @@ bool CRMABrowser::CursorOpen()
         // The outcome of the home list is asked of the database too, so a short list never reads
         // the other outcomes' returns.
         if (m_chooseMode == '0')
-            Append(condition, "(dhd_f_go IS NULL OR dhd_f_go IN ('','0'))");
+            AppendCondition(condition, "(dhd_f_go IS NULL OR dhd_f_go IN ('','0'))");
         else if (m_chooseMode != 'A')
-            Append(condition, "dhd_f_go='" + db.EscapeSQLString(std::string(1, m_chooseMode)) + "'");
+            AppendCondition(condition, "dhd_f_go='" + db.EscapeSQLString(std::string(1, m_chooseMode)) + "'");
         m_head.SetOrderBy("dhd_dt DESC,rfi DESC");
     } else if (state == modeSearch) {
         if (m_selSeries.rfi)
-            Append(condition, "dhd_ser='" + db.EscapeSQLString(m_selSeries.ser_id) + "'");
+            AppendCondition(condition, "dhd_ser='" + db.EscapeSQLString(m_selSeries.ser_id) + "'");
         std::string status = GetProfileDft("_lStatus");
         if (status.size() > 2)
             m_cOutcome = status[2];
@@ -206,30 +198,30 @@ bool CRMABrowser::CursorOpen()
         if (!number.empty())
             m_head.SetFilter("dhd_sqno", number.c_str());
         if (!reference.empty())
-            Append(condition, "dhd_ref LIKE '%" + db.EscapeSQLString(reference) + "%'");
+            AppendCondition(condition, "dhd_ref LIKE '%" + db.EscapeSQLString(reference) + "%'");
         if (!yourRef.empty())
-            Append(condition, "dhd_yref LIKE '%" + db.EscapeSQLString(yourRef) + "%'");
+            AppendCondition(condition, "dhd_yref LIKE '%" + db.EscapeSQLString(yourRef) + "%'");
         std::string part;
         if (!m_serialNo.empty()) {
             if (!SerialCondition(m_serialNo, part))
                 return false;
-            Append(condition, part);
+            AppendCondition(condition, part);
         }
         if (!id.empty()) {
             if (!CustomerCondition(id, part))
                 return false;
-            Append(condition, part);
+            AppendCondition(condition, part);
         }
         m_head.SetOrderBy("dhd_ent_id, dhd_ser, dhd_sqno");
         const bool period = number.empty() && reference.empty() && yourRef.empty() && m_serialNo.empty() && id.empty();
         if (period && (!m_dtFrom.IsEmpty() || !m_dtTo.IsEmpty())) {
             const std::string from = m_dtFrom.GetSQLDate();
             const std::string to = m_dtTo.GetSQLDate();
-            Append(condition, (m_bDueDate ? "(dhd_dt_ef BETWEEN " + from + " AND " + to + ")"
+            AppendCondition(condition, (m_bDueDate ? "(dhd_dt_ef BETWEEN " + from + " AND " + to + ")"
                                           : "dhd_dt BETWEEN " + from + " AND " + to));
         }
     }
-    Append(condition, "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0'))");
+    AppendCondition(condition, "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0'))");
     m_head.SetWhereClause(condition.c_str());
     m_head.SetSearchLimit(0);
     return m_head.RSOpen();
@@ -270,13 +262,7 @@ bool CRMABrowser::LoadRowCustomer()
     }
     m_shipAddress.RowClear();
     if (m_docRec.dhd_ent_data[0]) {
-        const OneOffCustomer one = CutOneOffCustomer(m_docRec.dhd_ent_data);
-        m_entity.RowClear();
-        m_entity.Set("ent_name", one.name.c_str());
-        m_entity.Set("ent_taxid", one.taxid.c_str());
-        m_shipAddress.Set("adr_1", one.adr1.c_str());
-        m_shipAddress.Set("adr_2", one.adr2.c_str());
-        m_shipAddress.Set("adr_3", one.adr3.c_str());
+        PutOneOffCustomer(CutOneOffCustomer(m_docRec.dhd_ent_data), m_entity, m_shipAddress);
         m_entity.GetData(m_entRec);
     }
     return false;

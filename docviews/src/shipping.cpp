@@ -188,17 +188,8 @@ void CShippingBrowserCHRONO::LoadRowParties()
     m_entRec = ent_stru{};
     const bool known = m_docRec.dhd_ent && m_entity.RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent));
     if (!known && m_docRec.dhd_ent_data[0]) {
-        const OneOffCustomer one = CutOneOffCustomer(m_docRec.dhd_ent_data);
-        m_entity.RowClear();
-        m_entity.Set("ent_name", one.name.c_str());
-        m_entity.Set("ent_phone", one.phone.c_str());
-        m_entity.Set("ent_fax", one.fax.c_str());
-        m_entity.Set("ent_taxid", one.taxid.c_str());
-        m_entity.Set("ent_email", one.email.c_str());
         m_shipAddress.RowClear();
-        m_shipAddress.Set("adr_1", one.adr1.c_str());
-        m_shipAddress.Set("adr_2", one.adr2.c_str());
-        m_shipAddress.Set("adr_3", one.adr3.c_str());
+        PutOneOffCustomer(CutOneOffCustomer(m_docRec.dhd_ent_data), m_entity, m_shipAddress);
         m_entity.GetData(m_entRec);
         return;
     }

@@ -164,6 +164,19 @@ OneOffCustomer CutOneOffCustomer(const char* data)
     return one;
 }
 
+void PutOneOffCustomer(const OneOffCustomer& one, CEntityFile& entity, CEntityAddr& address)
+{
+    entity.RowClear();
+    entity.Set("ent_name", one.name.c_str());
+    entity.Set("ent_phone", one.phone.c_str());
+    entity.Set("ent_fax", one.fax.c_str());
+    entity.Set("ent_taxid", one.taxid.c_str());
+    entity.Set("ent_email", one.email.c_str());
+    address.Set("adr_1", one.adr1.c_str());
+    address.Set("adr_2", one.adr2.c_str());
+    address.Set("adr_3", one.adr3.c_str());
+}
+
 ShipmentColumns ShipmentRow(CourierEnum courier, const ShipmentSource& source)
 {
     const dhd_stru& doc = source.document;

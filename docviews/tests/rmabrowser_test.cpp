@@ -2,23 +2,19 @@
 // behind a sign-in: the home page's five lists by outcome (empty and '0' both unchecked), red rows
 // due within ten days, the replace list's link to a replacement document, and the search by serial
 // number and by customer, refusals included.
-#include "../../appshell/tests/road_fixture.h"
-#include "doc_screen_world.h"
+#include "doc_list_road.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-class ReturnsRoad : public RoadTest {
+class ReturnsRoad : public DocListRoadTest {
 protected:
     void SetUp() override
     {
-        RoadTest::SetUp();
+        DocListRoadTest::SetUp();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        doc_screen_test::WriteScreenTemplates(m_tree);
-        SignIn(m_user);
-        ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
         Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (1, 'C1', 'Cliente <Um>'), (2, 'C2', 'Outro Dois')");
         // One return per outcome; the unchecked ones with an empty outcome and with '0'. The first is
         // due in 3 days, the others in 30; the last one is closed.
@@ -41,14 +37,7 @@ protected:
         Sql("INSERT INTO stk_sn (rfi, ksn_id) VALUES (1, 'SN1'), (2, 'SN2')");
         Sql("INSERT INTO stk_sn_mov (ksm_sn, ksm_ety, ksm_dhd) VALUES (1, 'c', 3), (1, 'c', 5), (2, 'a', 4)");
     }
-    void TearDown() override { EXPECT_EQ(m_user.Faults(), ""); }
 
-    CgiBrowser List()
-    {
-        CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/doc_list");
-        browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
-        return browser;
-    }
     // The table of one home list (its id "RMA_<outcome>"), "" when the page has none.
     static std::string HomeList(const std::string& page, char outcome)
     {
@@ -74,8 +63,6 @@ protected:
             fields.emplace_back(criterion, criterion == std::string(name) ? value : "");
         return m_user.Post(fields);
     }
-
-    CgiBrowser m_user = List();
 };
 
 TEST_F(ReturnsRoad, HomePageListsThePendingReturnsByOutcome)

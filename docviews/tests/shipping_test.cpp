@@ -3,8 +3,7 @@
 // and its picking list as answers of the real documents-list program behind a sign-in: a batch per
 // Process with one row per ticked document, its download, a store that fails in the middle of a
 // batch, repeated posts, documents added meanwhile and refused input.
-#include "../../appshell/tests/road_fixture.h"
-#include "doc_screen_world.h"
+#include "doc_list_road.h"
 
 #include "shipping.h"
 
@@ -195,15 +194,12 @@ TEST(ShipmentRowMapping, CourierAndAccountOfAConfiguration)
 
 // ---- The manager and its picking list behind the road --------------------------------------------------
 
-class ShippingRoad : public RoadTest {
+class ShippingRoad : public DocListRoadTest {
 protected:
     void SetUp() override
     {
-        RoadTest::SetUp();
+        DocListRoadTest::SetUp();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        doc_screen_test::WriteScreenTemplates(m_tree);
-        SignIn(m_user);
-        ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
         Sql("INSERT INTO shipping_ctt_cfg (rfi, cfg1_acc, cfg1_srv, cfg1_ret, cfg1_attach, cfg1_satok, cfg1_signed, "
             "cfg1_collect) VALUES (1, 'CTT1', '1', '0', '', '0', '0', '0')");
         Sql("INSERT INTO shipping_chr_cfg (rfi, cfg1_acc, cfg1_srv) VALUES (1, 'CHR1', 'S')");
@@ -220,7 +216,6 @@ protected:
         Memo(3, "3", "dhd_ent=0, dhd_ent_id='', dhd_ent_data='" + OneOff() + "'");
         Memo(4, "4", "dhd_ent=1, dhd_ent_id='C1', dhd_courier=1000001");
     }
-    void TearDown() override { EXPECT_EQ(m_user.Faults(), ""); }
 
     static std::string OneOff()
     {
@@ -234,12 +229,6 @@ protected:
             "dhd_liq, dhd_cur, dhd_courier) VALUES (" + std::to_string(rfi) + ", 'GT', '" + number +
             "', 'Tc', 'T', CURDATE(), '000000', '0', 50, 40, 'EUR', 2000001)");
         Sql("UPDATE doc_c_dhd SET " + more + " WHERE rfi=" + std::to_string(rfi));
-    }
-    CgiBrowser List()
-    {
-        CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/doc_list");
-        browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
-        return browser;
     }
     // The manager with the CTT account chosen, then a new picking list.
     BrowserAnswer NewPickingList()
@@ -268,8 +257,6 @@ protected:
         return fields;
     }
     std::string Batch() { return Rows("SELECT DISTINCT shp1_id FROM shipping_ctt"); }
-
-    CgiBrowser m_user = List();
 };
 
 TEST_F(ShippingRoad, ProcessMakesOneBatchOfTheTickedDocumentsAndItsDownload)
