@@ -90,6 +90,9 @@ TEST(ShipmentRowMapping, EachCourierGetsItsColumns)
              s.document.dhd_r_2 = 12;
          },
          {{"shp1_vols", "3"}, {"shp1_weight", "12"}}},
+        {"packages that are no number count as one", courierCTT,
+         [](ShipmentSource& s) { PUT(s.document.dhd_unboard, "x"); },
+         {{"shp1_vols", "1"}}},
         {"a post code without its hyphen: 8 digits, the second part from the sixth", courierCTT,
          [](ShipmentSource& s) { PUT(s.address.adr_3, "12345678"); },
          {{"shp1_ent_pc", "1234"}, {"shp1_ent_pc2", "678"}}},
