@@ -4,6 +4,7 @@
 
 #include "docbrowser.h"
 
+#include "sqlcondition.h"
 #include "listformats.h"
 #include "transportdocs.h"
 
@@ -26,14 +27,6 @@ namespace {
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
 
-void Append(std::string& condition, const std::string& part)
-{
-    if (part.empty())
-        return;
-    if (!condition.empty())
-        condition += " AND ";
-    condition += part;
-}
 
 std::string Quoted(CMyDB& db, const std::string& text) { return "'" + db.EscapeSQLString(text) + "'"; }
 
@@ -137,7 +130,7 @@ bool CDocBrowser::CursorOpen()
         voidedOut = true;
     } else if (state == modeSearch) {
         if (m_selSeries.rfi) {
-            Append(condition, "dhd_ser=" + Quoted(db, m_selSeries.ser_id));
+            AppendCondition(condition, "dhd_ser=" + Quoted(db, m_selSeries.ser_id));
             filters.push_back(strfmt(" %s: %s", Text("_sDocument"), m_selSeries.ser_title));
         }
         std::string status = std::string(GetProfileDft("_lStatus")).substr(0, 2);
@@ -157,12 +150,12 @@ bool CDocBrowser::CursorOpen()
             filters.push_back(strfmt(" %s: %s", Text("_sNumber"), number.c_str()));
         }
         if (!reference.empty()) {
-            Append(condition, "dhd_ref LIKE '%" + db.EscapeSQLString(reference) + "%'");
+            AppendCondition(condition, "dhd_ref LIKE '%" + db.EscapeSQLString(reference) + "%'");
             filters.push_back(strfmt(" %s: %s", Text("_sReference"), reference.c_str()));
         }
         if (Frame.GetEntType() != etArticle) {
             if (!yourRef.empty()) {
-                Append(condition, "dhd_yref LIKE '%" + db.EscapeSQLString(yourRef) + "%'");
+                AppendCondition(condition, "dhd_yref LIKE '%" + db.EscapeSQLString(yourRef) + "%'");
                 filters.push_back(strfmt(" %s: %s", Text("_sYour_Ref"), yourRef.c_str()));
             }
             if (!id.empty()) {
@@ -185,23 +178,23 @@ bool CDocBrowser::CursorOpen()
         const std::string shownFrom = m_dtFrom.Format(0);
         const std::string shownTo = m_dtTo.Format(0);
         if (m_bDueDate) {
-            Append(condition, "(dhd_dt_ef BETWEEN " + from + " AND " + to + ")");
+            AppendCondition(condition, "(dhd_dt_ef BETWEEN " + from + " AND " + to + ")");
             filters.push_back(strfmt(" %s: %s - %s", Text("_sDue_Date"), shownFrom.c_str(), shownTo.c_str()));
         } else {
-            Append(condition, "dhd_dt BETWEEN " + from + " AND " + to);
+            AppendCondition(condition, "dhd_dt BETWEEN " + from + " AND " + to);
             filters.push_back(strfmt(" %s: %s - %s", Text("_sDate"), shownFrom.c_str(), shownTo.c_str()));
         }
     }
     if (voidedOut)
-        Append(condition, "dhd_s_stt NOT LIKE 'n_____'");
+        AppendCondition(condition, "dhd_s_stt NOT LIKE 'n_____'");
     if (webshop)
-        Append(condition, "dhd_freq<>0 AND dhd_f_1='1'");
+        AppendCondition(condition, "dhd_freq<>0 AND dhd_f_1='1'");
 
     // The rows CursorFetch would skip are left out here, so the page never waits for them.
-    Append(condition, "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0'))");
+    AppendCondition(condition, "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0'))");
     if (m_docMenu != dmAll)
-        Append(condition, "dhd_typcod IN (" + MenuTypeCodes(db, m_docMenu) + ")");
-    Append(condition, StatusCondition(db, m_validStt));
+        AppendCondition(condition, "dhd_typcod IN (" + MenuTypeCodes(db, m_docMenu) + ")");
+    AppendCondition(condition, StatusCondition(db, m_validStt));
 
     m_head.SetWhereClause(condition.c_str());
     if (webshop && ShowRecent()) {

@@ -3,23 +3,19 @@
 // there lists the search again, pages move by "pnext" and "pprev", New hands the request to the
 // record screen (state 201) in the chosen series, the worksheet link answers a download, and the
 // home link returns to the list's home.
-#include "../../appshell/tests/road_fixture.h"
-#include "doc_screen_world.h"
+#include "doc_list_road.h"
 
 #include "test_directory.h"
 
 
 namespace {
 
-class DocListRoad : public RoadTest {
+class DocListRoad : public DocListRoadTest {
 protected:
     void SetUp() override
     {
-        RoadTest::SetUp();
+        DocListRoadTest::SetUp();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        doc_screen_test::WriteScreenTemplates(m_tree);
-        SignIn(m_user);
-        ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
         Sql("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, "
             "ser_title, ser_c_mnu_u) VALUES (7, 'PT', 'i', 'v', 'I', 'c', 'FT', 'Ic', 'Fatura', '1')");
         Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (1, 'C1', 'Cliente Um')");
@@ -29,14 +25,6 @@ protected:
                 "dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ref) VALUES (" + std::to_string(n) + ", 'FT', '" +
                 std::to_string(n) + "', 'Ic', 'I', '" + year + "-02-0" + std::to_string(n) +
                 "', '000000', '0', 10, 8, 'EUR', 1, 'R" + std::to_string(n) + "')");
-    }
-    void TearDown() override { EXPECT_EQ(m_user.Faults(), ""); }
-
-    CgiBrowser List()
-    {
-        CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/doc_list");
-        browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
-        return browser;
     }
     // The record links of the page's rows (every cell of a row carries its row's), "<document>@<series>"
     // joined by " ".
@@ -59,8 +47,6 @@ protected:
         return m_user.Post({{"bDocSrch", "1"}, {"aSearch", "Search"}, {"lDocument", "7"}, {"lBetween", ""},
                             {"lAnd", ""}, {"lStatus", "*"}, {"lLines_per_page", perPage}});
     }
-
-    CgiBrowser m_user = List();
 };
 
 TEST_F(DocListRoad, SearchListsRowsThatOpenTheirRecordAndPagesMove)

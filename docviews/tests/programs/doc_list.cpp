@@ -11,10 +11,17 @@
 // user's password to confirm a final save.
 // After the list the page carries <p id="record">ser=<DDet:ser_rfi></p>: the series the record
 // screen was last given.
+// "hostarea=4" or "hostarea=R" (kept in the session) hands the requests to the area's screen as the
+// main program's handler does: the shipping manager, or the returns list; "hostarea=B" the list again.
+// The setup also lays out the couriers' configuration and shipment tables; "setup=1&shipping=1" adds the
+// CTT account CTT1 (row 1), the customer C1 with an address and a contact, and two delivery memos
+// GT 1 and GT 2 waiting for that account, for the browser test of the shipping manager.
 
 #include "appshell.h"
 #include "docbrowser.h"
 #include "document_host.h"
+#include "rmabrowser.h"
+#include "shipping.h"
 
 #include "basicapp.h"
 
@@ -34,6 +41,14 @@ void LayOutTables()
     // The list's own tables and those of the record screen it hands rows and new documents to.
     CSysMenu menu;
     bool ok = menu.CheckSQLTable() && LayOutDocumentTables();
+    CShippingConfigCHRONO chronoConfig;
+    CShippingConfigCTT cttConfig;
+    CShippingConfigDHL dhlConfig;
+    CShippingCHRONO chrono;
+    CShippingCTT ctt;
+    CShippingDHL dhl;
+    for (CKelmTable* table : std::initializer_list<CKelmTable*>{&chronoConfig, &cttConfig, &dhlConfig, &chrono, &ctt, &dhl})
+        ok = ok && table->CheckSQLTable();
     if (ok && GetCGILong("demo") != 0) {
         CMyDB* db = GetDatabase();
         ok = db && db->Execute("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "
@@ -62,6 +77,20 @@ void LayOutTables()
              db->Execute("INSERT INTO ent_act_types (aty_id, aty_title) VALUES ('CALL', 'Telefonema')") &&
              db->Execute("UPDATE sys_company SET cmp_s_docpw='1'");
     }
+    if (ok && GetCGILong("shipping") != 0) {
+        CMyDB* db = GetDatabase();
+        ok = db &&
+             db->Execute("INSERT INTO shipping_ctt_cfg (rfi, cfg1_acc, cfg1_srv) VALUES (1, 'CTT1', '1')") &&
+             db->Execute("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (1, 'C1', 'Cliente Um')") &&
+             db->Execute("INSERT INTO ent_c_adr (rfi, adr_ent, adr_type, adr_1, adr_3) VALUES (1, 1, 'B1', 'Rua A 1', "
+                         "'1234-567 Lisboa')") &&
+             db->Execute("INSERT INTO ent_c_cnt (rfi, cnt_ent, cnt_name, cnt_phone) VALUES (1, 1, 'Ana', '910000000')");
+        for (int n = 1; ok && n <= 2; ++n)
+            ok = db->Execute("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, "
+                             "dhd_s_tmp, dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_bil_a, dhd_courier) VALUES "
+                             "(%d, 'GT', '%d', 'Tc', 'T', CURDATE(), '000000', '0', 10, 8, 'EUR', 1, 'C1', 1, 2000001)",
+                             n, n);
+    }
     cgiout("<p id=\"setup\">%d</p>", ok ? 1 : 0);
 }
 
@@ -77,6 +106,17 @@ public:
         if (GetCGILong("setup") != 0) {
             LayOutTables();
             return true;
+        }
+        ExportIfSet(Session, "hostarea");
+        const std::string area = Session.Get("hostarea");
+        if (area == "4") {
+            Frame.SetAreaCode("4");
+            return HandleShippingManager();
+        }
+        if (area == "R") {
+            Frame.SetAreaCode("R");
+            CRMABrowser returns;
+            return returns.Manager();
         }
         bool answered = false;
         {
