@@ -46,6 +46,10 @@
 class CDocBrowser : public CKELMBrowser {
 public:
     CDocBrowser();
+    // Not copyable: the tables read through the list's own connections (m_dbHead, m_dbSeries,
+    // m_dbRows), which a copy would go on using after the original is gone.
+    CDocBrowser(const CDocBrowser&) = delete;
+    CDocBrowser& operator=(const CDocBrowser&) = delete;
     ~CDocBrowser() override;
 
     void SetDocMenu(DocMenuEnum menu);

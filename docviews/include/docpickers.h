@@ -73,6 +73,10 @@ void DocTextInput();
 class COrdersSearch : public CDocBrowser {
 public:
     COrdersSearch();
+    // One object per pop-up request, never copied: the line query stays open on m_dbLines while the
+    // rows are read, and a copy could go on with neither that cursor nor the list's connections.
+    COrdersSearch(const COrdersSearch&) = delete;
+    COrdersSearch& operator=(const COrdersSearch&) = delete;
     ~COrdersSearch() override;
 
     // Draws the pop-up; always true.
@@ -131,7 +135,8 @@ private:
 // ---- CRelatedDocSearch -------------------------------------------------------------------------------------------
 // Rows are named "docsrch_<n>": in multi-select mode the check box of that id, the hidden
 // "doc_<n>" (record number) and "doc_<n>_bal" (the amount, an input in payment mode); "dhd_rowmax"
-// is the number of rows.
+// is the number of rows. The origin-series chooser ("ser_<k>", "ser_<k>rfi", "org_max") offers the
+// filter's series that the user's privilege profile does not deny (item 'D').
 class CRelatedDocSearch : public CDocBrowser {
 public:
     CRelatedDocSearch();

@@ -130,17 +130,18 @@ bool CRelatedDocSearch::CursorOpen()
     CTimeFrameForm period("seldt1", m_dtFrom, "seldt2", m_dtTo);
     period.GetValues();
 
-    std::string title = Text("_sRelated_Doc");
+    // The list title is written as markup: its stored texts (the customer's name above all) are escaped.
+    std::string title = HtmlEscaped(Text("_sRelated_Doc"));
     title += " - ";
     if (m_target != 0 && m_head.RowLoad(m_target))
-        title += m_head.GetDocID();
+        title += HtmlEscaped(m_head.GetDocID());
     else
-        title += m_selSeries.ser_title;
+        title += HtmlEscaped(m_selSeries.ser_title);
     if (m_entityFilter != 0 && entity != 'a') {
         CMyDB* db = GetDatabase();
         if (db && db->Open("SELECT ent_name FROM ent_%c_ent WHERE rfi=%lu", entity, m_entityFilter)) {
             if (db->Fetch())
-                title += std::string(" - ") + db->GetColValue(1);
+                title += " - " + HtmlEscaped(db->GetColValue(1));
             db->Close();
         }
     }
@@ -237,6 +238,8 @@ void CRelatedDocSearch::ListItem()
             continue;
         ser_stru series{};
         m_seriesTable.GetData(series);
+        if (PrivilegeDenied('D', static_cast<long>(series.rfi), nullptr))
+            continue;
         std::string value;
         const bool stored = CParams::Restore(std::string(strfmt("org_%c%c-%04lu", m_selSeries.ser_doc[0], entity, series.rfi)).c_str(), value);
         const std::string box = strfmt("ser_%u", k);

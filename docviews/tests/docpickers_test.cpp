@@ -193,6 +193,105 @@ TEST_F(DocPickers, ReplenishmentNeedsWhatStockDoesNotCover)
     EXPECT_EQ(browser.Faults(), "");
 }
 
+// The discount columns follow the company's number of line discounts of the picker's side: none,
+// the first, the first two, all three; the other side's number plays no part.
+TEST_F(DocPickers, OrderDiscountColumnsFollowTheCompany)
+{
+    const std::string line = LinesOf(Document(m_orderSeries, etCustomer, {"2"})).at(0);
+    Sql("UPDATE doc_c_dit SET dit_dsc1=5, dit_dsc2=6, dit_dsc3=7 WHERE rfi=" + line);
+    CgiBrowser browser = Pickers();
+    const std::string replenishment = "side=s&company=1&wOrders=1&lDocument=" + Id(m_supplierOrderSeries) + "&ent=" +
+                                      Id(m_world.supplier);
+    struct {
+        const char* customers;
+        const char* suppliers;
+        bool supplierSide;
+        size_t columns;
+    } cases[] = {
+        {"0", "3", false, 0}, {"1", "0", false, 1}, {"2", "0", false, 2}, {"3", "0", false, 3},
+        {"3", "0", true, 0},  {"0", "2", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.customers) + "/" + c.suppliers + (c.supplierSide ? " replenishment" : ""));
+        Sql(std::string("UPDATE sys_company SET cmp_s_c_dsc2='") + c.customers + "', cmp_s_s_dsc2='" + c.suppliers +
+            "' WHERE rfi=1");
+        const BrowserAnswer page = c.supplierSide ? browser.Get(replenishment) : Orders(browser, m_world.invoiceSeries);
+        EXPECT_EQ(Count(page.body, "colspan=\"1\">%</td>"), c.columns) << page.body;
+        if (c.supplierSide)
+            continue;
+        const std::string row = Row(page, 0);
+        const char* shown[] = {">5</a>", ">6</a>", ">7</a>"};
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(row.find(shown[i]) != std::string::npos, i < c.columns) << shown[i] << "\n" << row;
+    }
+    EXPECT_EQ(browser.Faults(), "");
+}
+
+// Stored texts reach the pickers as text: a series id and title, a customer's name and id and a
+// line's description with markup and quotes are escaped in cells, and the page-script arguments go
+// through the script escaper.
+TEST_F(DocPickers, StoredTextsStayText)
+{
+    const std::string id = "E<'", title = "Enc <b>\"1'", name = "Cli <u>\"3'", code = "C'\"<1";
+    const unsigned long series = Series("E<''", "Oc", "e", "Enc <b>\"1''");
+    const unsigned long order = Document(series, etCustomer, {"2"});
+    Sql("UPDATE doc_c_dit SET dit_descr='Ani <i>\"2''', dit_descr2='' WHERE dit_dhd=" + Id(order));
+    Sql("UPDATE doc_c_dhd SET dhd_ent_id='C''\"<1' WHERE rfi=" + Id(order));
+    Sql("UPDATE ent_c_ent SET ent_name='Cli <u>\"3''' WHERE rfi=" + Id(m_world.customer));
+    CgiBrowser browser = Pickers();
+
+    const BrowserAnswer orders = Orders(browser, m_world.invoiceSeries);
+    ASSERT_EQ(Numbered(orders, "item_"), LinesOf(order)) << orders.body;
+    EXPECT_NE(orders.body.find(HtmlEscaped(id.c_str()) + " - " + HtmlEscaped(title.c_str())), std::string::npos)
+        << orders.body;
+    // (Quotes in a cell's text need no escaping.)
+    EXPECT_NE(Row(orders, 0).find(">E&lt;' 1</a>"), std::string::npos) << Row(orders, 0);
+    EXPECT_NE(Row(orders, 0).find(">Ani &lt;i&gt;\"2' </a>"), std::string::npos) << Row(orders, 0);
+
+    // Without an entity (a session that never named one) the related picker's rows hand the document
+    // to the opener through sel_itm.
+    CgiBrowser anyone = Pickers();
+    const BrowserAnswer related = anyone.Get("company=1&wDoc=1&lDocument=" + Id(m_deliverySeries));
+    const std::string call = "return sel_itm('D', '" + Id(order) + "', '" +
+                             ScriptStringInAttribute((title + " " + id + " 1").c_str()) + "', '" +
+                             ScriptStringInAttribute(code.c_str()) + "')\"";
+    EXPECT_NE(related.body.find(call), std::string::npos) << call << "\n" << related.body;
+    // The customer's name in the related picker's title and in the replenishment's customer cell.
+    const BrowserAnswer titled = browser.Get("company=1&wDoc=1&lDocument=" + Id(m_deliverySeries) + "&ent=" +
+                                             Id(m_world.customer));
+    EXPECT_NE(titled.body.find(HtmlEscaped(name.c_str())), std::string::npos) << titled.body;
+    Sql("UPDATE stk_item SET kit_stock=0, kit_sec=0, kit_pnd_po=0 WHERE rfi=" + Id(m_world.article));
+    const BrowserAnswer replenishment = browser.Get("side=s&company=1&wOrders=1&lDocument=" +
+                                                    Id(m_supplierOrderSeries) + "&ent=" + Id(m_world.supplier));
+    EXPECT_NE(Row(replenishment, 0).find(">Cli &lt;u&gt;\"3'</a>"), std::string::npos) << replenishment.body;
+    for (const BrowserAnswer* page : {&orders, &related, &titled, &replenishment})
+        for (const char* markup : {"<b>", "<i>", "<u>"})
+            EXPECT_EQ(page->body.find(markup), std::string::npos) << markup << "\n" << page->body;
+    EXPECT_EQ(browser.Faults() + anyone.Faults(), "");
+}
+
+// A series whose use the user's privilege profile denies is not offered in the origin-series chooser;
+// a row that does not deny (or another profile's denial) changes nothing.
+TEST_F(DocPickers, DeniedSeriesNotOfferedAsOrigin)
+{
+    Sql("INSERT INTO sys_priv_items (prit_priv, prit_type, prit_item, prit_deny) VALUES (5, 'D', " +
+        Id(m_orderSeries) + ", '1'), (6, 'D', " + Id(m_quoteSeries) + ", '0')");
+    CgiBrowser browser = Pickers();
+    auto offered = [&](const char* profile) {
+        const BrowserAnswer page = browser.Get("company=1&wDoc=1&lDocument=" + Id(m_deliverySeries) + "&ent=" +
+                                               Id(m_world.customer) + "&priv=" + profile);
+        const std::vector<std::string> listed = Numbered(page, "ser_", "rfi");
+        EXPECT_EQ(page.Hidden("org_max"), std::to_string(listed.size())) << page.body;
+        return std::set<std::string>(listed.begin(), listed.end());
+    };
+    std::set<std::string> all = offered("0");
+    EXPECT_TRUE(all.count(Id(m_orderSeries)) && all.count(Id(m_quoteSeries)));
+    EXPECT_EQ(offered("6"), all);
+    all.erase(Id(m_orderSeries));
+    EXPECT_EQ(offered("5"), all);
+    EXPECT_EQ(browser.Faults(), "");
+}
+
 // A delivery lists open orders and quotations and the invoices waiting to be shipped; a receipt the
 // open invoices, each with its balance to pay; an unticked origin series stays hidden for the kind.
 TEST_F(DocPickers, RelatedDocumentsByTargetKind)

@@ -4,6 +4,7 @@
 //
 //   side=s      the pickers of the supplier side (else the customer side)
 //   company=1   the company record (row 1) is read first, as the request road reads it
+//   priv=<n>    the user's privilege profile (none without it)
 
 #include "picker_pages.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     Frame.SetAreaCode("D");
     Frame.SetEntType(GetCGIValue("side")[0] == 's' ? etSupplier : etCustomer);
     CQuorinUser::SetUserRFI(1);
+    CQuorinUser::SetProfile(static_cast<unsigned long>(GetCGILong("priv")));
     CDocPickersHost app;
     return ServeTestPage(app);
 }

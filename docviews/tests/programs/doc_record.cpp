@@ -7,8 +7,10 @@
 //   setup=1   lays out the document tables the screen reads and adds a pending invoice of the
 //             customer C1, whose stored texts hold quotes and markup: the series' title, the notes,
 //             a line's unit and the customer's e-mail, and the article A1 ("Parafuso") the edit page's
-//             entry row finds by its code. Writes <p id="setup"> with the invoice's record number (0 when
-//             the database refused something) and <p id="series"> with the series' record number.
+//             entry row finds by its code. Its series rows are in the company's document language,
+//             where the pickers look a document's series up. Writes <p id="setup"> with the
+//             invoice's record number (0 when the database refused something) and <p id="series">
+//             with the series' record number.
 //   setup=2, linked=<order>, and the pickers' pop-ups (wOrders, wDoc ...): see ServeOrderPickerWorld
 //             and picker_pages.h
 //   anything else goes to the screen ("DDet:stt=110&DDet:rfi=<n>" shows the invoice).
@@ -60,7 +62,8 @@ unsigned long LayOutWorld(unsigned long& series)
                      "kit_s_sn, kit_s_lot, kit_s_hdn, kit_s_comp, kit_s_blk) VALUES ('R', 'A1', 'Parafuso', 'UN', 10, "
                      "23, 100, '0', '0', '0', '0', '0')") ||
         !db->Execute("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, "
-                     "ser_title, ser_c_mnu_u) VALUES ('PT', 'i', 'v', 'I', 'c', 'FT', 'Ic', 'FT " MARKUP "', '1')"))
+                     "ser_title, ser_c_mnu_u) VALUES ('%s', 'i', 'v', 'I', 'c', 'FT', 'Ic', 'FT " MARKUP "', '1')",
+                     db->EscapeSQLString(GetDocLangID()).c_str()))
         return 0;
     series = static_cast<unsigned long>(db->GetLastSerial());
     if (!db->Execute("INSERT INTO ent_c_ent (ent_id, ent_name, ent_email, ent_cur) VALUES ('C1', 'Cliente Um', "
@@ -124,15 +127,17 @@ namespace {
 // The order pickers' part of the world (after setup=1): "setup=2" adds the order series EC "Oc"
 // and an open order of C1 with two lines of the article A9, and writes <p id="setup"> with the
 // order's record number and <p id="series"> with the invoice series' one; "linked=<order>" writes
-// <p id="linked"> with the number of lines of other documents that came from that order's lines.
+// <p id="linked"> with the number of lines of other documents that came from that order's lines
+// (dit_order, dit_po_dit and dit_po_dhd naming the order's line and the order).
 bool ServeOrderPickerWorld()
 {
     CMyDB* db = GetDatabase();
     const long order = GetCGILong("linked");
     if (order != 0) {
         std::string count = "0";
-        if (db && db->Open("SELECT COUNT(*) FROM doc_c_dit WHERE dit_dhd<>%ld AND dit_order IN "
-                           "(SELECT rfi FROM doc_c_dit WHERE dit_dhd=%ld)", order, order)) {
+        if (db && db->Open("SELECT COUNT(*) FROM doc_c_dit line JOIN doc_c_dit ordered ON line.dit_order=ordered.rfi "
+                           "AND line.dit_po_dit=ordered.rfi AND line.dit_po_dhd=ordered.dit_dhd WHERE ordered.dit_dhd=%ld "
+                           "AND line.dit_dhd<>%ld", order, order)) {
             if (db->Fetch())
                 count = db->GetColValue(1);
             db->Close();
@@ -149,10 +154,12 @@ bool ServeOrderPickerWorld()
         db->Close();
     }
     if (db && db->Execute("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "
-                          "ser_typcod, ser_title, ser_c_mnu_u) VALUES ('PT', 'e', 'v', 'O', 'c', 'EC', 'Oc', "
-                          "'Encomenda', '1')") &&
-        db->Execute("INSERT INTO stk_item (kit_id, kit_descr, kit_unit, kit_up, kit_tax, kit_stock) VALUES "
-                    "('A9', 'Anilha', 'UN', 4, 23, 100)")) {
+                          "ser_typcod, ser_title, ser_c_mnu_u) VALUES ('%s', 'e', 'v', 'O', 'c', 'EC', 'Oc', "
+                          "'Encomenda', '1')",
+                          db->EscapeSQLString(GetDocLangID()).c_str()) &&
+        db->Execute("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_up, kit_tax, kit_stock, kit_s_sn, "
+                    "kit_s_lot, kit_s_hdn, kit_s_comp, kit_s_blk) VALUES ('R', 'A9', 'Anilha', 'UN', 4, 23, 100, '0', "
+                    "'0', '0', '0', '0')")) {
         const unsigned long article = static_cast<unsigned long>(db->GetLastSerial());
         if (db->Execute("INSERT INTO doc_c_dhd (dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_ety, dhd_dt, dhd_s_stt, "
                         "dhd_s_tmp, dhd_cur, dhd_ent) SELECT 'EC', '1', 'Oc', 'O', 'c', CURDATE(), '000000', '0', "

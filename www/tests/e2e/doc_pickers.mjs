@@ -26,10 +26,12 @@ await withBrowser(async (context) => {
   popup.problems = [];
   popup.on('pageerror', (e) => popup.problems.push(`script error: ${e.message}`));
   await popup.waitForLoadState();
-  check(await popup.locator('input.multisel').count() === 2,
-    `the pop-up lists the two order lines (${popup.url()}: ${(await popup.content()).slice(-3000)})`);
+  const rows = await popup.locator('input.multisel').count();
+  if (rows !== 2) console.log(popup.url(), await popup.content());
+  check(rows === 2, `the pop-up lists the two order lines (${rows})`);
   await popup.check('#item_0_sel');
-  await popup.click('tr:has(#item_1_sel) td:nth-child(2) a');   // a cell's click ticks its row
+  // A click on a cell of the row (its document) ticks the row's box.
+  await popup.locator(`a[onclick^="oc_selorders('item_1_sel'"]`).first().click();
   check(await popup.isChecked('#item_1_sel'), "a click on a row's cell ticks its box");
   const closed = popup.waitForEvent('close');
   await Promise.all([
