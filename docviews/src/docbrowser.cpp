@@ -245,7 +245,7 @@ void CDocBrowser::PrepareReport()
     const modeType state = m_State.GetState();
     if (state != modeChoose) {
         if (m_selSeries.rfi)
-            m_title = std::string(m_selSeries.ser_id) + " - " + m_selSeries.ser_title;
+            m_title = HtmlEscaped(m_selSeries.ser_id) + " - " + HtmlEscaped(m_selSeries.ser_title);
         bool criterion = false;
         for (const char* name : {"_lNumber", "_lReference", "_lYour_Ref", "_lSerial_No", "_lID"})
             criterion = criterion || *GetProfileDft(name);

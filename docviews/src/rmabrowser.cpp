@@ -106,7 +106,7 @@ void CRMABrowser::PrepareReport()
     m_dtTo = GetProfileDft("_lAnd");
     std::string title;
     if (m_selSeries.rfi)
-        title = std::string(m_selSeries.ser_id) + " - " + m_selSeries.ser_title;
+        title = HtmlEscaped(m_selSeries.ser_id) + " - " + HtmlEscaped(m_selSeries.ser_title);
     bool criterion = false;
     for (const char* name : {"_lNumber", "_lReference", "_lYour_Ref", "_lSerial_No", "_lID"})
         criterion = criterion || *GetProfileDft(name);
@@ -404,7 +404,7 @@ void CRMABrowser::RenderDocumentsMenu()
         if (Run())
             return;
     } else if (state == modeSearch) {
-        SetListTitle(m_selSeries.ser_title);
+        SetListTitle(HtmlEscaped(m_selSeries.ser_title).c_str());
         if (Run())
             return;
     }

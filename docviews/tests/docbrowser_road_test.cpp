@@ -60,6 +60,14 @@ TEST_F(DocListRoad, SearchListsRowsThatOpenTheirRecordAndPagesMove)
     EXPECT_EQ(RowLinks(m_user.Get("page=pprev").body), "1@7 2@7");
 }
 
+TEST_F(DocListRoad, TheSeriesTitleInTheListTitleStaysText)
+{
+    Sql("UPDATE doc_series SET ser_title='<i>Fatura</i> & Co' WHERE rfi=7");
+    const BrowserAnswer all = Search("100");
+    EXPECT_NE(all.body.find("FT - &lt;i&gt;Fatura&lt;/i&gt; &amp; Co"), std::string::npos) << all.body;
+    EXPECT_EQ(all.body.find("<i>Fatura</i>"), std::string::npos);
+}
+
 TEST_F(DocListRoad, ARowOpensItsDocumentAndBackListsTheSearchAgain)
 {
     Search("100");
