@@ -116,25 +116,32 @@ TEST_F(DocListRoad, TheWorksheetLinkAnswersADownload)
 TEST_F(DocListRoad, ContinueRunsTheChosenListingReportOnThePageAndAsALandscapePdf)
 {
     Sql("UPDATE doc_c_dhd SET dhd_tot=1234.5 WHERE rfi=3");
-    const auto Continue = [&](const char* report, const char* summary) {
-        return m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", report},
-                            {"lFrom", ""}, {"lTo", ""}, {"lSummary", summary}, {"lSeries", ""},
-                            {"lSales_Rep", "0"}, {"lOperator", "0"}});
+    // A check box is posted only when ticked.
+    const auto Continue = [&](const char* report, bool summary) {
+        FormFields fields{{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", report},
+                          {"lFrom", ""},     {"lTo", ""},               {"lSeries", ""},  {"lSales_Rep", "0"},
+                          {"lOperator", "0"}};
+        if (summary)
+            fields.emplace_back("lSummary", "1");
+        return m_user.Post(fields);
     };
     for (const auto& [report, table] : std::vector<std::pair<const char*, const char*>>{
              {"11", "LR_Sales"}, {"14", "LR_Receipts"}, {"21", "LR_Taxes"}, {"23", "LR_IRS"}, {"25", "LR_EcoTax"},
              {"27", "LR_StampDuty"}, {"29", "LR_ARSService"}}) {
-        const BrowserAnswer page = Continue(report, "0");
-        // Withholding and co-payment find nothing among plain invoices: the home page says so.
-        const bool some = std::string(report) != "23" && std::string(report) != "29";
+        const BrowserAnswer page = Continue(report, false);
+        // Receipts, withholding and co-payment find nothing among plain invoices: the home page says so.
+        const bool some = std::string("14 23 29").find(report) == std::string::npos;
         EXPECT_EQ(page.body.find(std::string("id=\"") + table + "\"") != std::string::npos, some) << report << page.body;
     }
-    EXPECT_NE(Continue("11", "1").body.find("id=\"LR_Sales_Summary\""), std::string::npos);
+    EXPECT_NE(Continue("11", true).body.find("id=\"LR_Sales_Summary\""), std::string::npos);
 
-    const BrowserAnswer taxes = Continue("21", "0");
-    EXPECT_EQ(RowLinks(taxes.body), "1@ 2@ 3@") << taxes.body;
+    const BrowserAnswer taxes = Continue("21", false);
+    for (const char* link : {"DDet:stt=110&amp;DDet:rfi=1\"", "DDet:stt=110&amp;DDet:rfi=2\"", "DDet:stt=110&amp;DDet:rfi=3\""})
+        EXPECT_NE(taxes.body.find(link), std::string::npos) << link << taxes.body;
+    // The converter reads the page's images from the installation folder rather than from a server.
+    m_user.SetEnvironment("KELM_BASE_URL", m_tree.Root() + "/www");
     const BrowserAnswer pdf = m_user.Get("print=1&pdf=1");
-    ASSERT_NE(pdf.Header("Content-Type").find("application/pdf"), std::string::npos) << pdf.headers << pdf.body;
+    ASSERT_NE(pdf.Header("Content-Type").find("application/pdf"), std::string::npos) << pdf.headers << pdf.body.substr(0, 3000);
     const std::string text = PdfText(pdf.body);
     EXPECT_NE(text.find("1,254.50"), std::string::npos) << "the total of the three: " << text;
     const size_t box = pdf.body.find("/MediaBox");
@@ -144,7 +151,7 @@ TEST_F(DocListRoad, ContinueRunsTheChosenListingReportOnThePageAndAsALandscapePd
     EXPECT_GT(width, height) << "landscape";
 
     // An unknown report number is refused on the home page.
-    const BrowserAnswer unknown = Continue("12", "0");
+    const BrowserAnswer unknown = Continue("12", false);
     EXPECT_EQ(unknown.body.find("id=\"LR_"), std::string::npos);
     EXPECT_NE(unknown.body.find("name=\"bDocSrch\""), std::string::npos) << unknown.body;
 }
