@@ -45,6 +45,7 @@
 #include "htmltable.h"
 #include "mydb.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -146,6 +147,13 @@ private:
     void DocumentCells();                            // status, document, date, entity (page or download)
     void Amount(const CDecimal& amount, bool text, unsigned span = 1, const char* cls = nullptr, bool bold = false);
     void TotalsLabel(const char* key);
+    // The page of a detail listing after the four document columns: its titles, each document's
+    // cells and the totals (the label spans the document columns).
+    void DetailPage(unsigned code, const char* id, unsigned columns,
+                    std::initializer_list<std::pair<const char*, unsigned>> titles, const std::function<void()>& cells,
+                    const std::function<void()>& totals);
+    // The download line of a detail listing: the document fields, then the writer's.
+    void DetailDownload(unsigned code, std::initializer_list<const char*> columns, const std::function<void()>& fields);
     bool SelectReceipt();                            // report 14's selection; false skips the document
     bool SelectCopayment();                          // report 29's recomputation; false skips it
     void LoadEntity();

@@ -4,6 +4,8 @@
 
 #include "docreport.h"
 
+#include "docreport_text.h"
+
 #include "listformats.h"
 
 #include "company.h"
@@ -19,17 +21,10 @@
 #include "kstring.h"
 #include "resources.h"
 
+#include <functional>
 #include <string>
 
-namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-const char* Money(const CDecimal& amount) { return fmtnum_Money(0, 0, amount); }
-const char* Rate(const CDecimal& rate) { return fmtnum_Decimals(0, 2, 0, rate); }
-void Field(const char* text) { ExportText(text, false, ';'); }
-void LineEnd() { cgiouts("\r\n"); }
-
-}  // namespace
+using namespace docreport_text;
 
 // ---- Shared cells -------------------------------------------------------------------------------------------
 
@@ -135,16 +130,10 @@ void CDocReport::AddNatures()
 void CDocReport::ListRow_Sales(unsigned code)
 {
     if (m_bDownloading) {
-        if (code == lrTitle) {
-            Titles({{"_sStt", 1}, {"_lDocument", 1}, {"dhd_dt", 1}, {"dhd_ent_id", 1}, {"dhd_liq", 1}, {"dhd_sh", 1},
-                    {"dhd_tot", 1}, {"dhd_ok", 1}});
-            LineEnd();
-        } else if (code == lrData) {
-            DocumentCells();
+        DetailDownload(code, {"dhd_liq", "dhd_sh", "dhd_tot", "dhd_ok"}, [this] {
             for (const CDecimal* amount : {&m_docRec.dhd_liq, &m_docRec.dhd_sh, &m_docRec.dhd_tot, &m_docRec.dhd_ok})
                 Field(Money(*amount));
-            LineEnd();
-        }
+        });
         return;
     }
     if (code == lrTitle) {
@@ -286,154 +275,140 @@ void CDocReport::ListRow_Receipts(unsigned code)
     TableEnd();
 }
 
-// ---- Withholding, stamp duty, eco tax -----------------------------------------------------------------------
+// ---- Withholding, stamp duty, eco tax, co-payment -----------------------------------------------------------
+
+void CDocReport::DetailPage(unsigned code, const char* id, unsigned columns,
+                            std::initializer_list<std::pair<const char*, unsigned>> titles,
+                            const std::function<void()>& cells, const std::function<void()>& totals)
+{
+    if (code == lrTitle) {
+        TableBegin(id, columns);
+        RowBegin(acPlainRows);
+        Titles({{"_sStt", 1}, {"_lDocument", 1}, {"dhd_dt", 1}, {"dhd_ent_id", 1}});
+        Titles(titles);
+        RowEnd();
+    } else if (code == lrData) {
+        RowBegin();
+        DocumentCells();
+        cells();
+        RowEnd();
+    } else if (code == lrEnd) {
+        m_rowLink.clear();
+        RowBegin(acPlainRows);
+        TotalsLabel("_sTotals");
+        totals();
+        RowEnd();
+        TableEnd();
+    }
+}
+
+// The download of a detail listing: the document fields, then `fields` (title line: their columns).
+void CDocReport::DetailDownload(unsigned code, std::initializer_list<const char*> columns,
+                                const std::function<void()>& fields)
+{
+    if (code == lrTitle) {
+        Titles({{"_sStt", 1}, {"_lDocument", 1}, {"dhd_dt", 1}, {"dhd_ent_id", 1}});
+        for (const char* column : columns)
+            Titles({{column, 1}});
+        LineEnd();
+    } else if (code == lrData) {
+        DocumentCells();
+        fields();
+        LineEnd();
+    }
+}
 
 void CDocReport::ListRow_IRS(unsigned code)
 {
     if (m_bDownloading) {
-        if (code == lrTitle) {
-            Titles({{"_sStt", 1}, {"_lDocument", 1}, {"dhd_dt", 1}, {"dhd_ent_id", 1}, {"dhd_liq", 1},
-                    {"dhd_irstax", 1}, {"dhd_irsnet", 1}, {"dhd_taxes", 1}, {"dhd_tot", 1}});
-            LineEnd();
-        } else if (code == lrData) {
-            DocumentCells();
+        DetailDownload(code, {"dhd_liq", "dhd_irstax", "dhd_irsnet", "dhd_taxes", "dhd_tot"}, [this] {
             Field(Money(m_docRec.dhd_liq));
             Field(Rate(m_docRec.dhd_irstax));
             Field(Money(m_docRec.dhd_irsnet));
             Field(Money(m_docRec.dhd_taxes));
             Field(Money(m_docRec.dhd_tot));
-            LineEnd();
-        }
+        });
         return;
     }
-    if (code == lrTitle) {
-        TableBegin("LR_IRS", 10);
-        RowBegin(acPlainRows);
-        Titles({{"_sStt", 1}, {"_lDocument", 1}, {"dhd_dt", 1}, {"dhd_ent_id", 1}, {"dhd_liq", 1}, {"dhd_irsnet", 2},
-                {"dhd_taxes", 1}, {"dhd_tot", 2}});
-        RowEnd();
-    } else if (code == lrData) {
-        RowBegin();
-        DocumentCells();
-        Amount(m_docRec.dhd_liq, false);
-        cgiout("<td align=\"right\">%s%%</td>", Rate(m_docRec.dhd_irstax));
-        Amount(m_docRec.dhd_irsnet, true);
-        Amount(m_docRec.dhd_taxes, true);
-        Amount(m_docRec.dhd_tot, false, 2, "LstDat");
-        RowEnd();
-    } else if (code == lrEnd) {
-        m_rowLink.clear();
-        RowBegin(acPlainRows);
-        TotalsLabel("_sTotals");
-        Amount(m_totals.sum_liq, false, 1, nullptr, true);
-        Amount(m_totals.sum_irsnet, true, 2, nullptr, true);
-        // The tax column: what the documents add over their net once the withholding is put back.
-        Amount(m_totals.sum_tot - m_totals.sum_liq + m_totals.sum_irsnet, true, 1, nullptr, true);
-        Amount(m_totals.sum_tot, false, 2, nullptr, true);
-        RowEnd();
-        TableEnd();
-    }
+    DetailPage(
+        code, "LR_IRS", 10, {{"dhd_liq", 1}, {"dhd_irsnet", 2}, {"dhd_taxes", 1}, {"dhd_tot", 2}},
+        [this] {
+            Amount(m_docRec.dhd_liq, false);
+            cgiout("<td align=\"right\">%s%%</td>", Rate(m_docRec.dhd_irstax));
+            Amount(m_docRec.dhd_irsnet, true);
+            Amount(m_docRec.dhd_taxes, true);
+            Amount(m_docRec.dhd_tot, false, 2, "LstDat");
+        },
+        [this] {
+            Amount(m_totals.sum_liq, false, 1, nullptr, true);
+            Amount(m_totals.sum_irsnet, true, 2, nullptr, true);
+            // The tax column: what the documents add over their net once the withholding is put back.
+            Amount(m_totals.sum_tot - m_totals.sum_liq + m_totals.sum_irsnet, true, 1, nullptr, true);
+            Amount(m_totals.sum_tot, false, 2, nullptr, true);
+        });
 }
 
 void CDocReport::ListRow_StampDuty(unsigned code)
 {
     if (m_bDownloading) {
-        if (code == lrTitle) {
-            Titles({{"_sStt", 1}, {"_lDocument", 1}, {"dhd_dt", 1}, {"dhd_ent_id", 1}, {"dhd_liq", 1}, {"dhd_tax3", 1},
-                    {"dhd_taxes3", 1}, {"dhd_tot", 1}});
-            LineEnd();
-        } else if (code == lrData) {
-            DocumentCells();
+        DetailDownload(code, {"dhd_liq", "dhd_tax3", "dhd_taxes3", "dhd_tot"}, [this] {
             Field(Money(m_docRec.dhd_liq));
             Field(Rate(m_docRec.dhd_tax3));
             Field(Money(m_docRec.dhd_taxes3));
             Field(Money(m_docRec.dhd_tot));
-            LineEnd();
-        }
+        });
         return;
     }
-    if (code == lrTitle) {
-        TableBegin("LR_StampDuty", 9);
-        RowBegin(acPlainRows);
-        Titles({{"_sStt", 1}, {"_lDocument", 1}, {"dhd_dt", 1}, {"dhd_ent_id", 1}, {"dhd_liq", 1}, {"dhd_taxes3", 2},
-                {"dhd_tot", 2}});
-        RowEnd();
-    } else if (code == lrData) {
-        RowBegin();
-        DocumentCells();
-        Amount(m_docRec.dhd_liq, false);
-        cgiout("<td align=\"right\">%s%%</td>", Rate(m_docRec.dhd_tax3));
-        Amount(m_docRec.dhd_taxes3, true);
-        Amount(m_docRec.dhd_tot, false, 2, "LstDat");
-        RowEnd();
-    } else if (code == lrEnd) {
-        m_rowLink.clear();
-        RowBegin(acPlainRows);
-        TotalsLabel("_sTotals");
-        Amount(m_totals.sum_liq, false, 1, nullptr, true);
-        Amount(m_totals.sum_taxes3, true, 2, nullptr, true);
-        Amount(m_totals.sum_tot, false, 2, nullptr, true);
-        RowEnd();
-        TableEnd();
-    }
+    DetailPage(
+        code, "LR_StampDuty", 9, {{"dhd_liq", 1}, {"dhd_taxes3", 2}, {"dhd_tot", 2}},
+        [this] {
+            Amount(m_docRec.dhd_liq, false);
+            cgiout("<td align=\"right\">%s%%</td>", Rate(m_docRec.dhd_tax3));
+            Amount(m_docRec.dhd_taxes3, true);
+            Amount(m_docRec.dhd_tot, false, 2, "LstDat");
+        },
+        [this] {
+            Amount(m_totals.sum_liq, false, 1, nullptr, true);
+            Amount(m_totals.sum_taxes3, true, 2, nullptr, true);
+            Amount(m_totals.sum_tot, false, 2, nullptr, true);
+        });
 }
 
+// The eco tax and co-payment listings have no download.
 void CDocReport::ListRow_EcoTax(unsigned code)
 {
     if (m_bDownloading)
         return;
-    if (code == lrTitle) {
-        TableBegin("LR_EcoTax", 9);
-        RowBegin(acPlainRows);
-        Titles({{"_sStt", 1}, {"_lDocument", 1}, {"dhd_dt", 1}, {"dhd_ent_id", 1}, {"dhd_liq", 1}, {"dhd_taxes2", 2},
-                {"dhd_tot", 2}});
-        RowEnd();
-    } else if (code == lrData) {
-        RowBegin();
-        DocumentCells();
-        Amount(m_docRec.dhd_liq, false);
-        Amount(m_docRec.dhd_taxes2, true, 2, "LstDat");
-        Amount(m_docRec.dhd_tot, false, 2, "LstDat");
-        RowEnd();
-    } else if (code == lrEnd) {
-        m_rowLink.clear();
-        RowBegin(acPlainRows);
-        TotalsLabel("_sTotals");
-        Amount(m_totals.sum_liq, false, 1, nullptr, true);
-        Amount(m_totals.sum_taxes2, true, 2, nullptr, true);
-        Amount(m_totals.sum_tot, false, 2, nullptr, true);
-        RowEnd();
-        TableEnd();
-    }
+    DetailPage(
+        code, "LR_EcoTax", 9, {{"dhd_liq", 1}, {"dhd_taxes2", 2}, {"dhd_tot", 2}},
+        [this] {
+            Amount(m_docRec.dhd_liq, false);
+            Amount(m_docRec.dhd_taxes2, true, 2, "LstDat");
+            Amount(m_docRec.dhd_tot, false, 2, "LstDat");
+        },
+        [this] {
+            Amount(m_totals.sum_liq, false, 1, nullptr, true);
+            Amount(m_totals.sum_taxes2, true, 2, nullptr, true);
+            Amount(m_totals.sum_tot, false, 2, nullptr, true);
+        });
 }
 
-// ---- Co-payment ---------------------------------------------------------------------------------------------
-
+// The co-payment columns hold what CursorFetch recomputed from the service lines: the part billed to
+// the co-paying entity (provisional total) and the part of the co-paid services (net).
 void CDocReport::ListRow_ARSService(unsigned code)
 {
     if (m_bDownloading)
         return;
-    if (code == lrTitle) {
-        TableBegin("LR_ARSService", 7);
-        RowBegin(acPlainRows);
-        Titles({{"_sStt", 1}, {"_lDocument", 1}, {"dhd_dt", 1}, {"dhd_ent_id", 1}, {"_sEntity", 1}, {"_sCustomer", 1},
-                {"_sTotal", 1}});
-        RowEnd();
-    } else if (code == lrData) {
-        RowBegin();
-        DocumentCells();
-        Amount(m_docRec.dhd_tot_prov, false);
-        Amount(m_docRec.dhd_liq, false);
-        Amount(m_docRec.dhd_tot_prov + m_docRec.dhd_liq, false);
-        RowEnd();
-    } else if (code == lrEnd) {
-        m_rowLink.clear();
-        RowBegin(acPlainRows);
-        TotalsLabel("_sTotals");
-        Amount(m_totals.sum_tot_prov, false, 1, nullptr, true);
-        Amount(m_totals.sum_liq, true, 1, nullptr, true);
-        Amount(m_totals.sum_tot_prov + m_totals.sum_liq, false, 1, nullptr, true);
-        RowEnd();
-        TableEnd();
-    }
+    DetailPage(
+        code, "LR_ARSService", 7, {{"_sEntity", 1}, {"_sCustomer", 1}, {"_sTotal", 1}},
+        [this] {
+            Amount(m_docRec.dhd_tot_prov, false);
+            Amount(m_docRec.dhd_liq, false);
+            Amount(m_docRec.dhd_tot_prov + m_docRec.dhd_liq, false);
+        },
+        [this] {
+            Amount(m_totals.sum_tot_prov, false, 1, nullptr, true);
+            Amount(m_totals.sum_liq, true, 1, nullptr, true);
+            Amount(m_totals.sum_tot_prov + m_totals.sum_liq, false, 1, nullptr, true);
+        });
 }

@@ -4,6 +4,8 @@
 
 #include "docreport.h"
 
+#include "docreport_text.h"
+
 #include "company.h"
 
 #include "dockinds.h"
@@ -17,9 +19,9 @@
 #include <algorithm>
 #include <string>
 
-namespace {
+using namespace docreport_text;
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
+namespace {
 
 const char* const kSeriesTitles[] = {"_lSeries", "_lDocument", "_lNo_of_Documents", "_lNo_of_Voids",
                                      "_lMin",    "_lMax",      "_lFrom",            "_lTo"};

@@ -3,6 +3,8 @@
 
 #include "docreport.h"
 
+#include "docreport_text.h"
+
 #include "docstorage.h"
 #include "doc_lib.h"
 
@@ -23,13 +25,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace docreport_text;
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-const char* Money(const CDecimal& amount) { return fmtnum_Money(0, 0, amount); }
-const char* Rate(const CDecimal& rate) { return fmtnum_Decimals(0, 2, 0, rate); }
-void Field(const char* text) { ExportText(text, false, ';'); }
-void LineEnd() { cgiouts("\r\n"); }
+namespace {
 
 void TotalCell(const char* text, unsigned span = 1)
 {
