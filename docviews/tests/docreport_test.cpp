@@ -431,6 +431,10 @@ TEST_F(DocReports, BadCriteriaListNothingOrAreDropped)
     SetProfileDft("_lSeries", "999");
     SetProfileDft("_lSales_Rep", "0");
     EXPECT_EQ(Report(11).rows, 1u) << "a series that no longer exists filters nothing";
+    EXPECT_EQ(Errors(), "");
+    SetProfileDft("_lOperator", "999");
+    EXPECT_EQ(Report(11).rows, 0u) << "an operator that no longer exists has no documents";
+    EXPECT_EQ(Errors(), "");
 }
 
 }  // namespace

@@ -19,10 +19,13 @@ await withBrowser(async (context) => {
   const taxes = page.locator('#lReport21');
   check((await taxes.count()) === 1, 'the report chooser offers the taxes listing');
   await taxes.check();
+  // Every operator, not the first one the list offers.
+  await page.locator('#lOperator').selectOption('0');
   noProblemsButMissingIcons(page, 'the home page');
   await Promise.all([page.waitForNavigation(), page.locator('input[name=aContinue]:visible').first().click()]);
   const rows = page.locator('#LR_Taxes a.Subtil', { hasText: /^FT\s+\d$/ });
-  check((await rows.count()) === 3, `the taxes listing shows the three invoices (${await rows.count()})`);
+  const tables = await page.locator('#LR_Taxes').count();
+  check((await rows.count()) === 3, `the taxes listing shows the three invoices (${await rows.count()} in ${tables} listings)`);
   const link = await rows.first().getAttribute('href');
   check(/DDet:stt=110&DDet:rfi=1/.test(link), `a row links to its record screen (${link})`);
   const text = await page.locator('#LR_Taxes').textContent();
