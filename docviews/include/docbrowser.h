@@ -130,6 +130,7 @@ private:
     bool RelatedDocuments(std::vector<std::string>& references, std::vector<std::string>& amounts);
     void SelectButton();
     bool LookupEntity(const std::string& text);
+    bool RunListingReport();
     bool ClientFirmMenu();
     std::string EntityText() const;
 
@@ -149,6 +150,8 @@ dhd_stru& DocTotals();
 // `titles` the title line first. The caller ends the line.
 void ExportDocumentLine(CDocItems& lines, CDocHead& head, CEntityFile& entity, CEntityAddr& address,
                         const dhd_stru& header, bool titles);
+// The title line of ExportDocumentLine alone; the caller ends the line.
+void ExportDocumentLineTitles(CDocItems& lines, CDocHead& head, CEntityFile& entity);
 
 // The report chooser of the documents home page: a CReportChooser over a report list, or none.
 class CDocReportChooser : public CReportChooser {

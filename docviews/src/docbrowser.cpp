@@ -4,6 +4,7 @@
 #include "docbrowser.h"
 
 #include "docdetails.h"
+#include "docreport.h"
 #include "dochome.h"
 #include "docsearch.h"
 
@@ -221,8 +222,10 @@ void CDocBrowser::RenderDocumentsMenu()
         m_bSearchList = m_bClientExports = true;
         if (Run())
             return;
+    } else if (state == modeReport) {
+        if (RunListingReport())
+            return;
     }
-    // State 502 runs the listing reports here once they exist.
     if (!*Session.Get("sapp") && CAppStatus::IsPrinting() && Run())
         return;
     if (m_bDownloading) {
@@ -233,6 +236,24 @@ void CDocBrowser::RenderDocumentsMenu()
     cgiouts("<table class=\"gen-table\" width=\"100%\"><tr><td class=\"BrwHmL\">");
     RenderDocumentsHome(m_stats, m_homeDocMenu);
     cgiouts("</td></tr></table>");
+}
+
+// The listing report chosen on the home page, with this list's document menu. True when the request
+// is answered; false draws the home page (an unknown report number is reported). A printed or
+// downloaded answer is the listing or nothing, never another list.
+bool CDocBrowser::RunListingReport()
+{
+    const unsigned long report = GetProfileDftN("_lReport");
+    if (!IsListingReport(report)) {
+        TrackError(errInvalidInput, "%s: %s", Text("_sReport"), GetProfileDft("_lReport"));
+        return CAppStatus::IsPrinting();
+    }
+    CDocReport listing;
+    listing.SetDocMenu(m_docMenu);
+    listing.State().SetState(modeReport);
+    if (listing.Run())
+        return true;
+    return CAppStatus::IsPrinting();
 }
 
 void CDocBrowser::PrepareReport()

@@ -76,6 +76,11 @@ bool OpenLines(CDocItems& lines, unsigned long document)
 
 }  // namespace
 
+void ExportDocumentLineTitles(CDocItems& lines, CDocHead& head, CEntityFile& entity)
+{
+    DocumentLineTitles(lines, head, entity);
+}
+
 void ExportDocumentLine(CDocItems& lines, CDocHead& head, CEntityFile& entity, CEntityAddr& address,
                         const dhd_stru& header, bool titles)
 {

@@ -2,10 +2,14 @@
 // to their record screen (state 110) in their series, a row's link shows its document and Back from
 // there lists the search again, pages move by "pnext" and "pprev", New hands the request to the
 // record screen (state 201) in the chosen series, the worksheet link answers a download, and the
-// home link returns to the list's home.
+// home link returns to the list's home; Continue runs the listing report chosen on the home page, on
+// the page and as a landscape PDF.
 #include "doc_list_road.h"
 
+#include "pdf_pages.h"
 #include "test_directory.h"
+
+#include <cstdio>
 
 
 namespace {
@@ -101,6 +105,49 @@ TEST_F(DocListRoad, TheWorksheetLinkAnswersADownload)
     Search("100");
     const BrowserAnswer csv = m_user.Get("print=1&download=1&expcsv=0");
     EXPECT_NE(csv.body.find("\"FT\";\"3\";"), std::string::npos) << csv.headers << csv.body;
+}
+
+TEST_F(DocListRoad, ContinueRunsTheChosenListingReportOnThePageAndAsALandscapePdf)
+{
+    Sql("UPDATE doc_c_dhd SET dhd_tot=1234.5 WHERE rfi=3");
+    // A check box is posted only when ticked.
+    const auto Continue = [&](const char* report, bool summary) {
+        FormFields fields{{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", report},
+                          {"lFrom", ""},     {"lTo", ""},               {"lSeries", ""},  {"lSales_Rep", "0"},
+                          {"lOperator", "0"}};
+        if (summary)
+            fields.emplace_back("lSummary", "1");
+        return m_user.Post(fields);
+    };
+    for (const auto& [report, table] : std::vector<std::pair<const char*, const char*>>{
+             {"11", "LR_Sales"}, {"14", "LR_Receipts"}, {"21", "LR_Taxes"}, {"23", "LR_IRS"}, {"25", "LR_EcoTax"},
+             {"27", "LR_StampDuty"}, {"29", "LR_ARSService"}}) {
+        const BrowserAnswer page = Continue(report, false);
+        // Receipts, withholding and co-payment find nothing among plain invoices: the home page says so.
+        const bool some = std::string("14 23 29").find(report) == std::string::npos;
+        EXPECT_EQ(page.body.find(std::string("id=\"") + table + "\"") != std::string::npos, some) << report << page.body;
+    }
+    EXPECT_NE(Continue("11", true).body.find("id=\"LR_Sales_Summary\""), std::string::npos);
+
+    const BrowserAnswer taxes = Continue("21", false);
+    for (const char* link : {"DDet:stt=110&amp;DDet:rfi=1\"", "DDet:stt=110&amp;DDet:rfi=2\"", "DDet:stt=110&amp;DDet:rfi=3\""})
+        EXPECT_NE(taxes.body.find(link), std::string::npos) << link << taxes.body;
+    // The converter reads the page's images from the installation folder rather than from a server.
+    m_user.SetEnvironment("KELM_BASE_URL", m_tree.Root() + "/www");
+    const BrowserAnswer pdf = m_user.Get("print=1&pdf=1");
+    ASSERT_NE(pdf.Header("Content-Type").find("application/pdf"), std::string::npos) << pdf.headers << pdf.body.substr(0, 3000);
+    const std::string text = PdfText(pdf.body);
+    EXPECT_NE(text.find("1,254.50"), std::string::npos) << "the total of the three: " << text;
+    const size_t box = pdf.body.find("/MediaBox");
+    ASSERT_NE(box, std::string::npos);
+    double x0 = 0, y0 = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(pdf.body.c_str() + box, "/MediaBox [%lf %lf %lf %lf", &x0, &y0, &width, &height), 4);
+    EXPECT_GT(width, height) << "landscape";
+
+    // An unknown report number is refused on the home page.
+    const BrowserAnswer unknown = Continue("12", false);
+    EXPECT_EQ(unknown.body.find("id=\"LR_"), std::string::npos);
+    EXPECT_NE(unknown.body.find("name=\"bDocSrch\""), std::string::npos) << unknown.body;
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+#pragma once
+// The listing reports of the document list: the final documents of one period of the module's side
+// listed one line per document (detail) or one line per series (summary), with a totals block.
+//
+// Report numbers (the profile number "_lReport") and the kinds (dhd_dty) they read:
+//   11  sales or purchases   "_sSales_Listing" / "_sPurchases_Listing"   I M S R W C D K Y
+//   14  receipts or payments "_sReceipts_Listing" / "_sPayments_Listing" P L S M R W
+//   21  taxes                "_sTaxes_Listing"                           I M S R W C D K Y
+//   23  withholding tax      "_sIRS_Listing"                             only with withholding
+//   25  eco tax              "_sEco_Tax_Listing"
+//   27  stamp duty           "_sStamp_Duty_Listing"
+//   29  co-payment           "_sCopayment_Listing"                       only with a co-paid service
+// Any other number lists nothing (IsListingReport tells them apart).
+//
+// Criteria, all profile defaults of the listing search form: "_lFrom", "_lTo" (a from date after the
+// to date is refused), "_lSeries" (series row), "_lSales_Rep", "_lOperator" (user row), "_lSummary".
+// Temporary working copies (dhd_s_tmp other than '0') and documents without a series never show; the
+// series of "usr_ser_exclude" and those the user's privileges deny are left out, matched as whole ids
+// of the ", "-separated list (excluding "AB" leaves "A" and "B" listed).
+//
+// Amounts (TreatDocAmounts): a voided document lists with zero amounts and adds nothing; the paid
+// amount is clamped to the total (S and M always fully paid); a foreign currency is converted at the
+// document date (a missing rate is reported in the error list and the document still listed); then
+// the document's sign applies. Totals are accumulated while fetching, so the totals of a paged page
+// run from the period's first document to the page's last; printed and downloaded listings have no
+// pages and cover the whole period.
+//
+// Summary mode (never in a download): the cursor is ordered by series and one row is handed out per
+// series once the next series starts (and the last one at the end). The co-payment listing has no
+// summary of its own and is listed in detail even with the summary option.
+//
+// Downloads (";"-separated, every field quoted through ExportText): sales, receipts, withholding,
+// stamp duty and taxes (layouts 0 to 3 of the session number "expcsv"); the eco tax and co-payment
+// listings write nothing.
+
+#include "docbrowser.h"
+
+#include "listingtotals.h"
+
+#include "docitems.h"
+#include "docstorage.h"
+#include "options.h"
+
+#include "decimal.h"
+#include "htmltable.h"
+#include "mydb.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+// True for the seven report numbers above.
+bool IsListingReport(unsigned long report);
+
+// The sign a document takes in report `report` (11, 21, 23, 25, 27): 1 or -1, or 0 when the report
+// leaves it out. Reports 14 and 29 select by their own rules in CursorFetch.
+int ListingDocumentSign(unsigned long report, const dhd_stru& header);
+
+// True when `series` is one whole id of the ", "-separated list (blanks around ids ignored).
+bool SeriesExcluded(const std::string& list, const char* series);
+
+// Orders tax lines by rate (dvl_pct), for the summary by rate.
+bool TaxRateLess(const dvl_stru& first, const dvl_stru& second);
+
+// "&nbsp;" for 0, else the money text (fmtnum's buffer, valid until its next call).
+const char* ReportAmountText(const CDecimal& amount);
+
+class CDocReport : public CDocBrowser {
+public:
+    CDocReport();
+    ~CDocReport() override;
+
+    // The receipts and taxes summaries in their narrow layout (a receipt printer).
+    void SetPOSPrinter(bool on = true) { m_bPOSPrinter = on; }
+
+    bool CursorOpen() override;
+    bool CursorFetch(bool skip) override;
+    void CursorClose() override;
+    unsigned ListRow(unsigned code) override;        // always 1
+    void PrepareReport() override;
+
+    // Prepares one header's amounts in place (zeroed when voided, paid clamped, converted, signed)
+    // and adds them to m_totals, m_payments (report 14) and the tax lines.
+    void TreatDocAmounts(dhd_stru& header, int sign);
+
+    // The writers, by report (detail, then summary).
+    void ListRow_Sales(unsigned code);
+    void ListRow_Receipts(unsigned code);
+    void ListRow_IRS(unsigned code);
+    void ListRow_StampDuty(unsigned code);
+    void ListRow_EcoTax(unsigned code);
+    void ListRow_ARSService(unsigned code);
+    void ListRow_ARSService_Summary(unsigned code) { ListRow_ARSService(code); }
+    void ListRow_Taxes(unsigned code);
+    void ListRow_Taxes_Titles(unsigned extra, bool natures, bool repeated);
+    void ListRow_Sales_Summary(unsigned code);
+    void ListRow_Receipts_Summary(unsigned code);
+    void ListRow_Taxes_Summary(unsigned code);
+    void ListRow_IRS_Summary(unsigned code);
+    void ListRow_StampDuty_Summary(unsigned code);
+    void ListRow_EcoTax_Summary(unsigned code);
+
+protected:
+    unsigned long m_nReport = 0;
+    int m_nSign = 1;
+    CDocValue m_values;
+    CListingTaxes m_taxList;
+    std::vector<dvl_stru> m_docTaxes;                // the current document's tax lines
+    AccumArrayStruct m_totals;                       // the grand totals
+    CPaymentAccum m_payments;
+    COptions m_payTypes;
+    CMyDB m_dbRelLines;
+    CMyDB m_dbRelHeads;
+    std::string m_relHeadTable;
+    std::string m_relLinesTable;
+    std::string m_currency;
+    int m_nCurDecimals = 2;
+    bool m_bPOSPrinter = false;
+    unsigned long m_nSalesRep = 0;
+    unsigned long m_nOperator = 0;
+    std::string m_operatorName;
+    std::string m_salesRepName;
+    unsigned long m_nSeries = 0;
+    std::string m_seriesId;
+    bool m_bSummary = false;
+    CMyAccumulator m_acc;
+    AccumArrayStruct m_cell;                         // the series row being written
+    bool m_bSalesTax = false;
+    bool m_bEcoTax = false;
+    bool m_bStampDuty = false;
+    CDecimal m_natureTotals[3];                      // products, services, others (sales detail)
+    std::string m_excludedSeries;
+    std::vector<RelatedDocsStru> m_related;
+
+private:
+    // A row of the report's table: a new colour band (acAlternate), the band of the row before
+    // (acKeepColor) or no colour (acPlainRows). Rows are counted from the table's start.
+    void RowBegin(int colourMode = acAlternate);
+    void RowEnd();
+    // Landscape, the printed page's font, the table and (with titleRow) its list title row.
+    void TableBegin(const char* id, unsigned titleSpan, bool titleRow = true);
+    void TableEnd();
+    // Title cells: a name starting with "_" is a resource key, any other a header column.
+    void Titles(std::initializer_list<std::pair<const char*, unsigned>> titles);
+    void DocumentCells();                            // status, document, date, entity (page or download)
+    void Amount(const CDecimal& amount, bool text, unsigned span = 1, const char* cls = nullptr, bool bold = false);
+    void TotalsLabel(const char* key);
+    // The page of a detail listing after the four document columns: its titles, each document's
+    // cells and the totals (the label spans the document columns).
+    void DetailPage(unsigned code, const char* id, unsigned columns,
+                    std::initializer_list<std::pair<const char*, unsigned>> titles, const std::function<void()>& cells,
+                    const std::function<void()>& totals);
+    // The download line of a detail listing: the document fields, then the writer's.
+    void DetailDownload(unsigned code, std::initializer_list<const char*> columns, const std::function<void()>& fields);
+    bool SelectReceipt();                            // report 14's selection; false skips the document
+    bool SelectCopayment();                          // report 29's recomputation; false skips it
+    void LoadEntity();
+    void AddNatures();                               // the current document's signed natures
+    unsigned TaxesExtraColumns() const;
+    void TaxLineCells(const dvl_stru& line);
+    void TaxesDownload(unsigned code);
+    void WriteReferencedLines(const dit_stru& reference);
+    bool Narrow() const { return m_bPOSPrinter && (m_nReport == 14 || m_nReport == 21); }
+    void SummaryTitles(const char* id, unsigned span, bool titleRow);
+    void SummarySeriesCells();
+    void SummaryTotalsLabel(const char* key);
+    void ChargeSummary(unsigned code, const char* id, const char* column, CDecimal AccumArrayStruct::*charge);
+
+    CDecimal m_totalTendered;                        // the grand total of dhd_tendered
+    CDecimal m_docNatures[3];                        // the current document's natures
+    unsigned m_rows = 0;
+    bool m_bSecond = false;
+};

@@ -1,0 +1,489 @@
+// The listing reports: construction, the criteria and title, the query, the selection and sign of
+// each document, the preparation of its amounts and the dispatch of the rows to the writers.
+
+#include "docreport.h"
+
+#include "docstorage.h"
+
+#include "company.h"
+#include "privileges.h"
+#include "topmenu.h"
+
+#include "currencies.h"
+#include "params.h"
+#include "services.h"
+
+#include "appcontext.h"
+#include "appstatus.h"
+#include "cgi_output.h"
+#include "errors.h"
+#include "resources.h"
+#include "sysconfig.h"
+#include "users.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* Text(const char* key) { return qvString2(nullptr, key); }
+
+const char* TitleKey(unsigned long report, bool customers)
+{
+    switch (report) {
+    case 11: return customers ? "_sSales_Listing" : "_sPurchases_Listing";
+    case 14: return customers ? "_sReceipts_Listing" : "_sPayments_Listing";
+    case 21: return "_sTaxes_Listing";
+    case 23: return "_sIRS_Listing";
+    case 25: return "_sEco_Tax_Listing";
+    case 27: return "_sStamp_Duty_Listing";
+    case 29: return "_sCopayment_Listing";
+    default: return nullptr;
+    }
+}
+
+// The sign of a kind that is neither a return nor a memo: a credit document counts against the
+// side, and a supplier's documents count the other way round.
+int OrdinarySign(char kind, bool supplier, bool credit)
+{
+    switch (kind) {
+    case 'C':
+    case 'Y': return supplier ? 1 : -1;
+    case 'D':
+    case 'K': return supplier ? -1 : 1;
+    case 'W': return -1;
+    default: {
+        const int sign = credit ? -1 : 1;
+        return supplier ? -sign : sign;
+    }
+    }
+}
+
+}  // namespace
+
+bool IsListingReport(unsigned long report) { return TitleKey(report, true) != nullptr; }
+
+bool SeriesExcluded(const std::string& list, const char* series)
+{
+    if (!series || !*series)
+        return false;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t end = list.find(',', at);
+        if (end == std::string::npos)
+            end = list.size();
+        size_t first = at, last = end;
+        while (first < last && list[first] == ' ')
+            ++first;
+        while (last > first && list[last - 1] == ' ')
+            --last;
+        if (list.compare(first, last - first, series) == 0 && last > first)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+int ListingDocumentSign(unsigned long report, const dhd_stru& header)
+{
+    const char kind = header.dhd_typcod[0];
+    const bool supplier = header.dhd_typcod[0] && header.dhd_typcod[1] == 's';
+    const char* status = header.dhd_s_stt;
+    const char third = status[0] && status[1] ? status[2] : '\0';
+    const bool thirdSet = third == '1' || third == '2';
+    if (report == 23 && header.dhd_irsnet == CDecimal(0))
+        return 0;
+    if (kind == 'R' || kind == 'A') {
+        const bool open = status[0] == '0' || status[0] == '2';
+        const bool taken = report == 11 ? open || thirdSet : thirdSet;
+        return taken ? -1 : 0;
+    }
+    return OrdinarySign(kind, supplier, status[0] && status[1] == '1');
+}
+
+const char* ReportAmountText(const CDecimal& amount)
+{
+    if (amount == CDecimal(0))
+        return "&nbsp;";
+    return fmtnum(amount, 0, 0, fmtMoney | fmtThousands);
+}
+
+CDocReport::CDocReport() : m_values(nullptr, Frame.GetEntType())
+{
+    m_bSalesTax = GlobalSalesTaxEnabled();
+    if (CSysCompany* company = GetCompany()) {
+        m_bEcoTax = company->HasEcoTax();
+        m_bStampDuty = company->HasStampDutyTax();
+    }
+}
+
+CDocReport::~CDocReport() = default;
+
+void CDocReport::PrepareReport()
+{
+    m_dtFrom = GetProfileDft("_lFrom");
+    m_dtTo = GetProfileDft("_lTo");
+    m_nSeries = GetProfileDftN("_lSeries");
+    m_nSalesRep = GetProfileDftN("_lSales_Rep");
+    m_nOperator = GetProfileDftN("_lOperator");
+    m_nReport = GetProfileDftN("_lReport");
+    // The co-payment listing has no summary form: it stays a detail listing.
+    m_bSummary = !m_bDownloading && GetProfileDftN("_lSummary") != 0 && m_nReport != 29;
+    m_totals.Clear();
+    m_totalTendered = CDecimal(0);
+    m_currency = GetDefaultCurrency();
+    const CCurrency* currency = GetCurrency();
+    m_nCurDecimals = currency ? static_cast<int>(currency->GetDecimals()) : 2;
+
+    m_salesRepName.clear();
+    m_seriesId.clear();
+    m_operatorName.clear();
+    CMyDB* db = GetDatabase();
+    if (db && Frame.GetEntType() != etArticle && m_nSalesRep) {
+        if (db->Open("SELECT ent_name FROM ent_r_ent WHERE rfi=%lu", m_nSalesRep)) {
+            if (db->Fetch())
+                m_salesRepName = db->GetColValue(1);
+            db->Close();
+        }
+    }
+    if (m_nSeries && m_seriesTable.RowLoad(m_nSeries)) {
+        ser_stru series;
+        m_seriesTable.GetData(series);
+        m_seriesId = series.ser_id;
+    }
+    if (db && m_nOperator) {
+        if (db->Open("SELECT rfi, usr_name FROM sys_users WHERE usr_code<>'Admin' AND usr_disabled<>'1' AND "
+                     "(usr_hidden<>'1' OR usr_hidden IS NULL) ORDER BY usr_name")) {
+            const std::string key = strfmt("%lu", m_nOperator);
+            while (db->Fetch())
+                if (key == db->GetColValue(1))
+                    m_operatorName = db->GetColValue(2);
+            db->Close();
+        }
+    }
+
+    const char* key = TitleKey(m_nReport, Frame.GetEntType() == etCustomer);
+    if (!key) {
+        SetListTitle("");
+        return;
+    }
+    std::string title = std::string(Text(VarGet("ProductTitle"))) + " - " + Text(key);
+    if (m_nReport == 21)
+        title += " - ";
+    DescribePeriod(title, m_dtFrom, m_dtTo);
+    if (!m_seriesId.empty())
+        title += strfmt("  %s %s ", Text("_lSeries"), m_seriesId.c_str());
+    if (!m_salesRepName.empty())
+        title += strfmt("  %s %s ", Text("_lSales_Rep"), m_salesRepName.c_str());
+    if (!m_operatorName.empty())
+        title += strfmt("  %s %s ", Text("_lOperator"), m_operatorName.c_str());
+    SetListTitle(HtmlEscaped(title.c_str()).c_str());
+}
+
+bool CDocReport::CursorOpen()
+{
+    PrepareReport();
+    if (!IsListingReport(m_nReport))
+        return false;
+    if (!m_dtFrom.IsEmpty() && !m_dtTo.IsEmpty() && m_dtTo < m_dtFrom) {
+        const std::string from = m_dtFrom.Format(0);
+        const std::string to = m_dtTo.Format(0);
+        TrackError(errInvalidInput, "%s: %s - %s", Text("_sInvalid_date"), from.c_str(), to.c_str());
+        return false;
+    }
+    if (m_nReport == 21)
+        m_bSearchList = m_bClientExports = true;
+    const char letter = static_cast<char>(Frame.GetEntType());
+    const char* kinds = "IMSRWCDKY";
+    if (m_nReport == 14) {
+        kinds = "PLSMRW";
+        m_relHeadTable = strfmt("doc_%c_dhd", letter);
+        m_relLinesTable = strfmt("doc_%c_dit", letter);
+    }
+
+    m_excludedSeries.clear();
+    if (m_nReport != 14)
+        CParams::Restore("usr_ser_exclude", m_excludedSeries);
+    CDocSeriesByMenu series(m_docMenu, Frame.GetEntType());
+    if (series.OpenSeries()) {
+        while (series.FetchSeries()) {
+            ser_stru record;
+            series.GetData(record);
+            if (!PrivilegeDenied('D', static_cast<long>(record.rfi), nullptr))
+                continue;
+            m_excludedSeries += (m_excludedSeries.empty() ? "" : ", ") + std::string(record.ser_id);
+        }
+        series.CloseSeries();
+    }
+
+    if (!m_head.RSDeclare(__FILE__, __LINE__))
+        return false;
+    if (!m_seriesId.empty())
+        m_head.SetFilter("dhd_ser", m_seriesId.c_str());
+    if (Frame.GetEntType() != etArticle && m_nSalesRep && m_nReport != 14)
+        m_head.SetFilterN("dhd_srep", m_nSalesRep);
+    if (m_nOperator)
+        m_head.SetFilterN("dhd_pos", m_nOperator);
+
+    std::string condition;
+    SQLFilterDates(condition, "dhd_dt", m_dtFrom, m_dtTo, false);
+    if (!condition.empty())
+        condition += " AND ";
+    condition += "(";
+    for (const char* kind = kinds; *kind; ++kind)
+        condition += strfmt("%s dhd_dty='%c'", kind == kinds ? "" : " OR", *kind);
+    condition += ") AND dhd_s_tmp='0'";
+    m_head.SetWhereClause(condition.c_str());
+    m_head.SetOrderBy(m_bSummary ? "dhd_ser" : "dhd_dt, dhd_ser, dhd_sqno, dt_created");
+    return m_head.RSOpen();
+}
+
+void CDocReport::CursorClose() { m_head.RSClose(); }
+
+bool CDocReport::SelectReceipt()
+{
+    const char kind = m_docRec.dhd_typcod[0];
+    m_nSign = 1;
+    if (kind == 'W') {
+        // A credit/return memo counts among the receipts only when money was handed back.
+        if (m_docRec.dhd_tendered == CDecimal(0))
+            return false;
+        m_nSign = -1;
+    }
+    if (kind == 'P') {
+        if (m_docRec.dhd_org != 0) {
+            m_related.push_back({m_docRec.dhd_srep, m_docRec.dhd_orgref, "", fmtnum_Money(0, 0, m_docRec.dhd_tot)});
+        } else if (GetRelatedDocItems(m_docRec.rfi, m_related, m_dbRelLines, m_dbRelHeads, m_relHeadTable.c_str(),
+                                      m_relLinesTable.c_str())) {
+            // The receipt belongs to the one sales rep of the documents it settles, or to none.
+            long salesRep = 0;
+            for (const RelatedDocsStru& item : m_related) {
+                if (!item.salesRep)
+                    continue;
+                if (!salesRep) {
+                    salesRep = item.salesRep;
+                } else if (item.salesRep != salesRep) {
+                    salesRep = 0;
+                    break;
+                }
+            }
+            m_docRec.dhd_srep = salesRep;
+            m_head.SetData(m_docRec);
+        }
+    }
+    if (Frame.GetEntType() != etArticle && m_nSalesRep && static_cast<long>(m_nSalesRep) != m_docRec.dhd_srep)
+        return false;
+    if (m_related.empty())
+        m_related.push_back(RelatedDocsStru{});
+    return true;
+}
+
+bool CDocReport::SelectCopayment()
+{
+    if (m_docRec.dhd_liq == CDecimal(0))
+        return false;
+    CMyDB serviceDb;
+    CServiceFile services;
+    services.SetDatabase(serviceDb);
+    CDocItems lines(nullptr, Frame.GetEntType());
+    lines.SetDatabase(m_dbRows);
+    m_docRec.dhd_liq = CDecimal(0);
+    m_docRec.dhd_tot_prov = CDecimal(0);
+    if (!lines.RSDeclare(__FILE__, __LINE__))
+        return false;
+    lines.SetFilterN("dit_dhd", m_docRec.rfi);
+    lines.SetFilter("dit_type", "S");
+    lines.SetOrderBy("rfi");
+    if (!lines.RSOpen())
+        return false;
+    long coService = 0;
+    bool readable = true;
+    while (readable && lines.RSFetch()) {
+        dit_stru line;
+        lines.GetData(line);
+        if (!services.RowLoad(line.dit_itm)) {
+            readable = false;
+            break;
+        }
+        srv_stru service;
+        services.GetData(service);
+        if (service.srv_co_ent1 != 0) {
+            coService = service.srv_co_srv11;
+            if (coService)
+                m_docRec.dhd_liq += line.dit_tliq;
+        } else if (static_cast<long>(service.rfi) == coService) {
+            m_docRec.dhd_tot_prov += line.dit_tliq;
+        }
+    }
+    lines.RSClose();
+    if (!readable || coService == 0)
+        return false;
+    m_head.SetData(m_docRec);
+    m_nSign = 1;
+    return true;
+}
+
+void CDocReport::LoadEntity()
+{
+    m_entity.RowClear();
+    m_entRec = ent_stru{};
+    if (m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent)) {
+        m_entity.GetData(m_entRec);
+        return;
+    }
+    if (!m_docRec.dhd_ent_data[0])
+        return;
+    // A one-off party: its name in the first 40 characters, its tax id at 200.
+    char padded[256];
+    std::snprintf(padded, sizeof padded, "%-255s", m_docRec.dhd_ent_data);
+    std::snprintf(m_entRec.ent_name, sizeof m_entRec.ent_name, "%.40s", padded);
+    std::snprintf(m_entRec.ent_taxid, sizeof m_entRec.ent_taxid, "%.20s", padded + 200);
+}
+
+bool CDocReport::CursorFetch(bool skip)
+{
+    for (;;) {
+        if (!m_head.RSFetch(skip))
+            return m_bSummary && m_acc.TotalsAvailable(m_cell, true);
+        m_head.GetData(m_docRec);
+        m_nSign = 1;
+        m_related.clear();
+        if (!m_docRec.dhd_ser[0] || SeriesExcluded(m_excludedSeries, m_docRec.dhd_ser))
+            continue;
+        if (m_nReport == 14) {
+            if (!SelectReceipt())
+                continue;
+        } else if (m_nReport == 29) {
+            if (!SelectCopayment())
+                continue;
+        } else {
+            m_nSign = ListingDocumentSign(m_nReport, m_docRec);
+            if (m_nSign == 0)
+                continue;
+        }
+        TreatDocAmounts(m_docRec, m_nSign);
+        if (m_bSummary) {
+            CDecimal articles, services, others;
+            m_acc.AccumulateDoc(m_docRec, m_nSign, articles, services, others);
+            m_totals.articles += articles;
+            m_totals.services += services;
+            m_totals.others += others;
+            if (m_acc.TotalsAvailable(m_cell, false))
+                return true;
+            continue;
+        }
+        LoadEntity();
+        return true;
+    }
+}
+
+void CDocReport::TreatDocAmounts(dhd_stru& header, int sign)
+{
+    m_docTaxes.clear();
+    CDecimal* const amounts[] = {&header.dhd_liq,    &header.dhd_dsc_f, &header.dhd_sh,
+                                 &header.dhd_tot,    &header.dhd_ok,    &header.dhd_irsnet,
+                                 &header.dhd_taxes,  &header.dhd_taxes2, &header.dhd_taxes3};
+    if (header.dhd_s_stt[0] == 'n') {
+        for (CDecimal* amount : amounts)
+            *amount = CDecimal(0);
+        return;
+    }
+    const char kind = header.dhd_typcod[0];
+    if (kind == 'S' || kind == 'M' || header.dhd_ok > header.dhd_tot)
+        header.dhd_ok = header.dhd_tot;
+    const bool foreign = header.dhd_cur[0] && m_currency != header.dhd_cur;
+    if (foreign) {
+        // A missing rate is reported by the conversion; the document stays listed as stored.
+        for (CDecimal* amount : amounts) {
+            CDecimal converted = *amount;
+            if (!MoneyConvert(&converted, header.dhd_cur, *amount, "", header.dhd_dt, nullptr))
+                break;
+            *amount = converted;
+        }
+    }
+    if (sign < 0)
+        for (CDecimal* amount : amounts)
+            *amount = -*amount;
+
+    m_totals.sum_liq += header.dhd_liq;
+    m_totals.sum_tot += header.dhd_tot;
+    m_totals.sum_tot_prov += header.dhd_tot_prov;
+    m_totals.sum_cred_amt += header.dhd_cred_amt;
+    m_totals.sum_dsc_f += header.dhd_dsc_f;
+    m_totals.sum_ok += header.dhd_ok;
+    m_totals.sum_sh += header.dhd_sh;
+    m_totals.sum_irsnet += header.dhd_irsnet;
+    m_totals.sum_taxes2 += header.dhd_taxes2;
+    m_totals.sum_taxes3 += header.dhd_taxes3;
+    m_totals.sum_liq2 += header.dhd_liq;
+    m_totals.sum_taxes += header.dhd_taxes;
+    m_totalTendered += header.dhd_tendered;
+    if (m_nReport == 14)
+        m_payments.AccumulatePaiment(m_payTypes.LookupKey(header.dhd_pay_type), header.dhd_tot);
+    if (!m_bSalesTax)
+        return;
+
+    if (header.dhd_taxes == CDecimal(0) || header.dhd_tax != CDecimal(0)) {
+        dvl_stru line{};
+        line.dvl_amt = header.dhd_liq + header.dhd_taxes2;
+        line.dvl_pct = header.dhd_tax;
+        line.dvl_val = header.dhd_taxes;
+        m_docTaxes.push_back(line);
+        m_taxList.AddItem(line.dvl_amt, line.dvl_pct, line.dvl_val);
+        return;
+    }
+    // Several rates: the document's own tax lines.
+    if (!m_values.RSDeclare(__FILE__, __LINE__))
+        return;
+    m_values.SetFilterN("dvl_dhd", header.rfi);
+    m_values.SetFilter("dvl_type", "TI");
+    m_values.SetOrderBy("rfi");
+    if (!m_values.RSOpen())
+        return;
+    const bool lineForeign = header.dhd_cur[0] && m_currency != header.dhd_cur;
+    while (m_values.RSFetch()) {
+        dvl_stru line;
+        m_values.GetData(line);
+        for (CDecimal* amount : {&line.dvl_netamt, &line.dvl_amt, &line.dvl_val}) {
+            amount->ToPrecision(static_cast<unsigned>(m_nCurDecimals));
+            if (lineForeign) {
+                CDecimal converted = *amount;
+                if (MoneyConvert(&converted, header.dhd_cur, *amount, "", header.dhd_dt, nullptr))
+                    *amount = converted;
+            }
+            if (sign < 0)
+                *amount = -*amount;
+        }
+        m_docTaxes.push_back(line);
+        m_taxList.AddItem(line.dvl_amt, line.dvl_pct, line.dvl_val);
+    }
+    m_values.RSClose();
+}
+
+unsigned CDocReport::ListRow(unsigned code)
+{
+    if (m_bSummary) {
+        switch (m_nReport) {
+        case 11: ListRow_Sales_Summary(code); break;
+        case 14: ListRow_Receipts_Summary(code); break;
+        case 21: ListRow_Taxes_Summary(code); break;
+        case 23: ListRow_IRS_Summary(code); break;
+        case 25: ListRow_EcoTax_Summary(code); break;
+        case 27: ListRow_StampDuty_Summary(code); break;
+        default: break;
+        }
+        return 1;
+    }
+    switch (m_nReport) {
+    case 11: ListRow_Sales(code); break;
+    case 14: ListRow_Receipts(code); break;
+    case 21: ListRow_Taxes(code); break;
+    case 23: ListRow_IRS(code); break;
+    case 25: ListRow_EcoTax(code); break;
+    case 27: ListRow_StampDuty(code); break;
+    case 29: ListRow_ARSService(code); break;
+    default: break;
+    }
+    return 1;
+}
