@@ -55,4 +55,11 @@ std::vector<std::string> DocFillSql(const DocFill& fill)
     return {headers, items};
 }
 
+std::string ArticleFillSql(long count)
+{
+    return "INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_tax) SELECT 'R', "
+           "CONCAT('P', LPAD(n, 6, '0')), CONCAT(ELT(1 + n MOD 5, 'Parafuso', 'Porca', 'Anilha', 'Prego', 'Bucha'), "
+           "' ', n), 'UN', 23 FROM bench_numbers WHERE n <= " + std::to_string(count) + " ORDER BY n";
+}
+
 }  // namespace bench_docs

@@ -5,7 +5,8 @@
 // `lines` equal lines of one article at 10 (23 % tax): what an extraction or a list reads, not what
 // the engine would check on a save.
 //
-// Tables written: bench_numbers (n from 1, the generator's own), doc_<side>_dhd, doc_<side>_dit.
+// Tables written: bench_numbers (n from 1, the generator's own), doc_<side>_dhd, doc_<side>_dit,
+// stk_item.
 // The series must hold none of the numbers yet (the lines find their documents by number). The texts
 // are the benchmarks' own constants and go into the statements as they stand.
 
@@ -36,5 +37,10 @@ std::vector<std::string> NumbersTableSql(long count);
 // The statements that add the documents of `fill` (bench_numbers must reach fill.last - fill.first + 1
 // and fill.lines). The numbers are the aligned texts of stored numbers (15 characters, leading blanks).
 std::vector<std::string> DocFillSql(const DocFill& fill);
+
+// The statement that adds `count` plain articles (bench_numbers must reach count): codes "P000001"
+// upwards, unit "UN", 23 % tax, and descriptions of five kinds, a fifth each ("Porca 12", ...), so
+// that a search by a word of a description matches 20 % of them.
+std::string ArticleFillSql(long count);
 
 }  // namespace bench_docs

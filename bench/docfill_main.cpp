@@ -2,17 +2,43 @@
 // LAST - 1 of three lines each, dated over the current year, and number LAST, the stored 50-line
 // invoice (reference "BENCH50"), for customer 1 and article 1. Its last statement selects the
 // record number of the 50-line invoice, so that the client that runs the statements prints it.
+// With "articles COUNT" it prints instead the SQL that adds COUNT articles (docfill.h), ending with
+// a statement that selects the number of articles the company then holds.
 //   usage: bench-docfill FIRST LAST | mariadb ... company
+//          bench-docfill articles COUNT | mariadb ... company
 #include "docfill.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+namespace {
+
+int ArticlesMain(const char* countText)
+{
+    const long count = std::strtol(countText, nullptr, 10);
+    if (count < 1 || count > 1000000) {
+        std::fprintf(stderr, "usage: bench-docfill articles COUNT (1 <= COUNT <= 1000000)\n");
+        return 2;
+    }
+    std::vector<std::string> statements = bench_docs::NumbersTableSql(count);
+    statements.push_back(bench_docs::ArticleFillSql(count));
+    statements.push_back("ANALYZE TABLE stk_item");
+    statements.push_back("SELECT COUNT(*) FROM stk_item");
+    for (const std::string& statement : statements)
+        std::printf("%s;\n", statement.c_str());
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "articles") == 0)
+        return ArticlesMain(argv[2]);
     const long first = argc == 3 ? std::strtol(argv[1], nullptr, 10) : 0;
     const long last = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 0;
     if (first < 1 || last <= first || last > 1000000) {
