@@ -98,6 +98,9 @@ protected:
     CEntityAddr m_address;
     CStockItem m_article;
     ent_stru m_entRec{};
+    // The entity m_entity holds as read from its table (0: none, or anything else): a page's rows
+    // of one customer read it once.
+    long m_loadedEntity = 0;
     kit_stru m_kitRec{};
     dhd_stru m_docRec{};
     char m_validStt[32] = {};

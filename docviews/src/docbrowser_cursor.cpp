@@ -73,10 +73,31 @@ bool RequestDate(const char* name, CMyDateTime& date)
     return true;
 }
 
+// The page's rows come first in the order by date, so none lies after the date of the last row the
+// query may return: bounding the dates lets the date index find the page instead of the database
+// reading and sorting every matching row. Answers the bound as a condition, or "" when there is none
+// (fewer rows than the limit) or it cannot be worked out.
+std::string DateBound(CMyDB& db, const std::string& condition, unsigned long limit)
+{
+    if (!db.Open("SELECT dhd_dt IS NULL, dhd_dt FROM doc_c_dhd WHERE %s ORDER BY dhd_dt LIMIT %lu,1",
+                 condition.c_str(), limit - 1))
+        return "";
+    std::string bound;
+    if (db.Fetch()) {
+        if (std::strcmp(db.GetColValue(1), "1") == 0)
+            bound = "dhd_dt IS NULL";
+        else
+            bound = "(dhd_dt IS NULL OR dhd_dt<=" + Quoted(db, db.GetColValue(2)) + ")";
+    }
+    db.Close();
+    return bound;
+}
+
 }  // namespace
 
 bool CDocBrowser::LookupEntity(const std::string& text)
 {
+    m_loadedEntity = 0;
     CMyDB& db = *m_entity.GetDatabase();
     const std::string escaped = db.EscapeSQLString(text);
     if (text.size() < sizeof m_entRec.ent_id &&
@@ -111,6 +132,7 @@ bool CDocBrowser::CursorOpen()
     StringArray& filters = GetFilterStack();
     bool withPeriod = true;
     bool voidedOut = false;
+    bool columnFilters = false;
 
     if (state == modeChoose && !(webshop && ShowRecent())) {
         if (!RequestDate("sttqry.dt1", m_dtFrom) || !RequestDate("sttqry.dt2", m_dtTo))
@@ -147,6 +169,7 @@ bool CDocBrowser::CursorOpen()
         const std::string id = GetProfileDft("_lID");
         if (!number.empty()) {
             m_head.SetFilter("dhd_sqno", number.c_str());
+            columnFilters = true;
             filters.push_back(strfmt(" %s: %s", Text("_sNumber"), number.c_str()));
         }
         if (!reference.empty()) {
@@ -165,6 +188,7 @@ bool CDocBrowser::CursorOpen()
                 }
                 m_entity.GetData(m_entRec);
                 m_head.SetFilterN("dhd_ent", m_entRec.rfi);
+                columnFilters = true;
                 filters.push_back(strfmt(" %s", m_entRec.ent_name));
             }
         }
@@ -204,7 +228,14 @@ bool CDocBrowser::CursorOpen()
         m_head.SetOrderBy("dhd_dt,dhd_ser,dhd_sqno,dt_created");
         // A page never needs more than its own last row and one more.
         const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && m_State.GetRowsPerPage() != 0;
-        m_head.SetSearchLimit(paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0);
+        const unsigned long limit = paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0;
+        m_head.SetSearchLimit(limit);
+        // (The number and the entity filter the table's columns, outside this condition.)
+        if (limit && !columnFilters) {
+            const std::string bound = DateBound(db, condition.empty() ? "1=1" : condition, limit);
+            if (!bound.empty())
+                m_head.SetWhereClause((condition.empty() ? bound : "(" + condition + ") AND " + bound).c_str());
+        }
     }
     return m_head.RSOpen();
 }

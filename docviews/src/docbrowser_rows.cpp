@@ -159,7 +159,9 @@ void CDocBrowser::LoadRowRecords()
         if (m_article.RowLoad(m_docRec.dhd_ent))
             m_article.GetData(m_kitRec);
     } else if (!layout.transfer) {
-        bool found = m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent);
+        const bool found = m_docRec.dhd_ent != 0 &&
+                           (m_docRec.dhd_ent == m_loadedEntity || m_entity.RowLoad(m_docRec.dhd_ent));
+        m_loadedEntity = found ? m_docRec.dhd_ent : 0;
         if (found) {
             m_entity.GetData(m_entRec);
             if (m_docRec.dhd_bil_a != 0)

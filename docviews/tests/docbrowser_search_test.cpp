@@ -4,6 +4,9 @@
 #include "docbrowser_world.h"
 
 #include "errors.h"
+#include "options.h"
+
+#include <regex>
 
 namespace {
 
@@ -132,6 +135,32 @@ TEST_F(DocSearch, AmountsFollowTheSideAndTheStatus)
             totals += fields[0] + fields[1] + "=" + fields.back() + " ";
     }
     EXPECT_EQ(totals, "FC1=-80.00 NF1=8.00 ");
+}
+
+// A page of the list holds the same rows whether or not the query reads past it: documents without
+// a date come first, and those of one date are split by the page's end in number order.
+TEST_F(DocSearch, EachPageListsItsRowsInOrder)
+{
+    Add({"FT", "21", "Ic", 105, "000000", "1", "0.81", ""});
+    Add({"FT", "22", "Ic", 103, "000000", "1", "0.81", ""});
+    Add({"FT", "23", "Ic", 103, "000000", "1", "0.81", ""});
+    Add({"FT", "24", "Ic", 104, "000000", "1", "0.81", ""});
+    Add({"FT", "25", "Ic", 106, "000000", "1", "0.81", "dhd_dt=NULL"});
+    // A reference drops the period, so the document without a date is found too.
+    Criteria({{"_lReference", "R2"}});
+    const unsigned rowsPerPage = CRowsPerPageOptions::GetDefault();
+    CRowsPerPageOptions::SetDefault(2);
+    const std::pair<unsigned, std::string> pages[] = {{0, "R25|R22"}, {2, "R23|R24"}, {4, "R21|R2"}};
+    for (const auto& [first, expected] : pages) {
+        const std::string page = Run(modeSearch, false, [first](CDocBrowser& list) { list.State().SetRowFirst(first); });
+        std::string shown;
+        const std::regex reference(">(R2[0-9]*)<");
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), reference); it != std::sregex_iterator(); ++it)
+            shown += (shown.empty() ? "" : "|") + (*it)[1].str();
+        EXPECT_EQ(shown, expected) << "first row " << first;
+    }
+    CRowsPerPageOptions::SetDefault(rowsPerPage);
+    EXPECT_EQ(Errors(), "");
 }
 
 }  // namespace
