@@ -25,6 +25,7 @@
 
 #include "mydb.h"
 
+#include <map>
 #include <string>
 
 // The texts printed on returns: the comments of the series 9999, which no other series shows.
@@ -43,6 +44,12 @@ public:
 
     // The outcome a home-page list shows ('0' also lists the returns without outcome).
     void SetChooseMode(char chooseMode) { m_chooseMode = chooseMode; }
+    // The rows of all the home-page lists, read by one query over the pending returns (newest
+    // first, as many of each outcome as a list shows); the lists then read only those rows. False
+    // when the query failed: each list then asks for its own rows.
+    bool ReadHomeRows();
+    // Readies this browser for the next home-page list: its outcome, and no series of the last list.
+    void StartHomeList(char outcome);
 
     bool Manager() override;               // always true
     void RenderDocumentsMenu() override;   // the lists of the states 101 and 102, else the home page
@@ -70,6 +77,11 @@ private:
     void RenderReturnsHome();
 
     char m_chooseMode = 'A';
+    bool m_bHomeRowsRead = false;
+    std::map<char, std::string> m_homeRows;   // outcome -> its rows' numbers, comma-separated
+    // The customer last read for a row: every row of one customer shows the same record.
+    long m_rowCustomer = 0;
+    ent_stru m_rowCustomerRec{};
     CMyDB m_dbSerials;
     CMyDB m_dbMoves;
     CMyDB m_dbAddress;

@@ -173,6 +173,11 @@ bool CRMABrowser::CursorOpen()
     std::string condition;
     if (state == modeChoose) {
         condition = "(dhd_typcod='Ac' AND dhd_s_stt LIKE '0%')";
+        // The rows the one query of the home page chose for this list, read by their numbers.
+        if (m_bHomeRowsRead) {
+            const std::string& rows = m_homeRows[m_chooseMode];
+            AppendCondition(condition, rows.empty() ? std::string("1=0") : "rfi IN (" + rows + ")");
+        }
         // The outcome of the home list is asked of the database too, so a short list never reads
         // the other outcomes' returns.
         if (m_chooseMode == '0')
@@ -227,6 +232,38 @@ bool CRMABrowser::CursorOpen()
     return m_head.RSOpen();
 }
 
+bool CRMABrowser::ReadHomeRows()
+{
+    m_bHomeRowsRead = false;
+    m_homeRows.clear();
+    CMyDB& db = *m_head.GetDatabase();
+    // The conditions and order every home list asks of its own query; the outcome is sorted here.
+    if (!db.Open("SELECT rfi, dhd_f_go FROM %s WHERE dhd_typcod='Ac' AND dhd_s_stt LIKE '0%%' AND "
+                 "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0')) ORDER BY dhd_dt DESC,rfi DESC",
+                 m_head.TableName()))
+        return false;
+    std::map<char, unsigned> counts;
+    while (db.Fetch()) {
+        const char* rfi = db.GetColValue(1);
+        const char go = *db.GetColValue(2);
+        const char outcome = Unchecked(go) ? '0' : go;
+        if (counts[outcome] >= kRecentRowsMax)
+            continue;
+        ++counts[outcome];
+        std::string& rows = m_homeRows[outcome];
+        rows += (rows.empty() ? "" : ",") + std::to_string(std::strtol(rfi, nullptr, 10));
+    }
+    db.Close();
+    m_bHomeRowsRead = !db.Error();
+    return m_bHomeRowsRead;
+}
+
+void CRMABrowser::StartHomeList(char outcome)
+{
+    m_chooseMode = outcome;
+    m_selSeries = ser_stru{};
+}
+
 bool CRMABrowser::CursorFetch(bool skip)
 {
     while (CDocBrowser::CursorFetch(skip)) {
@@ -256,8 +293,14 @@ bool CRMABrowser::NoRecordsMessage()
 bool CRMABrowser::LoadRowCustomer()
 {
     m_entRec = ent_stru{};
+    if (m_docRec.dhd_ent && m_docRec.dhd_ent == m_rowCustomer) {
+        m_entRec = m_rowCustomerRec;
+        return true;
+    }
     if (m_docRec.dhd_ent && m_entity.RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent))) {
         m_entity.GetData(m_entRec);
+        m_rowCustomer = m_docRec.dhd_ent;
+        m_rowCustomerRec = m_entRec;
         return true;
     }
     m_shipAddress.RowClear();

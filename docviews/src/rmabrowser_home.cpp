@@ -59,12 +59,14 @@ void CRMABrowser::RenderReturnsHome()
 
     DivBegin("DocSrch");
     cgiouts("<table id=\"RMA_Documents\" width=\"100%\"><tr><td class=\"RMAStats\">");
+    // One browser draws the five lists in turn, on one set of connections, from one query's rows.
     bool listed = false;
+    CRMABrowser list;
+    list.State().SetState(modeChoose);
+    list.SetShowRecent(true);
+    list.ReadHomeRows();
     for (char outcome : kHomeOutcomes) {
-        CRMABrowser list;
-        list.State().SetState(modeChoose);
-        list.SetShowRecent(true);
-        list.SetChooseMode(outcome);
+        list.StartHomeList(outcome);
         list.Run();
         listed = listed || list.Listed();
     }

@@ -90,6 +90,38 @@ TEST_F(ReturnsRoad, HomePageListsThePendingReturnsByOutcome)
         << replace;
 }
 
+TEST_F(ReturnsRoad, AHomeListShowsTheNewest21OfItsOutcome)
+{
+    // 50 older returns, one a day back, their outcomes in turn repair and credit; each pair of days
+    // of another customer.
+    std::string rows;
+    for (int n = 1; n <= 50; ++n) {
+        const bool first = n % 4 < 2;
+        rows += std::string(rows.empty() ? "" : ", ") + "(" + std::to_string(100 + n) + ", 'DV', '" +
+                std::to_string(100 + n) + "', 'Ac', 'A', CURDATE() - INTERVAL " + std::to_string(n) +
+                " DAY, CURDATE() + INTERVAL 30 DAY, '000000', '0', 'EUR', " + (first ? "1, 'C1'" : "2, 'C2'") +
+                ", '" + (n % 2 ? "2" : "3") + "')";
+    }
+    Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_dt_ef, dhd_s_stt, "
+        "dhd_s_tmp, dhd_cur, dhd_ent, dhd_ent_id, dhd_f_go) VALUES " + rows);
+    const BrowserAnswer home = m_user.Get("hostarea=R&home=1");
+    std::string repair = "4", credit = "5";
+    for (int n = 1; n <= 40; ++n)
+        (n % 2 ? repair : credit) += " " + std::to_string(100 + n);
+    EXPECT_EQ(Linked(HomeList(home.body, '2')), repair) << home.body;
+    EXPECT_EQ(Linked(HomeList(home.body, '3')), credit) << home.body;
+    EXPECT_EQ(Linked(HomeList(home.body, '1')), "3");
+
+    // Each row names its own customer.
+    const std::string list = HomeList(home.body, '2');
+    const size_t one = list.find("DDet:rfi=101&");
+    const size_t two = list.find("DDet:rfi=103&");
+    ASSERT_NE(two, std::string::npos) << list;
+    EXPECT_NE(list.substr(one, two - one).find("Cliente &lt;Um&gt;"), std::string::npos) << list;
+    EXPECT_NE(list.substr(two).find("Outro Dois"), std::string::npos) << list;
+    EXPECT_LT(list.substr(two).find("Outro Dois"), list.substr(two).find("DDet:rfi=105&")) << list;
+}
+
 TEST_F(ReturnsRoad, AHomePageWithoutPendingReturnsSaysSo)
 {
     Sql("UPDATE doc_c_dhd SET dhd_s_stt='100000'");

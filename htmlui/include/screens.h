@@ -61,6 +61,9 @@ public:
     unsigned LastListed() const { return m_nLastListed; }
     CState& State() { return m_State; }
 
+    // The most rows a list of recent rows shows.
+    static constexpr unsigned kRecentRowsMax = 21;
+
 protected:
     void MovePage();
     void WriteRecordCount();

@@ -17,9 +17,6 @@
 
 namespace {
 
-// A show-recent list stops once more than this many rows were counted.
-constexpr unsigned kRecentRowsLimit = 20;
-
 bool IsListMode(modeType mode)
 {
     return mode == modeChoose || mode == modeSearch || mode == modeSelect || mode == modeReport;
@@ -92,7 +89,7 @@ bool CBasicBrowser::ListItems(const char*, int)
     bool paging = end != 0 && !printing && !m_bListAll;
     unsigned count = 0;
     for (;;) {
-        if (m_bShowRecent && count > kRecentRowsLimit) {
+        if (m_bShowRecent && count >= kRecentRowsMax) {
             m_State.SetRowMax(count);
             break;
         }
