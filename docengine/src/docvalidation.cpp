@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -164,7 +165,14 @@ private:
     void Amounts();
     void Lines();
     void TaxRates();
-    void TaxRateOfLine(const dit_stru& line, const COptions& rates);
+    // What a line's rate finds in the table of rates: read once per rate and run.
+    struct TaxRow {
+        bool found = false;
+        bool lacksReasons = false;    // it asks a reason for the exemption and offers none
+        CMyDateTime until;
+    };
+    const TaxRow& TaxRowOf(const std::string& rate, CTaxes& taxes);
+    void TaxRateOfLine(const dit_stru& line, const COptions& rates, CTaxes& taxes);
     void Transport();
 
     CKelmDoc& m_doc;
@@ -178,6 +186,7 @@ private:
     bool m_valid = true;
     std::string m_text;
     CDecimal m_quantity;              // of the article, service and text lines
+    std::map<std::string, TaxRow> m_taxRows;
 };
 
 void CDocValidation::Header()
@@ -306,24 +315,38 @@ void CDocValidation::TaxRates()
         return;
     PrepareDefaultTax();
     const COptions& rates = GetGlobalSalesTaxList();
-    for (const dit_stru& line : m_doc.m_Rows) {
-        if (Counted(line) && line.dit_qty.NotZero())
-            TaxRateOfLine(line, rates);
-    }
-}
-
-void CDocValidation::TaxRateOfLine(const dit_stru& line, const COptions& rates)
-{
+    // One connection for the run (opened on first use); lines mostly share a few rates.
     CMyDB db;
     CTaxes taxes;
     taxes.SetDatabase(db);
-    const std::string rate = line.dit_tax.ToString(-1);
-    const bool found = taxes.RowLoad(strfmt("tax=%s", rate.c_str()));
+    for (const dit_stru& line : m_doc.m_Rows) {
+        if (Counted(line) && line.dit_qty.NotZero())
+            TaxRateOfLine(line, rates, taxes);
+    }
+}
+
+const CDocValidation::TaxRow& CDocValidation::TaxRowOf(const std::string& rate, CTaxes& taxes)
+{
+    const auto known = m_taxRows.find(rate);
+    if (known != m_taxRows.end())
+        return known->second;
+    TaxRow row;
+    row.found = taxes.RowLoad(strfmt("tax=%s", rate.c_str()));
+    if (row.found) {
+        row.lacksReasons = std::atol(taxes.GetStr("tax_s_rsn")) != 0 && Blank(taxes.GetStr("tax_reasons"));
+        row.until = taxes.GetDateTime("tax_to");
+    }
+    return m_taxRows.emplace(rate, row).first->second;
+}
+
+void CDocValidation::TaxRateOfLine(const dit_stru& line, const COptions& rates, CTaxes& taxes)
+{
+    const TaxRow& tax = TaxRowOf(line.dit_tax.ToString(-1), taxes);
+    const bool found = tax.found;
     const std::string key = std::to_string(line.rfi);
     if (!found)
         FailReplacing(Text("_sInvalid_VAT"));
-    else if (std::atol(taxes.GetStr("tax_s_rsn")) != 0 && !m_doc.m_RowReasons.LookupKeyUnsafe(key.c_str()) &&
-             Blank(taxes.GetStr("tax_reasons")))
+    else if (tax.lacksReasons && !m_doc.m_RowReasons.LookupKeyUnsafe(key.c_str()))
         FailReplacing(Text("_sMissing_reason_for_VAT_exception"));
 
     const std::string text = fmtnum(line.dit_tax, 0, 2, fmtThousands | fmtCutZeros);
@@ -331,7 +354,7 @@ void CDocValidation::TaxRateOfLine(const dit_stru& line, const COptions& rates)
         return;
     // A rate no longer offered is still right for a document dated while it was valid, and on the
     // line of a credit memo that copies its invoice's line.
-    const CMyDateTime until = found ? taxes.GetDateTime("tax_to") : CMyDateTime(0u);
+    const CMyDateTime until = found ? tax.until : CMyDateTime(0u);
     if (found && (until.IsEmpty() || !(until < m_head.dhd_dt)))
         return;
     if (Is("RW") && m_head.dhd_org != 0 && line.dit_org != 0)
