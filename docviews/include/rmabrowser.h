@@ -79,9 +79,6 @@ private:
     char m_chooseMode = 'A';
     bool m_bHomeRowsRead = false;
     std::map<char, std::string> m_homeRows;   // outcome -> its rows' numbers, comma-separated
-    // The customer last read for a row: every row of one customer shows the same record.
-    long m_rowCustomer = 0;
-    ent_stru m_rowCustomerRec{};
     CMyDB m_dbSerials;
     CMyDB m_dbMoves;
     CMyDB m_dbAddress;

@@ -145,6 +145,7 @@ bool CRMABrowser::SerialCondition(const std::string& serial, std::string& part)
 
 bool CRMABrowser::CustomerCondition(const std::string& text, std::string& part)
 {
+    m_loadedEntity = 0;
     CMyDB& db = *m_entity.GetDatabase();
     const std::string escaped = db.EscapeSQLString(text);
     if (text.size() < sizeof m_entRec.ent_id && m_entity.RowLoad(("ent_id='" + escaped + "'").c_str())) {
@@ -293,16 +294,13 @@ bool CRMABrowser::NoRecordsMessage()
 bool CRMABrowser::LoadRowCustomer()
 {
     m_entRec = ent_stru{};
-    if (m_docRec.dhd_ent && m_docRec.dhd_ent == m_rowCustomer) {
-        m_entRec = m_rowCustomerRec;
-        return true;
-    }
-    if (m_docRec.dhd_ent && m_entity.RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent))) {
+    if (m_docRec.dhd_ent && (m_docRec.dhd_ent == m_loadedEntity ||
+                             m_entity.RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent)))) {
         m_entity.GetData(m_entRec);
-        m_rowCustomer = m_docRec.dhd_ent;
-        m_rowCustomerRec = m_entRec;
+        m_loadedEntity = m_docRec.dhd_ent;
         return true;
     }
+    m_loadedEntity = 0;
     m_shipAddress.RowClear();
     if (m_docRec.dhd_ent_data[0]) {
         PutOneOffCustomer(CutOneOffCustomer(m_docRec.dhd_ent_data), m_entity, m_shipAddress);
