@@ -1,5 +1,6 @@
 // The dispatcher of the articles module: which screen a request shows, and which report runs.
 #include "prodbrowser.h"
+#include "proddetails.h"
 #include "stockreports.h"
 
 #include "templates.h"
@@ -46,6 +47,8 @@ bool CProdBrowser::Manager()
     const char* section = m_bFamily ? "KFAM" : "K";
     UserProfile.SetSection(section);
     CompanyProfile.SetSection(section);
+    CProdDetails details(this);
+    details.SetFamily(m_bFamily);
     if (m_bFamily)
         Frame.SetTitle(Text("_sFamilies"));
 
@@ -68,14 +71,18 @@ bool CProdBrowser::Manager()
     m_nReport = static_cast<unsigned>(GetProfileDftN("_lReport"));
     if (m_nReport == 0)
         m_nReport = 11;
-    if (AtHome())
+    if (AtHome()) {
         m_State.Reset();
+        details.Reset();
+    }
     AppTitle(m_item.Title());
 
     if (search || proceed) {
         CStockReportOptions reports(m_bFamily);
         StoreStockCriteria(reports, UserProfile);
     }
+    if (search || proceed)
+        details.Reset();
     if (search) {
         m_State.SetState(modeSearch);
         Session.Set("RepTitle", GetCGIValue("RepTitle"));
@@ -85,10 +92,17 @@ bool CProdBrowser::Manager()
         const CReports::Entry* entry = reports.FindReport(m_nReport == 238 ? 23 : m_nReport);
         Session.Set("RepTitle", entry ? entry->title.c_str() : "");
     } else if (create) {
-        // The record screen of a new article is not part of this module yet.
-        TrackError(errProgram, "%s", Text("_sFeature_under_development"));
-        m_State.SetState(modeView);
+        m_State.SetState(modeAdd);
+        details.SetState(modeAdd);
+        details.State().SetStep(0);
     } else if (m_State.GetState() == modeChoose) {
+        m_State.SetState(modeView);
+    }
+
+    if (details.State().GetState() != modeView) {
+        details.Details();
+        if (details.State().GetState() != modeView)
+            return true;
         m_State.SetState(modeView);
     }
 

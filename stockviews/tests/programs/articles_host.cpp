@@ -5,7 +5,8 @@
 // the request "setup=1" also lays out the tables the module reads (the tests then write their
 // articles, prices and moves into them); "setup=1&demo=1" adds the articles of the browser test: A1,
 // Q'1 (a description with quotes and markup) and the blocked B1, and the price list PV1 with A1 at 2.5. The pop-up pickers answer "wArt"
-// and "wPrd" as the main program's do, before the module.
+// and "wPrd" as the main program's do, before the module. The record screen's tables (document lines,
+// the stock documents' heads, pictures, supplier terms, option rows) are laid out too.
 
 #include "appshell.h"
 #include "artpickers.h"
@@ -16,7 +17,10 @@
 #include "articles.h"
 #include "currencies.h"
 #include "discounts.h"
+#include "dochead.h"
+#include "docitems.h"
 #include "doctypes.h"
+#include "entities.h"
 #include "prices.h"
 #include "recattributes.h"
 #include "services.h"
@@ -53,6 +57,16 @@ void LayOutTables()
     tables.push_back(std::make_unique<CWarehouseFile>());
     tables.push_back(std::make_unique<CSysCurrency>());
     tables.push_back(std::make_unique<CStockMove>());
+    // The record screen: the rows that copy an article's family, its model document, picture,
+    // supplier terms and option rows, and the counters of new codes.
+    for (EntTypeEnum letter : {etCustomer, etSupplier, etArticle})
+        tables.push_back(std::make_unique<CDocItems>(nullptr, letter));
+    tables.push_back(std::make_unique<CDocHead>(nullptr, etArticle));
+    tables.push_back(std::make_unique<CSysImageData>());
+    tables.push_back(std::make_unique<CArticleDetails>());
+    tables.push_back(std::make_unique<CItemOption>());
+    tables.push_back(std::make_unique<CEntityTypes>());
+    tables.push_back(std::make_unique<CSysLog>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
