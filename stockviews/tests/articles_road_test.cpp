@@ -1,34 +1,18 @@
 // The articles module as a signed-in user reaches it through the host program: the home page with
 // its search box, recent list and report chooser (families kept apart), the search result, the
 // reports the dispatcher runs or refuses, the worksheet download and the deletion of free items.
-#include "../../appshell/tests/road_fixture.h"
+#include "articles_host_fixture.h"
 
-#include "test_text.h"
-
-#include "users.h"
-
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-class ArticlesRoad : public RoadTest {
+class ArticlesRoad : public ArticlesHostTest {
 protected:
     void SetUp() override
     {
-        RoadTest::SetUp();
+        ArticlesHostTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        for (const char* name : {"stock_criteria.html", "fam_criteria.html"}) {
-            std::ifstream file(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name);
-            std::stringstream text;
-            text << file.rdbuf();
-            m_tree.WriteFile(std::string("www/includes/") + name, text.str());
-        }
-        SignIn(m_user);
-        ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
-        // The first user's profile may do everything in the articles area.
-        Sql("UPDATE sys_priv SET p_a_v='1', p_a_a='1', p_a_e='1', p_a_d='1' WHERE rfi=1");
         Sql("INSERT INTO stk_item (rfi, kit_type, kit_id, kit_descr, kit_unit) VALUES "
             "(1, 'R', '            123', 'Plain', 'UN'), (2, 'R', '           1123', 'Other', 'UN'), "
             "(3, 'R', 'X 123', 'Can''t <b>stop</b>', 'UN'), (4, 'R', 'FREE', 'Unused', 'UN'), "
@@ -39,18 +23,6 @@ protected:
             "(1, 'A2', 'USD', 12), (4, 'Z1', 'EUR', 3)");
         Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (4, 1, 5), (1, 1, 2)");
         Sql("INSERT INTO stk_mov (kmv_kit, kmv_dit_type, kmv_type) VALUES (1, 'P', 'A')");
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(m_user.Faults(), "");
-        EXPECT_EQ(m_clerk.Faults(), "");
-    }
-
-    CgiBrowser Host()
-    {
-        CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/articles_host");
-        browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
-        return browser;
     }
     // The record numbers the rows link to, joined by " ", each once.
     static size_t Count(const std::string& text, const std::string& part)
@@ -86,20 +58,13 @@ protected:
         return Rows("SELECT GROUP_CONCAT(CONCAT(kup_kit, '=', CAST(kup_up AS DECIMAL(12,2))) ORDER BY kup_kit SEPARATOR ' ') "
                     "FROM stk_prices WHERE kup_id='Z1'");
     }
-    // A user of privilege profile 2 with the two articles rights given ("p_a_v, p_a_e" ...), signed in
-    // on m_clerk, which the helpers then use; bound to the price list of that record number (0 none).
+    // The clerk (ArticlesHostTest::SignInClerk) signed in; the helpers then use that user.
     void SignInClerk(const std::string& rights, int priceList = 0)
     {
-        Sql("INSERT INTO sys_priv (rfi, pri_priv, p_admin, " + rights + ") VALUES (2, 'Clerk', '0', '1', '1')");
-        Sql("INSERT INTO sys_users (usr_code, usr_name, usr_priv, usr_disabled, usr_pw) VALUES ('clerk', 'Clerk', 2, "
-            "'0', '" + FWEncrypt("clerk-Pw-1") + "')");
-        Sql("UPDATE sys_users SET usr_kup=" + std::to_string(priceList) + " WHERE usr_code='clerk'");
-        SignIn(m_clerk, "clerk", "clerk-Pw-1");
+        ArticlesHostTest::SignInClerk(rights, priceList);
         m_active = &m_clerk;
     }
 
-    CgiBrowser m_user = Host();
-    CgiBrowser m_clerk = Host();
     CgiBrowser* m_active = &m_user;
 };
 

@@ -2,51 +2,23 @@
 // and add with their rights, the stale-edit refusal, the family made for an article without one, the
 // shown margin, deletion with its rules, one transaction per save, the prices per list, the blocks of
 // the template and the printed record.
-#include "../../appshell/tests/road_fixture.h"
+#include "articles_host_fixture.h"
 
-#include "test_text.h"
-
-#include "users.h"
-
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-class ArticleRecord : public RoadTest {
+class ArticleRecord : public ArticlesHostTest {
 protected:
     void SetUp() override
     {
-        RoadTest::SetUp();
+        ArticlesHostTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        for (const char* name : {"stock_record.html", "stock_kit.html", "stock_id.html", "fam_record.html",
-                                 "fam_id.html", "stock_criteria.html", "fam_criteria.html"}) {
-            std::ifstream file(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name);
-            std::stringstream text;
-            text << file.rdbuf();
-            m_tree.WriteFile(std::string("www/includes/") + name, text.str());
-        }
-        SignIn(m_user);
-        ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
-        Sql("UPDATE sys_priv SET p_a_v='1', p_a_a='1', p_a_e='1', p_a_d='1' WHERE rfi=1");
         Sql("INSERT INTO stk_item (rfi, kit_type, kit_id, kit_descr, kit_unit, kit_fam, kit_f_rfi, kit_s_sn) VALUES "
             "(1, 'R', 'A1', 'Bolt', 'UN', 'FAM1', 5, '0'), (2, 'R', 'B2', 'Nut', 'UN', 'FAM1', 5, '0'), "
             "(5, 'F', 'FAM1', 'Family one', '', '', 0, '0'), (6, 'F', 'FAM2', 'Family two', '', '', 0, '0')");
         Sql("INSERT INTO stk_pricelist (rfi, kpl_id, kpl_cur, kpl_s_dft) VALUES (1, 'Z1', 'EUR', '1'), "
             "(2, 'A2', 'USD', '0')");
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(m_user.Faults(), "");
-        EXPECT_EQ(m_clerk.Faults(), "");
-    }
-
-    CgiBrowser Host()
-    {
-        CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/articles_host");
-        browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
-        return browser;
     }
     BrowserAnswer View(CgiBrowser& browser, const std::string& id, const std::string& family = "")
     {
@@ -61,23 +33,10 @@ protected:
         fields.push_back({"stk_item_recdt_0", form.Hidden("stk_item_recdt_0")});
         return browser.Post(fields);
     }
-    // A user of privilege profile 2 with the given articles rights, signed in on m_clerk; bound to the
-    // price list of that record number (0 none).
-    void SignInClerk(const std::string& rights, int priceList = 0)
-    {
-        Sql("INSERT INTO sys_priv (rfi, pri_priv, p_admin, " + rights + ") VALUES (2, 'Clerk', '0', '1', '1')");
-        Sql("INSERT INTO sys_users (usr_code, usr_name, usr_priv, usr_disabled, usr_pw) VALUES ('clerk', 'Clerk', 2, "
-            "'0', '" + FWEncrypt("clerk-Pw-1") + "')");
-        Sql("UPDATE sys_users SET usr_kup=" + std::to_string(priceList) + " WHERE usr_code='clerk'");
-        SignIn(m_clerk, "clerk", "clerk-Pw-1");
-    }
     static bool Has(const BrowserAnswer& answer, const std::string& text)
     {
         return answer.body.find(text) != std::string::npos;
     }
-
-    CgiBrowser m_user = Host();
-    CgiBrowser m_clerk = Host();
 };
 
 TEST_F(ArticleRecord, AnArticleIsViewedModifiedAndSavedBackIntoView)
@@ -176,6 +135,12 @@ TEST_F(ArticleRecord, TabsFollowTraceabilityAndAFamilyShowsItsFormOnly)
     EXPECT_FALSE(Has(plain, "PDet:step=4"));
     Sql("UPDATE stk_item SET kit_s_sn='1' WHERE rfi=1");
     EXPECT_TRUE(Has(View(m_user, "1"), "PDet:step=4"));
+    // The suppliers tab: the record's header and the terms of this article only.
+    Sql("INSERT INTO stk_det (det_kit, det_ety, det_kit_id) VALUES (1, 's', 'SUP-A1'), (2, 's', 'SUP-B2')");
+    const BrowserAnswer suppliers = m_user.Get("PDet:step=6");
+    EXPECT_TRUE(Has(suppliers, "stock_id.html")) << suppliers.body;
+    EXPECT_TRUE(Has(suppliers, "SUP-A1"));
+    EXPECT_FALSE(Has(suppliers, "SUP-B2"));
     // Unit costs denied to the user's profile: neither tab.
     Sql("INSERT INTO sys_priv_items (prit_priv, prit_type, prit_id, prit_deny) VALUES (1, 'M', '_sUnit_Cost', '1')");
     const BrowserAnswer denied = View(m_user, "1");
