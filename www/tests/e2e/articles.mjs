@@ -2,7 +2,9 @@
 // chosen report (the listing's on load, the label sheet's after a click on the labels report), and
 // the article picker hands a clicked row to its opener's sel_itm, a description with quotes and
 // markup arriving exactly as stored, a blocked article never offered; the labels of one article reach
-// the client control "ctrl1" (a stub here) as its control file, and the sheet prints as a PDF.
+// the client control "ctrl1" (a stub here) as its control file, and the sheet prints as a PDF. The
+// record of an article opens in view from its list link, the toolbar's Modify gives the editable form,
+// Save stores the typed description and returns to the view with it as text; the record prints as a PDF.
 // usage: node articles.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
 import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn } from './lib/browser.mjs';
 
@@ -91,4 +93,23 @@ await withBrowser(async (context) => {
   const bytes = await pdf.body();
   check(bytes.subarray(0, 5).toString() === '%PDF-', `the sheet prints as a PDF (${bytes.subarray(0, 20).toString()})`);
   noProblemsButMissingIcons(page, 'the labels');
+
+  // The record of A1: view, modify, save.
+  await open('home=1');
+  await Promise.all([page.waitForNavigation(), page.locator('a.Subtil', { hasText: 'A1' }).first().click()]);
+  check((await page.content()).includes('Bolt'), 'the record shows the article');
+  check(await page.locator('input[name=kit_descr]').count() === 0, 'the record is shown, not edited');
+  noProblemsButMissingIcons(page, 'the record');
+
+  await Promise.all([page.waitForNavigation(), page.locator('a[href*="PDet:stt=202"]').first().click()]);
+  check(await page.locator('input[name=kit_descr]').count() === 1, 'Modify gives the editable form');
+  await page.fill('input[name=kit_descr]', 'Bolt "M8" <b>x');
+  await Promise.all([page.waitForNavigation(), page.locator('[name=aSave]').first().click()]);
+  check(await page.locator('input[name=kit_descr]').count() === 0, 'Save returns to the view');
+  check((await page.locator('span.d').allTextContents()).includes('Bolt "M8" <b>x'), 'the view shows the saved text');
+  check(await page.locator('b').filter({ hasText: 'x' }).count() === 0, 'the markup ran nowhere');
+  noProblemsButMissingIcons(page, 'the saved record');
+
+  const printed = await (await page.request.get(`${program}?sid=${sid}&print=1&pdf=1`)).body();
+  check(printed.subarray(0, 5).toString() === '%PDF-', `the record prints as a PDF (${printed.subarray(0, 20).toString()})`);
 });
