@@ -244,7 +244,9 @@ private:
 
 // ---- CReportChooser: the report chosen on a report page -------------------------------------------------------
 // One drop-down field "_lReport" over the document series the current module's entity may report
-// on (EnumAvailableSeries), set from the user's profile default "_lReport". Drawn as a grid of one
+// on (EnumAvailableSeries, read when the drop-down is first drawn or Series asked for: a chooser
+// that only keeps the choice, or draws radio buttons of its own, reads none), set from the user's
+// profile default "_lReport". Drawn as a grid of one
 // cell: the label cell is the heading "_sReports", the data cell the hidden input "bReport"="1" and
 // DrawRadioButtons. Adds the client script "reportchooser.js" to the page.
 class CReportChooser : public CQuorinFormDriver {
@@ -264,10 +266,11 @@ public:
     void StoreDefaults();
     void RestoreDefaults();                           // the field from the profile default
 
-    COptions& Series() { return m_Series; }
+    COptions& Series();
 
 private:
     COptions m_Series;
+    bool m_bSeriesRead = false;
     FLD_STRU m_Cell{"_lReport", 1, 1};
 };
 

@@ -6,6 +6,7 @@
 //   CDocSeriesByMenu    the document series that belong to one document menu, default series first.
 //   BuildEntSearch      the SQL condition of a quick search over customers or suppliers.
 //   BuildArticleSearch  the SQL condition of a quick search over articles.
+//   InArticleCategories the test of an article's discount category by a condition over dsc_cat.
 //   CMenuDispatcher     the base of a module's menu dispatcher.
 //
 // What the top menu writes (the client function MySubmit of my_submit.js posts the page's form with
@@ -72,11 +73,16 @@ private:
 // text changes nothing.
 void BuildEntSearch(std::string& condition, std::string& order, bool& join, const char* text, bool exact);
 // The condition over the article's code, family, subfamily, descriptions, bar codes, unit, notes
-// and discount category (dct_id: `join` is set). A text with "*" uses it as the wildcard; else with
-// `exact` the code and family are compared with the code form (a text of at most 15 characters,
-// right-aligned in 15 when it is all digits), the rest with the text; without `exact` everything
-// with the text enclosed in "%". The subfamily is always compared enclosed in "%".
-void BuildArticleSearch(std::string& condition, bool& join, const char* text, bool exact);
+// and discount category (dct_id, through InArticleCategories: the condition names the article's own
+// columns only). A text with "*" uses it as the wildcard; else with `exact` the code and family are
+// compared with the code form (a text of at most 15 characters, right-aligned in 15 when it is all
+// digits), the rest with the text; without `exact` everything with the text enclosed in "%". The
+// subfamily is always compared enclosed in "%".
+void BuildArticleSearch(std::string& condition, const char* text, bool exact);
+// "kit_dsctab IN (SELECT dsc_cat.rfi FROM dsc_cat WHERE <condition>)": an article whose discount
+// category meets a condition over dsc_cat. A query of articles so needs no join of the categories:
+// it reads each article once without a DISTINCT, and filters the rows before it sorts them for a page.
+std::string InArticleCategories(const std::string& condition);
 
 // ---- CMenuDispatcher ---------------------------------------------------------------------------------------------
 // The base of the dispatchers that run a module's menu entries; a dispatcher is known by its menu

@@ -114,7 +114,6 @@ unsigned char CReports::GetCriteriaFlag3(long code) const
 
 CReportChooser::CReportChooser(CHtml* html) : CQuorinFormDriver(html, 1, 1)
 {
-    EnumAvailableSeries(m_Series, Frame.GetEntType());
     FormAddField(ftDropDown, kReportField, fdtChar, &m_Series, 40);
     RestoreDefaults();
     EnableFormFields();
@@ -142,8 +141,18 @@ bool CReportChooser::DoField(unsigned row, unsigned col, unsigned flags)
 
 void CReportChooser::DrawRadioButtons()
 {
+    Series();
     if (CFormField* field = GetField(kReportField))
         field->DrawControl();
+}
+
+COptions& CReportChooser::Series()
+{
+    if (!m_bSeriesRead) {
+        m_bSeriesRead = true;
+        EnumAvailableSeries(m_Series, Frame.GetEntType());
+    }
+    return m_Series;
 }
 
 void CReportChooser::StoreDefaults()

@@ -24,6 +24,7 @@ struct Like {
     const char* column;
     const std::string& value;   // escaped
     Match match = Match::Text;
+    bool category = false;      // a column of dsc_cat, tested through the article's category
 };
 
 // "(a LIKE '...' OR b LIKE '...' ... )".
@@ -38,7 +39,8 @@ std::string AnyLike(std::initializer_list<Like> tests, bool contains)
             pattern = "%" + pattern + "%";
         else if (test.match == Match::AfterBlanks)
             pattern = "% " + pattern;
-        condition += std::string(test.column) + " LIKE '" + pattern + "'";
+        const std::string like = std::string(test.column) + " LIKE '" + pattern + "'";
+        condition += test.category ? InArticleCategories(like) : like;
     }
     return condition + " )";
 }
@@ -69,7 +71,12 @@ void BuildEntSearch(std::string& condition, std::string& order, bool& join, cons
     join = true;
 }
 
-void BuildArticleSearch(std::string& condition, bool& join, const char* text, bool exact)
+std::string InArticleCategories(const std::string& condition)
+{
+    return "kit_dsctab IN (SELECT dsc_cat.rfi FROM dsc_cat WHERE " + condition + ")";
+}
+
+void BuildArticleSearch(std::string& condition, const char* text, bool exact)
 {
     const std::string typed = text ? text : "";
     std::string wild, code;
@@ -82,15 +89,14 @@ void BuildArticleSearch(std::string& condition, bool& join, const char* text, bo
         condition = AnyLike({{"kit_id", wild}, {"kit_id", wild, Match::AfterBlanks}, {"kit_fam", wild},
                              {"kit_fam_descr", wild}, {"kit_subfam", wild, Match::Contains}, {"kit_descr", wild},
                              {"kit_descr2", wild}, {"kit_bc1", wild}, {"kit_bc2", wild}, {"kit_unit", wild},
-                             {"kit_obs", wild}, {"dct_id", wild}},
+                             {"kit_obs", wild}, {"dct_id", wild, Match::Text, true}},
                             false);
     } else {
         const std::string& codeForm = exact ? code : wild;
         condition = AnyLike({{"kit_id", codeForm}, {"kit_fam", codeForm}, {"kit_fam_descr", wild},
                              {"kit_subfam", wild, Match::Contains}, {"kit_descr", wild}, {"kit_descr2", wild},
                              {"kit_bc1", wild}, {"kit_bc2", wild}, {"kit_unit", wild}, {"kit_obs", wild},
-                             {"dct_id", wild}},
+                             {"dct_id", wild, Match::Text, true}},
                             !exact);
     }
-    join = true;
 }

@@ -178,13 +178,10 @@ protected:
     std::string Articles(const char* text, bool exact, std::string* condition = nullptr)
     {
         std::string where;
-        bool join = false;
-        BuildArticleSearch(where, join, text, exact);
-        EXPECT_TRUE(join);
+        BuildArticleSearch(where, text, exact);
         if (condition)
             *condition = where;
-        return Rows("SELECT TRIM(kit_id) FROM stk_item LEFT JOIN dsc_cat ON dsc_cat.rfi=stk_item.kit_dsctab WHERE " +
-                    where + " ORDER BY stk_item.rfi");
+        return Rows("SELECT TRIM(kit_id) FROM stk_item WHERE " + where + " ORDER BY rfi");
     }
 };
 

@@ -151,9 +151,11 @@ protected:
 };
 
 // The search condition of a typed text in the column set `searchIn` ("_sAll" or "", "_sID",
-// "_sFamily", "_sDescription", "_sBar_Codes", "_sUnit", "_sCategory"): "" for an empty text.
-// `join` is set when the condition names dct_id (the discount categories must be joined).
-std::string ArticleSearchCondition(const std::string& typed, const std::string& searchIn, bool& join);
+// "_sFamily", "_sDescription", "_sBar_Codes", "_sUnit", "_sCategory"): "" for an empty text. It
+// names the article table's columns only (the discount category's code through InArticleCategories),
+// so the list reads each article once, without a join or DISTINCT, and the database sorts only the
+// rows found for a page.
+std::string ArticleSearchCondition(const std::string& typed, const std::string& searchIn);
 
 // The home page of the articles (or families) module.
 class CProdControl : public CQuorinForm {

@@ -3,6 +3,7 @@
 
 #include "screenkit.h"
 
+#include "company.h"
 #include "controls.h"
 #include "querylink.h"
 #include "toolbar.h"
@@ -22,6 +23,17 @@ namespace {
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
 
+// The company flag "family code before the description", from the company row the program loaded
+// for the request; read from the table only when there is none.
+bool FamilyInDescription()
+{
+    CSysCompany* company = GetCompany();
+    const std::string flag = company && company->IsRowLoaded()
+                                 ? company->GetStr("cmp_s_srchfam")
+                                 : SelectString("SELECT cmp_s_srchfam FROM sys_company LIMIT 1");
+    return flag == "1";
+}
+
 }  // namespace
 
 CProdBrowser::CProdBrowser() : CKELMBrowser("PBrw")
@@ -31,7 +43,7 @@ CProdBrowser::CProdBrowser() : CKELMBrowser("PBrw")
     m_price.SetDatabase(m_db);
     m_srcPrice.SetDatabase(m_db);
     m_priceLists.SetDatabase(m_db2);
-    m_bFamilyInDescr = std::string(SelectString("SELECT cmp_s_srchfam FROM sys_company LIMIT 1")) == "1";
+    m_bFamilyInDescr = FamilyInDescription();
 }
 
 CProdBrowser::~CProdBrowser() = default;

@@ -94,11 +94,20 @@ std::string Criterion(const char* name, bool& wildcard)
     return value == "%" ? "" : value;
 }
 
+// The article type tested on the row instead of by the column filter. Nearly every row of stk_item
+// is an article, so the index that begins with the type selects about the whole table, and the rows
+// read through it cost a look-up each: some three times a plain scan of the table. A search ordered by
+// description that names no code (the one column that index could narrow) so reads the table plainly.
+void TypeOnTheRow(CStockItem& item, std::string& condition)
+{
+    item.RSFilter("kit_type", false);
+    condition = "TRIM(kit_type)='R'" + (condition.empty() ? "" : " AND " + condition);
+}
+
 }  // namespace
 
-std::string ArticleSearchCondition(const std::string& typed, const std::string& searchIn, bool& join)
+std::string ArticleSearchCondition(const std::string& typed, const std::string& searchIn)
 {
-    join = false;
     std::string raw = typed;
     const bool exact = !raw.empty() && raw[0] == '=';
     if (exact)
@@ -111,7 +120,7 @@ std::string ArticleSearchCondition(const std::string& typed, const std::string& 
     const std::string likeRaw = LikeText(raw);
     if (searchIn.empty() || searchIn == "_sAll") {
         std::string condition;
-        BuildArticleSearch(condition, join, likeRaw.c_str(), exact);
+        BuildArticleSearch(condition, likeRaw.c_str(), exact);
         return condition;
     }
     const std::string text = Escaped(raw);   // for the equality tests
@@ -134,17 +143,15 @@ std::string ArticleSearchCondition(const std::string& typed, const std::string& 
         return exact ? AnyEqual({"kit_bc1", "kit_bc2"}, text) : AnyLike({"kit_bc1", "kit_bc2"}, contains);
     if (searchIn == "_sUnit")
         return exact ? AnyEqual({"kit_unit"}, text) : AnyLike({"kit_unit"}, contains);
-    if (searchIn == "_sCategory") {
-        join = true;
-        return exact ? AnyEqual({"dct_id"}, code) : AnyLike({"dct_id"}, contains);
-    }
+    if (searchIn == "_sCategory")
+        return InArticleCategories(exact ? AnyEqual({"dct_id"}, code) : AnyLike({"dct_id"}, contains));
     if (searchIn == "_sFamily") {
         return exact ? AnyEqual({"kit_fam", "kit_subfam"}, code)
                      : AnyLike({"kit_fam", "kit_fam_descr", "kit_subfam"}, contains);
     }
     // A column set the form does not offer: every column, as "_sAll".
     std::string condition;
-    BuildArticleSearch(condition, join, likeRaw.c_str(), exact);
+    BuildArticleSearch(condition, likeRaw.c_str(), exact);
     return condition;
 }
 
@@ -167,7 +174,6 @@ bool CProdBrowser::CursorOpen()
     if (!m_item.RSDeclare(__FILE__, __LINE__))
         return false;
     std::string condition;
-    bool join = false;
     if (state == modeReport) {
         m_pSelAttrs = std::make_unique<CSelAttrs>(m_item);
         if (!m_bFamily)
@@ -212,11 +218,12 @@ bool CProdBrowser::CursorOpen()
         if (!keyword.empty())
             Append(condition, AnyLike({"kit_kwords"}, wildcard ? keyword : "%" + keyword + "%"));
     } else {
-        condition = ArticleSearchCondition(GetProfileDft("_lSearch_for"), GetProfileDft("_lSearch_in"), join);
+        const std::string searchIn = GetProfileDft("_lSearch_in");
+        condition = ArticleSearchCondition(GetProfileDft("_lSearch_for"), searchIn);
         m_nReport = 11;
+        if (!m_bFamily && !m_bOrderByID && searchIn != "_sID")
+            TypeOnTheRow(m_item, condition);
     }
-    if (join)
-        m_item.AddJoin("LEFT OUTER JOIN dsc_cat ON kit_dsctab=dsc_cat.rfi");
     m_item.SetWhereClause(condition.c_str());
     m_item.SetOrderBy(m_bOrderByID ? "kit_id" : "kit_descr");
     const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && m_State.GetRowsPerPage() != 0;

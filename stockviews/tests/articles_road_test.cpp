@@ -101,6 +101,7 @@ TEST_F(ArticlesRoad, SearchFindsCodesAndQuotesAsText)
         {"=123", "_sID", "1"},
         {"123", "_sID", "3 1"},   // in description order
         {"Can't", "_sAll", "3"},
+        {"o", "_sAll", "3 2"},    // by description, without the family "Family one"
     };
     for (const Case& c : cases) {
         const BrowserAnswer answer = Search(c.text, c.in);

@@ -36,15 +36,13 @@ protected:
                 "', '" + r[7] + "', " + r[8] + ")");
     }
 
-    // The codes the condition finds, without their leading blanks, in code order.
-    std::string Found(const std::string& typed, const std::string& searchIn, bool* join = nullptr)
+    // The codes the condition finds over the article table alone, as the list runs it, without their
+    // leading blanks, in code order.
+    std::string Found(const std::string& typed, const std::string& searchIn)
     {
-        bool joined = false;
-        const std::string condition = ArticleSearchCondition(typed, searchIn, joined);
-        if (join)
-            *join = joined;
-        return Rows("SELECT TRIM(kit_id) FROM stk_item LEFT OUTER JOIN dsc_cat ON kit_dsctab=dsc_cat.rfi WHERE "
-                    "kit_type='R'" + (condition.empty() ? "" : " AND " + condition) + " ORDER BY TRIM(kit_id)");
+        const std::string condition = ArticleSearchCondition(typed, searchIn);
+        return Rows("SELECT TRIM(kit_id) FROM stk_item WHERE kit_type='R'" +
+                    (condition.empty() ? "" : " AND " + condition) + " ORDER BY TRIM(kit_id)");
     }
 };
 
@@ -67,6 +65,10 @@ TEST_F(ArticleSearch, EachColumnSetFindsItsRows)
         {"560", "_sBar_Codes", "A100"},
         {"=KG", "_sUnit", "A100"},
         {"CAT", "_sCategory", "BA1"},
+        {"=CATX", "_sCategory", "BA1"},
+        {"=CAT", "_sCategory", ""},
+        {"7", "_sCategory", ""},                 // the category's code, not its number
+        {"*TX", "_sAll", "BA1"},
         {"NOTE", "_sAll", "BA1"},                // notes are among the eleven columns
         {"CATX", "", "BA1"},                     // no column set: all of them, the category too
         {"", "_sAll", "1123;123;A100;AB7;BA1;X 123"},
@@ -85,19 +87,6 @@ TEST_F(ArticleSearch, TypedQuotesBackslashesAndWildcardsAreTextNotSql)
     EXPECT_EQ(Found("\\", "_sAll"), "A100");
     EXPECT_EQ(Found("=50% off", "_sDescription"), "AB7");
     EXPECT_EQ(Errors(), "");
-}
-
-TEST_F(ArticleSearch, OnlyConditionsNamingTheCategoryAskForItsJoin)
-{
-    bool join = false;
-    Found("x", "_sAll", &join);
-    EXPECT_TRUE(join);
-    Found("x", "_sCategory", &join);
-    EXPECT_TRUE(join);
-    Found("x", "_sID", &join);
-    EXPECT_FALSE(join);
-    Found("x", "_sDescription", &join);
-    EXPECT_FALSE(join);
 }
 
 }  // namespace
