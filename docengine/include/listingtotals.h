@@ -3,6 +3,8 @@
 //
 //   TotalizeByNature  the net amount of one stored document split into articles, services and other
 //                     lines, following its reference lines one level into the documents they name
+//                     (TotalizeLinesByNature: the same over lines read beforehand, a listing's many
+//                     documents sharing one CNamedDocLines)
 //   CMyAccumulator    header sums per run of documents of one series (a cell), handed over for a
 //                     summary row each time the series changes and at the end
 //   CPaymentAccum     amounts per payment type, in order of first appearance
@@ -24,10 +26,13 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "dochead.h"
+#include "docitems.h"
+#include "mydb.h"
 #include "taxes.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,28 @@
 // read adds nothing; a missing exchange rate is reported once per line and adds 0.
 void TotalizeByNature(EntTypeEnum side, uint32_t document, const char* currency, CMyDateTime date,
                       CDecimal& articles, CDecimal& services, CDecimal& others);
+
+// The reader of the documents that reference lines name: the connection of its own is opened with the
+// first document read and serves every later one, so one reader can serve a whole listing.
+class CNamedDocLines {
+public:
+    explicit CNamedDocLines(EntTypeEnum side);
+    ~CNamedDocLines();
+    CNamedDocLines(const CNamedDocLines&) = delete;
+    CNamedDocLines& operator=(const CNamedDocLines&) = delete;
+
+    bool Read(long document, std::vector<dit_stru>& lines);   // in dit_pos, rfi order
+
+private:
+    EntTypeEnum m_side;
+    std::unique_ptr<CMyDB> m_db;              // declared before the table that uses it
+    std::unique_ptr<CDocItems> m_items;
+};
+
+// TotalizeByNature over `lines`, the document's own lines in their dit_pos, rfi order, read beforehand;
+// `named` reads the documents its reference lines name.
+void TotalizeLinesByNature(const std::vector<dit_stru>& lines, CNamedDocLines& named, const char* currency,
+                           CMyDateTime date, CDecimal& articles, CDecimal& services, CDecimal& others);
 
 // ---- Series totals --------------------------------------------------------------------------------------------
 

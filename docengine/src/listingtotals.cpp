@@ -20,29 +20,6 @@ namespace {
 
 CDecimal NetOfTax(const dit_stru& line) { return line.dit_tliq / (CDecimal(1) + line.dit_tax / 100); }
 
-// The reader of the documents that reference lines name: its connection is opened with the first
-// reference followed and serves every other one of the call, while the document's own lines were read
-// on the program's connection.
-class NamedLines {
-public:
-    explicit NamedLines(EntTypeEnum side) : m_side(side) {}
-
-    bool Read(long document, std::vector<dit_stru>& lines)
-    {
-        if (!m_items) {
-            m_db = std::make_unique<CMyDB>();
-            m_items = std::make_unique<CDocItems>(nullptr, m_side);
-            m_items->SetDatabase(*m_db);
-        }
-        return docengine::ReadLines(*m_items, "dit_dhd=" + std::to_string(document), lines);
-    }
-
-private:
-    EntTypeEnum m_side;
-    std::unique_ptr<CMyDB> m_db;              // declared before the table that uses it
-    std::unique_ptr<CDocItems> m_items;
-};
-
 class NatureSplit {
 public:
     NatureSplit(const char* currency, const CMyDateTime& date, CDecimal& articles, CDecimal& services,
@@ -75,6 +52,20 @@ private:
 
 }  // namespace
 
+CNamedDocLines::CNamedDocLines(EntTypeEnum side) : m_side(side) {}
+
+CNamedDocLines::~CNamedDocLines() = default;
+
+bool CNamedDocLines::Read(long document, std::vector<dit_stru>& lines)
+{
+    if (!m_items) {
+        m_db = std::make_unique<CMyDB>();
+        m_items = std::make_unique<CDocItems>(nullptr, m_side);
+        m_items->SetDatabase(*m_db);
+    }
+    return docengine::ReadLines(*m_items, "dit_dhd=" + std::to_string(document), lines);
+}
+
 void TotalizeByNature(EntTypeEnum side, uint32_t document, const char* currency, CMyDateTime date,
                       CDecimal& articles, CDecimal& services, CDecimal& others)
 {
@@ -82,8 +73,14 @@ void TotalizeByNature(EntTypeEnum side, uint32_t document, const char* currency,
     std::vector<dit_stru> lines;
     if (!docengine::ReadLines(items, "dit_dhd=" + std::to_string(document), lines))
         return;
+    CNamedDocLines named(side);
+    TotalizeLinesByNature(lines, named, currency, date, articles, services, others);
+}
+
+void TotalizeLinesByNature(const std::vector<dit_stru>& lines, CNamedDocLines& named, const char* currency,
+                           CMyDateTime date, CDecimal& articles, CDecimal& services, CDecimal& others)
+{
     NatureSplit split(currency, date, articles, services, others);
-    NamedLines named(side);
     const bool salesTax = GlobalSalesTaxEnabled();
     for (const dit_stru& line : lines) {
         const char kind = LineKind(line.dit_s_stt);

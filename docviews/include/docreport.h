@@ -25,6 +25,12 @@
 // run from the period's first document to the page's last; printed and downloaded listings have no
 // pages and cover the whole period.
 //
+// The detail listings read the period in windows of whole days (OpenWindow), in the order of one
+// query over the period: a page's window holds the rows up to the page's end, and a printed or
+// downloaded listing reads window after window; the tax lines and, where the listing splits the
+// documents by nature, the lines of a window's documents are read with it. No connection is opened
+// per document.
+//
 // Summary mode (never in a download): the cursor is ordered by series and one row is handed out per
 // series once the next series starts (and the last one at the end). The co-payment listing has no
 // summary of its own and is listed in detail even with the summary option.
@@ -47,6 +53,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +140,9 @@ protected:
     CDecimal m_natureTotals[3];                      // products, services, others (sales detail)
     std::string m_excludedSeries;
     std::vector<RelatedDocsStru> m_related;
+    // The rows a window of the query holds at least in a printed or downloaded detail listing, which
+    // reads the period window after window (a page's window holds the rows up to the page's end).
+    unsigned long m_printedWindowRows = 1000;
 
 private:
     // A row of the report's table: a new colour band (acAlternate), the band of the row before
@@ -167,6 +177,31 @@ private:
     void SummarySeriesCells();
     void SummaryTotalsLabel(const char* key);
     void ChargeSummary(unsigned code, const char* id, const char* column, CDecimal AccumArrayStruct::*charge);
+
+    // The query of the detail listings in windows of dates (CursorOpen): the selection without the
+    // window, the last date of the open window ("" for the last window) and the rows a window holds
+    // at least.
+    bool OpenWindow(const std::string& after);       // the window of the dates after `after` ("" all)
+    std::string m_condition;
+    std::string m_windowEnd;
+    unsigned long m_windowRows = 0;
+    bool m_bWindowed = false;
+    // The "TI" lines of the documents with several tax rates by document: those of the open window
+    // (m_bWindowTaxes), read with it, or of the one document TreatDocAmounts last asked for.
+    // m_windowTaxesFor names the fetched document whose lines the window holds (0: none).
+    bool ReadTaxLines(long document, std::vector<dvl_stru>& lines);
+    bool ReadValueLines(const std::string& documents); // the lines of the documents of the condition
+    std::map<long, std::vector<dvl_stru>> m_windowTaxes;
+    bool m_bWindowTaxes = false;
+    long m_windowTaxesFor = 0;
+    // The lines of the open window's documents by document, for their split by nature (AddNatures),
+    // when the listing shows it (m_bWindowLines); m_windowLinesFor as m_windowTaxesFor. The
+    // documents their reference lines name are read through m_namedLines.
+    bool ReadWindowLines(const std::string& documents);
+    std::map<long, std::vector<dit_stru>> m_windowLines;
+    bool m_bWindowLines = false;
+    long m_windowLinesFor = 0;
+    CNamedDocLines m_namedLines;
 
     CDecimal m_totalTendered;                        // the grand total of dhd_tendered
     CDecimal m_docNatures[3];                        // the current document's natures

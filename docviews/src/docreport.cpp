@@ -23,7 +23,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,26 @@ int OrdinarySign(char kind, bool supplier, bool credit)
         return supplier ? -sign : sign;
     }
     }
+}
+
+// The rows of a line table that `where` selects, in `order`, added to `rows` by their document.
+template <class Table, class Record>
+bool ReadByDocument(Table& table, const std::string& where, const char* order, long Record::*document,
+                    std::map<long, std::vector<Record>>& rows)
+{
+    if (!table.RSDeclare(__FILE__, __LINE__))
+        return false;
+    table.SetWhereClause(where.c_str());
+    table.SetOrderBy(order);
+    if (!table.RSOpen())
+        return false;
+    while (table.RSFetch()) {
+        Record row;
+        table.GetData(row);
+        rows[row.*document].push_back(row);
+    }
+    table.RSClose();
+    return true;
 }
 
 }  // namespace
@@ -109,7 +131,7 @@ const char* ReportAmountText(const CDecimal& amount)
     return fmtnum(amount, 0, 0, fmtMoney | fmtThousands);
 }
 
-CDocReport::CDocReport() : m_values(nullptr, Frame.GetEntType())
+CDocReport::CDocReport() : m_values(nullptr, Frame.GetEntType()), m_namedLines(Frame.GetEntType())
 {
     m_bSalesTax = GlobalSalesTaxEnabled();
     if (CSysCompany* company = GetCompany()) {
@@ -202,6 +224,7 @@ bool CDocReport::CursorOpen()
         m_relLinesTable = strfmt("doc_%c_dit", letter);
     }
 
+    m_loadedEntity = 0;
     m_excludedSeries.clear();
     if (m_nReport != 14)
         CParams::Restore("usr_ser_exclude", m_excludedSeries);
@@ -217,15 +240,7 @@ bool CDocReport::CursorOpen()
         series.CloseSeries();
     }
 
-    if (!m_head.RSDeclare(__FILE__, __LINE__))
-        return false;
-    if (!m_seriesId.empty())
-        m_head.SetFilter("dhd_ser", m_seriesId.c_str());
-    if (Frame.GetEntType() != etArticle && m_nSalesRep && m_nReport != 14)
-        m_head.SetFilterN("dhd_srep", m_nSalesRep);
-    if (m_nOperator)
-        m_head.SetFilterN("dhd_pos", m_nOperator);
-
+    CMyDB& db = *m_head.GetDatabase();
     std::string condition;
     SQLFilterDates(condition, "dhd_dt", m_dtFrom, m_dtTo, false);
     if (!condition.empty())
@@ -234,6 +249,58 @@ bool CDocReport::CursorOpen()
     for (const char* kind = kinds; *kind; ++kind)
         condition += strfmt("%s dhd_dty='%c'", kind == kinds ? "" : " OR", *kind);
     condition += ") AND dhd_s_tmp='0'";
+    if (!m_seriesId.empty())
+        condition += " AND dhd_ser='" + db.EscapeSQLString(m_seriesId) + "'";
+    if (Frame.GetEntType() != etArticle && m_nSalesRep && m_nReport != 14)
+        condition += strfmt(" AND dhd_srep=%ld", static_cast<long>(m_nSalesRep));
+    if (m_nOperator)
+        condition += strfmt(" AND dhd_pos=%ld", static_cast<long>(m_nOperator));
+    m_condition = condition;
+
+    // A detail listing is ordered by date first, so it can be read in windows of dates: the period
+    // in one query would have the database sort every document of it before the first row, and
+    // reading a page's rows would still leave the rest of them to be read and dropped. A window
+    // holds at least the rows a page needs (a printed or downloaded listing reads window after
+    // window), and every document of its last date. Without dates there is no window (documents
+    // without a date come first).
+    m_bWindowed = !m_bSummary && (!m_dtFrom.IsEmpty() || !m_dtTo.IsEmpty());
+    const unsigned pageEnd = m_State.GetRowFirst() + m_State.GetRowsPerPage();
+    const bool paged = pageEnd != 0 && !CAppStatus::IsPrinting() && !m_bListAll;
+    m_windowRows = paged ? pageEnd : m_printedWindowRows;
+    return OpenWindow("");
+}
+
+bool CDocReport::OpenWindow(const std::string& after)
+{
+    m_head.RSClose();
+    CMyDB& db = *m_head.GetDatabase();
+    std::string condition = m_condition;
+    if (!after.empty())
+        condition += " AND dhd_dt>'" + db.EscapeSQLString(after) + "'";
+    m_windowEnd.clear();
+    if (m_bWindowed) {
+        if (!db.Open("SELECT dhd_dt FROM %s WHERE %s ORDER BY dhd_dt LIMIT %lu,1", m_head.TableName(),
+                     condition.c_str(), m_windowRows - 1))
+            return false;
+        if (db.Fetch())
+            m_windowEnd = db.GetColValue(1);
+        db.Close();
+        if (!m_windowEnd.empty())
+            condition += " AND dhd_dt<='" + db.EscapeSQLString(m_windowEnd) + "'";
+    }
+    // The tax lines of the window's documents with several rates, read together.
+    m_windowTaxes.clear();
+    m_bWindowTaxes = m_bWindowed && m_bSalesTax &&
+                     ReadValueLines(strfmt("dvl_dhd IN (SELECT rfi FROM %s WHERE %s)", m_head.TableName(),
+                                           condition.c_str()));
+    // And the lines of the window's documents when the listing totals them by nature.
+    m_windowLines.clear();
+    m_windowLinesFor = 0;
+    m_bWindowLines = m_bWindowed && ((m_nReport == 11 && !m_bDownloading) || m_nReport == 21) &&
+                     ReadWindowLines(strfmt("dit_dhd IN (SELECT rfi FROM %s WHERE %s)", m_head.TableName(),
+                                            condition.c_str()));
+    if (!m_head.RSDeclare(__FILE__, __LINE__))
+        return false;
     m_head.SetWhereClause(condition.c_str());
     m_head.SetOrderBy(m_bSummary ? "dhd_ser" : "dhd_dt, dhd_ser, dhd_sqno, dt_created");
     return m_head.RSOpen();
@@ -326,12 +393,15 @@ bool CDocReport::SelectCopayment()
 
 void CDocReport::LoadEntity()
 {
-    m_entity.RowClear();
     m_entRec = ent_stru{};
-    if (m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent)) {
+    // Documents of one customer in a row read it once.
+    if (m_docRec.dhd_ent != 0 && (m_docRec.dhd_ent == m_loadedEntity || m_entity.RowLoad(m_docRec.dhd_ent))) {
+        m_loadedEntity = m_docRec.dhd_ent;
         m_entity.GetData(m_entRec);
         return;
     }
+    m_loadedEntity = 0;
+    m_entity.RowClear();
     if (!m_docRec.dhd_ent_data[0])
         return;
     // A one-off party: its name in the first 40 characters, its tax id at 200.
@@ -344,8 +414,15 @@ void CDocReport::LoadEntity()
 bool CDocReport::CursorFetch(bool skip)
 {
     for (;;) {
-        if (!m_head.RSFetch(skip))
+        if (!m_head.RSFetch(skip)) {
+            // The window is read: the next one starts after its last date.
+            if (!m_windowEnd.empty()) {
+                if (!OpenWindow(m_windowEnd))
+                    return false;
+                continue;
+            }
             return m_bSummary && m_acc.TotalsAvailable(m_cell, true);
+        }
         m_head.GetData(m_docRec);
         m_nSign = 1;
         m_related.clear();
@@ -362,7 +439,10 @@ bool CDocReport::CursorFetch(bool skip)
             if (m_nSign == 0)
                 continue;
         }
+        m_windowTaxesFor = m_bWindowTaxes ? static_cast<long>(m_docRec.rfi) : 0;
+        m_windowLinesFor = m_bWindowLines ? static_cast<long>(m_docRec.rfi) : 0;
         TreatDocAmounts(m_docRec, m_nSign);
+        m_windowTaxesFor = 0;
         if (m_bSummary) {
             CDecimal articles, services, others;
             m_acc.AccumulateDoc(m_docRec, m_nSign, articles, services, others);
@@ -434,17 +514,11 @@ void CDocReport::TreatDocAmounts(dhd_stru& header, int sign)
         return;
     }
     // Several rates: the document's own tax lines.
-    if (!m_values.RSDeclare(__FILE__, __LINE__))
-        return;
-    m_values.SetFilterN("dvl_dhd", header.rfi);
-    m_values.SetFilter("dvl_type", "TI");
-    m_values.SetOrderBy("rfi");
-    if (!m_values.RSOpen())
+    std::vector<dvl_stru> lines;
+    if (!ReadTaxLines(static_cast<long>(header.rfi), lines))
         return;
     const bool lineForeign = header.dhd_cur[0] && m_currency != header.dhd_cur;
-    while (m_values.RSFetch()) {
-        dvl_stru line;
-        m_values.GetData(line);
+    for (dvl_stru& line : lines) {
         for (CDecimal* amount : {&line.dvl_netamt, &line.dvl_amt, &line.dvl_val}) {
             amount->ToPrecision(static_cast<unsigned>(m_nCurDecimals));
             if (lineForeign) {
@@ -458,7 +532,31 @@ void CDocReport::TreatDocAmounts(dhd_stru& header, int sign)
         m_docTaxes.push_back(line);
         m_taxList.AddItem(line.dvl_amt, line.dvl_pct, line.dvl_val);
     }
-    m_values.RSClose();
+}
+
+bool CDocReport::ReadTaxLines(long document, std::vector<dvl_stru>& lines)
+{
+    if (m_windowTaxesFor == 0 || document != m_windowTaxesFor) {
+        m_windowTaxes.clear();
+        m_bWindowTaxes = false;
+        if (!ReadValueLines(strfmt("dvl_dhd=%ld", document)))
+            return false;
+    }
+    const auto found = m_windowTaxes.find(document);
+    if (found != m_windowTaxes.end())
+        lines = found->second;
+    return true;
+}
+
+bool CDocReport::ReadWindowLines(const std::string& documents)
+{
+    CDocItems items(nullptr, Frame.GetEntType());
+    return ReadByDocument(items, documents, "dit_dhd, dit_pos, rfi", &dit_stru::dit_dhd, m_windowLines);
+}
+
+bool CDocReport::ReadValueLines(const std::string& documents)
+{
+    return ReadByDocument(m_values, documents + " AND dvl_type='TI'", "dvl_dhd, rfi", &dvl_stru::dvl_dhd, m_windowTaxes);
 }
 
 unsigned CDocReport::ListRow(unsigned code)

@@ -24,6 +24,7 @@ using doclist_test::Header;
 // The report with its totals in reach and its data rows counted.
 class ReportProbe : public CDocReport {
 public:
+    using CDocReport::m_printedWindowRows;
     using CDocReport::m_taxList;
     using CDocReport::m_totals;
     unsigned ListRow(unsigned code) override
@@ -67,7 +68,7 @@ protected:
     }
 
     // One run of report `report`: printed (no pages) unless `paged`, downloaded with `download`.
-    Outcome Report(unsigned long report, bool download = false, const std::function<void(CDocReport&)>& before = nullptr)
+    Outcome Report(unsigned long report, bool download = false, const std::function<void(ReportProbe&)>& before = nullptr)
     {
         SetProfileDftN("_lReport", report);
         CAppStatus::m_bDownloading = download;
@@ -394,6 +395,60 @@ TEST_F(DocReports, TaxesLineDownloadWritesAGrossReferenceAsItsTitleLineAndLines)
     EXPECT_EQ(gross[44], "") << "no article code";
     EXPECT_EQ(gross[45], "Parafuso");
     EXPECT_NE(gross[57].find("123"), std::string::npos) << "2 x 50 with 23 %: " << gross[57];
+}
+
+// ---- Windows of the query ----------------------------------------------------------------------------------------
+
+TEST_F(DocReports, ListingsReadInWindowsOfDatesAsInOne)
+{
+    // Two to three documents a day, one of them left out by its series and one by its kind; two
+    // rates, lines of two natures, a reference line and a voided document.
+    const unsigned long invoice = Add({"FT", "1", "Ic", 301, "000000", "133", "110", "dhd_taxes=23, dhd_tax=0"});
+    for (const char* line : {"'TI', 100, 123, 23, 23", "'TI', 10, 11.3, 13, 1.3"})
+        Sql("INSERT INTO doc_c_dvl (dvl_dhd, dvl_type, dvl_amt, dvl_netamt, dvl_pct, dvl_val) VALUES (" +
+            std::to_string(invoice) + ", " + line + ")");
+    Line(invoice, "'Ic', 'P', 'P00000', '', 0, 'UN', 'A1', 'Parafuso', 2, 50, 23, 100, 1");
+    Line(invoice, "'Ic', 'S', 'S00000', '', 0, 'UN', 'S1', 'Servico', 1, 10, 13, 10, 2");
+    Add({"FT", "2", "Ic", 301, "000000", "50", "40", ""});
+    Add({"XX", "1", "Ic", 302, "000000", "70", "60", ""});
+    Add({"DV", "1", "Rc", 302, "100000", "20", "16", ""});
+    const unsigned long debit = Add({"ND", "1", "Dc", 302, "000000", "30", "24", ""});
+    Line(debit, "'Dc', 'D', 'D00000', '', " + std::to_string(invoice) + ", 'FT', '', '', 1, 0, 0, 0, 1");
+    Add({"FT", "3", "Ic", 303, "n00000", "10", "8", ""});
+    Add({"FT", "4", "Ic", 304, "000000", "10", "8", ""});
+    Add({"FT", "5", "Ic", 304, "000000", "10", "8", ""});
+    ASSERT_TRUE(CParams::Save("usr_ser_exclude", "XX"));
+    const auto windowsOfTwo = [](ReportProbe& report) { report.m_printedWindowRows = 2; };
+
+    for (const unsigned long report : {11ul, 21ul}) {
+        for (const bool download : {false, true}) {
+            SCOPED_TRACE(std::to_string(report) + (download ? " downloaded" : " printed"));
+            const Outcome one = Report(report, download);
+            const Outcome windows = Report(report, download, windowsOfTwo);
+            EXPECT_EQ(windows.rows, 6u);
+            EXPECT_EQ(windows.total, CDecimal(133 + 50 + 30 + 10 + 10));
+            EXPECT_EQ(windows.text, one.text);
+        }
+    }
+    EXPECT_EQ(Errors(), "");
+
+    // The second page of two rows: the third and fourth documents listed, the totals from the first.
+    const unsigned perPage = CRowsPerPageOptions::GetDefault();
+    CRowsPerPageOptions::SetDefault(2);
+    const Outcome page = Report(11, false, [](ReportProbe& report) {
+        CAppStatus::m_bIsPrinting = false;
+        report.State().SetRowFirst(2);
+    });
+    CRowsPerPageOptions::SetDefault(perPage);
+    EXPECT_EQ(page.rows, 2u);
+    EXPECT_EQ(page.total, CDecimal(133 + 50 + 30));
+    std::vector<std::string> listed;
+    for (const std::string& row : Rows(page.text))
+        if (row.find("DDet:rfi=") != std::string::npos)
+            listed.push_back(Cells(row)[1]);
+    ASSERT_EQ(listed.size(), 2u) << page.text;
+    EXPECT_EQ(listed[0].substr(0, 2) + listed[0].back(), "ND1");
+    EXPECT_EQ(listed[1].substr(0, 2) + listed[1].back(), "FT3");
 }
 
 // ---- Excluded series --------------------------------------------------------------------------------------------
