@@ -19,6 +19,7 @@
 
 #include "mydb.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,15 @@ struct RelatedDocsStru {
     std::string amount;     // the line's dit_up as an amount text
 };
 
+// The entries below of several documents, by document.
+using RelatedDocsByDocument = std::map<unsigned long, std::vector<RelatedDocsStru>>;
+
 // Appends one entry per line of payment document `document` that names another document ('D'),
-// reading the lines through `lineDb` and the named headers through `headDb`. The table names are
-// the program's own (plain SQL names; anything else is refused). True when an entry was appended.
-bool GetRelatedDocItems(unsigned long document, std::vector<RelatedDocsStru>& items, CMyDB& lineDb, CMyDB& headDb,
+// reading the lines with the named headers through `db` in one statement. The table names are the
+// program's own (plain SQL names; anything else is refused). True when an entry was appended.
+bool GetRelatedDocItems(unsigned long document, std::vector<RelatedDocsStru>& items, CMyDB& db,
+                        const char* headTable, const char* lineTable);
+// The same for a set of documents in one statement: `items` gets an entry (perhaps an empty list)
+// for every document asked for. False when they could not be read.
+bool GetRelatedDocItems(const std::vector<unsigned long>& documents, RelatedDocsByDocument& items, CMyDB& db,
                         const char* headTable, const char* lineTable);

@@ -223,36 +223,50 @@ bool CKelmDoc::SaveDocLineReason(unsigned long document, unsigned long line, cha
 
 // ---- The documents a payment settles ---------------------------------------------------------------------------
 
-bool GetRelatedDocItems(unsigned long document, std::vector<RelatedDocsStru>& items, CMyDB& lineDb, CMyDB& headDb,
+bool GetRelatedDocItems(const std::vector<unsigned long>& documents, RelatedDocsByDocument& items, CMyDB& db,
                         const char* headTable, const char* lineTable)
 {
     if (!headTable || !lineTable || !IsPlainSQLName(headTable) || !IsPlainSQLName(lineTable)) {
         TrackError(errProgram, "GetRelatedDocItems: invalid table name");
         return false;
     }
-    if (!lineDb.Open("SELECT dit_itm,dit_s_stt,dit_uc,dit_up FROM %s WHERE dit_dhd=%lu", lineTable, document))
+    if (documents.empty())
+        return true;
+    std::string list;
+    for (unsigned long document : documents)
+        list += (list.empty() ? "" : ",") + std::to_string(document);
+    // One statement for all the documents: their document lines (the kind is read case-insensitively)
+    // with the headers they name, in the order of the lines; a line naming no stored header gives none.
+    if (!db.Open("SELECT l.dit_dhd,l.dit_s_stt,l.dit_up,h.dhd_ser,h.dhd_sqno,h.dhd_dt,h.dhd_srep FROM %s l "
+                 "JOIN %s h ON h.rfi=l.dit_itm WHERE l.dit_dhd IN (%s) AND LEFT(l.dit_s_stt,1) IN ('D','d') "
+                 "ORDER BY l.dit_dhd,l.rfi",
+                 lineTable, headTable, list.c_str()))
         return false;
-    bool appended = false;
-    while (lineDb.Fetch()) {
-        if (!IsLineKind(lineDb.GetColValue(2), lkDocument))
+    for (unsigned long document : documents)
+        items[document];
+    while (db.Fetch()) {
+        if (!IsLineKind(db.GetColValue(2), lkDocument))
             continue;
-        const unsigned long named = std::strtoul(lineDb.GetColValue(1), nullptr, 10);
-        const CDecimal amount(lineDb.GetColValue(4));
-        if (!headDb.Open("SELECT dhd_ser,dhd_sqno,dhd_dt,dhd_srep FROM %s WHERE rfi=%lu", headTable, named))
-            continue;
-        if (headDb.Fetch()) {
-            RelatedDocsStru item;
-            item.salesRep = std::atol(headDb.GetColValue(4));
-            item.document = std::string(headDb.GetColValue(1)) + " " + TrimLeft(headDb.GetColValue(2));
-            CMyDateTime date(0u);
-            date.SetDate(headDb.GetColValue(3), "yyyy-mm-dd");
-            item.date = date.FormatDate();
-            item.amount = fmtnum(amount, 0, 0, fmtMoney | fmtThousands);
-            items.push_back(item);
-            appended = true;
-        }
-        headDb.Close();
+        RelatedDocsStru item;
+        item.salesRep = std::atol(db.GetColValue(7));
+        item.document = std::string(db.GetColValue(4)) + " " + TrimLeft(db.GetColValue(5));
+        CMyDateTime date(0u);
+        date.SetDate(db.GetColValue(6), "yyyy-mm-dd");
+        item.date = date.FormatDate();
+        item.amount = fmtnum(CDecimal(db.GetColValue(3)), 0, 0, fmtMoney | fmtThousands);
+        items[std::strtoul(db.GetColValue(1), nullptr, 10)].push_back(item);
     }
-    lineDb.Close();
-    return appended;
+    db.Close();
+    return !db.Error();
+}
+
+bool GetRelatedDocItems(unsigned long document, std::vector<RelatedDocsStru>& items, CMyDB& db,
+                        const char* headTable, const char* lineTable)
+{
+    RelatedDocsByDocument found;
+    if (!GetRelatedDocItems({document}, found, db, headTable, lineTable))
+        return false;
+    const std::vector<RelatedDocsStru>& own = found[document];
+    items.insert(items.end(), own.begin(), own.end());
+    return !own.empty();
 }

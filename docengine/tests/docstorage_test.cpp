@@ -416,9 +416,9 @@ TEST_F(DocStorage, ThePaymentListsTheDocumentsItSettles)
     StoredLine(receipt, "T00000", static_cast<long>(first), "", "Texto", 3);
     StoredLine(receipt, "D00000", 987654, "", "Gone", 4);
     Sql("UPDATE doc_c_dit SET dit_up=1234.5 WHERE dit_dhd=" + Id(receipt));
-    CMyDB lines, heads;
+    CMyDB lines;
     std::vector<RelatedDocsStru> items;
-    ASSERT_TRUE(GetRelatedDocItems(receipt, items, lines, heads, "doc_c_dhd", "doc_c_dit")) << Errors();
+    ASSERT_TRUE(GetRelatedDocItems(receipt, items, lines, "doc_c_dhd", "doc_c_dit")) << Errors();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].document, "FT 12");
     EXPECT_EQ(items[1].document, "F'T A-3");
@@ -426,9 +426,24 @@ TEST_F(DocStorage, ThePaymentListsTheDocumentsItSettles)
     EXPECT_EQ(items[0].date, CMyDateTime("2024-03-05").FormatDate());
     EXPECT_EQ(items[0].amount, fmtnum(CDecimal("1234.5"), 0, 0, fmtMoney | fmtThousands));
 
+    // Several payments in one statement: each gets its own entries, in the order of its lines, and a
+    // document that settles nothing an empty list.
+    unsigned long other = Stored("Pc", "RC", "2", "011001");
+    StoredLine(other, "D00000", static_cast<long>(second), "", "F''T A-3", 1);
+    RelatedDocsByDocument byDocument;
+    ASSERT_TRUE(GetRelatedDocItems({receipt, first, other}, byDocument, lines, "doc_c_dhd", "doc_c_dit")) << Errors();
+    ASSERT_EQ(byDocument.size(), 3u);
+    std::string listed;
+    for (unsigned long document : {receipt, first, other}) {
+        listed += "|";
+        for (const RelatedDocsStru& item : byDocument[document])
+            listed += item.document + ";";
+    }
+    EXPECT_EQ(listed, "|FT 12;F'T A-3;||F'T A-3;");
+
     std::vector<RelatedDocsStru> none;
-    EXPECT_FALSE(GetRelatedDocItems(first, none, lines, heads, "doc_c_dhd", "doc_c_dit"));
-    EXPECT_FALSE(GetRelatedDocItems(receipt, none, lines, heads, "doc_c_dhd WHERE 1=1 --", "doc_c_dit"));
+    EXPECT_FALSE(GetRelatedDocItems(first, none, lines, "doc_c_dhd", "doc_c_dit"));
+    EXPECT_FALSE(GetRelatedDocItems(receipt, none, lines, "doc_c_dhd WHERE 1=1 --", "doc_c_dit"));
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(Errors(), "GetRelatedDocItems: invalid table name|");
 }

@@ -38,8 +38,10 @@
 #include "templates.h"
 
 #include "datetime.h"
+#include "docstorage.h"
 #include "mydb.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,11 @@ private:
     void ConvertAndSign(bool byStatus);
     void LoadRowRecords();
     bool RelatedDocuments(std::vector<std::string>& references, std::vector<std::string>& amounts);
+    // The next header row into m_docRec (and m_head's columns): the rows read ahead first.
+    bool NextHeadRow();
+    // Reads a few header rows ahead of the current one and the documents the current and those
+    // rows settle, in one statement, into m_related.
+    void ReadRelatedAhead(const char* heads, const char* lines);
     void SelectButton();
     bool LookupEntity(const std::string& text);
     bool RunListingReport();
@@ -138,6 +145,14 @@ private:
     std::string EntityText() const;
 
     bool m_bPaymentSeries = false;   // the chosen series' kind, fixed before the first row
+    // The related documents of a list run are read a few rows at a time: only while its rows come
+    // through CDocBrowser::CursorFetch may rows be read ahead of the list (a list fetching its
+    // own rows reads each row's related documents alone). Cleared by CursorClose.
+    bool m_bFetchedHere = false;
+    bool m_bRelatedAlone = false;            // reading them a page at a time failed in this run
+    bool m_bHeadEnd = false;                 // the header cursor has given its last row
+    std::deque<dhd_stru> m_rowsAhead;        // header rows read, not yet given to the list
+    RelatedDocsByDocument m_related;         // by document: its related documents, once read
 };
 
 // The series of a new document asked for by the CGI values `newmod` (area code) and `type`

@@ -119,7 +119,6 @@ protected:
     CPaymentAccum m_payments;
     COptions m_payTypes;
     CMyDB m_dbRelLines;
-    CMyDB m_dbRelHeads;
     std::string m_relHeadTable;
     std::string m_relLinesTable;
     std::string m_currency;

@@ -240,10 +240,24 @@ bool CDocBrowser::CursorOpen()
     return m_head.RSOpen();
 }
 
+bool CDocBrowser::NextHeadRow()
+{
+    m_bFetchedHere = true;
+    if (!m_rowsAhead.empty()) {
+        m_docRec = m_rowsAhead.front();
+        m_rowsAhead.pop_front();
+        m_head.SetData(m_docRec);   // the cursor's columns hold the row, as when it is fetched
+        return true;
+    }
+    if (m_bHeadEnd || !m_head.RSFetch())
+        return false;
+    m_head.GetData(m_docRec);
+    return true;
+}
+
 bool CDocBrowser::CursorFetch(bool)
 {
-    while (m_head.RSFetch()) {
-        m_head.GetData(m_docRec);
+    while (NextHeadRow()) {
         if (std::atoi(m_docRec.dhd_s_tmp) != 0)
             continue;
         if (m_docMenu != dmAll &&
@@ -266,4 +280,10 @@ bool CDocBrowser::CursorFetch(bool)
     return false;
 }
 
-void CDocBrowser::CursorClose() { m_head.RSClose(); }
+void CDocBrowser::CursorClose()
+{
+    m_head.RSClose();
+    m_bFetchedHere = m_bRelatedAlone = m_bHeadEnd = false;
+    m_rowsAhead.clear();
+    m_related.clear();
+}

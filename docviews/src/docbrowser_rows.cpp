@@ -198,16 +198,49 @@ bool CDocBrowser::RelatedDocuments(std::vector<std::string>& references, std::ve
         return true;
     }
     const char letter = static_cast<char>(Frame.GetEntType());
-    std::vector<RelatedDocsStru> items;
     const std::string heads = strfmt("doc_%c_dhd", letter);
     const std::string lines = strfmt("doc_%c_dit", letter);
-    if (!GetRelatedDocItems(m_docRec.rfi, items, m_dbRows, m_dbSeries, heads.c_str(), lines.c_str()))
+    const unsigned long document = static_cast<unsigned long>(m_docRec.rfi);
+    if (m_bFetchedHere && !m_bRelatedAlone && m_related.count(document) == 0)
+        ReadRelatedAhead(heads.c_str(), lines.c_str());
+    std::vector<RelatedDocsStru> items;
+    if (const auto read = m_related.find(document); read != m_related.end())
+        items = read->second;
+    else if (!GetRelatedDocItems(document, items, m_dbRows, heads.c_str(), lines.c_str()))
+        return false;
+    if (items.empty())
         return false;
     for (const RelatedDocsStru& item : items) {
         references.push_back(item.document);
         amounts.push_back(item.amount);
     }
     return true;
+}
+
+void CDocBrowser::ReadRelatedAhead(const char* heads, const char* lines)
+{
+    // Ten rows at a time, so a page of a hundred costs ten statements: a header record is large
+    // (its notes alone take 32 KB), and the memory of rows kept by the hundred costs a short-lived
+    // program more than the statements it saves. The records of rows given to the list are reused.
+    constexpr size_t kRowsAhead = 10;
+    while (m_rowsAhead.size() < kRowsAhead && !m_bHeadEnd) {
+        if (!m_head.RSFetch()) {
+            m_bHeadEnd = true;
+            break;
+        }
+        m_head.GetData(m_rowsAhead.emplace_back());
+    }
+    m_head.SetData(m_docRec);   // the current row's cells are drawn from the cursor's columns
+    std::vector<unsigned long> documents{static_cast<unsigned long>(m_docRec.rfi)};
+    for (const dhd_stru& row : m_rowsAhead)
+        if (row.dhd_org == 0 && row.dhd_typcod[0] && std::strchr("PSIM", row.dhd_typcod[0]))
+            documents.push_back(static_cast<unsigned long>(row.rfi));
+    m_related.clear();
+    if (!GetRelatedDocItems(documents, m_related, m_dbRows, heads, lines)) {
+        // Each row then reads its own, as a list fetching its own rows does.
+        m_related.clear();
+        m_bRelatedAlone = true;
+    }
 }
 
 void CDocBrowser::SelectButton()

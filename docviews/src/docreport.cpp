@@ -321,7 +321,7 @@ bool CDocReport::SelectReceipt()
     if (kind == 'P') {
         if (m_docRec.dhd_org != 0) {
             m_related.push_back({m_docRec.dhd_srep, m_docRec.dhd_orgref, "", fmtnum_Money(0, 0, m_docRec.dhd_tot)});
-        } else if (GetRelatedDocItems(m_docRec.rfi, m_related, m_dbRelLines, m_dbRelHeads, m_relHeadTable.c_str(),
+        } else if (GetRelatedDocItems(m_docRec.rfi, m_related, m_dbRelLines, m_relHeadTable.c_str(),
                                       m_relLinesTable.c_str())) {
             // The receipt belongs to the one sales rep of the documents it settles, or to none.
             long salesRep = 0;

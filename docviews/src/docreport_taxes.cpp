@@ -229,11 +229,11 @@ void CDocReport::TaxesDownload(unsigned code)
                 references.emplace_back(m_docRec.dhd_orgref);
             } else {
                 const char letter = static_cast<char>(Frame.GetEntType());
-                CMyDB lineDb, headDb;
                 std::vector<RelatedDocsStru> items;
                 const std::string heads = strfmt("doc_%c_dhd", letter);
                 const std::string lines = strfmt("doc_%c_dit", letter);
-                if (GetRelatedDocItems(m_docRec.rfi, items, lineDb, headDb, heads.c_str(), lines.c_str()))
+                // On the report's own connection for them, not one opened for each row.
+                if (GetRelatedDocItems(m_docRec.rfi, items, m_dbRelLines, heads.c_str(), lines.c_str()))
                     for (const RelatedDocsStru& item : items)
                         references.push_back(item.document);
             }

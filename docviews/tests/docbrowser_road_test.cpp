@@ -10,6 +10,8 @@
 #include "test_directory.h"
 
 #include <cstdio>
+#include <regex>
+#include <vector>
 
 
 namespace {
@@ -62,6 +64,55 @@ TEST_F(DocListRoad, SearchListsRowsThatOpenTheirRecordAndPagesMove)
     EXPECT_EQ(RowLinks(Search("2").body), "1@7 2@7");
     EXPECT_EQ(RowLinks(m_user.Get("page=pnext").body), "3@7");
     EXPECT_EQ(RowLinks(m_user.Get("page=pprev").body), "1@7 2@7");
+}
+
+// A receipt's row names the documents it settles with their amounts, its origin when it has one, or
+// its origin reference cell when it settles none; on every page and page size, each row its own.
+TEST_F(DocListRoad, ReceiptRowsNameTheDocumentsTheySettle)
+{
+    Sql("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, "
+        "ser_title, ser_c_mnu_u) VALUES (8, 'PT', 'p', 'v', 'P', 'c', 'RC', 'Pc', 'Recibo', '1')");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // Receipts 11 to 15, one a day: 11 settles FT 1 and FT 2 (a text line between them), 12 was made
+    // from FT 3, 13 settles nothing, 14 settles FT 3 and 15 a document no longer stored.
+    for (int n = 1; n <= 5; ++n)
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, "
+            "dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_org, dhd_orgref) VALUES (1" + std::to_string(n) + ", 'RC', '" +
+            std::to_string(n) + "', 'Pc', 'P', '" + year + "-03-0" + std::to_string(n) + "', '000000', '0', 30, 30, "
+            "'EUR', 1, " + (n == 2 ? "3" : "0") + ", 'X" + std::to_string(n) + "')");
+    Sql("INSERT INTO doc_c_dit (dit_dhd, dit_s_stt, dit_itm, dit_up, dit_pos) VALUES (11, 'D00000', 1, 10, 1), "
+        "(11, 'T00000', 1, 0, 2), (11, 'd00010', 2, 20, 3), (14, 'D00000', 3, 5, 1), (15, 'D00000', 999, 7, 1)");
+    // The settled documents of each row, as the row shows them ("-" and the origin reference cell
+    // when it has no such list), in the list's order.
+    const auto Settled = [](const std::string& body) {
+        std::vector<std::string> rows;
+        const std::string mark = "<tr bgcolor=";
+        for (size_t at = body.find(mark); at != std::string::npos;) {
+            const size_t next = body.find(mark, at + 1);
+            const std::string row = body.substr(at, next == std::string::npos ? std::string::npos : next - at);
+            const std::string list = Between(row, "<table class=\"gen-table\" width=\"100%\">", "</table>");
+            if (list.empty())
+                rows.push_back("- " + Between(row, "DDet:rfi=", "&"));
+            else
+                rows.push_back(std::regex_replace(list, std::regex("<[^>]*>"), ""));
+            at = next;
+        }
+        return rows;
+    };
+    const auto Search = [&](const char* perPage) {
+        return m_user.Post({{"bDocSrch", "1"}, {"aSearch", "Search"}, {"lDocument", "8"}, {"lBetween", ""},
+                            {"lAnd", ""}, {"lStatus", "*"}, {"lLines_per_page", perPage}});
+    };
+    const std::vector<std::string> all{"FT 1&nbsp;10.00FT 2&nbsp;20.00", "X2&nbsp;30.00", "- 13", "FT 3&nbsp;5.00",
+                                       "- 15"};
+    EXPECT_EQ(Settled(Search("100").body), all);
+    EXPECT_EQ(Settled(Search("2").body), std::vector<std::string>(all.begin(), all.begin() + 2));
+    EXPECT_EQ(Settled(m_user.Get("page=pnext").body), std::vector<std::string>(all.begin() + 2, all.begin() + 4));
+    EXPECT_EQ(Settled(m_user.Get("page=pnext").body), std::vector<std::string>(all.begin() + 4, all.end()));
+    // The cells beside the list are the row's own: each row links to its own record.
+    const std::string page = Search("100").body;
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_NE(page.find("RC " + std::to_string(n) + "</a>"), std::string::npos) << n << page;
 }
 
 TEST_F(DocListRoad, TheSeriesTitleInTheListTitleStaysText)

@@ -13,9 +13,10 @@
 // screen was last given.
 // "hostarea=4" or "hostarea=R" (kept in the session) hands the requests to the area's screen as the
 // main program's handler does: the shipping manager, or the returns list; "hostarea=B" the list again.
-// The setup also lays out the couriers' configuration and shipment tables; "setup=1&shipping=1" adds the
-// CTT account CTT1 (row 1), the customer C1 with an address and a contact, and two delivery memos
-// GT 1 and GT 2 waiting for that account, for the browser test of the shipping manager.
+// The setup also lays out the couriers' configuration and shipment tables and the age periods of
+// the home page's figures; "setup=1&shipping=1" adds the CTT account CTT1 (row 1), the customer C1
+// with an address and a contact, and two delivery memos GT 1 and GT 2 waiting for that account, for
+// the browser test of the shipping manager.
 
 #include "appshell.h"
 #include "docbrowser.h"
@@ -25,6 +26,7 @@
 
 #include "basicapp.h"
 
+#include "paytypes.h"
 #include "systables2.h"
 
 #include "appcontext.h"
@@ -47,7 +49,9 @@ void LayOutTables()
     CShippingCHRONO chrono;
     CShippingCTT ctt;
     CShippingDHL dhl;
-    for (CKelmTable* table : std::initializer_list<CKelmTable*>{&chronoConfig, &cttConfig, &dhlConfig, &chrono, &ctt, &dhl})
+    CDebtAges ages;   // the age periods of the home page's receivable figures
+    for (CKelmTable* table :
+         std::initializer_list<CKelmTable*>{&chronoConfig, &cttConfig, &dhlConfig, &chrono, &ctt, &dhl, &ages})
         ok = ok && table->CheckSQLTable();
     if (ok && GetCGILong("demo") != 0) {
         CMyDB* db = GetDatabase();
