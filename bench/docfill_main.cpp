@@ -3,9 +3,12 @@
 // invoice (reference "BENCH50"), for customer 1 and article 1. Its last statement selects the
 // record number of the 50-line invoice, so that the client that runs the statements prints it.
 // With "articles COUNT" it prints instead the SQL that adds COUNT articles (docfill.h), ending with
-// a statement that selects the number of articles the company then holds.
+// a statement that selects the number of articles the company then holds. With "one NUMBER LINES"
+// it prints the SQL that adds the one stored invoice FT NUMBER of LINES lines (reference
+// "BENCH<LINES>"), ending with a statement that selects its record number.
 //   usage: bench-docfill FIRST LAST | mariadb ... company
 //          bench-docfill articles COUNT | mariadb ... company
+//          bench-docfill one NUMBER LINES | mariadb ... company
 #include "docfill.h"
 
 #include <algorithm>
@@ -33,12 +36,37 @@ int ArticlesMain(const char* countText)
     return 0;
 }
 
+int OneMain(const char* numberText, const char* linesText)
+{
+    const long number = std::strtol(numberText, nullptr, 10);
+    const long lines = std::strtol(linesText, nullptr, 10);
+    if (number < 1 || number > 1000000 || lines < 1 || lines > 100000) {
+        std::fprintf(stderr, "usage: bench-docfill one NUMBER LINES (1 <= NUMBER <= 1000000, 1 <= LINES <= 100000)\n");
+        return 2;
+    }
+    bench_docs::DocFill fill;
+    fill.party = 1;
+    fill.article = 1;
+    fill.first = fill.last = number;
+    fill.lines = static_cast<int>(lines);
+    fill.reference = "BENCH" + std::to_string(lines);
+    std::vector<std::string> statements = bench_docs::NumbersTableSql(lines);
+    for (const std::string& statement : bench_docs::DocFillSql(fill))
+        statements.push_back(statement);
+    statements.push_back("SELECT rfi FROM doc_c_dhd WHERE dhd_ref = '" + fill.reference + "'");
+    for (const std::string& statement : statements)
+        std::printf("%s;\n", statement.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "articles") == 0)
         return ArticlesMain(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "one") == 0)
+        return OneMain(argv[2], argv[3]);
     const long first = argc == 3 ? std::strtol(argv[1], nullptr, 10) : 0;
     const long last = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 0;
     if (first < 1 || last <= first || last > 1000000) {

@@ -15,7 +15,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,7 +98,9 @@ private:
     void ScanLines(const char* order);
     void TakeLine(long position);
     bool MarkOverOrderOrConsignation(const dit_stru& line);
-    std::unique_ptr<kit_stru> Article(long id);
+    // The article of record number `id`, read once per load (null when there is none).
+    const kit_stru* Article(long id);
+    void FindLineReasons();
     void AddText(const std::string& text) { AddTextItems(m_doc.m_Rows, text.c_str()); }
     void AddBlankLine() { AddTextItems(m_doc.m_Rows, nullptr); }
     void Expand(size_t index);
@@ -113,6 +117,10 @@ private:
     CDocLineReason m_reasons;   // on m_nested
     CStockItem m_article;       // on m_nested
     CServiceFile m_service;     // on m_nested
+    // The articles read so far, by record number; null for one that did not load.
+    std::map<long, std::unique_ptr<kit_stru>> m_articles;
+    // The lines that have a reason row: only these look theirs up.
+    std::set<unsigned long> m_linesWithReason;
     const std::string m_reasonLabel, m_serialLabel, m_batchLabel;
     const int m_descrLength;
 };
@@ -205,8 +213,21 @@ void CDocLoad::ReadParty()
     }
 }
 
+// One query for the whole document instead of one per line: a copy of 1,000 lines was read with
+// 1,000 reason queries on every pass of its edit cycle.
+void CDocLoad::FindLineReasons()
+{
+    if (!m_nested.Open("SELECT DISTINCT dci_dit FROM %s WHERE dci_dhd=%lu AND dci_type='%c'", m_reasons.TableName(),
+                       m_doc.m_nRFI, static_cast<char>(CDocLineReason::reasonLine)))
+        return;
+    while (m_nested.Fetch())
+        m_linesWithReason.insert(std::strtoul(m_nested.GetColValue(1), nullptr, 10));
+    m_nested.Close();
+}
+
 void CDocLoad::ScanLines(const char* order)
 {
+    FindLineReasons();
     CDocItems& items = m_doc.m_Items;
     if (!items.RSDeclare("doc_lib", __LINE__))
         return;
@@ -236,7 +257,8 @@ void CDocLoad::TakeLine(long position)
         doc.m_Class.overOrderOrConsignation = MarkOverOrderOrConsignation(line);
 
     std::string reason;
-    if (m_reasons.LoadReason(doc.m_nRFI, line.rfi, CDocLineReason::reasonLine)) {
+    if (m_linesWithReason.count(line.rfi) != 0 &&
+        m_reasons.LoadReason(doc.m_nRFI, line.rfi, CDocLineReason::reasonLine)) {
         reason = m_reasons.GetStr("dci_reason");
         doc.m_RowReasons.Add(std::to_string(line.rfi), reason);
     }
@@ -256,7 +278,7 @@ void CDocLoad::TakeLine(long position)
             doc.LoadSNBuffer(line.rfi);
             return;
         }
-        if (std::unique_ptr<kit_stru> article = Article(line.dit_itm)) {
+        if (const kit_stru* article = Article(line.dit_itm)) {
             dit_stru& taken = doc.m_Rows[index];
             CopyText(taken.dit_kit_id, article->kit_id);
             CopyText(taken.dit_descr, article->kit_descr);
@@ -289,13 +311,20 @@ bool CDocLoad::MarkOverOrderOrConsignation(const dit_stru& line)
     return letter == 'N' || letter == 'O';
 }
 
-std::unique_ptr<kit_stru> CDocLoad::Article(long id)
+const kit_stru* CDocLoad::Article(long id)
 {
-    if (id == 0 || !m_article.RowLoad(id))
+    if (id == 0)
         return nullptr;
-    auto article = std::make_unique<kit_stru>();
-    m_article.GetData(*article);
-    return article;
+    auto known = m_articles.find(id);
+    if (known == m_articles.end()) {
+        std::unique_ptr<kit_stru> article;
+        if (m_article.RowLoad(id)) {
+            article = std::make_unique<kit_stru>();
+            m_article.GetData(*article);
+        }
+        known = m_articles.emplace(id, std::move(article)).first;
+    }
+    return known->second.get();
 }
 
 void CDocLoad::Expand(size_t index)
@@ -384,7 +413,7 @@ void CDocLoad::ExpandArticle(const dit_stru& line)
 {
     CKelmDoc& doc = m_doc;
     AddText(line.dit_descr2);
-    std::unique_ptr<kit_stru> article = Article(line.dit_itm);
+    const kit_stru* article = Article(line.dit_itm);
     CSysCompany* company = GetCompany();
     if (article && company && company->GetStr("cmp_s_nomen")[0] == '1')
         AddText(article->kit_nomen);

@@ -542,8 +542,13 @@ void CLineValidation::ArticleLine()
 {
     const dit_stru& l = m_line;
     CStockItem& table = m_doc.m_Article;
-    if (!table.RowLoad(l.dit_itm)) {
-        Fail(nullptr);
+    // Lines of one article mostly follow one another: the row the previous line read serves again
+    // (a 1,000-line document read its article 1,000 times on every validation).
+    const bool held =
+        table.IsRowLoaded() && l.dit_itm > 0 && table.GetCurrentRFI() == static_cast<unsigned long>(l.dit_itm);
+    if (!held && !table.RowLoad(l.dit_itm)) {
+        // Said, like a missing service: a refusal without a sentence left the save failing unexplained.
+        Fail(strfmt("%s: '%s' (Lin.%ld)", Text("_sItem_not_found"), l.dit_kit_id, l.dit_pos));
         return;
     }
     auto article = std::make_unique<kit_stru>();

@@ -392,7 +392,9 @@ TEST_F(Validation, TheRulesOfALine)
     };
     const std::vector<Case> cases = {
         {"a sale of an article", "Ic", '0', Line("PS0000", article), true, ""},
-        {"an article that does not load", "Ic", '0', Line("PS0000", 999999), false, ""},
+        {"an article that does not load", "Ic", '0',
+         with(Line("PS0000", 999999), [](dit_stru& l) { Put(l.dit_kit_id, "ZZ"), l.dit_pos = 2; }), false,
+         "Item not found: 'ZZ' (Lin.2)"},
         {"a kit in a stock document", "1a", '0', Line("PA0000", kit), false, "This product is a Kit/Package"},
         {"a sale under the article's minimum", "Ic", '0', Line("PS0000", kit), false,
          "Minimum quantity for KIT is 5. Invalid input: 1"},

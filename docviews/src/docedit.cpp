@@ -51,6 +51,14 @@ bool PasswordConfirmed(const char* typed)
     return VerifyPassword(typed, stored.c_str());
 }
 
+// How many messages the request's list holds so far.
+size_t ListedMessages()
+{
+    StringArray messages;
+    GetErrors(nullptr, messages);
+    return messages.size();
+}
+
 }  // namespace
 
 bool CDocDetails::EditForm()
@@ -109,6 +117,9 @@ bool CDocDetails::EditForm()
             TrackError(2, "%s", "_sObject_load_failed");
             return false;
         }
+        // The load leaves the copy's last line in the line table, which the entry row draws: the row
+        // starts empty, or a redrawn page would offer that line again and its next post add it twice.
+        m_Doc.ItemsTable().RowClear();
         if (order)
             for (const dit_stru& line : m_Doc.GetRows())
                 if (!m_Doc.ItemsTable().GetDatabase()->Execute(
@@ -333,6 +344,7 @@ bool CDocDetails::EditForm()
             Session.SetN("tmpdoc", 0);
         };
         bool saved = false;
+        const size_t listedBefore = ListedMessages();
         if (SerialNumberCheckSave() && LineReasonsCheckSave() && clickedSave) {
             if (m_Doc.CanAddRows() || m_Doc.CanEditRows())
                 DocRowForm_CheckInput(true);
@@ -349,6 +361,10 @@ bool CDocDetails::EditForm()
                 }
                 m_nSaveStage = -1;
             }
+            // A save that stops without a word (the entry row's line took this post's action number,
+            // or a check that gave no reason) must not pass for a page merely redrawn.
+            if (!saved && ListedMessages() == listedBefore)
+                TrackError(1, "%s", "_sNot_saved");
             if (saved) {
                 const unsigned long id = m_Doc.GetRFI();
                 showSaved(id);

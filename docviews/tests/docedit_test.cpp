@@ -363,6 +363,33 @@ TEST_F(DocEdit, FinalSaveGates)
     }
 }
 
+// A final save that stops says why: a line whose article is no longer a plain article is named, and a
+// post whose entry row took its action number for a line is reported as not saved.
+TEST_F(DocEdit, AFinalSaveThatStopsSaysWhy)
+{
+    struct {
+        const char* name;
+        const char* statement;   // run once the copy holds its line
+        bool rowPicked;          // the Save posted with a picked line in the entry row
+        const char* said;
+        const char* lines;
+    } cases[] = {{"article", "UPDATE stk_item SET kit_type='X' WHERE kit_id='A1'", false, "Item not found: *A1*", "1"},
+                 {"entry row", "", true, "Not saved", "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CgiBrowser browser = Editor();
+        const unsigned long copy = InvoiceCopy(browser);
+        if (*c.statement)
+            Sql(c.statement);
+        const BrowserAnswer page =
+            c.rowPicked ? AddByCode(browser, "A1", "1", "10", {{"aSave", "1"}}) : Post(browser, {{"aSave", "1"}});
+        EXPECT_NE(Warnings(page).find(c.said), std::string::npos) << Warnings(page);
+        EXPECT_EQ(Column(copy, "dhd_s_tmp"), "1") << "still the working copy";
+        EXPECT_EQ(Lines(copy), c.lines);
+        Sql("UPDATE stk_item SET kit_type='R' WHERE kit_id='A1'");
+    }
+}
+
 // The print script after a final save follows the series' automatic print.
 TEST_F(DocEdit, AutomaticPrintAfterTheSave)
 {

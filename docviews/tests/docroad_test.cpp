@@ -1,7 +1,8 @@
 // The record screen behind the document list on the main road (programs/doc_list over a kelm-seed
 // company with its road world): an invoice made through the New link and saved with the confirmation
 // password, the Payment link of that open invoice reaching the edit page of a payment made from it,
-// and void and replace entering the edit page of the new document without the voided one's link.
+// void and replace entering the edit page of the new document without the voided one's link, and a
+// copy of an invoice saved by posting its whole edit form as a browser does.
 #include "../../appshell/tests/road_fixture.h"
 #include "doc_screen_world.h"
 
@@ -122,6 +123,46 @@ TEST_F(DocRoad, VoidAndReplaceEntersTheNewDocumentsEditPage)
     EXPECT_EQ(Warning(replaced), "Information: Document voided. ");
     // The new copy holds the voided invoice's line in its series, without a link back to it.
     EXPECT_EQ(Copy(), "0 FT 1");
+}
+
+// A copy of a stored invoice made by its New link ("org_sel" COPY), and the same edit page drawn again
+// (a reload), show an empty entry row; the whole form of the reload posted with Save stores the copy
+// final, with Draft a draft, holding its own line once.
+TEST_F(DocRoad, ACopyOfAnInvoiceIsSavedFromItsWholeForm)
+{
+    const std::string invoice = NewInvoice();
+    ASSERT_NE(invoice, "");
+    const auto entryRowEmpty = [](const BrowserAnswer& page) {
+        for (const auto& [name, value] : PageForm(page.body))
+            if (name == "kit_bc1" || name == "dit_itm" || name == "dit_descr" || name == "dit_qty")
+                EXPECT_TRUE(value.empty() || value == "0") << "the entry row's " << name << " holds " << value;
+    };
+    struct {
+        const char* button;
+        const char* stored;   // state, temporary flag and number of the new document
+    } cases[] = {{"aSave", "0|0|2"}, {"aDraft", "D|2|3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        m_user.Get("DDet:stt=110&DDet:rfi=" + invoice + "&lDocument=7");
+        const BrowserAnswer made =
+            m_user.Get("lDocument=7&DDet:stt=201&DDet:step=1&aNew=1&nOrgRFI=" + invoice + "&org_sel=COPY");
+        ASSERT_TRUE(EditPage(made)) << Warning(made);
+        EXPECT_EQ(Copy(), "0 FT 1");
+        const std::string copyId = Rows("SELECT rfi FROM doc_c_dhd WHERE dhd_s_tmp='1'");
+        const BrowserAnswer reloaded = m_user.Get("");
+        ASSERT_TRUE(EditPage(reloaded)) << Warning(reloaded);
+        entryRowEmpty(made);
+        entryRowEmpty(reloaded);
+
+        const BrowserAnswer saved = m_user.Submit(reloaded, {{c.button, "1"}, {"doc_pw", kFirstPassword}});
+        EXPECT_FALSE(EditPage(saved)) << Warning(saved);
+        EXPECT_EQ(Warning(saved), "");
+        EXPECT_EQ(Copy(), "") << "no working copy is left";
+        EXPECT_EQ(Rows("SELECT CONCAT_WS('|', LEFT(dhd_s_stt,1), dhd_s_tmp, TRIM(dhd_sqno)) FROM doc_c_dhd WHERE rfi=" +
+                       copyId),
+                  c.stored);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM doc_c_dit WHERE dit_dhd=" + copyId), "1");
+    }
 }
 
 }  // namespace

@@ -34,6 +34,16 @@ struct BrowserAnswer : CgiAnswer {
 
 typedef std::vector<std::pair<std::string, std::string>> FormFields;
 
+// What a browser posts of the first form of `page` before anything is clicked: every named input,
+// checked check boxes and radio buttons only, each select's selected option (else its first) and each
+// text area, in page order, with their character references resolved. Disabled fields, file inputs
+// and buttons (submit, button, image, reset) are left out: the caller adds the one clicked.
+FormFields PageForm(const std::string& page);
+// The url-encoded body of the first form of `page` submitted: PageForm's fields, each of `changed`
+// replacing the value of the page's first field of its name or, when the page has none (the button
+// clicked), added at the end.
+std::string SubmittedForm(const std::string& page, const FormFields& changed);
+
 class CgiBrowser {
 public:
     // `program`: the full path of the test program, served as /cgi-bin/<its name>.cgi with the
@@ -46,6 +56,9 @@ public:
     BrowserAnswer Post(const FormFields& fields);
     // The same as a multipart form, which can carry uploads.
     BrowserAnswer PostMultipart(const std::vector<FormPart>& parts);
+    // The first form of `page` submitted as a browser submits it (SubmittedForm; sid and aCx are the
+    // page's own).
+    BrowserAnswer Submit(const BrowserAnswer& page, const FormFields& changed);
     // The same post once more, with the action number of the page it was made on.
     BrowserAnswer Repost();
 
