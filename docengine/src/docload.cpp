@@ -12,6 +12,7 @@
 #include "resources.h"
 #include "sysconfig.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <vector>
 
 using docengine::CopyText;
+using docengine::IdLists;
 
 namespace {
 
@@ -72,8 +74,8 @@ std::string DisplayDate(const char* y4md)
 
 }  // namespace
 
-// One run of LoadObject: the document, and the connection on which every read beside the line scan
-// is made (the scan keeps its result open on the process-wide connection).
+// One run of LoadObject: the document, and the connection on which what its lines name is read (the
+// lines themselves come from the process-wide connection).
 class CDocLoad {
 public:
     explicit CDocLoad(CKelmDoc& doc)
@@ -96,11 +98,11 @@ private:
     void ReadOrigin();
     void ReadParty();
     void ScanLines(const char* order);
-    void TakeLine(long position);
-    bool MarkOverOrderOrConsignation(const dit_stru& line);
-    // The article of record number `id`, read once per load (null when there is none).
-    const kit_stru* Article(long id);
-    void FindLineReasons();
+    void TakeLine(const dit_stru& stored, long position);
+    bool OverOrderOrConsignation(const std::vector<dit_stru>& lines);
+    void ReadLineReasons();
+    void ReadArticles();
+    std::unique_ptr<kit_stru> Article(long id);
     void AddText(const std::string& text) { AddTextItems(m_doc.m_Rows, text.c_str()); }
     void AddBlankLine() { AddTextItems(m_doc.m_Rows, nullptr); }
     void Expand(size_t index);
@@ -113,16 +115,19 @@ private:
 
     CKelmDoc& m_doc;
     EntTypeEnum m_letter;
-    CMyDB m_nested;             // every read beside the line scan
+    CMyDB m_nested;             // what the lines name
     CDocLineReason m_reasons;   // on m_nested
     CStockItem m_article;       // on m_nested
     CServiceFile m_service;     // on m_nested
-    // The articles read so far, by record number; null for one that did not load.
-    std::map<long, std::unique_ptr<kit_stru>> m_articles;
-    // The lines that have a reason row: only these look theirs up.
-    std::set<unsigned long> m_linesWithReason;
     const std::string m_reasonLabel, m_serialLabel, m_batchLabel;
     const int m_descrLength;
+    // The stored lines, read whole before any of them is taken, so that what they name is read
+    // for all of them at once rather than one query a line.
+    std::vector<dit_stru> m_lines;
+    std::map<unsigned long, std::string> m_lineReasons;     // by line, never empty
+    std::map<long, kit_stru> m_articles;                    // by record number, read on first need
+    std::set<long> m_articlesAsked;                         // the numbers that read asked for
+    bool m_articlesRead = false;
 };
 
 bool CKelmDoc::LoadObject(unsigned long id, bool, const char* order)
@@ -213,21 +218,8 @@ void CDocLoad::ReadParty()
     }
 }
 
-// One query for the whole document instead of one per line: a copy of 1,000 lines was read with
-// 1,000 reason queries on every pass of its edit cycle.
-void CDocLoad::FindLineReasons()
-{
-    if (!m_nested.Open("SELECT DISTINCT dci_dit FROM %s WHERE dci_dhd=%lu AND dci_type='%c'", m_reasons.TableName(),
-                       m_doc.m_nRFI, static_cast<char>(CDocLineReason::reasonLine)))
-        return;
-    while (m_nested.Fetch())
-        m_linesWithReason.insert(std::strtoul(m_nested.GetColValue(1), nullptr, 10));
-    m_nested.Close();
-}
-
 void CDocLoad::ScanLines(const char* order)
 {
-    FindLineReasons();
     CDocItems& items = m_doc.m_Items;
     if (!items.RSDeclare("doc_lib", __LINE__))
         return;
@@ -237,29 +229,34 @@ void CDocLoad::ScanLines(const char* order)
         items.RSClose();
         return;
     }
-    long position = 0;
-    while (items.RSFetch())
-        TakeLine(++position);
+    while (items.RSFetch()) {
+        m_lines.emplace_back();
+        items.GetData(m_lines.back());
+    }
     items.RSClose();
+    if (!m_lines.empty()) {
+        m_doc.m_Class.overOrderOrConsignation =
+            m_doc.m_Class.overOrderOrConsignation || OverOrderOrConsignation(m_lines);
+        ReadLineReasons();
+    }
+    long position = 0;
+    for (const dit_stru& stored : m_lines)
+        TakeLine(stored, ++position);
     m_doc.m_bLoaded = true;
 }
 
-void CDocLoad::TakeLine(long position)
+void CDocLoad::TakeLine(const dit_stru& stored, long position)
 {
     CKelmDoc& doc = m_doc;
-    doc.m_Items.GetData(doc.m_Row);
+    doc.m_Row = stored;
     doc.m_Row.dit_pos = position;
     doc.m_Rows.push_back(doc.m_Row);
     const dit_stru& line = doc.m_Row;
     const size_t index = doc.m_Rows.size() - 1;
 
-    if (!doc.m_Class.overOrderOrConsignation)
-        doc.m_Class.overOrderOrConsignation = MarkOverOrderOrConsignation(line);
-
     std::string reason;
-    if (m_linesWithReason.count(line.rfi) != 0 &&
-        m_reasons.LoadReason(doc.m_nRFI, line.rfi, CDocLineReason::reasonLine)) {
-        reason = m_reasons.GetStr("dci_reason");
+    if (auto found = m_lineReasons.find(line.rfi); found != m_lineReasons.end()) {
+        reason = found->second;
         doc.m_RowReasons.Add(std::to_string(line.rfi), reason);
     }
 
@@ -278,7 +275,7 @@ void CDocLoad::TakeLine(long position)
             doc.LoadSNBuffer(line.rfi);
             return;
         }
-        if (const kit_stru* article = Article(line.dit_itm)) {
+        if (std::unique_ptr<kit_stru> article = Article(line.dit_itm)) {
             dit_stru& taken = doc.m_Rows[index];
             CopyText(taken.dit_kit_id, article->kit_id);
             CopyText(taken.dit_descr, article->kit_descr);
@@ -293,38 +290,95 @@ void CDocLoad::TakeLine(long position)
         AddText(m_reasonLabel + reason);
 }
 
-// Whether the line was copied from a line of an order or consignment; the letter of that line's
-// document is read on a connection made for the query.
-bool CDocLoad::MarkOverOrderOrConsignation(const dit_stru& line)
+// Whether a line was copied from a line of an order or consignment: one query over the lines the
+// document's lines refer to.
+bool CDocLoad::OverOrderOrConsignation(const std::vector<dit_stru>& lines)
 {
-    const long referred = line.dit_org != 0 ? line.dit_org : line.dit_po_dit;
-    if (referred == 0)
-        return false;
-    const char* lines = m_doc.m_Items.TableName();
+    std::vector<unsigned long> referred;
+    for (const dit_stru& line : lines) {
+        const long id = line.dit_org != 0 ? line.dit_org : line.dit_po_dit;
+        if (id != 0)
+            referred.push_back(static_cast<unsigned long>(id));
+    }
+    const char* items = m_doc.m_Items.TableName();
     const char* heads = m_doc.m_Head.TableName();
-    CMyDB own;
-    if (!own.Open("SELECT dhd_typcod FROM %s,%s WHERE %s.rfi=%ld AND %s.rfi=dit_dhd", lines, heads, lines, referred,
-                  heads))
-        return false;
-    const char letter = own.Fetch() ? own.GetColValue(1)[0] : '\0';
-    own.Close();
-    return letter == 'N' || letter == 'O';
+    for (const std::string& list : IdLists(referred)) {
+        if (!m_nested.Open("SELECT 1 FROM %s,%s WHERE %s.rfi IN (%s) AND %s.rfi=dit_dhd AND BINARY LEFT(dhd_typcod,1) "
+                           "IN ('N','O') LIMIT 1",
+                           items, heads, items, list.c_str(), heads))
+            return false;
+        const bool found = m_nested.Fetch();
+        m_nested.Close();
+        if (found)
+            return true;
+    }
+    return false;
 }
 
-const kit_stru* CDocLoad::Article(long id)
+// The reasons of all the lines in one read, as the reason table finds a line's reason: its first row,
+// without the blanks, tabs and line ends around it; a line whose first row is blank has none.
+void CDocLoad::ReadLineReasons()
+{
+    if (!m_reasons.RSDeclare("doc_lib", __LINE__))
+        return;
+    m_reasons.SetFilterN("dci_dhd", m_doc.m_nRFI);
+    m_reasons.SetFilterCh("dci_type", CDocLineReason::reasonLine);
+    m_reasons.SetOrderBy("rfi");
+    const bool opened = m_reasons.RSOpen();
+    std::set<unsigned long> seen;
+    while (opened && m_reasons.RSFetch()) {
+        const auto line = static_cast<unsigned long>(m_reasons.GetInt("dci_dit"));
+        const std::string text = m_reasons.GetStr("dci_reason");
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        if (seen.insert(line).second && first != std::string::npos)
+            m_lineReasons.emplace(line, text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+    }
+    m_reasons.RSClose();
+}
+
+// The articles of the document's article lines, read together the first time one is needed.
+void CDocLoad::ReadArticles()
+{
+    m_articlesRead = true;
+    std::vector<unsigned long> ids;
+    for (const dit_stru& line : m_lines)
+        if (LineKind(line.dit_s_stt) == lkArticle && line.dit_itm > 0)
+            ids.push_back(static_cast<unsigned long>(line.dit_itm));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    constexpr size_t kPerList = 500;
+    const std::vector<std::string> lists = IdLists(ids, kPerList);
+    for (size_t list = 0; list < lists.size(); ++list) {
+        if (!m_article.RSDeclare("doc_lib", __LINE__))
+            return;
+        m_article.SetWhereClause(("stk_item.rfi IN (" + lists[list] + ")").c_str());
+        const bool opened = m_article.RSOpen();
+        while (opened && m_article.RSFetch()) {
+            kit_stru article;
+            m_article.GetData(article);
+            m_articles.emplace(static_cast<long>(article.rfi), article);
+        }
+        m_article.RSClose();
+        if (opened)
+            m_articlesAsked.insert(ids.begin() + static_cast<long>(list * kPerList),
+                                   ids.begin() + static_cast<long>(std::min((list + 1) * kPerList, ids.size())));
+    }
+}
+
+std::unique_ptr<kit_stru> CDocLoad::Article(long id)
 {
     if (id == 0)
         return nullptr;
-    auto known = m_articles.find(id);
-    if (known == m_articles.end()) {
-        std::unique_ptr<kit_stru> article;
-        if (m_article.RowLoad(id)) {
-            article = std::make_unique<kit_stru>();
-            m_article.GetData(*article);
-        }
-        known = m_articles.emplace(id, std::move(article)).first;
-    }
-    return known->second.get();
+    if (!m_articlesRead)
+        ReadArticles();
+    if (auto found = m_articles.find(id); found != m_articles.end())
+        return std::make_unique<kit_stru>(found->second);
+    // An article the shared read asked for and did not find is gone; any other is read on its own.
+    if (m_articlesAsked.count(id) != 0 || !m_article.RowLoad(id))
+        return nullptr;
+    auto article = std::make_unique<kit_stru>();
+    m_article.GetData(*article);
+    return article;
 }
 
 void CDocLoad::Expand(size_t index)
@@ -413,7 +467,7 @@ void CDocLoad::ExpandArticle(const dit_stru& line)
 {
     CKelmDoc& doc = m_doc;
     AddText(line.dit_descr2);
-    const kit_stru* article = Article(line.dit_itm);
+    std::unique_ptr<kit_stru> article = Article(line.dit_itm);
     CSysCompany* company = GetCompany();
     if (article && company && company->GetStr("cmp_s_nomen")[0] == '1')
         AddText(article->kit_nomen);

@@ -84,8 +84,8 @@ bool CKelmDoc::LoadSNBuffer(unsigned long line)
         return false;
     std::vector<sn_node_stru>& numbers = GetSNMoves(index);
     numbers.clear();
-    // The loading of a document calls this inside its line scan, whose result holds the main
-    // connection: the buffer reads on one of its own, and goes back to the main one afterwards.
+    // A caller may be reading a result on the main connection: the buffer reads on one of its own,
+    // and goes back to the main one afterwards.
     CMyDB own;
     m_SNBuffer.SetDatabase(own);
     bool opened = m_SNBuffer.RSDeclare("doc_lib", __LINE__) && m_SNBuffer.SetFilterN("snb_dit", line) &&

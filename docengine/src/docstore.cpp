@@ -1,6 +1,7 @@
 // Storing the document object, its reasons, and the documents a payment settles.
 #include "doc_lib.h"
 
+#include "doctaxvalues.h"
 #include "records.h"
 
 #include "company.h"
@@ -12,9 +13,13 @@
 #include "users.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 using docengine::CopyText;
+using docengine::IdLists;
 
 // One run of StoreDoc, from the header read in its first step.
 class CDocStore {
@@ -30,6 +35,8 @@ public:
 
 private:
     bool NewLine(size_t index, bool storeSerialNumbers);
+    bool LinesWithBufferedNumbers(std::set<unsigned long>& lines);
+    bool StoredTaxLinesAreCurrent();
     const char* Reason(unsigned long line) const;
     std::string OfDocument(const char* column) const
     {
@@ -162,6 +169,10 @@ bool CDocStore::ExistingLines()
     CKelmDoc& doc = m_doc;
     CDocItems& items = doc.m_Items;
     const bool fromDelivery = IsInvoiceFromDelivery(doc.m_Header.dhd_typcod, doc.m_Origin.dhd_typcod);
+    // The buffer of a line is rewritten only where there is something to rewrite: numbers in memory
+    // or rows stored. Those rows are looked up once for all the lines rather than deleted line by line.
+    std::set<unsigned long> buffered;
+    const bool bufferKnown = !fromDelivery && LinesWithBufferedNumbers(buffered);
     for (dit_stru& line : doc.m_Rows) {
         if (fromDelivery) {
             if (!items.RowLoad(line.rfi) || !items.RowModifyLoaded() || !items.SetData(line) || !items.RowSave())
@@ -169,11 +180,36 @@ bool CDocStore::ExistingLines()
             items.GetData(line);
             continue;
         }
-        if (!doc.StoreSNBuffer(line.rfi))
+        const int index = doc.FindRowIndex(line.rfi);
+        const bool nothingToRewrite = bufferKnown && line.rfi != 0 && index >= 0 && buffered.count(line.rfi) == 0 &&
+                                      doc.GetSNMoves(index).empty();
+        if (!nothingToRewrite && !doc.StoreSNBuffer(line.rfi))
             return false;
         const char* reason = Reason(line.rfi);
         if (reason && !doc.SaveDocLineReason(doc.m_nRFI, line.rfi, CDocLineReason::reasonLine, reason))
             return false;
+    }
+    return true;
+}
+
+// The lines of the document that have rows in the serial-number buffer, on the connection the
+// buffer is written on. False when they could not be read.
+bool CDocStore::LinesWithBufferedNumbers(std::set<unsigned long>& lines)
+{
+    std::vector<unsigned long> ids;
+    for (const dit_stru& line : m_doc.m_Rows)
+        if (line.rfi != 0)
+            ids.push_back(line.rfi);
+    CDocSNBuffer& buffer = m_doc.m_SNBuffer;
+    CMyDB* db = buffer.GetDatabase();
+    if (!db)
+        return false;
+    for (const std::string& list : IdLists(ids)) {
+        if (!db->Open("SELECT DISTINCT snb_dit FROM %s WHERE snb_dit IN (%s)", buffer.TableName(), list.c_str()))
+            return false;
+        while (db->Fetch())
+            lines.insert(std::strtoul(db->GetColValue(1), nullptr, 10));
+        db->Close();
     }
     return true;
 }
@@ -193,6 +229,10 @@ bool CDocStore::Comment()
 bool CDocStore::TaxLines()
 {
     CDocValue& values = m_doc.m_Values;
+    // A working copy stored again over the tax lines it already has keeps them: every redraw of the
+    // edit page would otherwise delete and insert the same rows, each write a commit of its own.
+    if (m_doc.m_Head.IsTemporary() && StoredTaxLinesAreCurrent())
+        return true;
     if (!values.ExecDelete((OfDocument("dvl_dhd") + " AND dvl_type='TI'").c_str()))
         return false;
     for (dvl_stru line : m_doc.m_Taxes.Lines()) {
@@ -200,6 +240,27 @@ bool CDocStore::TaxLines()
         line.dvl_dhd = static_cast<long>(m_doc.m_nRFI);
         CopyText(line.dvl_type, "TI");
         if (!values.RowAdd() || !values.SetData(line) || !values.RowSave())
+            return false;
+    }
+    return true;
+}
+
+// The stored tax lines, read on the connection they are written on, are those in memory, in order.
+bool CDocStore::StoredTaxLinesAreCurrent()
+{
+    docengine::TaxLinesByDocument stored;
+    if (!docengine::ReadDocTaxValues(m_doc.m_cEntType, {m_doc.m_nRFI}, stored, m_doc.m_Values.GetDatabase()))
+        return false;
+    const std::vector<dvl_stru>& kept = stored[m_doc.m_nRFI];
+    const std::vector<dvl_stru>& lines = m_doc.m_Taxes.Lines();
+    if (kept.size() != lines.size())
+        return false;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const dvl_stru& a = kept[i];
+        const dvl_stru& b = lines[i];
+        if (std::strcmp(a.dvl_cur, b.dvl_cur) != 0 || std::strcmp(a.dvl_s_net, b.dvl_s_net) != 0 ||
+            a.dvl_amt != b.dvl_amt || a.dvl_netamt != b.dvl_netamt || a.dvl_pct != b.dvl_pct ||
+            a.dvl_val != b.dvl_val || a.dvl_bdg != b.dvl_bdg)
             return false;
     }
     return true;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,131 @@ TEST_F(DocStorage, SerialNumbersArePrintedAfterTheirLine)
                                     "2 P00010 SN1 Berbequim\n"
                                     "4 T00000  S/N: LONG-NUMBER-0, LONG-NUMBER-1\n"
                                     "5 T00000  LONG-NUMBER-2, LONG-NUMBER-3\n");
+    EXPECT_EQ(Errors(), "");
+}
+
+// What the lines name is read for all of them at once: each line still gets its own reason (the
+// first row entered for it, trimmed; none when that row is blank) and, when shown or modified, its
+// own article; a line whose article is gone keeps its stored texts. The lines of a document copied
+// from an order line make it one over an order.
+TEST_F(DocStorage, EachLineTakesItsOwnReasonAndArticle)
+{
+    unsigned long invoice = Stored("Ic", "FT", "1");
+    unsigned long other = Stored("Ic", "FT", "2");
+    const unsigned long old = StoredLine(invoice, "P00000", m_world.article, "A1", "Parafuso antigo", 1);
+    const unsigned long kit = StoredLine(invoice, "P00000", m_world.kit, "KIT", "Conjunto", 2);
+    const unsigned long same = StoredLine(invoice, "P00000", m_world.article, "A1", "Parafuso", 3);
+    const unsigned long gone = StoredLine(invoice, "P00000", 987654, "ZZ", "Artigo apagado", 4);
+    const unsigned long service = StoredLine(invoice, "S00000", m_world.service, "SRV", "Montagem", 5);
+    auto reason = [&](unsigned long document, unsigned long line, const char* kind, const char* text) {
+        Sql("INSERT INTO doc_c_dci (dci_dhd, dci_dit, dci_type, dci_reason) VALUES (" + Id(document) + ", " +
+            Id(line) + ", '" + kind + "', '" + text + "')");
+    };
+    reason(invoice, old, "F", "Caixa danificada");
+    reason(invoice, same, "F", "   ");
+    reason(invoice, same, "F", "Second row");
+    reason(invoice, gone, "F", "  Riscado  ");
+    reason(invoice, kit, "C", "Not a line reason");
+    reason(other, service, "F", "Of another document");
+    Sql("UPDATE stk_item SET kit_descr='Parafuso novo', kit_unit='CX' WHERE rfi=" + Id(m_world.article));
+
+    auto reasons = [](WorkDoc& doc) {
+        std::string text, key, label;
+        for (bool more = doc.RowReasons().GetFirst(key, label); more; more = doc.RowReasons().GetNext(key, label))
+            text += key + "=" + label + ";";
+        return text;
+    };
+
+    // Shown, the lines are printable (articles expanded, reasons printed); modified, they take their
+    // articles' current texts.
+    struct Case {
+        bool shown;
+        const char* lines;
+    } const cases[] = {
+        {true, "1 P00000 A1 Parafuso antigo\n2 T00000  Reason: Caixa danificada\n2 P00000 KIT Conjunto\n"
+               "4 T00000 A1 Parafuso\n5 T00000 SN1 Berbequim\n3 P00000 A1 Parafuso\n4 P00000 ZZ Artigo apagado\n"
+               "8 T00000  Reason: Riscado\n5 S00000 SRV Montagem\n10 T00000  Montagem no local\n"},
+        {false, "1 P00000 A1 Parafuso novo\n2 P00000 KIT Conjunto\n3 P00000 A1 Parafuso novo\n"
+                "4 P00000 ZZ Artigo apagado\n5 S00000 SRV Montagem\n"},
+    };
+    for (const Case& c : cases) {
+        WorkDoc doc;
+        doc.SetExpandSerialNumbers(c.shown);
+        doc.SetModifying(!c.shown);
+        ASSERT_TRUE(doc.LoadObject(invoice)) << Errors();
+        EXPECT_EQ(reasons(doc), Id(old) + "=Caixa danificada;" + Id(gone) + "=Riscado;") << c.shown;
+        EXPECT_EQ(Lines(doc.GetRows()), c.lines);
+        EXPECT_STREQ(doc.GetRows()[0].dit_unit, c.shown ? "" : "CX");
+        EXPECT_FALSE(doc.ClassifiedOverOrderOrConsignation());
+    }
+    EXPECT_EQ(Errors(), "");
+
+    // Copied from an invoice's line, then from an order's.
+    unsigned long order = Stored("Oc", "EC", "1");
+    const unsigned long ordered = StoredLine(order, "P00000", m_world.article, "A1", "Parafuso", 1);
+    for (const auto& [referred, overOrder] : {std::pair{service, false}, std::pair{ordered, true}}) {
+        Sql("UPDATE doc_c_dit SET dit_po_dit=" + Id(referred) + " WHERE rfi=" + Id(same));
+        WorkDoc doc;
+        ASSERT_TRUE(doc.LoadObject(invoice)) << Errors();
+        EXPECT_EQ(doc.ClassifiedOverOrderOrConsignation(), overOrder) << referred;
+    }
+}
+
+// Storing a working copy again rewrites the serial-number buffer of a line whose numbers changed in
+// memory, removed ones included, and leaves the buffer rows of other documents' lines alone.
+TEST_F(DocStorage, StoringAWorkingCopyAgainRewritesTheSerialBuffersThatChanged)
+{
+    WorkDoc doc;
+    NewTemporary(doc);
+    doc.GetRows() = {Line("P00010", m_world.serialArticle, "SN1", "Berbequim", "1", "40"),
+                     Line("P00010", m_world.serialArticle, "SN1", "Berbequim", "1", "40"),
+                     Line("P00000", m_world.article, "A1", "Parafuso", "1", "10")};
+    doc.GetSNMoves(0) = {Serial("SN-0001", m_world.serialArticle)};
+    doc.GetSNMoves(1) = {Serial("SN-0002", m_world.serialArticle)};
+    ASSERT_TRUE(doc.StoreDoc(CKelmDoc::editTemporary, true)) << Errors();
+    Sql("INSERT INTO doc_c_snb (snb_dhd, snb_dit, snb_kit, snb_id) VALUES (777, 778, " + Id(m_world.serialArticle) +
+        ", 'OTHER')");
+
+    doc.GetSNMoves(0).clear();
+    doc.GetSNMoves(2) = {Serial("A-1", m_world.article)};
+    ASSERT_TRUE(doc.StoreDoc(CKelmDoc::editTemporary, true)) << Errors();
+    EXPECT_EQ(Rows("SELECT snb_dit, snb_id FROM doc_c_snb ORDER BY snb_id"),
+              Id(doc.GetRows()[2].rfi) + "|A-1;778|OTHER;" + Id(doc.GetRows()[1].rfi) + "|SN-0002");
+    EXPECT_EQ(Errors(), "");
+}
+
+// A working copy stored again writes its tax lines only when they changed: the stored rows always
+// match those in memory, and equal ones are the rows already there.
+TEST_F(DocStorage, AWorkingCopyRewritesItsTaxLinesOnlyWhenTheyChange)
+{
+    WorkDoc doc;
+    NewTemporary(doc);
+    doc.GetRows() = {Line("P00000", m_world.article, "A1", "Parafuso", "3", "10")};
+    doc.Taxes().AddTaxAmount(CDecimal(23), CDecimal("100"), false);
+    doc.Taxes().AddTaxAmount(CDecimal(6), CDecimal("25"), false);
+    ASSERT_TRUE(doc.StoreDoc(CKelmDoc::editTemporary, true)) << Errors();
+    const std::string taxes = "SELECT CONCAT_WS(' ', CAST(dvl_pct AS DOUBLE), CAST(dvl_amt AS DOUBLE), "
+                              "CAST(dvl_val AS DOUBLE)) FROM doc_c_dvl WHERE dvl_type='TI' AND dvl_dhd=" +
+                              Id(doc.GetRFI()) + " ORDER BY rfi";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* stored;
+        bool sameRows;
+    } const cases[] = {
+        {"nothing changed", [] {}, "23 100 23;6 25 1.5", true},
+        {"an amount", [&] { doc.Taxes().Lines()[1].dvl_amt = CDecimal("50"); }, "23 100 23;6 50 1.5", false},
+        {"a line more", [&] { doc.Taxes().AddTaxAmount(CDecimal(13), CDecimal("10"), false); },
+         "23 100 23;6 50 1.5;13 10 1.3", false},
+        {"none left", [&] { doc.Taxes().clear(); }, "", false},
+    };
+    for (const Case& c : cases) {
+        const std::string before = Rows("SELECT rfi FROM doc_c_dvl ORDER BY rfi");
+        c.change();
+        ASSERT_TRUE(doc.StoreDoc(CKelmDoc::editTemporary, true)) << c.what << Errors();
+        EXPECT_EQ(Rows(taxes), c.stored) << c.what;
+        EXPECT_EQ(Rows("SELECT rfi FROM doc_c_dvl ORDER BY rfi") == before, c.sameRows) << c.what;
+    }
     EXPECT_EQ(Errors(), "");
 }
 

@@ -496,10 +496,14 @@ void CDocFormHead::ContactEmails(unsigned long entity)
 {
     CEntityContact& contacts = m_pDoc->ContactTable();
     std::vector<unsigned long> ids;
-    CMyDB db;
-    if (db.Open("SELECT rfi FROM %s WHERE cnt_ent=%lu AND cnt_email<>'' ORDER BY rfi", contacts.TableName(), entity))
-        while (db.Fetch())
-            ids.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
+    // Read whole, before the rows are loaded, on the connection they are loaded on.
+    CMyDB* db = contacts.GetDatabase();
+    if (db && db->Open("SELECT rfi FROM %s WHERE cnt_ent=%lu AND cnt_email<>'' ORDER BY rfi", contacts.TableName(),
+                       entity)) {
+        while (db->Fetch())
+            ids.push_back(std::strtoul(db->GetColValue(1), nullptr, 10));
+        db->Close();
+    }
     const unsigned long current = contacts.GetCurrentRFI();
     for (unsigned long id : ids)
         if (contacts.RowLoad(id))
