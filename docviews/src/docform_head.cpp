@@ -23,6 +23,7 @@
 #include "transportdocs.h"
 #include "resources.h"
 #include "session.h"
+#include "shortread.h"
 #include "sysconfig.h"
 #include "utilities.h"
 
@@ -496,10 +497,13 @@ void CDocFormHead::ContactEmails(unsigned long entity)
 {
     CEntityContact& contacts = m_pDoc->ContactTable();
     std::vector<unsigned long> ids;
-    CMyDB db;
-    if (db.Open("SELECT rfi FROM %s WHERE cnt_ent=%lu AND cnt_email<>'' ORDER BY rfi", contacts.TableName(), entity))
-        while (db.Fetch())
-            ids.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
+    {
+        CShortRead db;
+        if (db->Open("SELECT rfi FROM %s WHERE cnt_ent=%lu AND cnt_email<>'' ORDER BY rfi", contacts.TableName(),
+                     entity))
+            while (db->Fetch())
+                ids.push_back(std::strtoul(db->GetColValue(1), nullptr, 10));
+    }
     const unsigned long current = contacts.GetCurrentRFI();
     for (unsigned long id : ids)
         if (contacts.RowLoad(id))

@@ -14,6 +14,7 @@
 #include "kstring.h"
 #include "mydb.h"
 #include "resources.h"
+#include "shortread.h"
 #include "sysconfig.h"
 #include "users.h"
 
@@ -106,12 +107,12 @@ bool CPrintableDocument::printStatusInfo()
         std::string text;
         std::vector<unsigned long> made;
         {
-            CMyDB db;
-            if (db.Open("SELECT rfi FROM %s WHERE dhd_org=%ld ORDER BY rfi", m_Head.TableName(),
-                        static_cast<long>(m_nRFI)))
-                while (db.Fetch())
-                    made.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
-            db.Close();
+            CShortRead db;
+            if (db->Open("SELECT rfi FROM %s WHERE dhd_org=%ld ORDER BY rfi", m_Head.TableName(),
+                         static_cast<long>(m_nRFI)))
+                while (db->Fetch())
+                    made.push_back(std::strtoul(db->GetColValue(1), nullptr, 10));
+            db->Close();
         }
         for (unsigned long id : made)
             if (LinkedHeader(related, id, text))
@@ -134,12 +135,13 @@ bool CPrintableDocument::printStatusInfo()
                 }
         } else {
             std::vector<unsigned long> referring;
-            CMyDB db;
-            if (db.Open("SELECT dit_dhd FROM doc_%c_dit WHERE dit_type='%c' AND dit_itm=%ld ORDER BY dit_dt", side, 'D',
-                        static_cast<long>(m_nRFI)))
-                while (db.Fetch())
-                    referring.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
-            db.Close();
+            {
+                CShortRead db;
+                if (db->Open("SELECT dit_dhd FROM doc_%c_dit WHERE dit_type='%c' AND dit_itm=%ld ORDER BY dit_dt", side,
+                             'D', static_cast<long>(m_nRFI)))
+                    while (db->Fetch())
+                        referring.push_back(std::strtoul(db->GetColValue(1), nullptr, 10));
+            }
             for (unsigned long id : referring)
                 if (LinkedHeader(related, id, text))
                     DocumentLink(related.GetStr("dhd_typcod"), id, text);
@@ -163,10 +165,10 @@ bool CPrintableDocument::printStatusInfo()
 
         std::string operatorName;
         {
-            CMyDB db;
-            if (db.Open("SELECT usr_name FROM sys_users WHERE rfi=%ld", m_Header.dhd_pos) && db.Fetch())
-                operatorName = db.GetColValue(1);
-            db.Close();
+            CShortRead db;
+            if (db->Open("SELECT usr_name FROM sys_users WHERE rfi=%ld", m_Header.dhd_pos) && db->Fetch())
+                operatorName = db->GetColValue(1);
+            db->Close();
         }
         par("", "%s: %s", Translated("_sOperator").c_str(), Escaped(operatorName.c_str()).c_str());
         if (!draft)
