@@ -20,6 +20,7 @@
 #include "htmltable.h"
 #include "mydb.h"
 #include "options.h"
+#include "page_action.h"
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
@@ -310,7 +311,7 @@ void ProcessCGIRequest()
     } else if (available) {
         // The answer page's action number needs a session: this request's, or a new one.
         Session.GetSID();
-        if (Session.AllocateActionID() == 0) {
+        if (DrawPageActionID() == 0) {
             TellUser("%s: %s", qvString2(nullptr, "_sThe_database_is_not_valid"), GetDatabaseName());
             return;
         }

@@ -215,6 +215,26 @@ TEST_F(Login, ReceivedNumbersThatAreNoSessionOpenNone)
     EXPECT_NE(Handler(m_browser.Get("")), "");
 }
 
+// A page commits one action number for its session: the one its links and its form carry. The
+// sign-in's own page draws anew for the session it made.
+TEST_F(Login, APageDrawsOneActionNumberForItsLinksAndItsForm)
+{
+    BrowserAnswer signedIn = SignIn(m_browser);
+    const std::string sid = m_browser.SessionNumber();
+    const std::string action = signedIn.Hidden("aCx");
+    const std::string number = action.substr(0, action.find('-'));
+    EXPECT_EQ(Rows("SELECT CONCAT(id, '|', sid) FROM sys_keys WHERE rfi=" + number), "0|" + sid);
+
+    const std::string drawn = Rows("SELECT COUNT(*) FROM sys_keys");
+    BrowserAnswer page = m_browser.Get("");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_keys"), std::to_string(std::stoi(drawn) + 1));
+    const std::string again = page.Hidden("aCx");
+    EXPECT_NE(again, action);
+    EXPECT_NE(page.body.find("aCx=" + again), std::string::npos) << "the page's links carry the form's number";
+    EXPECT_EQ(Rows("SELECT CONCAT(id, '|', sid) FROM sys_keys WHERE rfi=" + again.substr(0, again.find('-'))),
+              "0|" + sid);
+}
+
 TEST_F(Login, TheLanguageIsTheFirstValidChoice)
 {
     SignIn(m_browser);

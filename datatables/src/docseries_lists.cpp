@@ -6,35 +6,38 @@
 #include "currencies.h"
 #include "kstring.h"
 #include "mydb.h"
+#include "shortread.h"
 #include "sysconfig.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 // ---- Series ----------------------------------------------------------------------------------------------
 
 void EnumAvailableSeries(COptions& options, EntTypeEnum entity, DocFamilies family)
 {
-    CMyDB db;
-    const char letter[2] = {static_cast<char>(entity), '\0'};
-    std::string escapedLetter = db.EscapeSQLString(letter);
-    std::string escapedLanguage = db.EscapeSQLString(GetDocLangID());
-    if (!db.Open("SELECT rfi, ser_title, ser_id, ser_typcod, ser_c_mnu_u FROM doc_series"
+    CShortRead db;
+    const char letter = static_cast<char>(entity);
+    const char* language = GetDocLangID();
+    std::string escapedLetter = EscapeSQLWithoutConnection(&letter, letter ? 1 : 0);
+    std::string escapedLanguage = EscapeSQLWithoutConnection(language, std::strlen(language));
+    if (!db->Open("SELECT rfi, ser_title, ser_id, ser_typcod, ser_c_mnu_u FROM doc_series"
                  " WHERE ser_ent='%s' AND ser_lang='%s' ORDER BY ser_title,ser_id",
                  escapedLetter.c_str(), escapedLanguage.c_str()))
         return;
-    while (db.Fetch()) {
-        const std::string id = db.GetColValue(1);
-        const std::string title = db.GetColValue(2);
-        const std::string series = db.GetColValue(3);
-        const std::string typcod = db.GetColValue(4);
-        if (std::atoi(db.GetColValue(5)) == 0)
+    while (db->Fetch()) {
+        const std::string id = db->GetColValue(1);
+        const std::string title = db->GetColValue(2);
+        const std::string series = db->GetColValue(3);
+        const std::string typcod = db->GetColValue(4);
+        if (std::atoi(db->GetColValue(5)) == 0)
             continue;   // not available ("0")
         if (family != famNone && CDocumentSeries::OnRSFetchByDocFamily(typcod.c_str(), family) != 1)
             continue;
         options.Add(id, title + " (" + series + ")");
     }
-    db.Close();
+    db->Close();
 }
 
 const char* GetDocumentName(const char* series, EntTypeEnum entity)

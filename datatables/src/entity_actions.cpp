@@ -218,13 +218,13 @@ bool HandleEntityOptions(COptions& options, EntTypeEnum letter, const char* colu
     else
         query += std::string(" WHERE ") + column + "=" + std::to_string(value);
 
-    CMyDB own;
+    CShortRead own;
     bool found = false;
-    if (probe::TableThere(&own, table.c_str()) && own.Open("%s", query.c_str())) {
-        while (own.Fetch()) {
-            std::string key = own.GetColValue(1);
-            std::string name = own.GetColValue(2);
-            std::string code = own.GetColValue(3);
+    if (probe::TableThere(own.get(), table.c_str()) && own->Open("%s", query.c_str())) {
+        while (own->Fetch()) {
+            std::string key = own->GetColValue(1);
+            std::string name = own->GetColValue(2);
+            std::string code = own->GetColValue(3);
             std::string label;
             if (!all)
                 label = name;
@@ -233,7 +233,7 @@ bool HandleEntityOptions(COptions& options, EntTypeEnum letter, const char* colu
             options.Add(key, label);
             found = true;
         }
-        own.Close();
+        own->Close();
     }
     if (value == 0 && editable)
         options.Add(std::string("0"), std::string());
@@ -255,18 +255,18 @@ bool HandleContractOptions(COptions& options, const char* column, unsigned long 
         return true;
     }
 
-    CMyDB own;
-    if (!probe::TableThere(&own, "contract_file") || !own.Open("%s", query.c_str()))
+    CShortRead own;
+    if (!probe::TableThere(own.get(), "contract_file") || !own->Open("%s", query.c_str()))
         return false;
-    while (own.Fetch()) {
-        std::string key = own.GetColValue(1);
+    while (own->Fetch()) {
+        std::string key = own->GetColValue(1);
         std::string title, rest;
-        BreakString(own.GetColValue(2), 30, title, rest);
-        std::string code = own.GetColValue(3);
+        BreakString(own->GetColValue(2), 30, title, rest);
+        std::string code = own->GetColValue(3);
         const std::string& first = byCode ? code : title;
         const std::string& second = byCode ? title : code;
         options.Add(key, CAppStatus::m_bIsPrinting ? second : first + " - " + second);
     }
-    own.Close();
+    own->Close();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "mydb.h"
 #include "resources.h"
+#include "shortread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,16 +32,15 @@ void ReportUndefined(const std::string& from, const std::string& to)
     TrackError(errProgram, "%s: %s/%s", qvString2(nullptr, "_eCurrency_not_defined"), from.c_str(), to.c_str());
 }
 
-// Reads the currency `code` from sys_currencies on a connection of its own; true when exactly one
-// row matched.
+// Reads the currency `code` from sys_currencies as a short read; true when exactly one row matched.
 bool LoadCurrencyPack(const char* code, CURRENCY_PACK& pack)
 {
-    CMyDB db;
+    CShortRead db;
     CSysCurrency currency;
-    currency.SetDatabase(db);
+    currency.SetDatabase(*db);
     if (!currency.RSDeclare(__FILE__, __LINE__))
         return false;
-    std::string where = "cur_id='" + db.EscapeSQLString(code) + "'";
+    std::string where = "cur_id='" + EscapeSQLWithoutConnection(code, std::strlen(code)) + "'";
     currency.SetWhereClause(where.c_str());
     if (!currency.RSOpen())
         return false;

@@ -7,6 +7,7 @@
 #include "languagehelper.h"
 #include "mydb.h"
 #include "paytypes_state.h"
+#include "shortread.h"
 
 #include <cstring>
 
@@ -59,8 +60,8 @@ bool CPaymentTypes::OnAddOptions(const char* name, COptions& options)
 CPaymentTypeHelper::CPaymentTypeHelper(COptions& options)
 {
     if (s_hasDefaultPaymentType < 0) {
-        CMyDB db;
-        s_hasDefaultPaymentType = db.ExistAny("doc_pay_types WHERE pay_s_dft='1'") ? 1 : 0;
+        CShortRead db;
+        s_hasDefaultPaymentType = db->ExistAny("doc_pay_types WHERE pay_s_dft='1'") ? 1 : 0;
     }
     const bool hasDefault = s_hasDefaultPaymentType == 1;
     if (!hasDefault)

@@ -4,6 +4,7 @@
 
 #include "mydb.h"
 #include "options.h"
+#include "shortread.h"
 
 #include <string>
 
@@ -24,12 +25,12 @@ inline std::string Escaped(CMyDB* db, const char* text)
     return db ? std::string(db->EscapeSQLTextData(text ? text : "")) : std::string();
 }
 
-// Fills the options from the query on a connection of its own when `table` exists; the list is
-// left as it was otherwise (or when the query fails).
+// Fills the options from the query, a short read, when `table` exists; the list is left as it was
+// otherwise (or when the query fails).
 inline bool FillIfTable(COptions& options, const char* table, const std::string& query)
 {
-    CMyDB own;
-    return TableThere(&own, table) && FillOptions2(&own, options, query.c_str());
+    CShortRead db;
+    return TableThere(db.get(), table) && FillOptions2(db.get(), options, query.c_str());
 }
 
 }  // namespace probe

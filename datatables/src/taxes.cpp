@@ -9,6 +9,7 @@
 #include "params.h"
 #include "privileges.h"
 #include "resources.h"
+#include "shortread.h"
 #include "sysconfig.h"
 
 #include <cstdlib>
@@ -56,9 +57,9 @@ const char* LabelOr(std::string& buffer, const char* parameter, const char* key)
 // Reads the rates valid today into the list; the last row marked default becomes the default rate.
 bool ReadCurrentRates(COptions& list)
 {
-    CMyDB db;
+    CShortRead db;
     CTaxes taxes;
-    taxes.SetDatabase(db);
+    taxes.SetDatabase(*db);
     if (!taxes.RSDeclare(__FILE__, __LINE__))
         return false;
     CMyDateTime today;

@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "kstring.h"
 #include "mydb.h"
+#include "shortread.h"
 #include "sysconfig.h"
 #include "utilities.h"
 
@@ -78,6 +79,16 @@ bool LoadRecord(CMyDB& db, const std::string& table, const std::vector<std::stri
     return true;
 }
 
+// Every request asks whether the strings table is there, and an English page reads nothing else from
+// the strings database: the question goes over the application's idle connection when it can.
+bool ResourcesTableExists(CMyDB& resources, const std::string& databaseName, const std::string& table)
+{
+    CMyDB* application = GetDatabase();
+    if (application && IsIdleCompanyConnection(*application) && IsPlainSQLName(databaseName.c_str()))
+        return application->TableExists("%s.%s", databaseName.c_str(), table.c_str());
+    return resources.TableExists("%s", table.c_str());
+}
+
 }  // namespace
 
 // ---- CSysResources ------------------------------------------------------------------------------------
@@ -129,7 +140,7 @@ bool CheckResourcesDatabase(bool checkBuild)
     const std::string databaseName = GetResourcesDBName();
     const std::string table = GetResourcesTable();
     CMyDB db(databaseName.c_str());
-    if (!db.TableExists("%s", table.c_str())) {
+    if (!ResourcesTableExists(db, databaseName, table)) {
         // A missing database or table is the expected state of a new installation.
         ClearErrors();
         if (!db.CreateDatabase(databaseName.c_str()))

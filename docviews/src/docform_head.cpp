@@ -23,6 +23,7 @@
 #include "transportdocs.h"
 #include "resources.h"
 #include "session.h"
+#include "shortread.h"
 #include "sysconfig.h"
 #include "utilities.h"
 
@@ -496,13 +497,12 @@ void CDocFormHead::ContactEmails(unsigned long entity)
 {
     CEntityContact& contacts = m_pDoc->ContactTable();
     std::vector<unsigned long> ids;
-    // Read whole, before the rows are loaded, on the connection they are loaded on.
-    CMyDB* db = contacts.GetDatabase();
-    if (db && db->Open("SELECT rfi FROM %s WHERE cnt_ent=%lu AND cnt_email<>'' ORDER BY rfi", contacts.TableName(),
-                       entity)) {
-        while (db->Fetch())
-            ids.push_back(std::strtoul(db->GetColValue(1), nullptr, 10));
-        db->Close();
+    {
+        CShortRead db;
+        if (db->Open("SELECT rfi FROM %s WHERE cnt_ent=%lu AND cnt_email<>'' ORDER BY rfi", contacts.TableName(),
+                     entity))
+            while (db->Fetch())
+                ids.push_back(std::strtoul(db->GetColValue(1), nullptr, 10));
     }
     const unsigned long current = contacts.GetCurrentRFI();
     for (unsigned long id : ids)

@@ -14,6 +14,7 @@
 #include "kstring.h"
 #include "mydb.h"
 #include "resources.h"
+#include "shortread.h"
 #include "sysconfig.h"
 #include "users.h"
 
@@ -105,12 +106,14 @@ bool CPrintableDocument::printStatusInfo()
         CDocHead& related = *helper.GetDhd();
         std::string text;
         std::vector<unsigned long> made;
-        // The block's own reads share one connection, each read whole before the next.
-        CMyDB db;
-        if (db.Open("SELECT rfi FROM %s WHERE dhd_org=%ld ORDER BY rfi", m_Head.TableName(), static_cast<long>(m_nRFI)))
-            while (db.Fetch())
-                made.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
-        db.Close();
+        {
+            CShortRead db;
+            if (db->Open("SELECT rfi FROM %s WHERE dhd_org=%ld ORDER BY rfi", m_Head.TableName(),
+                         static_cast<long>(m_nRFI)))
+                while (db->Fetch())
+                    made.push_back(std::strtoul(db->GetColValue(1), nullptr, 10));
+            db->Close();
+        }
         for (unsigned long id : made)
             if (LinkedHeader(related, id, text))
                 DocumentLink(related.GetStr("dhd_typcod"), id, text);
@@ -132,11 +135,13 @@ bool CPrintableDocument::printStatusInfo()
                 }
         } else {
             std::vector<unsigned long> referring;
-            if (db.Open("SELECT dit_dhd FROM doc_%c_dit WHERE dit_type='%c' AND dit_itm=%ld ORDER BY dit_dt", side, 'D',
-                        static_cast<long>(m_nRFI)))
-                while (db.Fetch())
-                    referring.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
-            db.Close();
+            {
+                CShortRead db;
+                if (db->Open("SELECT dit_dhd FROM doc_%c_dit WHERE dit_type='%c' AND dit_itm=%ld ORDER BY dit_dt", side,
+                             'D', static_cast<long>(m_nRFI)))
+                    while (db->Fetch())
+                        referring.push_back(std::strtoul(db->GetColValue(1), nullptr, 10));
+            }
             for (unsigned long id : referring)
                 if (LinkedHeader(related, id, text))
                     DocumentLink(related.GetStr("dhd_typcod"), id, text);
@@ -159,9 +164,12 @@ bool CPrintableDocument::printStatusInfo()
         }
 
         std::string operatorName;
-        if (db.Open("SELECT usr_name FROM sys_users WHERE rfi=%ld", m_Header.dhd_pos) && db.Fetch())
-            operatorName = db.GetColValue(1);
-        db.Close();
+        {
+            CShortRead db;
+            if (db->Open("SELECT usr_name FROM sys_users WHERE rfi=%ld", m_Header.dhd_pos) && db->Fetch())
+                operatorName = db->GetColValue(1);
+            db->Close();
+        }
         par("", "%s: %s", Translated("_sOperator").c_str(), Escaped(operatorName.c_str()).c_str());
         if (!draft)
             par("", "%s: %d", Translated("_sPrint_Count").c_str(), static_cast<int>(m_Header.dhd_n_print));
@@ -176,10 +184,11 @@ bool CPrintableDocument::printStatusInfo()
             par("", "(%s %s)", Translated("_sSaved").c_str(),
                 qvString2(nullptr, isSigned ? "_sDigitally_Signed" : "_sNot_digitally_Signed"));
         if (m_Header.dhd_r_4 != 0) {
-            if (db.Open("SELECT dhd_ser,dhd_sqno FROM doc_%c_dhd WHERE rfi=%ld", side, m_Header.dhd_r_4) && db.Fetch())
-                par("", "%s %s%s", Translated("_sReplaces").c_str(), (Escaped(db.GetColValue(1)) + " ").c_str(),
-                    Escaped(TrimLeft(db.GetColValue(2))).c_str());
-            db.Close();
+            CShortRead db;
+            if (db->Open("SELECT dhd_ser,dhd_sqno FROM doc_%c_dhd WHERE rfi=%ld", side, m_Header.dhd_r_4) && db->Fetch())
+                par("", "%s %s%s", Translated("_sReplaces").c_str(), (Escaped(db->GetColValue(1)) + " ").c_str(),
+                    Escaped(TrimLeft(db->GetColValue(2))).c_str());
+            db->Close();
         }
     } else {
         cgiout("<p class=\"Sm\">(%s", Escaped(GetDocName()).c_str());

@@ -105,8 +105,8 @@ public:
 // came and nothing was selected, the first key is selected. False when the query could not be
 // opened or gave no row (the list is then unchanged).
 bool FillOptions2(CQuorinDB* database, COptions& options, const char* sql);
-// The same on a new company-database object, with a printf-style statement (at most 4,000
-// characters; a longer statement is refused as a program error and not run).
+// The same as a short read of the company database (shortread.h), with a printf-style statement (at
+// most 4,000 characters; a longer statement is refused as a program error and not run).
 bool FillOptions(COptions& options, const char* format, ...) KELM_PRINTF(2, 3);
 
 const char* InputType(ftType kind);                        // HTML input type; "" for non-inputs

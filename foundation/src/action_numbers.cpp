@@ -4,6 +4,8 @@
 // that row while it is still pending.
 #include "session.h"
 
+#include "page_action.h"
+
 #include "cgi_input.h"
 #include "kstring.h"
 #include "mydb.h"
@@ -16,6 +18,9 @@
 namespace {
 
 constexpr unsigned long kKeptActions = 1000;
+
+unsigned long s_pageAction = 0;      // the number DrawPageActionID drew last
+unsigned long s_pageActionSID = 0;   // the session it was drawn for
 
 // Saves, deletes and confirmations change data: a link, an image or a page of another site can
 // make a browser send a GET on its own, so only a posted form may carry one out.
@@ -81,4 +86,18 @@ void CQuorinSession::SetActionDone() {
     if (CheckSession()) db->Execute("UPDATE sys_keys SET id=1 WHERE rfi=%lu AND sid=%lu", m_nOldActionID, m_nSID);
     if (m_nOldActionID > kKeptActions)
         db->Execute("DELETE FROM sys_keys WHERE rfi < %lu", m_nOldActionID - kKeptActions);
+}
+
+unsigned long DrawPageActionID() {
+    s_pageAction = Session.AllocateActionID();
+    s_pageActionSID = s_pageAction != 0 ? CQuorinSession::m_nSID : 0;
+    return s_pageAction;
+}
+
+unsigned long PageActionID() {
+    // A session's key never changes while its number stays: the same session means the same key.
+    if (s_pageAction != 0 && Session.GetCurrentActionID() == s_pageAction && Session.IsOpen() &&
+        CQuorinSession::m_nSID == s_pageActionSID)
+        return s_pageAction;
+    return DrawPageActionID();
 }

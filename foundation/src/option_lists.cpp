@@ -3,6 +3,7 @@
 #include "options.h"
 
 #include "mydb.h"
+#include "shortread.h"
 #include "statement_format.h"
 
 #include <cstdio>
@@ -40,8 +41,9 @@ bool FillOptions(COptions& options, const char* format, ...) {
     bool formatted = FormatStatementLimited(sql, 4000, format, args);
     va_end(args);
     if (!formatted) return false;
-    CMyDB database;
-    return FillOptions2(&database, options, sql.c_str());
+    // A page fills many lists: each borrows the page's idle connection rather than opening one.
+    CShortRead database;
+    return FillOptions2(database.get(), options, sql.c_str());
 }
 
 const char* InputType(ftType kind) {

@@ -4,7 +4,9 @@
 
 #include "appcontext.h"
 #include "mydb.h"
+#include "shortread.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,16 +37,16 @@ void LoadPrivileges(unsigned long profile) {
         if (!columns.empty()) columns += ',';
         columns += column;
     }
-    CMyDB db;
-    if (!db.Open("SELECT %s FROM sys_priv WHERE rfi=%lu", columns.c_str(), profile)) return;
-    if (db.Fetch()) {
+    CShortRead db;
+    if (!db->Open("SELECT %s FROM sys_priv WHERE rfi=%lu", columns.c_str(), profile)) return;
+    if (db->Fetch()) {
         unsigned column = 1;
         for (const char* name : kPrivilegeColumns) {
-            const char* value = db.GetColValue(column++);
+            const char* value = db->GetColValue(column++);
             staticPrivs[name] = *value ? *value : '0';
         }
     }
-    db.Close();
+    db->Close();
 }
 
 // One answer of PrivilegeDenied. Answers belong to the profile they were asked for, so a change
@@ -60,18 +62,18 @@ struct Denial {
 std::vector<Denial> s_denials;
 
 bool AskDenied(unsigned long profile, char type, long item, const char* code) {
-    CMyDB db;
-    std::string typeText = db.EscapeSQLString(std::string(1, type));
+    CShortRead db;
+    std::string typeText = EscapeSQLWithoutConnection(&type, 1);
     if (code) {
-        std::string quotedCode = db.EscapeSQLString(code);
-        return db.ExistAny("sys_priv_items WHERE prit_priv=%lu AND prit_type='%s' AND prit_id='%s' AND prit_deny='1'",
-                           profile, typeText.c_str(), quotedCode.c_str());
+        std::string quotedCode = EscapeSQLWithoutConnection(code, std::strlen(code));
+        return db->ExistAny("sys_priv_items WHERE prit_priv=%lu AND prit_type='%s' AND prit_id='%s' AND prit_deny='1'",
+                            profile, typeText.c_str(), quotedCode.c_str());
     }
     if (item)
-        return db.ExistAny("sys_priv_items WHERE prit_priv=%lu AND prit_type='%s' AND prit_item=%ld AND prit_deny='1'",
-                           profile, typeText.c_str(), item);
-    return db.ExistAny("sys_priv_items WHERE prit_priv=%lu AND prit_type='%s' AND prit_item<>0 AND prit_deny='1'",
-                       profile, typeText.c_str());
+        return db->ExistAny("sys_priv_items WHERE prit_priv=%lu AND prit_type='%s' AND prit_item=%ld AND prit_deny='1'",
+                            profile, typeText.c_str(), item);
+    return db->ExistAny("sys_priv_items WHERE prit_priv=%lu AND prit_type='%s' AND prit_item<>0 AND prit_deny='1'",
+                        profile, typeText.c_str());
 }
 }  // namespace
 

@@ -125,7 +125,8 @@ void CQuorinSession::ForgetSessionKeyVariable() { m_variables.erase(kKeyVariable
 
 bool CQuorinSession::CheckSession() {
     if (!DatabaseAvailable()) return m_nSID != 0;
-    if (m_nSID == 0 && AcceptReceivedSession()) m_nSID = m_nEnvSID;
+    // The acceptance has just read the session's row: that counts as having seen it.
+    if (m_nSID == 0 && AcceptReceivedSession()) m_nSID = s_confirmedSID = m_nEnvSID;
     // Once this request has seen the session's row it does not ask again: the check runs on the
     // application connection, which refuses a second statement while a list streams its rows there,
     // and that refusal would otherwise throw the user's session away in the middle of a page.

@@ -5,6 +5,7 @@
 #include "dbcolumns.h"
 #include "decimal.h"
 #include "options.h"
+#include "shortread.h"
 #include "utilities.h"
 
 #include <cstring>
@@ -346,6 +347,59 @@ TEST_F(Database, FillOptionsFromATable) {
     EXPECT_FALSE(FillOptions(empty, "SELECT code, txt FROM t WHERE 1=0"));
     EXPECT_EQ(empty.size(), 1u);
     EXPECT_EQ(empty.m_sSelected, "");
+}
+
+// A short read borrows the application's connection only while nothing else needs it there: not
+// while its rows stream, never another database's.
+TEST_F(Database, AShortReadBorrowsTheApplicationConnectionOnlyWhileItIsIdle) {
+    ASSERT_TRUE(db->Execute("INSERT INTO t (code) VALUES ('a'), ('b')"));
+    CMyDB resources("mysql");
+    CMyDB unopened;
+    struct Case {
+        const char* state;
+        CMyDB* application;
+        const char* statement;   // run on it first; "" for nothing
+        bool streaming;          // the statement's rows stay open
+        bool borrowed;
+    } cases[] = {
+        {"idle", db.get(), "SELECT 1", false, true},
+        {"rows streaming", db.get(), "SELECT code FROM t ORDER BY code", true, false},
+        {"not connected yet", &unopened, "", false, false},
+        {"another database", &resources, "SELECT 1", false, false},
+        {"none registered", nullptr, "", false, false},
+    };
+    for (const Case& c : cases) {
+        SetDatabase(c.application);
+        if (c.streaming) {
+            ASSERT_TRUE(c.application->Open("%s", c.statement) && c.application->Fetch()) << c.state;
+        } else if (*c.statement) {
+            ASSERT_TRUE(c.application->Execute("%s", c.statement)) << c.state;
+        }
+        {
+            CShortRead read;
+            EXPECT_EQ(read.Borrowed(), c.borrowed) << c.state;
+            EXPECT_EQ(read.get() == c.application, c.borrowed) << c.state;
+            EXPECT_TRUE(read->ExistAny("t WHERE code='a'")) << c.state << AllErrors();
+        }
+        if (c.streaming) {   // the list goes on where it was
+            ASSERT_TRUE(c.application->Fetch()) << c.state;
+            EXPECT_STREQ(c.application->GetColValue(1), "b");
+            c.application->Close();
+        }
+    }
+
+    // Rows a borrowed read leaves open are closed with it; it sees the request's open transaction.
+    SetDatabase(db.get());
+    ASSERT_TRUE(db->BeginWork());
+    ASSERT_TRUE(db->Execute("UPDATE t SET txt='unsaved' WHERE code='a'"));
+    {
+        CShortRead read;
+        ASSERT_TRUE(read.Borrowed());
+        ASSERT_TRUE(read->Open("SELECT txt FROM t WHERE code='a'") && read->Fetch());
+        EXPECT_STREQ(read->GetColValue(1), "unsaved");
+    }
+    EXPECT_TRUE(db->ExistAny("t WHERE code='b'")) << AllErrors();
+    EXPECT_TRUE(db->RollbackWork());
 }
 
 TEST_F(Database, ACopyIsANewUnopenedObjectForTheSameDatabase) {

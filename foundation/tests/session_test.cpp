@@ -4,6 +4,7 @@
 #include "session.h"
 
 #include "errors.h"
+#include "page_action.h"
 #include "session_fixture.h"
 #include "session_text.h"
 #include "users.h"
@@ -458,6 +459,26 @@ TEST_F(ProfileTest, ActionNumbersAreDrawnForTheCurrentSessionOnly) {
     EXPECT_TRUE(std::regex_match(field, std::regex(std::to_string(page) + "-[0-9a-f]{32}"))) << field;
     EXPECT_GT(Session.AllocateActionID(), page);
     EXPECT_NE(Session.GetCurrentActionField().substr(field.find('-')), field.substr(field.find('-')));
+}
+
+// A page draws one number: its links and its form carry the one the request drew for the session,
+// and a number drawn for another session (before a pop-up's clone, say) is never handed out again.
+TEST_F(ProfileTest, APageCarriesTheNumberItDrewForItsSession) {
+    EXPECT_EQ(PageActionID(), 0u);   // no session
+    Session.GetSID();
+    unsigned long page = DrawPageActionID();
+    ASSERT_NE(page, 0u);
+    std::string field = Session.GetCurrentActionField();
+    EXPECT_EQ(PageActionID(), page);
+    EXPECT_EQ(Session.GetCurrentActionField(), field);
+    EXPECT_EQ(db.Count("sys_keys"), 1);
+
+    Session.CloneSession();
+    unsigned long popup = PageActionID();
+    EXPECT_GT(popup, page);
+    EXPECT_EQ(db.One("SELECT sid FROM sys_keys WHERE rfi=" + std::to_string(popup)), std::to_string(Session.GetSID()));
+    unsigned long other = Session.AllocateActionID();   // drawn past the page's number
+    EXPECT_GT(PageActionID(), other);
 }
 
 // A page's number is carried out only for a POST of the session that drew it, with its check, and

@@ -12,6 +12,7 @@
 #include "cgi_output.h"
 #include "mydb.h"
 #include "options.h"
+#include "page_action.h"
 #include "pdfoutput.h"
 #include "resources.h"
 #include "session.h"
@@ -143,7 +144,9 @@ void CBasicApp::FormHiddenFields() {
     cgiHiddenInput("db", GetDBID());
     cgiHiddenInput("sid", static_cast<long>(CQuorinSession::InspectSID()));
     cgiHiddenInput("user_lang", GetLangID());
-    if (Session.AllocateActionID() != 0) cgiHiddenInput("aCx", Session.GetCurrentActionField().c_str());
+    // The number the request drew for the page, which its links carry too: each number drawn is a
+    // committed row, paid for with a write to disk.
+    if (PageActionID() != 0) cgiHiddenInput("aCx", Session.GetCurrentActionField().c_str());
 }
 
 void CBasicApp::FormEnd() { cgiouts("\n</form>\n"); }
