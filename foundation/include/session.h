@@ -8,7 +8,8 @@
 //   UserProfile     the signed-in user's settings: sys_usr_profile rows, one per section;
 //   CompanyProfile  the company's settings: sys_cmp_profile rows, one per section.
 // Variables are loaded on first use, changed in memory and written back as one text by Save at
-// the end of the request.
+// the end of the request; a store whose variables are as they were loaded is not written, except a
+// session row not saved within the last minute (saving keeps it from going idle).
 //
 // The session key (cookie kSessionKeyCookie) is 128 random bits; sys_sid keeps only its SHA-256,
 // in the row's variable text under a name no variable can take. A received "sid" counts only with
@@ -134,6 +135,7 @@ private:
     void ForgetSessionKeyVariable();
 
     std::map<std::string, std::string> m_variables;   // the current section's variables
+    std::map<std::string, std::string> m_loadedVariables;   // the session's variables as read
     bool m_bLoaded = false;
     bool m_bChanged = false;
     bool m_bSaved = false;
@@ -145,6 +147,7 @@ private:
 
     static std::string s_sessionKey;          // key of the current session, "" = none known
     static unsigned long s_rejectedEnvSID;    // received id already refused (key or idle time)
+    static unsigned long s_freshSID;          // accepted id whose row was saved a moment ago
     static std::string s_oldActionCheck;      // check value received with m_nOldActionID
     static bool s_oldActionTaken;             // this request took m_nOldActionID
 };

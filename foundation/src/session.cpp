@@ -47,6 +47,8 @@ bool CQuorinSession::Loaded() {
     if (!LoadProfile(text)) return false;
     ParseVariableText(text, m_variables);
     if (IsSessionStore()) ForgetSessionKeyVariable();
+    // Values set before the load are not the stored ones: with no copy, Save writes them.
+    if (!m_bChanged) m_loadedVariables = m_variables;
     m_bLoaded = true;
     return true;
 }
@@ -56,7 +58,14 @@ bool CQuorinSession::Save() {
         if (!DatabaseAvailable()) return true;   // memory only: nothing can be written
         m_bSaved = true;
         bool result = true;
-        if (!m_variables.empty()) {
+        // Setting values a store already had changes nothing worth a commit (a page that only
+        // shows sets its state again on every request). A session row not saved lately is written
+        // anyway, since saving is what keeps a session from going idle.
+        bool freshSession = m_nSID != 0 && m_nSID == s_freshSID && m_sSection == kDefaultSection;
+        bool unchanged = m_bLoaded && m_variables == m_loadedVariables && (!IsSessionStore() || freshSession);
+        if (unchanged) {
+            m_variables.clear();
+        } else if (!m_variables.empty()) {
             size_t total = VariableTextTotal(m_variables) + (IsSessionStore() ? SessionKeyTextLength() : 0);
             if (total >= kMaxVariableText) {
                 TrackError(errProgram, "session size error: %d", static_cast<int>(total));
@@ -66,11 +75,13 @@ bool CQuorinSession::Save() {
             m_variables.clear();
             result = SaveProfile(text.c_str());
         }
+        m_loadedVariables.clear();
         m_bLoaded = m_bChanged = false;
         return result;
     }
     if (m_bLoaded) {
         m_variables.clear();
+        m_loadedVariables.clear();
         m_bLoaded = false;
     }
     return true;
@@ -130,6 +141,7 @@ void CQuorinSession::SetSection(const char* name) {
     // Whatever Save could not write (a text too large) belongs to the old section: carried along,
     // it would be shown as the new section's values and written over its row.
     m_variables.clear();
+    m_loadedVariables.clear();
     m_bLoaded = m_bChanged = false;
     m_sSection = section;
 }

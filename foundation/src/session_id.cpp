@@ -25,6 +25,7 @@ const char* const kSessionKeyCookie = "QuorinSKey";
 
 unsigned long CQuorinSession::m_nSID = 0;
 unsigned long CQuorinSession::s_confirmedSID = 0;
+unsigned long CQuorinSession::s_freshSID = 0;
 unsigned long CQuorinSession::m_nEnvSID = 0;
 unsigned long CQuorinSession::m_nOldActionID = 0;
 std::string CQuorinSession::s_sessionKey;
@@ -41,6 +42,9 @@ namespace {
 const char* const kKeyVariable = "#sk";   // '#' never survives name reduction; holds the key's digest
 constexpr size_t kKeyDigestLength = 64;
 constexpr long kIdleSeconds = 10600;      // 2 h 56 min 40 s
+// A session saved less than this ago keeps its row when a request leaves its variables as they
+// were: the idle time is counted from the last save, and a minute of it is not worth a commit.
+constexpr long kFreshSeconds = 60;
 constexpr int kPurgeFromHour = 4;
 
 bool DatabaseAvailable() { return CQuorinDB::m_bDatabaseAvailable; }
@@ -49,6 +53,7 @@ bool DatabaseAvailable() { return CQuorinDB::m_bDatabaseAvailable; }
 struct StoredSession {
     bool found = false;
     bool idle = false;     // not saved for longer than kIdleSeconds
+    bool fresh = false;    // saved within the last kFreshSeconds
     std::string digest;    // of its key; "" when the row has none
 };
 
@@ -57,14 +62,17 @@ StoredSession ReadStoredSession(unsigned long sid) {
     CMyDB* db = GetDatabase();
     // Rows from before dt_modified was set at allocation count from their creation.
     std::string cutOff = strtimestamp(time(nullptr) - kIdleSeconds);
-    if (!db || !db->Open("SELECT var_data, COALESCE(dt_modified, dt_created) < '%s' FROM sys_sid WHERE rfi=%lu",
-                         cutOff.c_str(), sid))
+    std::string freshFrom = strtimestamp(time(nullptr) - kFreshSeconds);
+    if (!db || !db->Open("SELECT var_data, COALESCE(dt_modified, dt_created) < '%s', "
+                         "COALESCE(dt_modified, dt_created) >= '%s' FROM sys_sid WHERE rfi=%lu",
+                         cutOff.c_str(), freshFrom.c_str(), sid))
         return stored;
     std::string text;
     if (db->Fetch()) {
         stored.found = true;
         text = db->GetColValue(1);
         stored.idle = std::string(db->GetColValue(2)) == "1";
+        stored.fresh = std::string(db->GetColValue(3)) == "1";
     }
     db->Close();
     SessionVariables variables;
@@ -102,6 +110,7 @@ bool CQuorinSession::AcceptReceivedSession() {
         for (const std::string& cookie : GetCookieValues(kSessionKeyCookie)) {
             if (IsWellFormedSessionKey(cookie) && SameSecret(SessionKeyDigest(cookie), stored.digest)) {
                 s_sessionKey = cookie;
+                s_freshSID = stored.fresh ? m_nEnvSID : 0;
                 return true;
             }
         }

@@ -339,6 +339,33 @@ TEST_F(ProfileTest, ASessionIdleLongerThanThePurgeTimeIsRefusedAndDropped) {
     }
 }
 
+// A request that sets a value the session already holds writes nothing while the row was saved a
+// moment ago; a row saved longer ago is written again, since saving keeps the session from going
+// idle, and a new value is always written.
+TEST_F(ProfileTest, AnUnchangedSessionIsRewrittenOnlyToStayAwake) {
+    struct Case {
+        int savedSecondsAgo;
+        const char* value;
+        bool written;
+    };
+    const Case cases[] = {{30, "1", false}, {120, "1", true}, {30, "2", true}};
+    for (const auto& [savedSecondsAgo, value, written] : cases) {
+        auto first = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=set&name=a&value=1"}});
+        std::string sid = first.values["sid"];
+        std::string stamp = "NOW() - INTERVAL " + std::to_string(savedSecondsAgo) + " SECOND";
+        ASSERT_TRUE(db.Exec("UPDATE sys_sid SET dt_modified = " + stamp + " WHERE rfi=" + sid));
+        auto again = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=set&name=a&value=" + std::string(value) +
+                                                                        "&sid=" + sid},
+                                                   {"HTTP_COOKIE", "QuorinSKey=" + first.cookieKey}});
+        ASSERT_EQ(again.values["sid"], sid) << again.output;
+        EXPECT_EQ(db.Count("sys_sid WHERE rfi=" + sid + " AND dt_modified > " + stamp), written ? 1 : 0)
+            << savedSecondsAgo << " " << value;
+        auto read = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=get&name=a&sid=" + sid},
+                                                  {"HTTP_COOKIE", "QuorinSKey=" + first.cookieKey}});
+        EXPECT_EQ(read.values["value"], value);
+    }
+}
+
 TEST_F(ProfileTest, CloneKeepsTheValuesAndTheKey) {
     Session.Set("a", "1");
     ASSERT_TRUE(Session.Save());
