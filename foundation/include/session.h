@@ -135,6 +135,7 @@ private:
 
     std::map<std::string, std::string> m_variables;   // the current section's variables
     bool m_bLoaded = false;
+    std::string m_sLoadedText;                // the section's text as loaded, "" when none
     bool m_bChanged = false;
     bool m_bSaved = false;
     unsigned long m_nCurrentActionID = 0;

@@ -47,6 +47,7 @@ bool CQuorinSession::Loaded() {
     if (!LoadProfile(text)) return false;
     ParseVariableText(text, m_variables);
     if (IsSessionStore()) ForgetSessionKeyVariable();
+    m_sLoadedText = std::move(text);
     m_bLoaded = true;
     return true;
 }
@@ -64,13 +65,18 @@ bool CQuorinSession::Save() {
             }
             std::string text = BuildVariableText(m_variables);
             m_variables.clear();
-            result = SaveProfile(text.c_str());
+            // A profile whose values were set again as they were keeps its row: a page that only
+            // shows would otherwise commit a write for nothing. The session's row is always
+            // written, since its save is what keeps the session from going idle.
+            if (IsSessionStore() || !m_bLoaded || text != m_sLoadedText) result = SaveProfile(text.c_str());
         }
+        m_sLoadedText.clear();
         m_bLoaded = m_bChanged = false;
         return result;
     }
     if (m_bLoaded) {
         m_variables.clear();
+        m_sLoadedText.clear();
         m_bLoaded = false;
     }
     return true;
@@ -130,6 +136,7 @@ void CQuorinSession::SetSection(const char* name) {
     // Whatever Save could not write (a text too large) belongs to the old section: carried along,
     // it would be shown as the new section's values and written over its row.
     m_variables.clear();
+    m_sLoadedText.clear();
     m_bLoaded = m_bChanged = false;
     m_sSection = section;
 }
