@@ -175,17 +175,22 @@ bool CActionTypes::RowCanDelete()
 
 CActionTypeHelper::CActionTypeHelper(COptions& options, bool all, const char* value, const char* column)
 {
-    CMyDB own;
+    // A short read: the page's idle connection, when it has one. A lent connection's escape
+    // buffer is its owner's, so the value is escaped without it there.
+    CShortRead own;
     std::string query = "SELECT aty_id, aty_title FROM ent_act_types ";
     if (all) {
         query += "ORDER BY aty_title";
     } else {
         if (!entrows::IsProgramName(column, "CActionTypeHelper"))
             return;
-        query += std::string("WHERE ") + column + "='" + probe::Escaped(&own, value) + "'";
+        const char* text = value ? value : "";
+        std::string escaped = own.Borrowed() ? EscapeSQLWithoutConnection(text, std::strlen(text))
+                                             : probe::Escaped(own.get(), text);
+        query += std::string("WHERE ") + column + "='" + escaped + "'";
     }
-    if (probe::TableThere(&own, "ent_act_types"))
-        FillOptions2(&own, options, query.c_str());
+    if (probe::TableThere(own.get(), "ent_act_types"))
+        FillOptions2(own.get(), options, query.c_str());
 }
 
 ActionStatusChooseHelper::ActionStatusChooseHelper(COptions& options)

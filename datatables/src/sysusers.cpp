@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "mydb.h"
 #include "resources.h"
+#include "shortread.h"
 #include "users.h"
 
 #include <cstdarg>
@@ -179,24 +180,24 @@ void CSysUser::DrawFieldData(const char* name, bool control, bool submitOnChange
 
 bool HandleUserOptions(COptions& options, unsigned long user, bool anyUser, bool includeHidden)
 {
-    CMyDB db;
+    CShortRead db;   // the page's idle connection, when it has one
     bool opened;
     if (user == 0 || anyUser) {
         if (includeHidden)
-            opened = db.Open("SELECT rfi, usr_name FROM sys_users ORDER BY usr_name");
+            opened = db->Open("SELECT rfi, usr_name FROM sys_users ORDER BY usr_name");
         else
-            opened = db.Open("SELECT rfi, usr_name FROM sys_users WHERE COALESCE(usr_hidden,'')<>'1' "
+            opened = db->Open("SELECT rfi, usr_name FROM sys_users WHERE COALESCE(usr_hidden,'')<>'1' "
                              "AND COALESCE(usr_disabled,'')<>'1' ORDER BY usr_name");
     } else {
-        opened = db.Open("SELECT rfi, usr_name FROM sys_users WHERE rfi=%ld", static_cast<long>(user));
+        opened = db->Open("SELECT rfi, usr_name FROM sys_users WHERE rfi=%ld", static_cast<long>(user));
     }
-    if (opened && db.IsRowsetOpen()) {
-        while (db.Fetch()) {
+    if (opened && db->IsRowsetOpen()) {
+        while (db->Fetch()) {
             // Added as texts: a user's name is never taken for a resource key.
-            std::string id = db.GetColValue(1);
-            options.Add(id, std::string(TrimLeft(db.GetColValue(2))));
+            std::string id = db->GetColValue(1);
+            options.Add(id, std::string(TrimLeft(db->GetColValue(2))));
         }
-        db.Close();
+        db->Close();
     }
     if (user == 0 && anyUser)
         options.Add(std::string("0"), std::string());

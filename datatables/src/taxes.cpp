@@ -119,9 +119,9 @@ bool CTaxes::OnAddOptions(const char* name, COptions& options)
 
 bool CTaxes::TaxExists(const CDecimal& rate)
 {
-    CMyDB db;
+    CShortRead db;
     std::string text = rate.ToString(-1);
-    return db.ExistAny("doc_taxes WHERE tax=%s", text.c_str());
+    return db->ExistAny("doc_taxes WHERE tax=%s", text.c_str());
 }
 
 // ---- Default rate and rate list ---------------------------------------------------------------------------

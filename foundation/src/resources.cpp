@@ -2,6 +2,7 @@
 #include "resources.h"
 
 #include "mydb.h"
+#include "shortread.h"
 #include "sysconfig.h"
 
 #include <cstring>
@@ -46,15 +47,29 @@ const char* Remember(const char* identifier, const char* language, std::string t
 }
 
 // res_data of the row for the identifier and language; false when the query failed or found none.
+// The strings database lives beside the company database on the same server: while the page's
+// own connection is idle and the strings object would connect as it does, the row is read there
+// by its qualified name, so a page that names a few languages opens no connection for them.
 bool FetchTranslation(CMyDB& database, const char* language, const char* identifier, std::string& text) {
-    std::string escapedLanguage = database.EscapeSQLString(language);
-    std::string escapedIdentifier = database.EscapeSQLString(identifier);
-    if (!database.Open("SELECT res_data FROM %s WHERE res_lang='%s' AND res_rid='%s'", GetResourcesTable(),
-                       escapedLanguage.c_str(), escapedIdentifier.c_str()))
+    CMyDB* application = GetDatabase();
+    const char* databaseName = database.GetDBName();
+    bool borrowed = application && application != &database && IsIdleCompanyConnection(*application) &&
+                    !database.HasDBParams() &&
+                    std::strcmp(database.GetCharacterSet(), application->GetCharacterSet()) == 0 &&
+                    IsPlainSQLName(databaseName);
+    CMyDB& reader = borrowed ? *application : database;
+    std::string table = borrowed ? std::string(databaseName) + "." + GetResourcesTable() : GetResourcesTable();
+    // The lent connection's escape buffer is its owner's.
+    std::string escapedLanguage = borrowed ? EscapeSQLWithoutConnection(language, std::strlen(language))
+                                           : database.EscapeSQLString(language);
+    std::string escapedIdentifier = borrowed ? EscapeSQLWithoutConnection(identifier, std::strlen(identifier))
+                                             : database.EscapeSQLString(identifier);
+    if (!reader.Open("SELECT res_data FROM %s WHERE res_lang='%s' AND res_rid='%s'", table.c_str(),
+                     escapedLanguage.c_str(), escapedIdentifier.c_str()))
         return false;
-    bool found = database.Fetch();
-    if (found) text = database.GetColValue(1);
-    database.Close();
+    bool found = reader.Fetch();
+    if (found) text = reader.GetColValue(1);
+    reader.Close();
     return found;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 // key and language, and texts that never move.
 #include "db_test_support.h"
 #include "resources.h"
+#include "sysconfig.h"
 
 #include <cstring>
 #include <memory>
@@ -106,6 +107,24 @@ TEST_F(Translations, TextsStayValidAfterManyLookupsAndALanguageChange) {
     EXPECT_STREQ(qvString2(nullptr, "_sH4_Kept"), "H4 Kept");
     SetLangID("PT.BR");
     EXPECT_EQ(qvString2(nullptr, "_sH4_Kept"), kept);
+}
+
+// While the page's own connection is idle the lookups read there, and the strings database gets no
+// connection of its own; a quote in a key is escaped on that path too.
+TEST_F(Translations, TheIdleApplicationConnectionReadsThemWithoutAConnectionOfTheirOwn) {
+    Store("H4_Lent", "Emprestado");
+    Store("H4_O'Lent", "com aspas");
+    strings = std::make_unique<CMyDB>(resources.Name().c_str());   // not connected yet
+    SetStringsDB(strings.get());
+    CMyDB application;
+    ASSERT_TRUE(application.OpenDatabase()) << AllErrors();
+    SetDatabase(&application);
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_Lent"), "Emprestado");
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_O'Lent"), "com aspas");
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_x' OR '1'='1"), "H4 x' OR '1'='1");
+    EXPECT_FALSE(strings->IsOpen());
+    EXPECT_TRUE(Errors().empty()) << AllErrors();
+    SetDatabase(nullptr);
 }
 
 TEST_F(Translations, LookupsSwitchedOffGiveEnglishForTheRestOfTheProcess) {

@@ -104,6 +104,24 @@ TEST_F(ProfileTest, SavesOneTextPerSectionAndReadsItBack) {
     EXPECT_EQ(again.GetN("a"), 1u);
 }
 
+// A profile whose values are set again as they are stored is not written again (each write is a
+// commit); a changed value is.
+TEST_F(ProfileTest, AProfileSetAsStoredIsNotWrittenAgain) {
+    {
+        CCompanyProfile profile;
+        profile.Set("a", "1");
+        ASSERT_TRUE(profile.Save());
+    }
+    ASSERT_TRUE(db.Exec("UPDATE sys_cmp_profile SET dt_modified='2001-01-01 00:00:00' WHERE comp_rfi=1"));
+    CCompanyProfile profile;
+    profile.Set("a", "1");
+    EXPECT_TRUE(profile.Save());
+    EXPECT_EQ(db.One("SELECT dt_modified FROM sys_cmp_profile WHERE comp_rfi=1"), "2001-01-01 00:00:00");
+    profile.Set("a", "2");
+    EXPECT_TRUE(profile.Save());
+    EXPECT_EQ(StoredText("DEFAULT"), "0001&000F&a&2&");
+}
+
 TEST_F(ProfileTest, NamesAreReducedForGetAndSetButNotForIsDefined) {
     CCompanyProfile profile;
     profile.Set("a-b", "1");
