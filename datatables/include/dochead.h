@@ -181,4 +181,6 @@ private:
 
     std::string m_sDocID;                             // result of GetDocID
     char m_cDocType = 0;
+    COptions m_salesReps;                             // the dhd_srep choices, read at their first use
+    bool m_bSalesRepsRead = false;
 };

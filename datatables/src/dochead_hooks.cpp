@@ -98,8 +98,17 @@ bool CDocHead::OnAddOptions(const char* name, COptions& options)
         return true;
     }
     if (Is(name, "dhd_srep")) {
+        // A listing draws this column on every row: the representatives are read once per object.
+        if (!m_bSalesRepsRead) {
+            CSalesRepHelper representatives(m_salesReps);
+            m_bSalesRepsRead = true;
+        }
         options.Add("0", "");
-        CSalesRepHelper representatives(options);
+        for (const OptionEntry* entry : m_salesReps.GetValues())
+            options.Add(entry->first, entry->second);
+        // As a list filled from its query: with no key chosen, the first entry is.
+        if (!m_salesReps.GetValues().empty() && options.m_sSelected.empty())
+            options.m_sSelected = options.GetValues().front()->first;
         return true;
     }
     if (Is(name, "dhd_pos")) {

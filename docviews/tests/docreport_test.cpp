@@ -261,6 +261,27 @@ TEST_F(DocReports, AVoidedInvoiceListsZeroAndCountsOnlyInItsSeriesNumbers)
     EXPECT_EQ(Lines(Report(11, true).text).size(), 6u);
 }
 
+TEST_F(DocReports, EverySalesRowNamesItsRepShortenedAlike)
+{
+    const std::string rep = std::to_string(InsertId("INSERT INTO ent_r_ent (ent_id, ent_name, ent_s_blk, ent_s_lck) "
+                                                    "VALUES ('V1', 'Ana Maria Ferreira da Silva', '0', '0')"));
+    for (const char* number : {"1", "2", "3"})
+        Add({"FT", number, "Ic", 301, "000000", "100", "80", ("dhd_srep=" + rep).c_str()});
+    const Outcome page = Report(11);
+    ASSERT_EQ(page.rows, 3u) << page.text;
+    std::vector<std::string> names;
+    for (const std::string& row : Rows(page.text)) {
+        const std::vector<std::string> cells = Cells(row);
+        if (cells.size() > 1 && cells[1].rfind("FT ", 0) == 0)
+            names.push_back(cells[4]);
+    }
+    ASSERT_EQ(names.size(), 3u) << page.text;
+    EXPECT_EQ(names[0].rfind("Ana Maria", 0), 0u) << names[0];
+    EXPECT_LE(names[0].size(), 16u) << names[0];
+    EXPECT_EQ(names[1], names[0]);
+    EXPECT_EQ(names[2], names[0]);
+}
+
 // ---- Receipts ---------------------------------------------------------------------------------------------------
 
 TEST_F(DocReports, AReceiptDrawsOneRowPerSettledDocumentAndTakesTheirOneSalesRep)
