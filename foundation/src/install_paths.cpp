@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -30,11 +30,14 @@ void RemoveOneTrailingSeparator(std::string& path) {
 }
 
 // The first word of "../../quorin.cfg", when the file exists and has one.
+// (Read with stdio: a C++ file stream would first build the stream library's locale, on every request.)
 std::string RootFromConfigFile() {
-    std::ifstream file("../../quorin.cfg", std::ios::binary);
+    FileHandle file(std::fopen("../../quorin.cfg", "rb"));
     if (!file) return "";
     std::string word;
-    file >> word;
+    int c = std::getc(file.get());
+    while (c != EOF && std::isspace(c)) c = std::getc(file.get());
+    for (; c != EOF && !std::isspace(c); c = std::getc(file.get())) word += static_cast<char>(c);
     return word.substr(0, 1023);
 }
 

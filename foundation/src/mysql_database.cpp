@@ -16,6 +16,7 @@
 
 #include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -57,34 +58,62 @@ CMySQLDatabase::~CMySQLDatabase() { CloseDatabase(); }
 
 // ---- Connection ---------------------------------------------------------------------------------------
 
-MYSQL* CMySQLDatabase::Connect(unsigned& errorNumber, std::string& errorText) const {
+namespace {
+
+// A new connection, with `database` selected in the handshake (none when null); null, with the
+// client library's error number and message, when it cannot be made (number 0: the client library
+// could not even make a handle).
+MYSQL* Handshake(const char* host, const char* user, const char* password, const char* characterSet,
+                 const char* database, unsigned& errorNumber, std::string& errorText) {
     errorNumber = 0;
     errorText.clear();
     MYSQL* connection = mysql_init(nullptr);
-    if (!connection) return nullptr;   // no client handle: error number 0
+    if (!connection) return nullptr;
     my_bool reconnect = 0;
     mysql_optionsv(connection, MYSQL_OPT_RECONNECT, &reconnect);
     unsigned int localFiles = 0;   // the option reads an unsigned int
     mysql_optionsv(connection, MYSQL_OPT_LOCAL_INFILE, &localFiles);
-    mysql_optionsv(connection, MYSQL_SET_CHARSET_NAME, m_sCharacterSet.c_str());
-    if (!mysql_real_connect(connection, GetDBHost(), GetDBUser(), GetDBUserPW(), nullptr, PortSetting(), nullptr,
-                            0) ||
+    mysql_optionsv(connection, MYSQL_SET_CHARSET_NAME, characterSet);
+    if (!mysql_real_connect(connection, host, user, password, database, PortSetting(), nullptr, 0) ||
         mysql_query(connection, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'") != 0) {
         errorNumber = mysql_errno(connection);
         if (errorNumber == 0) errorNumber = CR_UNKNOWN_ERROR;
-        errorText = WithoutPassword(mysql_error(connection));
+        errorText = mysql_error(connection);
         mysql_close(connection);
         return nullptr;
     }
     return connection;
 }
 
+}  // namespace
+
+MYSQL* CMySQLDatabase::Connect(unsigned& errorNumber, std::string& errorText) const {
+    MYSQL* connection =
+        Handshake(GetDBHost(), GetDBUser(), GetDBUserPW(), m_sCharacterSet.c_str(), nullptr, errorNumber, errorText);
+    if (!connection) errorText = WithoutPassword(errorText);
+    return connection;
+}
+
 bool CMySQLDatabase::OpenDatabase() {
     ClearError();
     if (m_bOpen) return true;
-    unsigned errorNumber;
+    unsigned errorNumber = 0;
     std::string errorText;
-    m_pConnection = Connect(errorNumber, errorText);
+    // The database is named in the handshake, which spares each request the round trip of selecting
+    // it. One that cannot be selected (missing, or not the user's) fails the handshake instead: the
+    // connection is then made without it, so that the server counts as available and the selection
+    // below reports the failure as it always did.
+    const bool named = !m_sDBName.empty();
+    m_pConnection = named ? Handshake(GetDBHost(), GetDBUser(), GetDBUserPW(), m_sCharacterSet.c_str(),
+                                      m_sDBName.c_str(), errorNumber, errorText)
+                          : nullptr;
+    const bool selected = m_pConnection != nullptr;
+    if (!m_pConnection) {
+        if (!named || errorNumber == ER_BAD_DB_ERROR || errorNumber == ER_DBACCESS_DENIED_ERROR)
+            m_pConnection = Connect(errorNumber, errorText);
+        else
+            errorText = WithoutPassword(errorText);
+    }
     if (!m_pConnection && errorNumber == 0) {
         TrackError(errProgram, "SQL ERROR (INSTALL MYSQL)");
         return false;
@@ -97,7 +126,7 @@ bool CMySQLDatabase::OpenDatabase() {
         return false;
     }
     m_bServerAvailable = true;
-    if (mysql_select_db(m_pConnection, m_sDBName.c_str()) != 0) {
+    if (!selected && mysql_select_db(m_pConnection, m_sDBName.c_str()) != 0) {
         CheckError(kSource, __LINE__);
         CloseDatabase();
         return false;

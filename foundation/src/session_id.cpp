@@ -55,7 +55,19 @@ struct StoredSession {
     bool idle = false;     // not saved for longer than kIdleSeconds
     bool fresh = false;    // saved within the last kFreshSeconds
     std::string digest;    // of its key; "" when the row has none
+    std::string section;
+    std::string text;      // the row's variable text, as stored
 };
+
+// The accepted session's row as its acceptance read it: the first load of its variables takes the
+// text from here instead of reading the row a second time. Dropped once taken and whenever this
+// request writes or deletes a session row.
+struct AcceptedRow {
+    unsigned long sid = 0;
+    std::string section;
+    std::string text;
+};
+AcceptedRow g_acceptedRow;
 
 StoredSession ReadStoredSession(unsigned long sid) {
     StoredSession stored;
@@ -64,25 +76,26 @@ StoredSession ReadStoredSession(unsigned long sid) {
     std::string cutOff = strtimestamp(time(nullptr) - kIdleSeconds);
     std::string freshFrom = strtimestamp(time(nullptr) - kFreshSeconds);
     if (!db || !db->Open("SELECT var_data, COALESCE(dt_modified, dt_created) < '%s', "
-                         "COALESCE(dt_modified, dt_created) >= '%s' FROM sys_sid WHERE rfi=%lu",
+                         "COALESCE(dt_modified, dt_created) >= '%s', section FROM sys_sid WHERE rfi=%lu",
                          cutOff.c_str(), freshFrom.c_str(), sid))
         return stored;
-    std::string text;
     if (db->Fetch()) {
         stored.found = true;
-        text = db->GetColValue(1);
+        stored.text = db->GetColValue(1);
         stored.idle = std::string(db->GetColValue(2)) == "1";
         stored.fresh = std::string(db->GetColValue(3)) == "1";
+        stored.section = db->GetColValue(4);
     }
     db->Close();
     SessionVariables variables;
-    ParseVariableText(text, variables);
+    ParseVariableText(stored.text, variables);
     auto found = variables.find(kKeyVariable);
     if (found != variables.end()) stored.digest = found->second;
     return stored;
 }
 
 void DeleteSessionRows(CMyDB& db, unsigned long id) {
+    g_acceptedRow = {};
     db.Execute("DELETE FROM sys_sid WHERE rfi=%lu", id);
     db.Execute("DELETE FROM sys_batch WHERE sid='%lu'", id);
 }
@@ -111,6 +124,7 @@ bool CQuorinSession::AcceptReceivedSession() {
             if (IsWellFormedSessionKey(cookie) && SameSecret(SessionKeyDigest(cookie), stored.digest)) {
                 s_sessionKey = cookie;
                 s_freshSID = stored.fresh ? m_nEnvSID : 0;
+                g_acceptedRow = {m_nEnvSID, std::move(stored.section), std::move(stored.text)};
                 return true;
             }
         }
@@ -211,6 +225,7 @@ void CQuorinSession::CloneSession() {
 }
 
 bool CQuorinSession::SaveProfile(const char* text) {
+    g_acceptedRow = {};
     if (!EnsureSession()) return false;
     std::string stored = WithSessionKey(text);
     return StoreVars(m_sTableName.c_str(), GetSection(), "rfi=" + std::to_string(m_nSID), stored.c_str());
@@ -218,6 +233,14 @@ bool CQuorinSession::SaveProfile(const char* text) {
 
 bool CQuorinSession::LoadProfile(std::string& text) {
     if (!EnsureSession()) return false;
+    // (A section named otherwise than the row's, even one the database would take as equal, is
+    // read from the table.)
+    if (IsSessionStore() && g_acceptedRow.sid != 0 && g_acceptedRow.sid == m_nSID &&
+        g_acceptedRow.section == GetSection()) {
+        text = std::move(g_acceptedRow.text);
+        g_acceptedRow = {};
+        return true;
+    }
     return RestoreVars(m_sTableName.c_str(), GetSection(), "rfi=" + std::to_string(m_nSID), text);
 }
 

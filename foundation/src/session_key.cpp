@@ -1,12 +1,17 @@
 // The session key, its stored digest and the check values of action numbers.
+//
+// Every signed-in request hashes the key once and keys a MAC with it. The digest functions of the
+// library's provider layer look their algorithm up on first use, and that first lookup (loading the
+// provider's tables) costs several times the rest of the request's own work; the plain SHA-256
+// functions need no lookup, so both values are made with them (HMAC as RFC 2104 builds it).
+#define OPENSSL_SUPPRESS_DEPRECATED   // the plain SHA-256 functions stay, marked deprecated
 #include "session_key.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -23,6 +28,41 @@ std::string Hex(const unsigned char* bytes, size_t count) {
         text += kDigits[bytes[i] & 0x0F];
     }
     return text;
+}
+
+void Sha256(const void* data, size_t size, unsigned char (&digest)[SHA256_DIGEST_LENGTH]) {
+    SHA256_CTX context;
+    SHA256_Init(&context);
+    SHA256_Update(&context, data, size);
+    SHA256_Final(digest, &context);
+}
+
+// HMAC-SHA-256 of the message under the key.
+void HmacSha256(const std::string& key, const std::string& message, unsigned char (&mac)[SHA256_DIGEST_LENGTH]) {
+    constexpr size_t kBlock = SHA256_CBLOCK;
+    unsigned char block[kBlock] = {};
+    if (key.size() > kBlock) {
+        unsigned char hashed[SHA256_DIGEST_LENGTH];
+        Sha256(key.data(), key.size(), hashed);
+        std::memcpy(block, hashed, sizeof hashed);
+    } else {
+        std::memcpy(block, key.data(), key.size());
+    }
+    unsigned char pad[kBlock];
+    for (size_t i = 0; i < kBlock; ++i) pad[i] = block[i] ^ 0x36;
+    unsigned char inner[SHA256_DIGEST_LENGTH];
+    SHA256_CTX context;
+    SHA256_Init(&context);
+    SHA256_Update(&context, pad, kBlock);
+    SHA256_Update(&context, message.data(), message.size());
+    SHA256_Final(inner, &context);
+    for (size_t i = 0; i < kBlock; ++i) pad[i] = block[i] ^ 0x5c;
+    SHA256_Init(&context);
+    SHA256_Update(&context, pad, kBlock);
+    SHA256_Update(&context, inner, sizeof inner);
+    SHA256_Final(mac, &context);
+    OPENSSL_cleanse(block, sizeof block);
+    OPENSSL_cleanse(pad, sizeof pad);
 }
 
 }  // namespace
@@ -42,19 +82,13 @@ bool IsWellFormedSessionKey(const std::string& key) {
 
 std::string SessionKeyDigest(const std::string& key) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
-    unsigned int length = 0;
-    if (EVP_Digest(key.data(), key.size(), digest, &length, EVP_sha256(), nullptr) != 1) return "";
-    return Hex(digest, length);
+    Sha256(key.data(), key.size(), digest);
+    return Hex(digest, sizeof digest);
 }
 
 std::string ActionCheckValue(const std::string& key, unsigned long number) {
-    std::string message = std::to_string(number);
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-              reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &length) ||
-        length < kCheckBytes)
-        return "";
+    unsigned char mac[SHA256_DIGEST_LENGTH];
+    HmacSha256(key, std::to_string(number), mac);
     return Hex(mac, kCheckBytes);
 }
 

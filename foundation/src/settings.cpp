@@ -3,10 +3,11 @@
 #include "sysconfig.h"
 
 #include "settings_file.h"
+#include "utilities.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -72,12 +73,22 @@ bool ParseSettingsLine(const std::string& rawLine, std::string& name, std::strin
     return true;
 }
 
+// Read with stdio: every request reads these files, and a C++ file stream would make it build the
+// stream library's locale first, which costs more than the reading.
 bool ReadSettingsFile(const char* path, std::map<std::string, std::string>& settings) {
-    std::ifstream file(path, std::ios::binary);
+    FileHandle file(std::fopen(path, "rb"));
     if (!file) return false;
     std::string line, name, value;
-    while (std::getline(file, line))
-        if (ParseSettingsLine(line, name, value)) settings[name] = value;
+    for (int c = std::getc(file.get());; c = std::getc(file.get())) {
+        if (c != EOF && c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        // A last line without its line feed counts; the end right after a line feed is no line.
+        if ((c == '\n' || !line.empty()) && ParseSettingsLine(line, name, value)) settings[name] = value;
+        line.clear();
+        if (c == EOF) break;
+    }
     return true;
 }
 

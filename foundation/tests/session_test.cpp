@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "page_action.h"
 #include "session_fixture.h"
+#include "session_key.h"
 #include "session_text.h"
 #include "users.h"
 
@@ -73,6 +74,16 @@ TEST(SessionText, ReadingKeepsValuesHeldInMemoryAndSkipsEmptyNames) {
     SessionVariables truncated;
     ParseVariableText("0002&0000&a&1&b", truncated);   // a cut text gives what it holds
     EXPECT_EQ(truncated, (SessionVariables{{"a", "1"}}));
+}
+
+// The stored digest is the key's SHA-256 and the check value the first half of the HMAC-SHA-256
+// of the number's decimal text (values of the openssl command); a key longer than the hash's
+// block is hashed first.
+TEST(SessionKey, DigestAndCheckValueAreSha256AndItsHmac) {
+    const std::string key = "0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(SessionKeyDigest(key), "3eb1bd439947eb762998e566ccc2e099c791118b2f40579cc4f7da2b5061b7f9");
+    EXPECT_EQ(ActionCheckValue(key, 12345), "35186ad4e0c9a34ac0fbfbc6d10fd09b");
+    EXPECT_EQ(ActionCheckValue(std::string(70, 'k'), 7), "704a46e16f6a939241dfe7d905904423");
 }
 
 // ---- profiles against the database -------------------------------------------------------------------------
