@@ -23,6 +23,7 @@
 #include "entities.h"
 #include "prices.h"
 #include "recattributes.h"
+#include "serialnumbers.h"
 #include "services.h"
 #include "stockmoves.h"
 #include "systables.h"
@@ -67,6 +68,13 @@ void LayOutTables()
     tables.push_back(std::make_unique<CItemOption>());
     tables.push_back(std::make_unique<CEntityTypes>());
     tables.push_back(std::make_unique<CSysLog>());
+    // The analytics and traceability tabs: the parties and documents of the moves, the numbers.
+    for (EntTypeEnum letter : {etCustomer, etSupplier}) {
+        tables.push_back(std::make_unique<CEntityFile>(nullptr, letter));
+        tables.push_back(std::make_unique<CDocHead>(nullptr, letter));
+    }
+    tables.push_back(std::make_unique<CStockSN>());
+    tables.push_back(std::make_unique<CStockSNMove>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
