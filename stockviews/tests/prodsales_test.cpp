@@ -1,12 +1,19 @@
 // The monthly series of CProdSales over stock movements in MariaDB: which movements count (series
 // set, document kinds, customer or supplier side, undated ones), how rows are grouped and totalled,
 // the sign of purchases, margins, conversion into the report currency at each movement's date, and
-// the accumulator a caller sums several runs into.
+// the accumulator a caller sums several runs into; and the compact transactions box of an entity
+// that the analytics draw from the same movements.
 #include "prodsales.h"
+
+#include "prodanalytics.h"
 
 #include "engine_fixture.h"
 
 #include "params.h"
+#include "systables.h"
+
+#include "appcontext.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +227,36 @@ TEST_F(ProdSales, RunsAddIntoTheAccumulatorEachSubjectReadsItsOwnMovementsAndNam
     RepRowStruct built;
     sales.OverviewRow(built, move);
     EXPECT_EQ(std::string(sales.GetRow(1).code) + "|" + sales.GetRow(1).name, "C1|");
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(ProdSales, TheCompactTransactionsBoxReadsAtMost21MovementsAndShowsNoPricesOrTotals)
+{
+    for (int move = 1; move <= 23; ++move)
+        Store(Move{.qty = "1"});
+    Sql("UPDATE stk_mov SET kmv_dt_inv=DATE_ADD('2025-03-01', INTERVAL rfi DAY), kmv_sqno=rfi");
+    Create(CSysSID());    // the links carry the page's action number
+    Create(CSysKeys());
+    // The privilege profiles the unit-cost check asks.
+    Sql("CREATE TABLE sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, prit_type CHAR(1), "
+        "prit_item INT, prit_id CHAR(30), prit_deny CHAR(1))");
+    Frame.SetEntType(etCustomer);
+    CProdAnalytics analytics(etCustomer, static_cast<uint32_t>(m_world.customer));
+    const std::string box = Captured([&] { analytics.TransactionsOverview(0, "DT", 4); });
+    Frame.SetEntType(etNone);
+    EXPECT_NE(box.find("class=\"lfooW\""), std::string::npos) << box;   // cut
+    EXPECT_EQ(box.find("LstTotals"), std::string::npos);
+    size_t rows = 0;
+    for (size_t at = box.find("<tr"); at != std::string::npos; at = box.find("<tr", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 22u);   // the titles and 21 movements
+    const std::string titles = box.substr(box.find("<tr"), box.find("</tr>") - box.find("<tr"));
+    size_t cells = 0;
+    for (size_t at = titles.find("<td"); at != std::string::npos; at = titles.find("<td", at + 1))
+        ++cells;
+    EXPECT_EQ(cells, 6u);   // date, document, article, description, serial numbers, amount
+    EXPECT_NE(box.find("FT&nbsp;23"), std::string::npos);   // newest first
+    EXPECT_EQ(box.find("FT&nbsp;2<"), std::string::npos);
     EXPECT_EQ(Errors(), "");
 }
 
