@@ -1,5 +1,6 @@
-// The tables a stored movement or number names by its letters. The letters come from stored rows, so
-// only the system's own letters make a table name; any other gives none and no SQL is run.
+// What the letters of a stored movement or number mean: the tables they name and the direction of
+// a movement type. The letters come from stored rows, so only the system's own letters make a table
+// name; any other gives none and no SQL is run.
 #pragma once
 
 #include <cstring>
@@ -19,5 +20,9 @@ inline char DocumentLetterOf(const char* text)
 {
     return text && text[0] && !text[1] && IsDocumentLetter(text[0]) ? text[0] : 0;
 }
+
+// Movement types A to G bring stock in, M to S take it out; other letters move nothing.
+inline bool IsEntryType(char type) { return type >= 'A' && type <= 'G'; }
+inline bool IsExitType(char type) { return type >= 'M' && type <= 'S'; }
 
 }  // namespace movetables

@@ -29,8 +29,8 @@ namespace {
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
 
-bool IsEntryType(char type) { return type >= 'A' && type <= 'G'; }
-bool IsExitType(char type) { return type >= 'M' && type <= 'S'; }
+using movetables::IsEntryType;
+using movetables::IsExitType;
 bool OneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
 
 // A stored document code fit for a link: a kind letter or digit and a document letter.

@@ -17,8 +17,8 @@
 
 namespace {
 
-bool IsEntryType(char type) { return type >= 'A' && type <= 'G'; }
-bool IsExitType(char type) { return type >= 'M' && type <= 'S'; }
+using movetables::IsEntryType;
+using movetables::IsExitType;
 
 // The grouping key of a movement: the year (summary), the line type, article and description (entity
 // subject) or the entity (article subject).
