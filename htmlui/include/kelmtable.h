@@ -116,6 +116,8 @@ public:
     // ---- declaration -----------------------------------------------------------------------------
     const char* GetName() const { return m_sName.c_str(); }
     const char* GetTitle(int n = 1) const;            // title key 1 to 4
+    // A screen that shows the column under another title (key 1 to 4; another number changes key 1).
+    void SetTitle(const char* key, int n = 1) { m_sTitle[n >= 1 && n <= 4 ? n - 1 : 0] = key ? key : ""; }
     bool Lookup() const { return m_bLookup; }
     unsigned SQLType() const { return m_nBindCode; }  // the bind code of the data kind
     bool Hidden() const { return m_eInputType == ftHidden; }

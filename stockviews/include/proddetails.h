@@ -18,9 +18,12 @@
 // per page (the page's pending action number).
 //
 // Tabs of an article in view: 1 the record, 2 sales, 3 purchases, 4 traceability, 5 transactions,
-// 6 suppliers (stk_det through CArticleSuppliers). Sales, purchases, transactions and traceability
-// show the header form only so far. Purchases and suppliers are offered only to users who may see
-// unit costs; traceability only when kit_s_sn is above '0'. A family has the record tab only.
+// 6 suppliers (stk_det through CArticleSuppliers). Sales and purchases show the article's overview
+// (CProdAnalytics::ItemSales, ItemPurchases), transactions its movement history (Analysis) and
+// traceability its serial or batch numbers (SerialNos), each under the header form. Purchases and
+// suppliers are offered only to users who may see unit costs, and the purchases tab shows nothing
+// else to the others whatever the request names; traceability only when kit_s_sn is above '0'. A
+// family has the record tab only.
 //
 // Save: one transaction on the process-wide database: the row (CStockItemFile, with the family data
 // propagated), its picture (img_data, picture 1), its record attributes and its prices (one row per
@@ -173,6 +176,9 @@ public:
     void SetArticleDefaults(CStockItem& item);
     // Runs the screen for one request.
     bool Details();
+    // The traceability tab: the serial numbers (kit_s_sn '1' or '3') or batch numbers ('2') of the
+    // loaded article, in search mode when the request names a tab ("PDet:step"); nothing otherwise.
+    void SerialNos();
     // The printable page of the shown record, ending with "<!-- PAGE BREAK -->".
     void PrintRecord();
 

@@ -2,6 +2,8 @@
 #include "proddetails.h"
 
 #include "prodbrowser.h"
+#include "prodanalytics.h"
+#include "serialnolist.h"
 
 #include "paytypes.h"
 #include "prices.h"
@@ -538,12 +540,34 @@ void CProdDetails::Body(CArticleRecordForm& form, unsigned tab)
     const char* subtitles[] = {"", "", "_sSales", "_sPurchases", "_sSerial_Numbers", "_sHistory", "_sSuppliers"};
     if (tab > 1) {
         cgiout("<p class=\"LstHd1\">%s</p>\n", Text(subtitles[tab]));
+        const uint32_t article = static_cast<uint32_t>(m_item.GetCurrentRFI());
         if (tab == 6) {
             CArticleSuppliers suppliers(m_item.GetCurrentRFI());
             suppliers.Home();
+        } else if (tab == 2) {
+            CProdAnalytics(etNone, article).ItemSales();
+        } else if (tab == 3) {
+            // Purchase prices are unit costs: the tab is offered only to who may see them.
+            if (!PrivilegeDenied(77, 0, "_sUnit_Cost"))
+                CProdAnalytics(etNone, article).ItemPurchases();
+        } else if (tab == 4) {
+            SerialNos();
+        } else if (tab == 5) {
+            CProdAnalytics(etNone, article).Analysis();
         }
     }
     cgiouts("</td></tr></table>\n");
+}
+
+void CProdDetails::SerialNos()
+{
+    const char kind = *m_item.GetStr("kit_s_sn");
+    if (kind != '1' && kind != '2' && kind != '3')
+        return;
+    CSerialNoList numbers(kind == '2', static_cast<uint32_t>(m_item.GetCurrentRFI()));
+    if (*GetCGIValue("PDet:step"))
+        numbers.SetMode(modeSearch);
+    numbers.Home();
 }
 
 void CProdDetails::DrawCommands(modeType mode)

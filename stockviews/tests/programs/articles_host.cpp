@@ -4,7 +4,8 @@
 // Manager, as the main program's handler does. The company database is one laid out by kelm-seed;
 // the request "setup=1" also lays out the tables the module reads (the tests then write their
 // articles, prices and moves into them); "setup=1&demo=1" adds the articles of the browser test: A1,
-// Q'1 (a description with quotes and markup) and the blocked B1, and the price list PV1 with A1 at 2.5. The pop-up pickers answer "wArt"
+// Q'1 (a description with quotes and markup) and the blocked B1, and the price list PV1 with A1 at 2.5,
+// and two sales of A1 to the customer C1 in 2024 and 2025. The pop-up pickers answer "wArt"
 // and "wPrd" as the main program's do, before the module. The record screen's tables (document lines,
 // the stock documents' heads, pictures, supplier terms, option rows) are laid out too.
 
@@ -23,6 +24,7 @@
 #include "entities.h"
 #include "prices.h"
 #include "recattributes.h"
+#include "serialnumbers.h"
 #include "services.h"
 #include "stockmoves.h"
 #include "systables.h"
@@ -67,6 +69,13 @@ void LayOutTables()
     tables.push_back(std::make_unique<CItemOption>());
     tables.push_back(std::make_unique<CEntityTypes>());
     tables.push_back(std::make_unique<CSysLog>());
+    // The analytics and traceability tabs: the parties and documents of the moves, the numbers.
+    for (EntTypeEnum letter : {etCustomer, etSupplier}) {
+        tables.push_back(std::make_unique<CEntityFile>(nullptr, letter));
+        tables.push_back(std::make_unique<CDocHead>(nullptr, letter));
+    }
+    tables.push_back(std::make_unique<CStockSN>());
+    tables.push_back(std::make_unique<CStockSNMove>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
@@ -78,7 +87,15 @@ void LayOutTables()
                                "(3, 'R', 'B1', 'Blocked', 'UN', 23, 0)") &&
              db->Execute("UPDATE stk_item SET kit_s_blk='1' WHERE rfi=3") &&
              db->Execute("INSERT INTO stk_pricelist (rfi, kpl_id, kpl_cur, kpl_s_dft) VALUES (1, 'PV1', 'EUR', '1')") &&
-             db->Execute("INSERT INTO stk_prices (kup_kit, kup_id, kup_cur, kup_up) VALUES (1, 'PV1', 'EUR', 2.5)");
+             db->Execute("INSERT INTO stk_prices (kup_kit, kup_id, kup_cur, kup_up) VALUES (1, 'PV1', 'EUR', 2.5)") &&
+             // Two sales of A1 in two years, for its overview.
+             db->Execute("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (1, 'C1', 'Customer One')") &&
+             db->Execute("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod) VALUES (10, 'FT', '7', 'Ic'), "
+                         "(11, 'FT', '5', 'Ic')") &&
+             db->Execute("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_kit_id, kmv_kit_descr, kmv_type, kmv_doctype, "
+                         "kmv_ety, kmv_ent, kmv_ent_id, kmv_ser, kmv_sqno, kmv_dhd, kmv_dt_inv, kmv_qty, kmv_up) VALUES "
+                         "('P', 1, 'A1', 'Bolt', 'S', 'Ic', 'c', 1, 'C1', 'FT', '7', 10, '2025-03-10', 2, 1000), "
+                         "('P', 1, 'A1', 'Bolt', 'S', 'Ic', 'c', 1, 'C1', 'FT', '5', 11, '2024-06-01', 1, 3000)");
     cgiout("<p id=\"setup\">%d</p>", ok ? 1 : 0);
 }
 

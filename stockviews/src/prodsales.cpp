@@ -1,0 +1,290 @@
+// CProdSales: monthly sales or purchase series of one subject from the stock movements.
+#include "prodsales.h"
+
+#include "movetables.h"
+
+#include "currencies.h"
+#include "params.h"
+
+#include "errors.h"
+#include "kstring.h"
+#include "sysconfig.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using movetables::IsEntryType;
+using movetables::IsExitType;
+
+// The grouping key of a movement: the year (summary), the line type, article and description (entity
+// subject) or the entity (article subject).
+struct RowKey {
+    int year = 0;
+    std::string lineType, description;
+    long article = 0, entity = 0;
+
+    bool operator==(const RowKey&) const = default;
+};
+
+}  // namespace
+
+// ---- RepRowStruct -----------------------------------------------------------------------------------------------
+
+void RepRowStruct::Clear()
+{
+    kind = etNone;
+    std::memset(code, 0, sizeof code);
+    std::memset(name, 0, sizeof name);
+    for (int i = 0; i < 13; ++i) {
+        qty[i] = CDecimal();
+        amount[i] = CDecimal();
+    }
+}
+
+void RepRowStruct::Add(const RepRowStruct& other)
+{
+    for (int i = 0; i < 13; ++i) {
+        qty[i] += other.qty[i];
+        amount[i] += other.amount[i];
+    }
+}
+
+void CopyRowText(char* field, size_t size, const char* text)
+{
+    std::memset(field, 0, size);
+    if (!text || size == 0)
+        return;
+    size_t length = std::strlen(text);
+    if (length > size - 1) {
+        length = size - 1;
+        // A continuation byte at the cut means the character began before it: cut before its lead.
+        if (IsQuorinUTF8())
+            while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+                --length;
+    }
+    std::memcpy(field, text, length);
+}
+
+// ---- CProdSales -------------------------------------------------------------------------------------------------
+
+CProdSales::CProdSales(EntTypeEnum kind)
+    : m_nEntType(kind), m_bByEntity(kind != etArticle), m_Entity(nullptr, etNone)
+{
+    m_Item.SetDatabase(m_dbItem);
+    m_Entity.SetDatabase(m_dbEntity);
+    m_bSkipUninvoiced = CParams::Restore("usr_DlvyOnSales") == 0;
+    m_bSkipOrders = CParams::Restore("OrdersOnSales") == 0;
+}
+
+CProdSales::~CProdSales() = default;
+
+void CProdSales::InitSalesSeries() { m_Series.Initialize(m_bPurchases ? 's' : 'c'); }
+
+void CProdSales::SetParams(uint32_t record, bool summary, CMyDateTime& from, CMyDateTime& to, unsigned totalRow,
+                           const char* currency, bool family)
+{
+    m_nRecord = record;
+    m_bSummary = summary;
+    m_dtFrom = from;
+    m_dtTo = to;
+    m_nTotalRow = totalRow;
+    m_sCurrency = currency ? currency : "";
+    m_bFamily = family;
+}
+
+RepRowStruct& CProdSales::GetRow(unsigned index)
+{
+    if (index < m_Rows.size())
+        return m_Rows[index];
+    static RepRowStruct beyond;
+    beyond.Clear();
+    return beyond;
+}
+
+bool CProdSales::Counts(const kmv_stru& move)
+{
+    if (m_Series.IsDefined()) {
+        if (!m_Series.Belongs(move.kmv_ser))
+            return false;
+    } else {
+        const bool invoiced = move.kmv_chk[0] != 0 && move.kmv_chk[0] != '0';
+        switch (move.kmv_doctype[0]) {
+        case 'B':
+        case 'N':
+        case 'T':
+            if (m_bSkipUninvoiced && !invoiced)
+                return false;
+            break;
+        case 'O':
+            if (m_bSkipOrders)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!m_bByEntity && std::strcmp(move.kmv_ety, m_bPurchases ? "s" : "c") != 0)
+        return false;
+    // Without an invoice date a movement has no month: it is left out of cells and totals alike.
+    return !move.kmv_dt_inv.IsEmpty();
+}
+
+void CProdSales::Accumulate(RepRowStruct& row, const kmv_stru& move, int sign)
+{
+    const char type = move.kmv_type[0];
+    if (!IsEntryType(type) && !IsExitType(type))
+        return;
+    const int month = move.kmv_dt_inv.GetMonth() - 1;
+    if (month < 0 || month > 11)
+        return;
+    const CDecimal hundred(100);
+    const CDecimal q = move.kmv_qty * sign;
+    CDecimal a;
+    if (m_bProfitMargin)
+        a = (move.kmv_qty * ((move.kmv_up * (hundred - move.kmv_dsc)) / hundred - move.kmv_uc)) * sign;
+    else
+        a = ((move.kmv_qty * move.kmv_up) * (hundred - move.kmv_dsc) / hundred) * sign;
+    if (IsEntryType(type)) {
+        row.qty[month] -= q;
+        row.qty[12] -= q;
+        row.amount[month] -= a;
+        row.amount[12] -= a;
+    } else {
+        row.qty[month] += q;
+        row.qty[12] += q;
+        row.amount[month] += a;
+        row.amount[12] += a;
+    }
+}
+
+unsigned CProdSales::ProcessReport(RepRowStruct& total)
+{
+    m_Rows.clear();
+
+    std::string where;
+    if (m_bByEntity) {
+        if (m_nEntType == etSalesRep)
+            where = "kmv_srep=" + std::to_string(m_nRecord) + " AND kmv_ety='c'";
+        else if (m_nEntType == etProject)
+            where = "kmv_prj=" + std::to_string(m_nRecord);
+        else if (movetables::IsEntityLetter(static_cast<char>(m_nEntType)))
+            where = std::string("kmv_ety='") + static_cast<char>(m_nEntType) + "' AND kmv_ent=" + std::to_string(m_nRecord);
+        else
+            return 0;   // no subject of a known kind: nothing to read
+    } else {
+        where = std::string(m_bFamily ? "kmv_fam=" : "kmv_kit=") + std::to_string(m_nRecord) + " AND kmv_dit_type='P'";
+    }
+    SQLFilterDates(where, "kmv_dt_inv", m_dtFrom, m_dtTo, false);
+
+    CMyDB db;
+    CStockMove moves;
+    moves.SetDatabase(db);
+    if (!moves.RSDeclare(__FILE__, __LINE__))
+        return 0;
+    moves.SetWhereClause(where.c_str());
+    moves.SetOrderBy(m_bSummary ? "kmv_dt_inv" : m_bByEntity ? "kmv_kit_id,kmv_kit,kmv_kit_descr" : "kmv_ent_id");
+    if (!moves.RSOpen())
+        return 0;
+
+    const int sign = m_bPurchases ? -1 : 1;
+    auto move = std::make_unique<kmv_stru>();
+    auto first = std::make_unique<kmv_stru>();   // the first movement of the current row
+    first->rfi = 0;
+    RepRowStruct row;
+    RowKey current;
+    bool started = false;
+    const auto closeRow = [&](kmv_stru& last) {
+        if (m_bSummary) {
+            if (current.year != 0) {
+                std::snprintf(last.kmv_kit_id, sizeof last.kmv_kit_id, "%d", current.year);
+                OverviewRow(row, last);
+            }
+        } else if (started && first->rfi != 0) {
+            OverviewRow(row, *first);
+        }
+    };
+    while (moves.RSFetch()) {
+        moves.GetData(*move);
+        if (!Counts(*move))
+            continue;
+        if (!m_sCurrency.empty()) {
+            const char* base = GetDefaultCurrency();
+            if (std::strcmp(base, m_sCurrency.c_str()) != 0) {
+                // A failed conversion keeps the stored figure; MoneyConvert reports it.
+                MoneyConvert(&move->kmv_up, base, move->kmv_up, m_sCurrency.c_str(), move->kmv_dt_inv, nullptr);
+                MoneyConvert(&move->kmv_uc, base, move->kmv_uc, m_sCurrency.c_str(), move->kmv_dt_inv, nullptr);
+            }
+        }
+        RowKey key;
+        if (m_bSummary) {
+            key.year = move->kmv_dt_inv.GetYear();
+        } else if (m_bByEntity) {
+            key.lineType = move->kmv_dit_type;
+            key.article = move->kmv_kit;
+            key.description = move->kmv_kit_descr;
+        } else {
+            key.entity = move->kmv_ent;
+        }
+        if (!started || !(key == current)) {
+            if (started) {
+                // The closing movement carries the year of the row being closed in summary mode.
+                auto closing = std::make_unique<kmv_stru>(*move);
+                closeRow(*closing);
+            }
+            current = key;
+            *first = *move;
+            started = true;
+            row.Clear();
+        }
+        Accumulate(row, *move, sign);
+    }
+    moves.RSClose();
+    if (started) {
+        auto closing = std::make_unique<kmv_stru>(*first);
+        closeRow(*closing);
+    }
+    if (m_Rows.empty())
+        return 0;
+
+    RepRowStruct sum;
+    for (const RepRowStruct& each : m_Rows)
+        sum.Add(each);
+    total.Add(sum);
+    if (m_nTotalRow != 0 && (!m_bSummary || m_dtFrom.GetYear() != m_dtTo.GetYear())) {
+        if (m_nTotalRow == 1)
+            m_Rows.insert(m_Rows.begin(), sum);
+        else
+            m_Rows.push_back(sum);
+    }
+    return static_cast<unsigned>(m_Rows.size());
+}
+
+void CProdSales::OverviewRow(RepRowStruct& row, kmv_stru& move)
+{
+    row.kind = m_bByEntity && !m_bSummary ? etArticle : etNone;
+    const char* name = "";
+    if (m_bSummary) {
+        CopyRowText(row.code, sizeof row.code, move.kmv_kit_id);
+    } else if (m_bByEntity) {
+        CopyRowText(row.code, sizeof row.code, move.kmv_kit_id);
+        name = move.kmv_kit_descr;
+    } else {
+        CopyRowText(row.code, sizeof row.code, move.kmv_ent_id);
+        const char letter = movetables::EntityLetterOf(move.kmv_ety);
+        bool found = false;
+        if (letter != 0 && move.kmv_ent != 0) {
+            m_Entity.SetLetter(static_cast<EntTypeEnum>(letter));
+            found = m_Entity.RowLoad(static_cast<unsigned long>(move.kmv_ent));
+        }
+        if (found)
+            name = m_Entity.GetStr("ent_name");
+        else
+            m_Entity.RowClear();
+    }
+    CopyRowText(row.name, sizeof row.name, name);
+    m_Rows.push_back(row);
+}
