@@ -226,7 +226,7 @@ bool CProdBrowser::CursorOpen()
     }
     m_item.SetWhereClause(condition.c_str());
     m_item.SetOrderBy(m_bOrderByID ? "kit_id" : "kit_descr");
-    const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && m_State.GetRowsPerPage() != 0;
+    const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && !m_bRowsFiltered && m_State.GetRowsPerPage() != 0;
     m_item.SetSearchLimit(paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0);
     if (!m_item.RSOpen())
         return false;

@@ -36,6 +36,7 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,11 @@ void LayOutTables()
     tables.push_back(std::make_unique<CItemOption>());
     tables.push_back(std::make_unique<CEntityTypes>());
     tables.push_back(std::make_unique<CSysLog>());
+    // The stock reports: the documents their moves come from, and the parties of those documents.
+    for (EntTypeEnum letter : {etCustomer, etSupplier}) {
+        tables.push_back(std::make_unique<CDocHead>(nullptr, letter));
+        tables.push_back(std::make_unique<CEntityFile>(nullptr, letter));
+    }
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
@@ -88,7 +94,10 @@ public:
 
     bool Run() override
     {
-        Frame.SetAppID(1010);
+        // ARTICLES_APP_NUMBER runs the module inside another program (52: prices hidden from users
+        // without the sales rights).
+        const char* number = std::getenv("ARTICLES_APP_NUMBER");
+        Frame.SetAppID(number ? static_cast<unsigned>(std::atoi(number)) : 1010);
         Frame.SetAreaCode("A");
         Frame.SetEntType(etArticle);
         if (GetCGILong("setup") != 0) {
