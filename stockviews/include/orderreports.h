@@ -40,6 +40,8 @@ public:
     void SetThousands(bool on) { m_bThousands = on; }
     void SetCurrency(const char* currency) { m_sCurrency = currency ? currency : ""; }
     void SetPurchaseOrdersMode() { m_bPurchaseOrders = true; }
+    // Whether the run wrote the report's title, which comes with its first article.
+    bool Wrote() const { return m_bHeader; }
 
 protected:
     // With one warehouse chosen, the current article's stock (row and record) becomes that warehouse's.

@@ -177,7 +177,12 @@ bool CProdBrowser::RunStockReport()
         report.SetThousands(m_bThousands);
         report.SetDates(m_dtFrom, m_dtTo);
         report.SetCurrency(m_sCurrency.c_str());
-        return report.Run();
+        // Articles whose moves all fall outside the report count as listed without a line written:
+        // the home page follows with the message, rather than an empty page.
+        const bool ran = report.Run();
+        if (ran && !report.Wrote())
+            TrackError(errInformation, "%s", Text("_sThere_are_no_matching_records"));
+        return ran && report.Wrote();
     };
     bool listed = false;
     if (Orders(m_nReport)) {

@@ -229,6 +229,31 @@ TEST_F(StockReportsRoad, TheInventoryAtADateReplaysTheMovesAndWritesNothing)
     EXPECT_EQ(lines[3], "\"E\";\"Echo \";\"UN\";\"1.00\";\"2\";\"0\";\"2.00\";\"2\";\"\";");
 }
 
+TEST_F(StockReportsRoad, BrokenMovesAndBadCriteriaAreReportedAsSuch)
+{
+    // J: 4 bought, then a sale from a warehouse without a record stops the replay (no mark); K: a move
+    // naming no document side stops it like a missing line.
+    Article(10, "J", "Juliett", "0", "kit_uc_dft=1");
+    Document("Fs", 'F', 10, "4", "1", "2026-02-01");
+    Document("Ic", 'S', 10, "1", "1", "2026-03-01", 99);
+    Article(11, "K", "Kilo", "0", "kit_uc_dft=1");
+    Document("Fs", 'F', 11, "3", "1", "2026-02-01");
+    const long forged = Document("Fs", 'F', 11, "3", "1", "2026-03-01");
+    Sql("UPDATE stk_mov SET kmv_ety='x' WHERE kmv_dit=" + std::to_string(forged));
+    const BrowserAnswer replayed = Report("23", {{"dt2", "2026-06-30"}});
+    EXPECT_EQ(Cells(replayed.body, 10), "J|Juliett&nbsp;|UN|4|0|1.00|4||4.00|4|") << replayed.body;
+    EXPECT_EQ(Cells(replayed.body, 11), "K|Kilo&nbsp;|UN|3|0|1.00|3*||3.00|3|");
+
+    // A currency without a rate keeps the cost in the base currency, and says so.
+    const BrowserAnswer currency = Report("231", {{"curr", "ZZZ"}});
+    EXPECT_EQ(Cells(currency.body, 10), "J|Juliett&nbsp;|UN|1.00|||0.00|&nbsp;|&nbsp;") << currency.body;
+    EXPECT_NE(currency.body.find("ZZZ"), std::string::npos);
+    // A period the wrong way round finds no move: the home page says there is nothing to list.
+    const BrowserAnswer reversed = Report("33", {{"dt1", "2026-12-31"}, {"dt2", "2026-01-01"}});
+    EXPECT_NE(reversed.body.find("There are no matching records"), std::string::npos) << reversed.body;
+    EXPECT_NE(reversed.body.find("name=\"lSearch_for\""), std::string::npos);
+}
+
 TEST_F(StockReportsRoad, PendingOrdersGiveTheQuantityInNeed)
 {
     // Q 10 in the period (6 + 4), pending purchases 4, stock 3, security 2: N 5.
