@@ -6,7 +6,10 @@
 // articles, prices and moves into them); "setup=1&demo=1" adds the articles of the browser test: A1,
 // Q'1 (a description with quotes and markup) and the blocked B1, and the price list PV1 with A1 at 2.5. The pop-up pickers answer "wArt"
 // and "wPrd" as the main program's do, before the module. The record screen's tables (document lines,
-// the stock documents' heads, pictures, supplier terms, option rows) are laid out too.
+// the stock documents' heads, pictures, supplier terms, option rows) are laid out too, and for the
+// stock reports the customers' and suppliers' document heads and parties. The environment value
+// ARTICLES_APP_NUMBER runs the module as another application (52 hides prices from users without
+// the sales rights).
 
 #include "appshell.h"
 #include "artpickers.h"
