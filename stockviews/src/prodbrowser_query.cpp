@@ -217,6 +217,9 @@ bool CProdBrowser::CursorOpen()
         const std::string keyword = Criterion("keyword_sel", wildcard);
         if (!keyword.empty())
             Append(condition, AnyLike({"kit_kwords"}, wildcard ? keyword : "%" + keyword + "%"));
+        // A report by description that names no code reads the table plainly, as the search does.
+        if (!m_bFamily && !m_bOrderByID && id.empty())
+            TypeOnTheRow(m_item, condition);
     } else {
         const std::string searchIn = GetProfileDft("_lSearch_in");
         condition = ArticleSearchCondition(GetProfileDft("_lSearch_for"), searchIn);
