@@ -2,7 +2,8 @@
 // The articles module: its dispatcher, its home page and the article (or family) list.
 //
 // One list screen, CProdBrowser, serves the recent list of the home page, the result of the home
-// page's search and the simple reports of the module (stockreports.h: 11, 113, 232, 235, 111, 112).
+// page's search and the simple reports of the module (stockreports.h: 11, 113, 232, 235, 111, 112);
+// the inventory (inventoryreport.h) and order reports (orderreports.h) derive from it.
 // Articles and families are rows of stk_item (kit_type "R" / "F"); the family flag of the list
 // picks one kind.
 //
@@ -88,6 +89,8 @@ public:
     static bool m_bOrderByID;
 
 protected:
+    // Runs report 231, 23, 238, 33, 43, 322 or 34 in an object of its class; true when it listed something.
+    bool RunStockReport();
     bool Compact();
     bool ReportState();
     bool LoadPriceLists();
@@ -148,6 +151,9 @@ protected:
     unsigned m_nLabelCount = 0;
     std::string m_sBarcodeFont;
     std::string m_sControlFile;                       // "barcodeprint.txt" while it is written
+    // The report's fetch drops rows after the cursor (a stock filter), so a page is read without a
+    // row limit.
+    bool m_bRowsFiltered = false;
 };
 
 // The search condition of a typed text in the column set `searchIn` ("_sAll" or "", "_sID",

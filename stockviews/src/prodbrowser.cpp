@@ -63,6 +63,12 @@ void CProdBrowser::PrepareReport()
         m_sTitle = m_bFamily ? "" : "_sRecently_Used";
     } else if (ReportState()) {
         m_sTitle = GetListTitle();
+        if (m_nReport == 23 || m_nReport == 238 || m_nReport == 231) {
+            // The inventory is titled with the day its stock stands at.
+            const CMyDateTime day = m_nReport == 231 ? CMyDateTime() : m_dtTo;
+            SetListTitle(HtmlEscaped(strfmt("%s %s %s", Text("_sInventory"), Text("_son"), day.FormatDate())).c_str());
+            return;
+        }
         if (m_nReport == 111) {
             ReadLabelLayout();
             m_sTitle += strfmt(" (%u x %u)", m_nLabelRows, m_nLabelCols);

@@ -217,6 +217,9 @@ bool CProdBrowser::CursorOpen()
         const std::string keyword = Criterion("keyword_sel", wildcard);
         if (!keyword.empty())
             Append(condition, AnyLike({"kit_kwords"}, wildcard ? keyword : "%" + keyword + "%"));
+        // A report by description that names no code reads the table plainly, as the search does.
+        if (!m_bFamily && !m_bOrderByID && id.empty())
+            TypeOnTheRow(m_item, condition);
     } else {
         const std::string searchIn = GetProfileDft("_lSearch_in");
         condition = ArticleSearchCondition(GetProfileDft("_lSearch_for"), searchIn);
@@ -226,7 +229,7 @@ bool CProdBrowser::CursorOpen()
     }
     m_item.SetWhereClause(condition.c_str());
     m_item.SetOrderBy(m_bOrderByID ? "kit_id" : "kit_descr");
-    const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && m_State.GetRowsPerPage() != 0;
+    const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && !m_bRowsFiltered && m_State.GetRowsPerPage() != 0;
     m_item.SetSearchLimit(paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0);
     if (!m_item.RSOpen())
         return false;

@@ -1,4 +1,6 @@
 // The dispatcher of the articles module: which screen a request shows, and which report runs.
+#include "inventoryreport.h"
+#include "orderreports.h"
 #include "prodbrowser.h"
 #include "proddetails.h"
 #include "stockreports.h"
@@ -14,6 +16,7 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "errors.h"
+#include "pdfoutput.h"
 #include "params.h"
 #include "resources.h"
 #include "session.h"
@@ -39,6 +42,9 @@ void StoreSearch()
 
 // The codes this list answers itself; the others belong to report classes of their own.
 bool ListedHere(unsigned code) { return code == 11 || code == 113 || code == 232 || code == 235 || code == 111 || code == 112; }
+
+bool Inventory(unsigned code) { return code == 231 || code == 23 || code == 238; }
+bool Orders(unsigned code) { return code == 33 || code == 43 || code == 322; }
 
 }  // namespace
 
@@ -109,6 +115,8 @@ bool CProdBrowser::Manager()
     SetOrderByID(GetProfileDftN("kit_byid") != 0);
     m_bThousands = GetProfileDftN("thousd") != 0;
     m_sCurrency = GetProfileDft("curr");
+    m_dtFrom = CMyDateTime(GetProfileDft("dt1"));
+    m_dtTo = CMyDateTime(GetProfileDft("dt2"));
 
     const modeType state = m_State.GetState();
     if (state == modeSearch) {
@@ -118,6 +126,9 @@ bool CProdBrowser::Manager()
         CStockReportOptions reports(m_bFamily);
         if (!StockReportOffered(reports, static_cast<long>(m_nReport))) {
             TrackError(errInvalidInput, "%s", Text("_sAccess_Denied"));
+        } else if (Inventory(m_nReport) || Orders(m_nReport) || m_nReport == 34) {
+            if (RunStockReport())
+                return true;
         } else if (!ListedHere(m_nReport)) {
             TrackError(errProgram, "%s", Text("_sFeature_under_development"));
         } else {
@@ -146,4 +157,50 @@ bool CProdBrowser::Manager()
     html.RowEnd();
     html.TableEnd();
     return true;
+}
+
+// The reports of their own classes; true when one listed something.
+bool CProdBrowser::RunStockReport()
+{
+    const std::string title = HtmlEscaped(Text(Session.Get("RepTitle")));
+    if (Inventory(m_nReport)) {
+        VarSet("output-file", "quorin-inventory");
+        SetLandscape(true);
+        CInventoryReport report(m_nReport, m_bThousands, m_sCurrency.c_str(), nullptr);
+        report.SetFamily(m_bFamily);
+        report.SetDates(m_dtFrom, m_dtTo);
+        return report.Run();
+    }
+    const auto run = [&](CStockMoveReport& report) {
+        report.SetFamily(m_bFamily);
+        report.SetListTitle(title.c_str());
+        report.SetThousands(m_bThousands);
+        report.SetDates(m_dtFrom, m_dtTo);
+        report.SetCurrency(m_sCurrency.c_str());
+        // Articles whose moves all fall outside the report count as listed without a line written:
+        // the home page follows with the message, rather than an empty page.
+        const bool ran = report.Run();
+        if (ran && !report.Wrote())
+            TrackError(errInformation, "%s", Text("_sThere_are_no_matching_records"));
+        return ran && report.Wrote();
+    };
+    bool listed = false;
+    if (Orders(m_nReport)) {
+        VarSet("output-file", "quorin-orders");
+        CPendingOrderbyItem report(m_nReport);
+        report.SetSummary(GetProfileDftN("bysummary") != 0);
+        report.SetListAll(true);
+        if (m_nReport == 43)
+            report.SetPurchaseOrdersMode();
+        if (m_nReport == 322)
+            report.SetQty(true);
+        listed = run(report);
+    } else {
+        VarSet("output-file", "quorin-scm");
+        CReplenishmentReport report(m_nReport);
+        listed = run(report);
+    }
+    if (listed && GetApp())
+        GetApp()->SetSideMenu(nullptr);
+    return listed;
 }

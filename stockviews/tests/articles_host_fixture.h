@@ -54,6 +54,28 @@ protected:
         SignIn(m_clerk, "clerk", "clerk-Pw-1");
     }
 
+    // How often `part` occurs in `text`.
+    static size_t Count(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+    // The record numbers the rows link to, joined by " ", each once.
+    static std::string RowLinks(const std::string& body)
+    {
+        std::string links;
+        const std::string mark = "kitrfi=";
+        for (size_t at = body.find(mark); at != std::string::npos; at = body.find(mark, at + 1)) {
+            const std::string id = body.substr(at + mark.size(), body.find('"', at) - at - mark.size());
+            const std::string tail = links.size() >= id.size() ? links.substr(links.size() - id.size()) : "";
+            if (tail != id)
+                links += (links.empty() ? "" : " ") + id;
+        }
+        return links;
+    }
+
     CgiBrowser m_user = Host();
     CgiBrowser m_clerk = Host();
 };

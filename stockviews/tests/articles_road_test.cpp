@@ -24,26 +24,6 @@ protected:
         Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (4, 1, 5), (1, 1, 2)");
         Sql("INSERT INTO stk_mov (kmv_kit, kmv_dit_type, kmv_type) VALUES (1, 'P', 'A')");
     }
-    // The record numbers the rows link to, joined by " ", each once.
-    static size_t Count(const std::string& text, const std::string& part)
-    {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
-    }
-    static std::string RowLinks(const std::string& body)
-    {
-        std::string links;
-        const std::string mark = "kitrfi=";
-        for (size_t at = body.find(mark); at != std::string::npos; at = body.find(mark, at + 1)) {
-            const std::string id = body.substr(at + mark.size(), body.find('"', at) - at - mark.size());
-            const std::string tail = links.size() >= id.size() ? links.substr(links.size() - id.size()) : "";
-            if (tail != id)
-                links += (links.empty() ? "" : " ") + id;
-        }
-        return links;
-    }
     BrowserAnswer Search(const std::string& text, const std::string& in)
     {
         return m_active->Post({{"aSearch", "Search"}, {"lSearch_for", text}, {"lSearch_in", in}});
@@ -160,7 +140,7 @@ TEST_F(ArticlesRoad, TheDispatcherRunsOnlyOfferedCodes)
     const struct {
         const char* code;
         const char* message;
-    } cases[] = {{"231", "Feature under development"}, {"999", "Access Denied"}, {"238", "Feature under development"}};
+    } cases[] = {{"51", "Feature under development"}, {"999", "Access Denied"}, {"421", "Feature under development"}};
     for (const auto& c : cases) {
         const BrowserAnswer answer = Report(c.code);
         EXPECT_NE(answer.body.find(c.message), std::string::npos) << c.code << answer.body;

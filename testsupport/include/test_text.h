@@ -39,3 +39,19 @@ inline std::string Captured(const std::function<void()>& write)
     cgiOutputToString(nullptr);
     return page;
 }
+
+// The text of a page fragment with its tags taken out (entities kept as written).
+inline std::string WithoutTags(const std::string& html)
+{
+    std::string text;
+    bool tag = false;
+    for (char c : html) {
+        if (c == '<')
+            tag = true;
+        else if (c == '>')
+            tag = false;
+        else if (!tag)
+            text += c;
+    }
+    return text;
+}

@@ -7,7 +7,10 @@
 // Q'1 (a description with quotes and markup) and the blocked B1, and the price list PV1 with A1 at 2.5,
 // and two sales of A1 to the customer C1 in 2024 and 2025. The pop-up pickers answer "wArt"
 // and "wPrd" as the main program's do, before the module. The record screen's tables (document lines,
-// the stock documents' heads, pictures, supplier terms, option rows) are laid out too.
+// the stock documents' heads, pictures, supplier terms, option rows) are laid out too, and for the
+// stock reports the customers' and suppliers' document heads and parties. The environment value
+// ARTICLES_APP_NUMBER runs the module as another application (52 hides prices from users without
+// the sales rights).
 
 #include "appshell.h"
 #include "artpickers.h"
@@ -38,6 +41,7 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -69,7 +73,8 @@ void LayOutTables()
     tables.push_back(std::make_unique<CItemOption>());
     tables.push_back(std::make_unique<CEntityTypes>());
     tables.push_back(std::make_unique<CSysLog>());
-    // The analytics and traceability tabs: the parties and documents of the moves, the numbers.
+    // The analytics, traceability and stock-report screens: the parties and documents of the moves,
+    // the serial numbers.
     for (EntTypeEnum letter : {etCustomer, etSupplier}) {
         tables.push_back(std::make_unique<CEntityFile>(nullptr, letter));
         tables.push_back(std::make_unique<CDocHead>(nullptr, letter));
@@ -105,7 +110,10 @@ public:
 
     bool Run() override
     {
-        Frame.SetAppID(1010);
+        // ARTICLES_APP_NUMBER runs the module inside another program (52: prices hidden from users
+        // without the sales rights).
+        const char* number = std::getenv("ARTICLES_APP_NUMBER");
+        Frame.SetAppID(number ? static_cast<unsigned>(std::atoi(number)) : 1010);
         Frame.SetAreaCode("A");
         Frame.SetEntType(etArticle);
         if (GetCGILong("setup") != 0) {
