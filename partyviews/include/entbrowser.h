@@ -141,7 +141,6 @@ public:
     void DoSearchForm(bool allowNew);
 };
 
-class CDiscountTable;
 
 // The side tables of the current entity kind, registered in this order: classes, attributes,
 // discount groups, contact positions (the discount grid joins between groups and positions).

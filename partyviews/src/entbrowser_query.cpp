@@ -139,6 +139,11 @@ bool CEntBrowser::CursorOpen()
     }
     m_EntFile.SetWhereClause(condition.c_str());
     m_EntFile.SetOrderBy(order.empty() ? "ent_name" : order.c_str());
+    // A page reads its rows and one more, so that the database sorts only what the page needs;
+    // rows that the attribute conditions may pass over leave the query unlimited.
+    const bool attributes = m_pSelAttrs && !m_pSelAttrs->Rows().empty();
+    const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && m_State.GetRowsPerPage() != 0 && !attributes;
+    m_EntFile.SetSearchLimit(paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0);
     return m_EntFile.RSOpen();
 }
 

@@ -89,11 +89,12 @@ TEST_F(EntitiesRoad, EachKindsHomeShowsItsSearchRecentListReportsAndSideTables)
         bool positions;      // the contact positions in the top menu
         bool import;
         bool empty;          // no entity of the kind: the hint instead of the recent list
+        const char* listing; // the title of report 11, checked
     };
     const Case cases[] = {
-        {"C", "dsc_c_dgr", true, true, true},
-        {"V", "dsc_s_dgr", false, true, true},
-        {"F", "", false, false, false},
+        {"C", "dsc_c_dgr", true, true, true, "Customers Listing"},
+        {"V", "dsc_s_dgr", false, true, true, "Suppliers Listing"},
+        {"F", "", false, false, false, "Sales Reps Listing"},
     };
     for (const Case& c : cases) {
         const BrowserAnswer home = m_user.Get(std::string("home=1&area=") + c.area);
@@ -101,7 +102,8 @@ TEST_F(EntitiesRoad, EachKindsHomeShowsItsSearchRecentListReportsAndSideTables)
         EXPECT_EQ(Has(home, "id=\"NoRecs\""), c.empty) << c.area;
         EXPECT_TRUE(Has(home, "id=\"lReport11\"")) << c.area;
         EXPECT_TRUE(Has(home, "CheckSelection('11',0,0,0)")) << c.area;
-        EXPECT_TRUE(Has(home, "\"match_id\"")) << c.area;
+        EXPECT_TRUE(Has(home, "title=\"" + std::string(c.listing) + "\" checked")) << c.area;
+        EXPECT_TRUE(Has(home, "{SetFocus('match_id');")) << c.area;
         EXPECT_EQ(Has(home, "sapp=dsc_"), *c.groups != '\0') << c.area;
         if (*c.groups)
             EXPECT_TRUE(Has(home, std::string("sapp=") + c.groups)) << c.area;
@@ -114,6 +116,10 @@ TEST_F(EntitiesRoad, EachKindsHomeShowsItsSearchRecentListReportsAndSideTables)
     const BrowserAnswer home = m_user.Get("home=1&area=C");
     EXPECT_EQ(RowLinks(home.body, true), "2") << home.body;
     EXPECT_FALSE(Has(home, "id=\"NoRecs\""));
+    // In a pop-up the search box heads the list of the module.
+    const BrowserAnswer popup = m_user.Get("pop_up=ent_view&home=1");
+    EXPECT_TRUE(Has(popup, "class=\"BrwHmL\"")) << popup.body;
+    EXPECT_TRUE(Has(popup, "name=\"lSearch_for\""));
 }
 
 TEST_F(EntitiesRoad, WithoutReportAccessOnlyTheSearchAndTheRecentListAreShown)
@@ -125,9 +131,14 @@ TEST_F(EntitiesRoad, WithoutReportAccessOnlyTheSearchAndTheRecentListAreShown)
     EXPECT_TRUE(Has(home, "id=\"NoRecs\""));
     EXPECT_FALSE(Has(home, "lReport11"));
     EXPECT_FALSE(Has(home, "CheckSelection"));
+    EXPECT_FALSE(Has(home, "SetFocus('match_id')"));
     const BrowserAnswer posted = Report(rep, "11");
     EXPECT_TRUE(Has(posted, "Access Denied")) << posted.body;
     EXPECT_EQ(RowLinks(posted.body), "");
+    // Nor may she add a customer.
+    const BrowserAnswer added = rep.Post({{"aNew", "New"}});
+    EXPECT_TRUE(Has(added, "Access Denied")) << added.body;
+    EXPECT_FALSE(Has(added, "name=\"aNew\""));
     EXPECT_EQ(rep.Faults(), "");
 }
 
@@ -292,9 +303,15 @@ TEST_F(EntitiesRoad, TheChooserSplitsItsReportsAndTheCriteriaAreKept)
     for (const char* code : {"lReport51\"", "lReport53\"", "lReport22\"", "lReport112\""})
         EXPECT_FALSE(Has(suppliers, code)) << code;
     EXPECT_TRUE(Has(suppliers, "lReport21\""));
-    // Only customers choose a sales representative.
+    // Customers and projects choose a sales representative, projects among the customers' lists.
     EXPECT_TRUE(Has(customers, "name=\"srep_sel\""));
     EXPECT_FALSE(Has(suppliers, "name=\"srep_sel\""));
+    Sql("INSERT INTO ent_c_cls (cls_id, cls_descr) VALUES ('K1', 'Class of customers')");
+    const BrowserAnswer projects = m_user.Get("home=1&area=W");
+    EXPECT_EQ(halves(projects.body), std::make_pair(size_t{3}, size_t{3})) << projects.body;
+    EXPECT_TRUE(Has(projects, "name=\"srep_sel\""));
+    EXPECT_TRUE(Has(projects, "Class of customers"));
+    EXPECT_TRUE(Has(projects, "Rita Rep"));
 
     m_user.Get("home=1&area=C");
     Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (1, 'C1', 'Alpha')");

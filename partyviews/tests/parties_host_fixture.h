@@ -5,12 +5,11 @@
 
 #include "../../appshell/tests/road_fixture.h"
 
+#include "test_directory.h"
 #include "test_text.h"
 
 #include "users.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 class PartiesHostTest : public RoadTest {
@@ -19,12 +18,9 @@ protected:
     {
         RoadTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        for (const char* name : {"ent_criteria.html", "supp_criteria.html", "srep_criteria.html", "prj_criteria.html"}) {
-            std::ifstream file(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name);
-            std::stringstream text;
-            text << file.rdbuf();
-            m_tree.WriteFile(std::string("www/includes/") + name, text.str());
-        }
+        for (const char* name : {"ent_criteria.html", "supp_criteria.html", "srep_criteria.html", "prj_criteria.html"})
+            m_tree.WriteFile(std::string("www/includes/") + name,
+                             ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name));
         SignIn(m_user);
         ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
         Sql("UPDATE sys_priv SET p_c_v='1', p_c_a='1', p_c_e='1', p_v_v='1', p_v_a='1', p_f_v='1', p_f_a='1' "

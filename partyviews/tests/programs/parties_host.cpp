@@ -2,7 +2,8 @@
 // CLogin::LoginDefaults) as application 1010: the area letter ("C" customers, "V" suppliers, "F"
 // sales representatives) comes from the request value "area" (kept in the session) and each request
 // constructs a CEntBrowser of the module's kind and calls Manager, as the main program's handler
-// does; "pop_up=ent_view" runs it in a pop-up page. "wEnt" opens the entity picker, with "ent_new2"
+// does; "pop_up=ent_view" runs it in a pop-up page. Area "W" draws the projects module's report
+// chooser and criteria. "wEnt" opens the entity picker, with "ent_new2"
 // the occasional-customer picker. The company database is one laid out by kelm-seed; "setup=1" lays
 // out the tables the modules read (the tests then write their entities into them); "setup=1&demo=1"
 // adds the customers and document heads of the browser test.
@@ -10,6 +11,7 @@
 #include "appshell.h"
 #include "entbrowser.h"
 #include "entpickers.h"
+#include "entreports.h"
 
 #include "basicapp.h"
 
@@ -99,6 +101,13 @@ public:
                 CEntSearch search;
                 search.SelectItem();
             }
+            return true;
+        }
+        if (area == "W") {
+            // The projects module's report block, as its home page draws it.
+            CProjectReportList reports;
+            reports.DrawChooser();
+            reports.DrawCriteria();
             return true;
         }
         if (std::string(GetCGIValue("pop_up")) == "ent_view")
