@@ -328,6 +328,40 @@ TEST_F(EntitiesRoad, TheChooserSplitsItsReportsAndTheCriteriaAreKept)
     EXPECT_TRUE(Has(unticked, "name=\"bDueDt\" unchecked"));
 }
 
+TEST_F(EntitiesRoad, ThePickersHandOverRecordNumbersAndTakeTheirSearchFromTheRequest)
+{
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (1, 'C1', 'Alpha'), (2, 'C2', 'Beta')");
+    Sql("INSERT INTO sys_rels (rel_usr, rel_tab, rel_obj, rel_dt) VALUES (1, 'ent_c_ent', 2, NOW())");
+    Sql("INSERT INTO doc_c_dhd (rfi, dhd_ent_data) VALUES (4, 'Short'), (6, 'Short'), (5, ''), (8, 'O''Hara')");
+    struct Case {
+        const char* query;
+        const char* numbers;   // the numbers the rows hand to sel_ent, joined by " "
+    };
+    const Case cases[] = {
+        {"wEnt=1", "2"},                                         // the recently used
+        {"wEnt=1&ent_search=Alp", "1"},
+        {"wEnt=1&select_item=1", "2"},                           // no names: the recent list
+        {"wEnt=1&select_item=1&ent_name=Beta&ent_id=C1", "2"},   // the text is kept, not searched
+        {"wEnt=1&ent_new2=1", "-8 -6"},
+        {"wEnt=1&ent_new2=1&select_item=1&ent_name=hara", "-8"},
+        {"wEnt=1&ent_new2=1&select_item=1&ent_name='%25", "-8"},   // the quote is text
+        {"wEnt=1&ent_new2=1&select_item=1&ent_name=x'", ""},
+    };
+    for (const Case& c : cases) {
+        const BrowserAnswer answer = m_user.Get(c.query);
+        std::string numbers;
+        std::string last;
+        const std::string mark = "return sel_ent(";
+        for (size_t at = answer.body.find(mark); at != std::string::npos; at = answer.body.find(mark, at + 1)) {
+            const std::string number = answer.body.substr(at + mark.size(), answer.body.find(')', at) - at - mark.size());
+            if (number != last)
+                numbers += (numbers.empty() ? "" : " ") + number;
+            last = number;
+        }
+        EXPECT_EQ(numbers, c.numbers) << c.query << answer.body;
+    }
+}
+
 TEST_F(EntitiesRoad, AnUnknownOrForeignCodeGivesTheHomePage)
 {
     for (const char* code : {"999", "21"}) {
