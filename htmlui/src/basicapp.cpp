@@ -90,7 +90,9 @@ void CBasicApp::SetSideMenu(CMenuBlock* menu) { m_pSideMenu = menu; }
 void CBasicApp::OnCheckTopMenu() {}
 
 const char* CBasicApp::Name() {
-    std::string title = Session.Get("title");
+    // qvString2 hands a text that is no resource key back as it is: the title must outlive the call.
+    static std::string title;
+    title = Session.Get("title");
     if (title.empty()) title = DefaultTitle() ? DefaultTitle() : "";
     return qvString2(nullptr, title.c_str());
 }

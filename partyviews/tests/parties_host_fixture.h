@@ -1,0 +1,43 @@
+// The entity modules' host program (programs/parties_host.cpp) behind the request road: the criteria
+// templates copied into the installation, the first user signed in with every right of the customers,
+// suppliers and sales representatives areas, the modules' tables laid out.
+#pragma once
+
+#include "../../appshell/tests/road_fixture.h"
+
+#include "test_directory.h"
+#include "test_text.h"
+
+#include "users.h"
+
+#include <string>
+
+class PartiesHostTest : public RoadTest {
+protected:
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const char* name : {"ent_criteria.html", "supp_criteria.html", "srep_criteria.html", "prj_criteria.html"})
+            m_tree.WriteFile(std::string("www/includes/") + name,
+                             ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name));
+        SignIn(m_user);
+        ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
+        Sql("UPDATE sys_priv SET p_c_v='1', p_c_a='1', p_c_e='1', p_v_v='1', p_v_a='1', p_f_v='1', p_f_a='1' "
+            "WHERE rfi=1");
+    }
+    void TearDown() override { EXPECT_EQ(m_user.Faults(), ""); }
+
+    CgiBrowser Host()
+    {
+        CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/parties_host");
+        browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
+        return browser;
+    }
+    static bool Has(const BrowserAnswer& answer, const std::string& part)
+    {
+        return answer.body.find(part) != std::string::npos;
+    }
+
+    CgiBrowser m_user = Host();
+};
