@@ -115,6 +115,9 @@ protected:
     bool m_bSearchList = false;
     bool m_bClientExports = false;
     std::string m_rowLink;
+    // The rows are this list's own, which show the documents payment rows settle: a page reads
+    // them before its rows (a list drawing rows of its own clears it).
+    bool m_bRelatedCells = true;
 
     // The row's series into m_selSeries (unless it is that one already) and m_rowLink to its record.
     void LoadRowSeries();
@@ -138,6 +141,11 @@ private:
     // Reads a few header rows ahead of the current one and the documents the current and those
     // rows settle, in one statement, into m_related.
     void ReadRelatedAhead(const char* heads, const char* lines);
+    // Reads the documents the rows of a page settle before the rows are opened, in two statements
+    // on the header's connection: the record numbers of the page's first `limit` rows of `where`
+    // (the query's order), then the documents of those rows into m_related. A row it missed reads
+    // its own as above.
+    void ReadPageRelated(CMyDB& db, const std::string& where, unsigned long limit);
     void SelectButton();
     bool LookupEntity(const std::string& text);
     bool RunListingReport();

@@ -25,11 +25,11 @@
 // run from the period's first document to the page's last; printed and downloaded listings have no
 // pages and cover the whole period.
 //
-// The detail listings read the period in windows of whole days (OpenWindow), in the order of one
-// query over the period: a page's window holds the rows up to the page's end, and a printed or
-// downloaded listing reads window after window; the tax lines and, where the listing splits the
-// documents by nature, the lines of a window's documents are read with it. No connection is opened
-// per document.
+// The detail listings read the period in windows of rows (OpenWindow), in the order of one query
+// over the period (date, series, number, creation, record number): a page's window holds the rows
+// up to the page's end, and a printed or downloaded listing reads window after window. A window's
+// record numbers are read first, and its headers, its tax lines and, where the listing splits the
+// documents by nature, its lines are read by them. No connection is opened per document.
 //
 // Summary mode (never in a download): the cursor is ordered by series and one row is handed out per
 // series once the next series starts (and the last one at the end). The co-payment listing has no
@@ -139,9 +139,10 @@ protected:
     CDecimal m_natureTotals[3];                      // products, services, others (sales detail)
     std::string m_excludedSeries;
     std::vector<RelatedDocsStru> m_related;
-    // The rows a window of the query holds at least in a printed or downloaded detail listing, which
-    // reads the period window after window (a page's window holds the rows up to the page's end).
-    unsigned long m_printedWindowRows = 1000;
+    // The rows a window of the query holds at most (a page's first window holds the rows up to the
+    // page's end when they are fewer). A window's record numbers go into IN lists, which the server
+    // turns into temporary tables from 1,000 values on.
+    unsigned long m_printedWindowRows = 900;
 
 private:
     // A row of the report's table: a new colour band (acAlternate), the band of the row before
@@ -177,12 +178,14 @@ private:
     void SummaryTotalsLabel(const char* key);
     void ChargeSummary(unsigned code, const char* id, const char* column, CDecimal AccumArrayStruct::*charge);
 
-    // The query of the detail listings in windows of dates (CursorOpen): the selection without the
-    // window, the last date of the open window ("" for the last window) and the rows a window holds
-    // at least.
-    bool OpenWindow(const std::string& after);       // the window of the dates after `after` ("" all)
+    // The query of the detail listings in windows of rows (CursorOpen): the selection without the
+    // window, the rows a window holds, and where the next window starts (m_afterDate empty when the
+    // open window is the last): at that date, without the rows of it listed already (m_afterIds,
+    // their record numbers).
+    bool OpenWindow(bool first);                     // the first window, or the one after the open one
     std::string m_condition;
-    std::string m_windowEnd;
+    std::string m_afterDate;
+    std::string m_afterIds;
     unsigned long m_windowRows = 0;
     bool m_bWindowed = false;
     // The "TI" lines of the documents with several tax rates by document: those of the open window

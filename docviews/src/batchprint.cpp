@@ -62,6 +62,7 @@ CPrintingBrowser::CPrintingBrowser()
     m_kitRec = kit_stru{};
     m_validStt[0] = '\0';
     m_bProcess = GetCGILong("bprinting") == 2;
+    m_bRelatedCells = false;
     m_State.SetState(modeSearch);
 }
 

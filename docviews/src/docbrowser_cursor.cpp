@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -233,11 +234,37 @@ bool CDocBrowser::CursorOpen()
         // (The number and the entity filter the table's columns, outside this condition.)
         if (limit && !columnFilters) {
             const std::string bound = DateBound(db, condition.empty() ? "1=1" : condition, limit);
-            if (!bound.empty())
-                m_head.SetWhereClause((condition.empty() ? bound : "(" + condition + ") AND " + bound).c_str());
+            std::string where = condition.empty() ? "1=1" : condition;
+            if (!bound.empty()) {
+                where = condition.empty() ? bound : "(" + condition + ") AND " + bound;
+                m_head.SetWhereClause(where.c_str());
+            }
+            const Layout layout = CurrentLayout();
+            if (m_bRelatedCells && !layout.production && !layout.transfer && !webshop)
+                ReadPageRelated(db, where, limit);
         }
     }
     return m_head.RSOpen();
+}
+
+void CDocBrowser::ReadPageRelated(CMyDB& db, const std::string& where, unsigned long limit)
+{
+    m_related.clear();
+    if (!db.Open("SELECT rfi, dhd_typcod, dhd_org FROM %s WHERE %s ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT %lu",
+                 m_head.TableName(), where.c_str(), limit))
+        return;
+    std::vector<unsigned long> documents;
+    while (db.Fetch()) {
+        const char kind = db.GetColValue(2)[0];
+        if (std::atol(db.GetColValue(3)) == 0 && kind && std::strchr("PSIM", kind))
+            documents.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
+    }
+    db.Close();
+    const char letter = static_cast<char>(Frame.GetEntType());
+    const std::string heads = std::string("doc_") + letter + "_dhd";
+    const std::string lines = std::string("doc_") + letter + "_dit";
+    if (db.Error() || !GetRelatedDocItems(documents, m_related, db, heads.c_str(), lines.c_str()))
+        m_related.clear();
 }
 
 bool CDocBrowser::NextHeadRow()

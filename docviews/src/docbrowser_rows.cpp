@@ -143,7 +143,14 @@ void CDocBrowser::ConvertAndSign(bool byStatus)
         m_docRec.dhd_liq = -m_docRec.dhd_liq;
         m_docRec.dhd_dsc_f = -m_docRec.dhd_dsc_f;
     }
-    m_head.SetData(m_docRec);
+    if (m_bDownloading) {
+        m_head.SetData(m_docRec);   // a download writes the record's columns
+    } else {
+        // The page draws of the cursor's columns only these three changed here.
+        m_head.Set("dhd_tot", m_docRec.dhd_tot);
+        m_head.Set("dhd_liq", m_docRec.dhd_liq);
+        m_head.Set("dhd_dsc_f", m_docRec.dhd_dsc_f);
+    }
     totals.dhd_tot += m_docRec.dhd_tot;
     totals.dhd_liq += m_docRec.dhd_liq;
     totals.dhd_dsc_f += m_docRec.dhd_dsc_f;
@@ -153,17 +160,21 @@ void CDocBrowser::ConvertAndSign(bool byStatus)
 void CDocBrowser::LoadRowRecords()
 {
     const Layout layout = CurrentLayout();
-    m_entRec = ent_stru{};
-    m_kitRec = kit_stru{};
+    // Rows of one customer in a row read it once: m_entRec still holds it.
+    const bool kept = !layout.production && !layout.transfer && m_docRec.dhd_ent != 0 &&
+                      m_docRec.dhd_ent == m_loadedEntity;
+    if (!kept)
+        m_entRec = ent_stru{};
     if (layout.production) {
+        m_kitRec = kit_stru{};   // (only the production rows show it)
         if (m_article.RowLoad(m_docRec.dhd_ent))
             m_article.GetData(m_kitRec);
     } else if (!layout.transfer) {
-        const bool found = m_docRec.dhd_ent != 0 &&
-                           (m_docRec.dhd_ent == m_loadedEntity || m_entity.RowLoad(m_docRec.dhd_ent));
+        const bool found = kept || (m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent));
         m_loadedEntity = found ? m_docRec.dhd_ent : 0;
         if (found) {
-            m_entity.GetData(m_entRec);
+            if (!kept)
+                m_entity.GetData(m_entRec);
             if (m_docRec.dhd_bil_a != 0)
                 m_address.RowLoad(m_docRec.dhd_bil_a);
         } else if (m_docRec.dhd_ent_data[0]) {

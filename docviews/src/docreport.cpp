@@ -22,6 +22,7 @@
 #include "users.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -257,52 +258,83 @@ bool CDocReport::CursorOpen()
         condition += strfmt(" AND dhd_pos=%ld", static_cast<long>(m_nOperator));
     m_condition = condition;
 
-    // A detail listing is ordered by date first, so it can be read in windows of dates: the period
+    // A detail listing is ordered by date first, so it can be read in windows of rows: the period
     // in one query would have the database sort every document of it before the first row, and
     // reading a page's rows would still leave the rest of them to be read and dropped. A window
-    // holds at least the rows a page needs (a printed or downloaded listing reads window after
-    // window), and every document of its last date. Without dates there is no window (documents
-    // without a date come first).
+    // holds the rows a page needs (a printed or downloaded listing reads window after window), so
+    // nothing is read for the documents after the page. Without dates there is no window
+    // (documents without a date come first).
     m_bWindowed = !m_bSummary && (!m_dtFrom.IsEmpty() || !m_dtTo.IsEmpty());
     const unsigned pageEnd = m_State.GetRowFirst() + m_State.GetRowsPerPage();
     const bool paged = pageEnd != 0 && !CAppStatus::IsPrinting() && !m_bListAll;
-    m_windowRows = paged ? pageEnd : m_printedWindowRows;
-    return OpenWindow("");
+    m_windowRows = paged && pageEnd < m_printedWindowRows ? pageEnd : m_printedWindowRows;
+    return OpenWindow(true);
 }
 
-bool CDocReport::OpenWindow(const std::string& after)
+bool CDocReport::OpenWindow(bool first)
 {
     m_head.RSClose();
     CMyDB& db = *m_head.GetDatabase();
+    if (first) {
+        m_afterDate.clear();
+        m_afterIds.clear();
+    }
     std::string condition = m_condition;
-    if (!after.empty())
-        condition += " AND dhd_dt>'" + db.EscapeSQLString(after) + "'";
-    m_windowEnd.clear();
+    if (!m_afterDate.empty()) {
+        // After the last window: its last date without the rows of that date it held.
+        condition += " AND dhd_dt>='" + db.EscapeSQLString(m_afterDate) + "'";
+        if (!m_afterIds.empty())
+            condition += " AND rfi NOT IN (" + m_afterIds + ")";
+    }
+    std::string documents;
     if (m_bWindowed) {
+        // The date of the window's last row bounds the query, so the date index finds the window
+        // without the database sorting the whole period; then the window's rows in the listing's
+        // order, whose record numbers select its headers, lines and tax lines.
+        std::string bound;
         if (!db.Open("SELECT dhd_dt FROM %s WHERE %s ORDER BY dhd_dt LIMIT %lu,1", m_head.TableName(),
                      condition.c_str(), m_windowRows - 1))
             return false;
         if (db.Fetch())
-            m_windowEnd = db.GetColValue(1);
+            bound = " AND dhd_dt<='" + db.EscapeSQLString(db.GetColValue(1)) + "'";
         db.Close();
-        if (!m_windowEnd.empty())
-            condition += " AND dhd_dt<='" + db.EscapeSQLString(m_windowEnd) + "'";
+        if (!db.Open("SELECT rfi, dhd_dt FROM %s WHERE %s%s ORDER BY dhd_dt, dhd_ser, dhd_sqno, dt_created, rfi LIMIT %lu",
+                     m_head.TableName(), condition.c_str(), bound.c_str(), m_windowRows))
+            return false;
+        unsigned long rows = 0;
+        std::string lastDate = m_afterDate;
+        std::string lastIds = m_afterIds;
+        while (db.Fetch()) {
+            const std::string id = db.GetColValue(1);
+            if (lastDate != db.GetColValue(2)) {
+                lastDate = db.GetColValue(2);
+                lastIds.clear();
+            }
+            lastIds += (lastIds.empty() ? "" : ",") + id;
+            documents += (documents.empty() ? "" : ",") + id;
+            ++rows;
+        }
+        db.Close();
+        if (db.Error())
+            return false;
+        // A full window may have rows after it.
+        m_afterDate = rows == m_windowRows ? lastDate : "";
+        m_afterIds = rows == m_windowRows ? lastIds : "";
+        if (!documents.empty())
+            condition = "rfi IN (" + documents + ")";
     }
     // The tax lines of the window's documents with several rates, read together.
     m_windowTaxes.clear();
-    m_bWindowTaxes = m_bWindowed && m_bSalesTax &&
-                     ReadValueLines(strfmt("dvl_dhd IN (SELECT rfi FROM %s WHERE %s)", m_head.TableName(),
-                                           condition.c_str()));
+    m_bWindowTaxes = !documents.empty() && m_bSalesTax && ReadValueLines("dvl_dhd IN (" + documents + ")");
     // And the lines of the window's documents when the listing totals them by nature.
     m_windowLines.clear();
     m_windowLinesFor = 0;
-    m_bWindowLines = m_bWindowed && ((m_nReport == 11 && !m_bDownloading) || m_nReport == 21) &&
-                     ReadWindowLines(strfmt("dit_dhd IN (SELECT rfi FROM %s WHERE %s)", m_head.TableName(),
-                                            condition.c_str()));
+    m_bWindowLines = !documents.empty() && ((m_nReport == 11 && !m_bDownloading) || m_nReport == 21) &&
+                     ReadWindowLines("dit_dhd IN (" + documents + ")");
     if (!m_head.RSDeclare(__FILE__, __LINE__))
         return false;
     m_head.SetWhereClause(condition.c_str());
-    m_head.SetOrderBy(m_bSummary ? "dhd_ser" : "dhd_dt, dhd_ser, dhd_sqno, dt_created");
+    m_head.SetOrderBy(m_bSummary ? "dhd_ser" : "dhd_dt, dhd_ser, dhd_sqno, dt_created, rfi");
     return m_head.RSOpen();
 }
 
@@ -393,9 +425,11 @@ bool CDocReport::SelectCopayment()
 
 void CDocReport::LoadEntity()
 {
+    // Documents of one customer in a row read it once: m_entRec still holds it.
+    if (m_docRec.dhd_ent != 0 && m_docRec.dhd_ent == m_loadedEntity)
+        return;
     m_entRec = ent_stru{};
-    // Documents of one customer in a row read it once.
-    if (m_docRec.dhd_ent != 0 && (m_docRec.dhd_ent == m_loadedEntity || m_entity.RowLoad(m_docRec.dhd_ent))) {
+    if (m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent)) {
         m_loadedEntity = m_docRec.dhd_ent;
         m_entity.GetData(m_entRec);
         return;
@@ -415,9 +449,9 @@ bool CDocReport::CursorFetch(bool skip)
 {
     for (;;) {
         if (!m_head.RSFetch(skip)) {
-            // The window is read: the next one starts after its last date.
-            if (!m_windowEnd.empty()) {
-                if (!OpenWindow(m_windowEnd))
+            // The window is read: the next one starts after its last row.
+            if (!m_afterDate.empty()) {
+                if (!OpenWindow(false))
                     return false;
                 continue;
             }
@@ -550,8 +584,26 @@ bool CDocReport::ReadTaxLines(long document, std::vector<dvl_stru>& lines)
 
 bool CDocReport::ReadWindowLines(const std::string& documents)
 {
-    CDocItems items(nullptr, Frame.GetEntType());
-    return ReadByDocument(items, documents, "dit_dhd, dit_pos, rfi", &dit_stru::dit_dhd, m_windowLines);
+    // Only the columns the split by nature reads (TotalizeLinesByNature), as the line table's
+    // record takes them: a line record is large, and a window holds hundreds of lines.
+    CMyDB* db = GetDatabase();
+    if (!db || !db->Open("SELECT dit_dhd, dit_s_stt, dit_tliq, dit_tax, dit_s_taxinc, dit_s_lbl, dit_itm FROM doc_%c_dit "
+                         "WHERE %s ORDER BY dit_dhd, dit_pos, rfi",
+                         static_cast<char>(Frame.GetEntType()), documents.c_str()))
+        return false;
+    while (db->Fetch()) {
+        dit_stru line{};
+        line.dit_dhd = std::atol(db->GetColValue(1));
+        std::snprintf(line.dit_s_stt, sizeof line.dit_s_stt, "%s", db->GetColValue(2));
+        line.dit_tliq = CDecimal(db->GetColValue(3));
+        line.dit_tax = CDecimal(db->GetColValue(4));
+        std::snprintf(line.dit_s_taxinc, sizeof line.dit_s_taxinc, "%s", db->GetColValue(5));
+        std::snprintf(line.dit_s_lbl, sizeof line.dit_s_lbl, "%s", db->GetColValue(6));
+        line.dit_itm = std::atol(db->GetColValue(7));
+        m_windowLines[line.dit_dhd].push_back(line);
+    }
+    db->Close();
+    return !db->Error();
 }
 
 bool CDocReport::ReadValueLines(const std::string& documents)
