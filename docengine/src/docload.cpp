@@ -10,6 +10,7 @@
 #include "mydb.h"
 #include "privileges.h"
 #include "resources.h"
+#include "shortread.h"
 #include "sysconfig.h"
 
 #include <algorithm>
@@ -75,7 +76,10 @@ std::string DisplayDate(const char* y4md)
 }  // namespace
 
 // One run of LoadObject: the document, and the connection on which what its lines name is read (the
-// lines themselves come from the process-wide connection).
+// lines themselves come from the process-wide connection, read whole before any of them is taken).
+// What the lines name is read to the end before anything else runs, so it borrows the process-wide
+// connection when that is idle, as a short read does; a caller streaming rows there meanwhile has
+// the load read on a connection of its own.
 class CDocLoad {
 public:
     explicit CDocLoad(CKelmDoc& doc)
@@ -87,9 +91,9 @@ public:
           m_batchLabel(std::string(qvString2(nullptr, "_sBatch_No")) + ": "),
           m_descrLength(GetDescrLen())
     {
-        m_reasons.SetDatabase(m_nested);
-        m_article.SetDatabase(m_nested);
-        m_service.SetDatabase(m_nested);
+        m_reasons.SetDatabase(*m_nested);
+        m_article.SetDatabase(*m_nested);
+        m_service.SetDatabase(*m_nested);
     }
 
     bool Run(unsigned long id, const char* order);
@@ -115,7 +119,7 @@ private:
 
     CKelmDoc& m_doc;
     EntTypeEnum m_letter;
-    CMyDB m_nested;             // what the lines name
+    CShortRead m_nested;        // what the lines name
     CDocLineReason m_reasons;   // on m_nested
     CStockItem m_article;       // on m_nested
     CServiceFile m_service;     // on m_nested
@@ -303,12 +307,12 @@ bool CDocLoad::OverOrderOrConsignation(const std::vector<dit_stru>& lines)
     const char* items = m_doc.m_Items.TableName();
     const char* heads = m_doc.m_Head.TableName();
     for (const std::string& list : IdLists(referred)) {
-        if (!m_nested.Open("SELECT 1 FROM %s,%s WHERE %s.rfi IN (%s) AND %s.rfi=dit_dhd AND BINARY LEFT(dhd_typcod,1) "
-                           "IN ('N','O') LIMIT 1",
-                           items, heads, items, list.c_str(), heads))
+        if (!m_nested->Open("SELECT 1 FROM %s,%s WHERE %s.rfi IN (%s) AND %s.rfi=dit_dhd AND "
+                            "BINARY LEFT(dhd_typcod,1) IN ('N','O') LIMIT 1",
+                            items, heads, items, list.c_str(), heads))
             return false;
-        const bool found = m_nested.Fetch();
-        m_nested.Close();
+        const bool found = m_nested->Fetch();
+        m_nested->Close();
         if (found)
             return true;
     }
@@ -425,19 +429,19 @@ void CDocLoad::ExpandBilledDocument(dit_stru line)
         doc.m_Rows.push_back(line);
         AddText(line.dit_descr2);
     }
-    if (m_nested.Open("SELECT dhd_taxes, dhd_descr FROM %s WHERE rfi=%ld", doc.m_Head.TableName(), line.dit_itm)) {
-        if (m_nested.Fetch()) {
-            const CDecimal taxes(m_nested.GetColValue(1));
-            const std::string descr = m_nested.GetColValue(2);
+    if (m_nested->Open("SELECT dhd_taxes, dhd_descr FROM %s WHERE rfi=%ld", doc.m_Head.TableName(), line.dit_itm)) {
+        if (m_nested->Fetch()) {
+            const CDecimal taxes(m_nested->GetColValue(1));
+            const std::string descr = m_nested->GetColValue(2);
             AddText(descr);
             if (!gross)
                 doc.m_dReferredTaxes += taxes;
         }
-        m_nested.Close();
+        m_nested->Close();
     }
     std::vector<dit_stru> lines;
     CDocItems sourceLines(nullptr, m_letter);
-    sourceLines.SetDatabase(m_nested);
+    sourceLines.SetDatabase(*m_nested);
     if (sourceLines.RSDeclare("doc_lib", __LINE__)) {
         sourceLines.SetFilterN("dit_dhd", static_cast<unsigned long>(line.dit_itm));
         sourceLines.SetOrderBy("dit_pos,rfi");
@@ -499,17 +503,17 @@ void CDocLoad::AddSerialNumbers(const dit_stru& line)
 {
     const unsigned long moved =
         m_doc.ClassifiedInvoiceFromDelivery() ? static_cast<unsigned long>(line.dit_org) : line.rfi;
-    if (!m_nested.Open("SELECT ksn_id, ksm_sn, stk_sn_mov.rfi, stk_sn.ksn_kit, ksn_bc1, ksn_bc2, ksn_bc3, ksn_dt, "
-                       "ksn_dt2 FROM stk_sn_mov,stk_sn WHERE ksm_sn=stk_sn.rfi AND ksm_ety='%c' AND ksm_dit=%lu "
-                       "ORDER BY stk_sn_mov.rfi",
-                       static_cast<char>(m_letter), moved))
+    if (!m_nested->Open("SELECT ksn_id, ksm_sn, stk_sn_mov.rfi, stk_sn.ksn_kit, ksn_bc1, ksn_bc2, ksn_bc3, ksn_dt, "
+                        "ksn_dt2 FROM stk_sn_mov,stk_sn WHERE ksm_sn=stk_sn.rfi AND ksm_ety='%c' AND ksm_dit=%lu "
+                        "ORDER BY stk_sn_mov.rfi",
+                        static_cast<char>(m_letter), moved))
         return;
     const bool batch = line.dit_s_stt2[0] == '2';
     std::string text = batch ? m_batchLabel : m_serialLabel;
     bool pieceOnLine = false, anyPiece = false;
     auto add = [&](std::string piece) {
         if (batch)
-            piece += " " + DisplayDate(m_nested.GetColValue(8)) + " " + DisplayDate(m_nested.GetColValue(9));
+            piece += " " + DisplayDate(m_nested->GetColValue(8)) + " " + DisplayDate(m_nested->GetColValue(9));
         std::string separator = pieceOnLine ? ", " : "";
         if (!text.empty() && CharacterCount(text + separator + piece) > static_cast<size_t>(m_descrLength)) {
             AddText(text);
@@ -519,9 +523,9 @@ void CDocLoad::AddSerialNumbers(const dit_stru& line)
         text += separator + piece;
         pieceOnLine = anyPiece = true;
     };
-    while (m_nested.Fetch()) {
-        const std::string id = Trimmed(m_nested.GetColValue(1));
-        const std::string barCode = Trimmed(m_nested.GetColValue(5));
+    while (m_nested->Fetch()) {
+        const std::string id = Trimmed(m_nested->GetColValue(1));
+        const std::string barCode = Trimmed(m_nested->GetColValue(5));
         if (barCode.empty()) {
             add(id);
         } else {
@@ -529,7 +533,7 @@ void CDocLoad::AddSerialNumbers(const dit_stru& line)
             add("/" + id);
         }
     }
-    m_nested.Close();
+    m_nested->Close();
     if (anyPiece && !text.empty())
         AddText(text);
 }

@@ -37,6 +37,7 @@ private:
     bool NewLine(size_t index, bool storeSerialNumbers);
     bool LinesWithBufferedNumbers(std::set<unsigned long>& lines);
     bool StoredTaxLinesAreCurrent();
+    bool StoredCommentIsCurrent(const std::string& note);
     const char* Reason(unsigned long line) const;
     std::string OfDocument(const char* column) const
     {
@@ -217,13 +218,39 @@ bool CDocStore::LinesWithBufferedNumbers(std::set<unsigned long>& lines)
 bool CDocStore::Comment()
 {
     CDocComment& comment = m_doc.m_Comment;
+    const std::string note = m_doc.m_Head.GetStr("dhd_obs");
+    // A working copy stored again over the note it already has keeps it: every redraw of the edit
+    // page would otherwise delete (and insert) the same rows, each write a commit of its own.
+    if (m_doc.m_Head.IsTemporary() && StoredCommentIsCurrent(note))
+        return true;
     if (!comment.ExecDelete(OfDocument("dcm_dhd").c_str()))
         return false;
-    const std::string note = m_doc.m_Head.GetStr("dhd_obs");
     if (note.empty())
         return true;
     return comment.RowAdd() && comment.Set("dcm_dhd", m_doc.m_nRFI) && comment.Set("dcm_text", note.c_str()) &&
            comment.RowSave();
+}
+
+// The document's stored note rows, read on the connection they are written on, are what Comment
+// would write for the note: none for an empty note, else the one row a new note row gets.
+bool CDocStore::StoredCommentIsCurrent(const std::string& note)
+{
+    CDocComment& comment = m_doc.m_Comment;
+    CMyDB* db = comment.GetDatabase();
+    if (!db || !db->Open("SELECT dcm_pri, dcm_ser, dcm_dft, dcm_text FROM %s WHERE %s", comment.TableName(),
+                         OfDocument("dcm_dhd").c_str()))
+        return false;
+    size_t rows = 0;
+    bool same = true;
+    while (db->Fetch()) {
+        ++rows;
+        same = same && std::strcmp(db->GetColValue(1), "1") == 0 && std::strcmp(db->GetColValue(2), "0") == 0 &&
+               *db->GetColValue(3) == '\0' && note == db->GetColValue(4);
+    }
+    db->Close();
+    if (db->Error())
+        return false;
+    return note.empty() ? rows == 0 : rows == 1 && same;
 }
 
 bool CDocStore::TaxLines()

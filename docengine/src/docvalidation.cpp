@@ -16,6 +16,7 @@
 #include "params.h"
 #include "privileges.h"
 #include "resources.h"
+#include "shortread.h"
 #include "sysconfig.h"
 
 #include <algorithm>
@@ -315,10 +316,11 @@ void CDocValidation::TaxRates()
         return;
     PrepareDefaultTax();
     const COptions& rates = GetGlobalSalesTaxList();
-    // One connection for the run (opened on first use); lines mostly share a few rates.
-    CMyDB db;
+    // One connection for the run, the page's own when it is idle (each rate's row is read whole);
+    // lines mostly share a few rates.
+    CShortRead db;
     CTaxes taxes;
-    taxes.SetDatabase(db);
+    taxes.SetDatabase(*db);
     for (const dit_stru& line : m_doc.m_Rows) {
         if (Counted(line) && line.dit_qty.NotZero())
             TaxRateOfLine(line, rates, taxes);

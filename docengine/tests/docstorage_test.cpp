@@ -532,6 +532,41 @@ TEST_F(DocStorage, AWorkingCopyRewritesItsTaxLinesOnlyWhenTheyChange)
     EXPECT_EQ(Errors(), "");
 }
 
+// A working copy stored again writes its note only when the stored rows are not the one row of that
+// note (none for no note): an unchanged note keeps its row.
+TEST_F(DocStorage, AWorkingCopyRewritesItsNoteOnlyWhenItChanges)
+{
+    WorkDoc doc;
+    NewTemporary(doc);
+    doc.GetRows() = {Line("P00000", m_world.article, "A1", "Parafuso", "3", "10")};
+    ASSERT_TRUE(doc.StoreDoc(CKelmDoc::editTemporary, true)) << Errors();
+    const std::string notes = "SELECT CONCAT_WS(' ', dcm_pri, dcm_ser, dcm_text) FROM doc_c_dcm WHERE dcm_dhd=" +
+                              Id(doc.GetRFI()) + " ORDER BY rfi";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* stored;
+        bool sameRows;
+    } const cases[] = {
+        {"no note", [] {}, "", true},
+        {"a note", [&] { doc.Head().Set("dhd_obs", "Entregar de manha"); }, "1 0 Entregar de manha", false},
+        {"the same note", [] {}, "1 0 Entregar de manha", true},
+        {"another note", [&] { doc.Head().Set("dhd_obs", "Entregar de tarde"); }, "1 0 Entregar de tarde", false},
+        {"a second row stored",
+         [&] { Sql("INSERT INTO doc_c_dcm (dcm_dhd, dcm_pri, dcm_text) VALUES (" + Id(doc.GetRFI()) + ", 2, 'X')"); },
+         "1 0 Entregar de tarde", false},
+        {"no note left", [&] { doc.Head().Set("dhd_obs", ""); }, "", false},
+    };
+    for (const Case& c : cases) {
+        const std::string before = Rows("SELECT rfi FROM doc_c_dcm ORDER BY rfi");
+        c.change();
+        ASSERT_TRUE(doc.StoreDoc(CKelmDoc::editTemporary, true)) << c.what << Errors();
+        EXPECT_EQ(Rows(notes), c.stored) << c.what;
+        EXPECT_EQ(Rows("SELECT rfi FROM doc_c_dcm ORDER BY rfi") == before, c.sameRows) << c.what;
+    }
+    EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(DocStorage, ThePaymentListsTheDocumentsItSettles)
 {
     unsigned long first = Stored("Ic", "FT", "             12");

@@ -171,10 +171,19 @@ void CDocDetails::CleanTemporary()
 bool CDocDetails::SetDocTypeAndMode(unsigned long series)
 {
     m_Series = ser_stru{};
-    CDocumentSeries table;
-    if (!table.RowLoad(series))
-        return false;
-    table.GetData(m_Series);
+    // The document reads its series once a request: when that is the series asked for, its row
+    // serves here too.
+    if (series != 0)
+        m_Doc.InitSeries(0, series, nullptr);
+    CDocumentSeries& own = m_Doc.SeriesTable();
+    if (series != 0 && own.GetInt("rfi") == static_cast<long>(series)) {
+        own.GetData(m_Series);
+    } else {
+        CDocumentSeries table;
+        if (!table.RowLoad(series))
+            return false;
+        table.GetData(m_Series);
+    }
     m_State.SetStateByNameN("ser_rfi", m_Series.rfi);
     m_Doc.InitSeries(0, m_Series.rfi, nullptr);
     if (m_Doc.HeadTable().GetInt("dhd_org") == 0 && !m_Doc.IsLoaded())

@@ -7,6 +7,7 @@
 #include "sysconfig.h"
 #include "utilities.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -39,11 +40,23 @@ void Write(const char* text, size_t length) {
         std::fwrite(text, 1, length, file);
 }
 
-// printf into at most 32,768 characters.
+// printf into at most 32,768 characters. Most texts are short: a buffer on the stack takes them, and
+// only a longer one is formatted again into a buffer of its length.
 std::string FormatLimited(const char* format, va_list args) {
-    std::vector<char> text(kFormatMax + 1);
-    int n = std::vsnprintf(text.data(), text.size(), format ? format : "", args);
-    return n < 0 ? std::string() : std::string(text.data());
+    char shortText[1024];
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(shortText, sizeof shortText, format ? format : "", args);
+    std::string text;
+    if (n >= 0 && static_cast<size_t>(n) < sizeof shortText) {
+        text = shortText;
+    } else if (n >= 0) {
+        std::vector<char> longText(std::min(static_cast<size_t>(n), static_cast<size_t>(kFormatMax)) + 1);
+        if (std::vsnprintf(longText.data(), longText.size(), format ? format : "", again) >= 0)
+            text = longText.data();
+    }
+    va_end(again);
+    return text;
 }
 
 void WriteEscaped(const char* text) {

@@ -3,6 +3,7 @@
 #include "char_kinds.h"
 
 #include <cctype>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -88,17 +89,30 @@ void FormatDecimal(double value, int n, char* out, size_t size) {
         std::snprintf(out, size, "%.*e", n, value);
         return;
     }
+    // The six-decimal text as printf's "%.6f" writes it (the same exact digits, from the charconv
+    // conversion, several times cheaper: a page formats thousands of values), after a spare
+    // leading zero for a carry.
     char fixed[48];
-    std::snprintf(fixed, sizeof fixed, "%017.6f", value);
+    const std::to_chars_result converted = std::to_chars(fixed, fixed + sizeof fixed - 1, value,
+                                                         std::chars_format::fixed, 6);
+    if (converted.ec == std::errc())
+        *converted.ptr = '\0';
+    else
+        std::snprintf(fixed, sizeof fixed, "%.6f", value);
     bool negative = fixed[0] == '-';
 
     char work[sizeof fixed + 1];
     work[0] = '0';
-    CopyText(fixed + (negative ? 1 : 0), work + 1, sizeof work - 1);
+    std::strcpy(work + 1, fixed + (negative ? 1 : 0));
     RoundDigits(work, n);
 
     const char* start = work;
     while (start[0] == '0' && start[1] != '.' && start[1] != '\0') ++start;
     bool nonZero = std::strpbrk(start, "123456789") != nullptr;
-    std::snprintf(out, size, "%s%s", negative && nonZero ? "-" : "", start);
+    if (size == 0) return;
+    // As snprintf would: cut to the buffer, always terminated.
+    size_t length = 0;
+    if (negative && nonZero && size > 1) out[length++] = '-';
+    for (; *start && length + 1 < size; ++start) out[length++] = *start;
+    out[length] = '\0';
 }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,30 @@ TEST(DecimalText, RoundsHalfAwayFromZeroOnTheSixDecimalText) {
     for (const TextCase& c : cases) {
         CDecimal d(c.value, 6);
         EXPECT_STREQ(d.ToString(c.decimals), c.text) << c.value << " at " << c.decimals;
+    }
+}
+
+// The six-decimal text has printf's exact digits for every value with a fixed-point text: halves of
+// the last place (binary fractions) round to even as printf rounds them, large and tiny values alike.
+TEST(DecimalText, SixDecimalTextHasPrintfsDigits) {
+    std::vector<double> values = {0.0000005, 0.0000015, 1e-7, 0.1, 0.3, 2.675, 1.0000005, 123456.7890125,
+                                  4503599627370495.5, 9007199254740993.0, 9.999e22,
+                                  -0.0000004, -1e22, 0.49999999999999994};
+    for (int k = 1; k < 4096; k += 7)
+        for (int shift : {7, 8, 10, 13, 20})
+            values.push_back(std::ldexp(k, -shift) + k);   // ties and near-ties at the sixth decimal
+    unsigned seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double mantissa = static_cast<double>(seed % 1000003) / 1000003.0;
+        values.push_back((i % 2 ? -1 : 1) * std::ldexp(mantissa, static_cast<int>(seed % 90) - 30));
+    }
+    for (double value : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.6f", value);
+        const std::string text = CDecimal(value).ToString(6);
+        const bool zero = std::strpbrk(expected, "123456789") == nullptr;
+        EXPECT_EQ(text, zero && expected[0] == '-' ? expected + 1 : expected) << value;
     }
 }
 

@@ -37,9 +37,15 @@ bool IsOptionKind(ftType kind)
     return kind == ftLabel || kind == ftMultiSelect || kind == ftDropDown || kind == ftRadio;
 }
 
+// As snprintf's "%s" would, without its cost: cut to the buffer, always terminated.
 void CopyCut(char* target, size_t size, const char* text)
 {
-    snprintf(target, size, "%s", OrEmpty(text));
+    if (size == 0)
+        return;
+    const char* from = OrEmpty(text);
+    const size_t length = strnlen(from, size - 1);
+    std::memcpy(target, from, length);
+    target[length] = '\0';
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "sysconfig.h"
 #include "utilities.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -211,17 +212,12 @@ const char* CCol::GetString()
         break;
     case fdtBigInt:
         // All 64 bits: a big integer must read back as it was stored.
-        snprintf(number, sizeof number, "%lld", static_cast<long long>(*static_cast<int64_t*>(m_pBuffer)));
-        m_sWork = number;
+        m_sWork.assign(number, std::to_chars(number, number + sizeof number, *static_cast<int64_t*>(m_pBuffer)).ptr);
         break;
     case fdtLong:
     case fdtRfi:
-        snprintf(number, sizeof number, "%ld", static_cast<long>(*static_cast<int32_t*>(m_pBuffer)));
-        m_sWork = number;
-        break;
     case fdtShort:
-        snprintf(number, sizeof number, "%d", *static_cast<int32_t*>(m_pBuffer));
-        m_sWork = number;
+        m_sWork.assign(number, std::to_chars(number, number + sizeof number, *static_cast<int32_t*>(m_pBuffer)).ptr);
         break;
     case fdtMoney:
     case fdtUnitPrice:
