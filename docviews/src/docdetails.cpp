@@ -171,10 +171,18 @@ void CDocDetails::CleanTemporary()
 bool CDocDetails::SetDocTypeAndMode(unsigned long series)
 {
     m_Series = ser_stru{};
-    CDocumentSeries table;
-    if (!table.RowLoad(series))
-        return false;
-    table.GetData(m_Series);
+    // A document that holds no series yet reads the row into its own series table, once; one that
+    // holds one keeps it, and the row asked for is read apart.
+    CDocumentSeries& own = m_Doc.SeriesTable();
+    if (own.GetInt("rfi") == 0 && m_Doc.InitSeries(0, series, nullptr) &&
+        static_cast<unsigned long>(own.GetInt("rfi")) == series) {
+        own.GetData(m_Series);
+    } else {
+        CDocumentSeries table;
+        if (!table.RowLoad(series))
+            return false;
+        table.GetData(m_Series);
+    }
     m_State.SetStateByNameN("ser_rfi", m_Series.rfi);
     m_Doc.InitSeries(0, m_Series.rfi, nullptr);
     if (m_Doc.HeadTable().GetInt("dhd_org") == 0 && !m_Doc.IsLoaded())
