@@ -145,6 +145,16 @@ void KeepRequestValues(bool diagnostics)
     ExportIfSet(Session, "call");
 }
 
+// Draws the answer page's action number for the current session; false (the user told) when the
+// database cannot give one.
+bool PageActionDrawn()
+{
+    if (DrawPageActionID() != 0)
+        return true;
+    TellUser("%s: %s", qvString2(nullptr, "_sThe_database_is_not_valid"), GetDatabaseName());
+    return false;
+}
+
 bool PopupRequested()
 {
     for (const char* picker : kPopupPickers)
@@ -309,12 +319,11 @@ void ProcessCGIRequest()
     if (GetCGILong("print") != 0) {
         CAppStatus::SetPrinting(true);
     } else if (available) {
-        // The answer page's action number needs a session: this request's, or a new one.
+        // The answer page's action number needs a session: this request's, or a new one. A pop-up's
+        // page may belong to a clone of the session made further on: its number is drawn there.
         Session.GetSID();
-        if (DrawPageActionID() == 0) {
-            TellUser("%s: %s", qvString2(nullptr, "_sThe_database_is_not_valid"), GetDatabaseName());
+        if (!PopupRequested() && !PageActionDrawn())
             return;
-        }
     }
 
     if (!AjaxRunning() && !HandOverDecided(app, available, companyLoaded, stored))
@@ -347,8 +356,11 @@ void ProcessCGIRequest()
 
     KeepRequestValues(diagnostics);
     bool popup = PopupRequested();
-    if (popup)
+    if (popup) {
         app.SetPopup();
+        if (GetCGILong("print") == 0 && available && !PageActionDrawn())
+            return;
+    }
     if (!ConfigurationChecked(app, popup))
         return;
     if (!IsAdministrationProgram() && !WaitForUpgrade())

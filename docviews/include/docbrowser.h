@@ -85,6 +85,7 @@ protected:
     CMyDateTime m_dtFrom{0u};
     CMyDateTime m_dtTo{0u};
     ser_stru m_selSeries{};
+    ser_stru m_rowSeries{};   // the series LoadRowSeries read last: lists that start over read it once
     CMyDB m_dbHead;
     CMyDB m_dbSeries;
     CMyDB m_dbRows;
@@ -121,6 +122,9 @@ protected:
 
     // The row's series into m_selSeries (unless it is that one already) and m_rowLink to its record.
     void LoadRowSeries();
+    // m_seriesTable set to read on the page's connection while that is idle (a series is one row read
+    // to the end), else on the list's own (m_dbSeries), which then connects only when it must.
+    CDocumentSeries& IdleSeriesTable();
 
 private:
     // The layout flags of the rows, worked out from the module and the state at each call.

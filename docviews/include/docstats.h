@@ -59,6 +59,8 @@ private:
     bool m_bDashboard;                        // counts and ages omitted
     std::string m_module;                     // kept for the callers; not read here
     EntTypeEnum m_entType;
+    int m_ageLimits[4] = {};                  // ent_debt_ages as the panel's first aged figure read it
+    bool m_bAgesRead = false;
 };
 
 // Turns the CGI `entry` (kept in the session) into the session's statistics query when it names a

@@ -19,6 +19,7 @@
 #include "cgi_output.h"
 #include "resources.h"
 #include "session.h"
+#include "shortread.h"
 #include "sysconfig.h"
 #include "users.h"
 
@@ -185,15 +186,31 @@ void CDocBrowser::LoadRowRecords()
     LoadRowSeries();
 }
 
+CDocumentSeries& CDocBrowser::IdleSeriesTable()
+{
+    CMyDB* page = GetDatabase();
+    if (page && IsIdleCompanyConnection(*page))
+        m_seriesTable.SetDatabase(*page);
+    else
+        m_seriesTable.SetDatabase(m_dbSeries);
+    return m_seriesTable;
+}
+
 void CDocBrowser::LoadRowSeries()
 {
     if (!m_selSeries.rfi || std::strcmp(m_selSeries.ser_id, m_docRec.dhd_ser) != 0) {
-        CMyDB& db = *m_seriesTable.GetDatabase();
-        const std::string where = "ser_id='" + db.EscapeSQLString(m_docRec.dhd_ser) + "' AND ser_lang='" +
-                                  db.EscapeSQLString(GetDocLangID()) + "' AND ser_ent='" +
-                                  static_cast<char>(Frame.GetEntType()) + "'";
-        if (m_seriesTable.RowLoad(where.c_str()))
-            m_seriesTable.GetData(m_selSeries);
+        if (m_rowSeries.rfi && std::strcmp(m_rowSeries.ser_id, m_docRec.dhd_ser) == 0) {
+            m_selSeries = m_rowSeries;
+        } else {
+            CMyDB& db = *IdleSeriesTable().GetDatabase();
+            const std::string where = "ser_id='" + db.EscapeSQLString(m_docRec.dhd_ser) + "' AND ser_lang='" +
+                                      db.EscapeSQLString(GetDocLangID()) + "' AND ser_ent='" +
+                                      static_cast<char>(Frame.GetEntType()) + "'";
+            if (m_seriesTable.RowLoad(where.c_str())) {
+                m_seriesTable.GetData(m_selSeries);
+                m_rowSeries = m_selSeries;
+            }
+        }
     }
     m_rowLink = strfmt("href=\"%s\"", BuildQueryLine("DDet:stt=%d&amp;DDet:rfi=%ld&amp;lDocument=%ld", 110,
                                                      static_cast<long>(m_docRec.rfi), static_cast<long>(m_selSeries.rfi)));

@@ -105,7 +105,7 @@ bool CRelatedDocSearch::SelectItem()
     m_bShipping = std::atol(ExportIfSet(Session, "dhd_f_2")) != 0;
     m_target = static_cast<unsigned long>(GetCGILong("target"));
     m_State.SetState(modeSelect);
-    ChoosePickerSeries(m_seriesTable, m_selSeries, m_target);
+    ChoosePickerSeries(IdleSeriesTable(), m_selSeries, m_target);
     m_bPayment = In(TargetLetter(), "LP");
     m_bMultiSelect = m_entityFilter != 0 && !m_bPick;
     SetListAll(true);
@@ -229,7 +229,7 @@ void CRelatedDocSearch::ListItem()
     period.RenderForm();
     DrawControl("_sUpdate");
     cgiouts("<span style=\"float:right\">");
-    CMyDB* db = m_seriesTable.GetDatabase();
+    CMyDB* db = IdleSeriesTable().GetDatabase();
     unsigned k = 0;
     for (const OptionEntry* entry : m_origins.GetSeries().m_Values) {
         const std::string where = "ser_id='" + db->EscapeSQLString(entry->first) + "' AND ser_ent='" + entity +

@@ -9,6 +9,7 @@
 #include "kelm_types.h"
 #include "mydb.h"
 #include "resources.h"
+#include "shortread.h"
 
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,9 @@
 namespace {
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
+
+// A value escaped for a short read (a borrowed connection's escape buffer is its owner's).
+std::string Escaped(const std::string& text) { return EscapeSQLWithoutConnection(text.data(), text.size()); }
 
 }  // namespace
 
@@ -36,10 +40,11 @@ bool CRelatedSeries::Initialize(EntTypeEnum entity)
         return false;
     }
     m_series.clear();
-    CMyDB db;
+    CShortRead read;   // the page's idle connection, when it has one
+    CMyDB& db = *read;
     std::string letters;
     for (const OptionEntry* type : m_validTypes.m_Values)
-        letters += (letters.empty() ? "ser_doc='" : " OR ser_doc='") + db.EscapeSQLString(type->first) + "'";
+        letters += (letters.empty() ? "ser_doc='" : " OR ser_doc='") + Escaped(type->first) + "'";
     if (db.Open("SELECT ser_id, ser_title, ser_c_mnu_u FROM doc_series WHERE ser_ent='%c' AND (%s) "
                 "ORDER BY ser_title,ser_id",
                 static_cast<char>(entity), letters.c_str())) {
@@ -58,11 +63,13 @@ bool CRelatedSeries::Belongs(const char* seriesId, char typeLetter, const char* 
         return true;
     if (!m_bParamsRead) {
         m_bParamsRead = true;
-        CMyDB db;
+        // Read while the picker's documents stream on their own connection: the page's own is idle.
+        CShortRead read;
+        CMyDB& db = *read;
         std::vector<std::pair<std::string, unsigned long>> allowed;
         // The underscores of LIKE match the "_" and "-" of the names.
         if (db.Open("SELECT par_name, par_value FROM sys_params WHERE par_name LIKE '%s_%c%c_%%'",
-                    db.EscapeSQLString(prefix ? prefix : "").c_str(), typeLetter, static_cast<char>(m_entType))) {
+                    Escaped(prefix ? prefix : "").c_str(), typeLetter, static_cast<char>(m_entType))) {
             bool any = false;
             while (db.Fetch()) {
                 any = true;

@@ -187,8 +187,12 @@ static void DebtAgeLimits(int limits[4])
 
 void CDocStats::Receivable(const SDAParams& figure, bool byDueDate)
 {
-    int limits[4];
-    DebtAgeLimits(limits);
+    // The panel's two aged figures share the limits: the table is read once.
+    if (!m_bAgesRead) {
+        DebtAgeLimits(m_ageLimits);
+        m_bAgesRead = true;
+    }
+    const int* limits = m_ageLimits;
     const uint32_t today = CMyDateTime::Today();
     SDAValues periods[4];
     periods[0].dateFrom = today - limits[0];

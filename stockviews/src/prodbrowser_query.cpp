@@ -13,6 +13,7 @@
 #include "params.h"
 #include "resources.h"
 #include "session.h"
+#include "shortread.h"
 #include "sysconfig.h"
 #include "users.h"
 
@@ -253,18 +254,20 @@ bool CProdBrowser::LoadPriceLists()
     if (own != 0)
         query += " WHERE rfi=" + std::to_string(own);
     query += " ORDER BY kpl_s_dft DESC, kpl_id";
-    if (!m_db2.Open("%s", query.c_str()))
+    // A short read while the articles stream on their table's connection: the page's own is idle.
+    CShortRead db;
+    if (!db->Open("%s", query.c_str()))
         return false;
-    while (m_db2.Fetch()) {
+    while (db->Fetch()) {
         std::string value;
-        m_db2.GetCol(1, value);
+        db->GetCol(1, value);
         m_asListIDs.push_back(value);
-        m_db2.GetCol(2, value);
+        db->GetCol(2, value);
         m_asListRFIs.push_back(value);
-        m_db2.GetCol(3, value);
+        db->GetCol(3, value);
         m_asListCurrencies.push_back(value);
     }
-    m_db2.Close();
+    db->Close();
     return true;
 }
 
