@@ -4,6 +4,7 @@
 #include "cgi_browser.h"
 #include "engine_fixture.h"
 #include "test_cgi.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,7 @@ namespace {
 // The text of an answer's fragment without its markup, blanks squeezed.
 std::string Plain(const std::string& html)
 {
-    std::string text;
-    bool tag = false;
-    for (char c : html) {
-        if (c == '<')
-            tag = true;
-        else if (c == '>')
-            tag = false;
-        else if (!tag)
-            text += c;
-    }
+    std::string text = WithoutTags(html);
     std::string squeezed;
     for (size_t at = 0; at < text.size(); ++at) {
         if (text.compare(at, 6, "&nbsp;") == 0) {
