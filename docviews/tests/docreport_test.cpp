@@ -11,6 +11,7 @@
 #include "appstatus.h"
 #include "params.h"
 #include "session.h"
+#include "test_text.h"
 
 #include <algorithm>
 #include <map>
@@ -120,16 +121,7 @@ protected:
         for (size_t at = row.find("<td"); at != std::string::npos; at = row.find("<td", at + 1)) {
             const size_t open = row.find('>', at) + 1;
             const size_t close = row.find("</td>", open);
-            std::string text;
-            bool tag = false;
-            for (char c : row.substr(open, close - open)) {
-                if (c == '<')
-                    tag = true;
-                else if (c == '>')
-                    tag = false;
-                else if (!tag)
-                    text += c;
-            }
+            std::string text = WithoutTags(row.substr(open, close - open));
             while (!text.empty() && text.back() == ' ')
                 text.pop_back();
             cells.push_back(text.substr(std::min(text.find_first_not_of(' '), text.size())));
