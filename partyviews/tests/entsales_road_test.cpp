@@ -439,6 +439,7 @@ TEST_F(EntSalesRoad, EachReportGivesItsPagePdfAndDownload)
         SCOPED_TRACE(std::string(c.area) + " " + c.code);
         const BrowserAnswer page = Report(c.area, c.code, {{"bysummary", "abc"}});
         EXPECT_NE(Table(page.body), "(no table)") << page.body;
+        EXPECT_EQ(Has(page.body, "Worksheet/CSV"), c.download);
         const BrowserAnswer pdf = m_user.Get("print=1&pdf=1");
         ASSERT_NE(pdf.Header("Content-Type").find("application/pdf"), std::string::npos) << pdf.headers;
         EXPECT_TRUE(Has(PdfText(pdf.body), std::string(c.area) == "F" ? "Rita" : "Alpha"));
