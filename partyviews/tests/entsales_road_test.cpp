@@ -69,20 +69,10 @@ protected:
     BrowserAnswer Report(const std::string& area, const std::string& code, const Fields& criteria = {})
     {
         m_user.Get("home=1&area=" + area);
-        Fields fields = {{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code},  {"match_id", ""},
-                         {"match_name", ""},  {"match_pl", ""}, {"class_sel", "*"}, {"geo_sel", "*"},
-                         {"srep_sel", "0"},   {"dt1", "2025-01-01"}, {"dt2", "2025-12-31"}};
-        for (const auto& criterion : criteria) {
-            bool replaced = false;
-            for (auto& field : fields)
-                if (field.first == criterion.first) {
-                    field.second = criterion.second;
-                    replaced = true;
-                }
-            if (!replaced)
-                fields.push_back(criterion);
-        }
-        return m_user.Post(fields);
+        return m_user.Post(Merged({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code},  {"match_id", ""},
+                                   {"match_name", ""},  {"match_pl", ""}, {"class_sel", "*"}, {"geo_sel", "*"},
+                                   {"srep_sel", "0"},   {"dt1", "2025-01-01"}, {"dt2", "2025-12-31"}},
+                                  criteria));
     }
 
     // The rows of the report's table "iLst", one per line, their cells (and the cells of a nested
@@ -143,19 +133,7 @@ protected:
         return "(absent)";
     }
     static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-    // The lines of a download, and the fields of one line (each field is followed by ";").
-    static std::vector<std::string> Lines(const std::string& csv)
-    {
-        std::vector<std::string> lines;
-        for (size_t at = 0; at < csv.size();) {
-            const size_t end = csv.find("\r\n", at);
-            if (end == std::string::npos)
-                break;
-            lines.push_back(csv.substr(at, end - at));
-            at = end + 2;
-        }
-        return lines;
-    }
+    // The fields of a line of a download (each field is followed by ";").
     static std::vector<std::string> FieldsOf(const std::string& line)
     {
         std::vector<std::string> fields;
@@ -291,7 +269,7 @@ TEST_F(EntSalesRoad, TheSalesDownloadKeepsItsTotalInTheAmountColumn)
         if (*c.summary)
             criteria.push_back({"bysummary", "1"});
         Report("C", c.code, criteria);
-        const std::vector<std::string> lines = Lines(m_user.Get("print=1&download=1").body);
+        const std::vector<std::string> lines = DownloadLines(m_user.Get("print=1&download=1").body);
         ASSERT_EQ(lines.size(), c.lines);
         const size_t width = FieldsOf(lines.front()).size();
         for (const std::string& line : lines)
@@ -330,7 +308,7 @@ TEST_F(EntSalesRoad, CommissionsArePaidFromTheMinimumSalesAndTheChiefsShareFromH
     EXPECT_EQ(Line(table, "Total"), "Total|50.00|0.20|2.00") << table;
 
     // The download: every movement with its commissions, no totals and no minimum.
-    const std::vector<std::string> lines = Lines(m_user.Get("print=1&download=1").body);
+    const std::vector<std::string> lines = DownloadLines(m_user.Get("print=1&download=1").body);
     ASSERT_EQ(lines.size(), 4u);
     const std::vector<std::string> head = FieldsOf(lines[0]);
     for (const std::string& line : lines)
@@ -400,7 +378,7 @@ TEST_F(EntSalesRoad, TheMonthlySeriesShowsEachEntitysTotalThenItsArticles)
 
     // The export writes the article lines; a customer with one article has no line of its total.
     Report("C", "321");
-    const std::vector<std::string> lines = Lines(m_user.Get("print=1&download=1").body);
+    const std::vector<std::string> lines = DownloadLines(m_user.Get("print=1&download=1").body);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(FieldsOf(lines[1])[2] + FieldsOf(lines[2])[2] + FieldsOf(lines[3])[2] + FieldsOf(lines[4])[0],
               "A1A2A1Others");
@@ -409,7 +387,7 @@ TEST_F(EntSalesRoad, TheMonthlySeriesShowsEachEntitysTotalThenItsArticles)
     // Margins stay amounts when units are asked for; one year in summary is one line a customer.
     const std::string margins = Table(Report("C", "51", {{"byqty", "1"}, {"bysummary", "1"}}).body);
     EXPECT_EQ(Line(margins, "C2"), "C2|Beta &lt;b&gt;|2025" + Months({{3, "18.00"}}, "18.00")) << margins;
-    const std::vector<std::string> summary = Lines(m_user.Get("print=1&download=1").body);
+    const std::vector<std::string> summary = DownloadLines(m_user.Get("print=1&download=1").body);
     ASSERT_EQ(summary.size(), 5u);
     EXPECT_EQ(FieldsOf(summary[2])[0] + "|" + FieldsOf(summary[2])[2], "C2|");
 
