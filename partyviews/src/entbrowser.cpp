@@ -1,6 +1,7 @@
 // The dispatcher of an entity module: which screen a request shows, and which report runs.
 #include "entbrowser.h"
 #include "entreports.h"
+#include "entsalesreports.h"
 
 #include "screenkit.h"
 #include "templates.h"
@@ -243,6 +244,9 @@ bool CEntBrowser::EntityReports()
         TrackError(errInvalidInput, "%s", Text("_sAccess_Denied"));
         return false;
     }
+    bool shown = false;
+    if (entry && RunEntitySalesReport(m_nReport, m_sTitle, shown))
+        return shown;
     if (!entry || ServedElsewhere(m_nReport)) {
         TrackError(errProgram, "%s", Text("_sFeature_under_development"));
         return false;

@@ -191,6 +191,8 @@ void CEntBrowser::DrawCommands(modeType mode)
                 toolbar.AddMenuItem("_aWorksheet/CSV", BuildQueryLine("print=1&download=1"), "down.png");
                 toolbar.AddMenuItem("_aExport", BuildQueryLine("print=1&download=1&expcsv=1"), "export.png");
             }
+            if (mode == modeReport && (m_nReport == 33 || m_nReport == 51 || m_nReport == 53 || m_nReport == 321))
+                toolbar.AddMenuItem("_aWorksheet/CSV", BuildQueryLine("print=1&download=1"), "down.png");
         }
     }
     toolbar.RenderToolbar();

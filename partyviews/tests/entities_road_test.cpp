@@ -51,20 +51,10 @@ protected:
     // The post of the criteria form: every field as the form posts it, `criteria` replacing some.
     BrowserAnswer Report(CgiBrowser& browser, const std::string& code, const Fields& criteria = {})
     {
-        Fields fields = {{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code},   {"match_id", ""},
-                         {"match_name", ""},  {"match_pl", ""}, {"class_sel", "*"}, {"geo_sel", "*"},
-                         {"srep_sel", "0"},   {"ent_label", ""}};
-        for (const auto& criterion : criteria) {
-            bool replaced = false;
-            for (auto& field : fields)
-                if (field.first == criterion.first) {
-                    field.second = criterion.second;
-                    replaced = true;
-                }
-            if (!replaced)
-                fields.push_back(criterion);
-        }
-        return browser.Post(fields);
+        return browser.Post(Merged({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code},   {"match_id", ""},
+                                    {"match_name", ""},  {"match_pl", ""}, {"class_sel", "*"}, {"geo_sel", "*"},
+                                    {"srep_sel", "0"},   {"ent_label", ""}},
+                                   criteria));
     }
     BrowserAnswer Report(const std::string& code, const Fields& criteria = {}) { return Report(m_user, code, criteria); }
     BrowserAnswer Search(const std::string& text) { return m_user.Post({{"aSearch", "Search"}, {"lSearch_for", text}}); }

@@ -34,6 +34,21 @@ protected:
         browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
         return browser;
     }
+    // The fields of a form's post, `changes` replacing the fields of their names or added.
+    static FormFields Merged(FormFields fields, const FormFields& changes)
+    {
+        for (const auto& change : changes) {
+            bool replaced = false;
+            for (auto& field : fields)
+                if (field.first == change.first) {
+                    field.second = change.second;
+                    replaced = true;
+                }
+            if (!replaced)
+                fields.push_back(change);
+        }
+        return fields;
+    }
     static bool Has(const BrowserAnswer& answer, const std::string& part)
     {
         return answer.body.find(part) != std::string::npos;

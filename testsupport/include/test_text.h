@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Every listed error, each followed by the separator.
 inline std::string ErrorText(const char* separator = "\n")
@@ -54,4 +55,18 @@ inline std::string WithoutTags(const std::string& html)
             text += c;
     }
     return text;
+}
+
+// The lines of a download whose lines end with "\r\n" (a last line without its end is left out).
+inline std::vector<std::string> DownloadLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        if (end == std::string::npos)
+            break;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
 }

@@ -16,11 +16,15 @@
 #include "basicapp.h"
 
 #include "addresses.h"
+#include "articles.h"
 #include "currencies.h"
 #include "discounts.h"
 #include "dochead.h"
+#include "docitems.h"
+#include "doctypes.h"
 #include "entities.h"
 #include "recattributes.h"
+#include "stockmoves.h"
 #include "systables.h"
 #include "systables2.h"
 
@@ -56,6 +60,13 @@ void LayOutTables()
         tables.push_back(std::make_unique<CDscGrp>(nullptr, letter));
     }
     tables.push_back(std::make_unique<CDocHead>(nullptr, etCustomer));
+    // The sales reports: the moves, their articles, document lines and heads, the sales series.
+    tables.push_back(std::make_unique<CStockMove>());
+    tables.push_back(std::make_unique<CStockItem>());
+    tables.push_back(std::make_unique<CDocumentSeries>());
+    tables.push_back(std::make_unique<CDocHead>(nullptr, etSupplier));
+    for (EntTypeEnum letter : {etCustomer, etSupplier})
+        tables.push_back(std::make_unique<CDocItems>(nullptr, letter));
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();

@@ -1,0 +1,131 @@
+#pragma once
+// The sales listings of the entity modules over the stock movements (stk_mov) of a period, by
+// kmv_dt_inv:
+//
+//   CEntSalesListing         codes 33 (sales or purchases: price and discount) and 53 (margins: net
+//                            price, unit cost, margin %) of customers and suppliers; one block per
+//                            entity with movements, then, when no criterion narrowed the entities,
+//                            the movements without entity ("_sOthers")
+//   CEntSalesListingExport   the same as a ";" download: a head line, one line per movement (per
+//                            entity in summary), a total line with the amount in the amount column
+//   CSalesRepSalesListing    codes 33 and 53 of sales representatives: each one's customer movements
+//                            with his commission (ent_dsc %) and his chief's (the chief's ent_dsc);
+//                            a total commission is paid only when his sales reach his ent_crdlim
+//                            (the chief's against the chief's own); page and download, the download
+//                            without totals and without that rule
+//
+// A movement counts when its series belongs to the entity letter's sales series (when a set is
+// defined); a delivery not yet invoiced (kmv_chk 0; kinds B, N, R, T, and A for representatives)
+// only with "usr_DlvyOnSales"; an order (kind O) only with "OrdersOnSales"; types S and Q count +1
+// and D -1, for suppliers F and B +1 and R -1. The lists take every entity on one page: an entity's
+// lines are not rows of the entity list.
+
+#include "entmovesreport.h"
+
+#include "salesseries.h"
+
+#include "articles.h"
+#include "entities.h"
+#include "stockmoves.h"
+
+#include "datetime.h"
+#include "decimal.h"
+#include "htmltable.h"
+#include "mydb.h"
+
+#include <cstdint>
+#include <string>
+
+class CEntSalesListing : public CEntMovesReport {
+public:
+    explicit CEntSalesListing(unsigned code);
+    ~CEntSalesListing() override;
+
+    void SetMargin(bool on) { m_bMargin = on; }
+
+    // The counted movements of the entity of the current row (record number 0: those without
+    // entity); unless `countOnly`, its block is written.
+    unsigned ListEntityMoves(bool countOnly);
+
+    bool CursorFetch(bool skip) override;
+    unsigned ListRow(unsigned code) override;
+
+protected:
+    // The next movement of m_Moves that counts, into `move`, with its sign.
+    bool NextCounted(kmv_stru& move, int& sign);
+    bool OpenMoves(bool ordered);
+    void PageHead();
+    void EntityHead();
+
+    uint32_t m_nRepCode;
+    CMyDB m_dbArticles;
+    CMyDB m_dbMoves;
+    unsigned char m_bMargin = 0;
+    unsigned char m_bOthersDone = 0;
+    CStockMove m_Moves;
+    CDecimal m_GrandTotal;
+    CDecimal m_EntityTotal;
+    unsigned char m_bDeliveriesAsSales = 0;
+    unsigned char m_bOrdersAsSales = 0;
+    CSalesSeries m_SalesSeries;
+    CStockItem m_Articles;
+};
+
+class CEntSalesListingExport : public CEntSalesListing {
+public:
+    explicit CEntSalesListingExport(unsigned code);
+    ~CEntSalesListingExport() override;
+
+    unsigned ListRow(unsigned code) override;
+
+private:
+    void HeadLine();
+    void ContactFields();
+    CMyDB m_dbContact;
+    CEntityContact m_Contact;
+};
+
+class CSalesRepSalesListing : public CEntMovesReport {
+public:
+    explicit CSalesRepSalesListing(unsigned code);
+    ~CSalesRepSalesListing() override;
+
+    void SetMargin(bool on) { m_bMargin = on; }
+
+    bool CursorFetch(bool skip) override;
+    unsigned ListRow(unsigned code) override;
+
+private:
+    void LoadChief();
+    void PageHead();
+    void DownloadHead();
+    void RepHead();
+    void MoveRow(const kmv_stru& move, const CDecimal& amount, const CDecimal& commission, const CDecimal& chief);
+    void DownloadLine(const kmv_stru& move, const CDecimal& amount, const CDecimal& commission,
+                      const CDecimal& chief);
+    void RepTotals();
+
+    CMyDB m_dbChief;
+    CEntityFile m_ChiefFile;
+    unsigned char m_bHasChief = 0;
+    uint32_t m_nRepCode;
+    CMyDB m_dbExists;
+    CMyDB m_dbMoves;
+    unsigned char m_bMargin = 0;
+    CStockMove m_Moves;
+    CDecimal m_TotSales;
+    CDecimal m_TotCommission;
+    CDecimal m_TotChief;
+    CDecimal m_RepSales;
+    CDecimal m_RepCommission;
+    CDecimal m_RepChief;
+    unsigned char m_bDeliveriesAsSales = 0;
+    unsigned char m_bOrdersAsSales = 0;
+    CSalesSeries m_SalesSeries;
+    CDecimal m_Rate;
+    CDecimal m_ChiefRate;
+    CMyDB m_dbCustomer;
+    CEntityFile m_Customer;
+    CMyDB m_dbArticles;
+    CStockItem m_Articles;
+};
