@@ -187,6 +187,7 @@ bool CProdBrowser::RunStockReport()
     if (SalesSummary(m_nReport)) {
         VarSet("output-file", m_nReport == 421 ? "quorin-purchases" : "quorin-sales");
         CProdSalesSummary report;
+        report.SetReport(m_nReport);
         report.SetFamily(m_bFamily);
         report.SetListTitle(title.c_str());
         report.SetCurrency(m_sCurrency.c_str());

@@ -393,6 +393,9 @@ TEST_F(StockReportsRoad, TheSalesReportsPrintLandscapeAndDownloadUnderTheirNames
     for (const Case& c : cases) {
         const BrowserAnswer page = Report(c.code, period);
         EXPECT_NE(page.body.find("Alpha"), std::string::npos) << c.code << page.body;
+        EXPECT_EQ(page.body.find("<2>"), std::string::npos) << c.code;   // the warehouse code is escaped
+        // Only the sales by warehouse offers its download on the toolbar.
+        EXPECT_EQ(page.body.find("id=\"aWorksheet/CSV\"") != std::string::npos, std::string(c.code) == "3221") << c.code;
         const BrowserAnswer pdf = m_user.Get("print=1&pdf=1");
         ASSERT_NE(pdf.Header("Content-Type").find("application/pdf"), std::string::npos) << c.code << pdf.headers;
         EXPECT_NE(PdfText(pdf.body).find("Alpha"), std::string::npos) << c.code;
