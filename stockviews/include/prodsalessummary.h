@@ -40,9 +40,6 @@ public:
     // Loads the series set (after SetPurchases) and runs the list; true when it listed something.
     virtual bool Run();
 
-    // Whether a run wrote the table (something was listed).
-    bool Wrote() const { return m_bTableBegun; }
-
 protected:
     // Whether the current article has any stock move of type 'P'.
     bool HasMoves();

@@ -39,9 +39,6 @@ public:
     bool CursorFetch(bool skip) override;
     unsigned ListRow(unsigned code) override;
 
-    // Whether a run wrote the report's titles (something was listed).
-    bool Wrote() const { return m_bHeader; }
-
 protected:
     // The current article's (family's) figures; answers the number of moves counted.
     unsigned CalcItemSales();
