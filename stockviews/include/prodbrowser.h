@@ -3,7 +3,8 @@
 //
 // One list screen, CProdBrowser, serves the recent list of the home page, the result of the home
 // page's search and the simple reports of the module (stockreports.h: 11, 113, 232, 235, 111, 112);
-// the inventory (inventoryreport.h) and order reports (orderreports.h) derive from it.
+// the inventory (inventoryreport.h), order (orderreports.h), sales summary (prodsalessummary.h) and
+// sales by warehouse (salesinventoryreport.h) reports derive from it.
 // Articles and families are rows of stk_item (kit_type "R" / "F"); the family flag of the list
 // picks one kind.
 //
@@ -89,7 +90,8 @@ public:
     static bool m_bOrderByID;
 
 protected:
-    // Runs report 231, 23, 238, 33, 43, 322 or 34 in an object of its class; true when it listed something.
+    // Runs report 231, 23, 238, 33, 43, 322, 34, 51, 321, 421 or 3221 in an object of its class; true when it
+    // listed something.
     bool RunStockReport();
     bool Compact();
     bool ReportState();

@@ -175,10 +175,11 @@ void CInventoryReport::Replay()
         stock.kwi_pnd_sc = CDecimal();
         stock.kwi_kit = m_kit.rfi;
     }
-    // The span runs from the stock start date; the criteria's from date takes no part.
-    m_dtFrom = m_dtStockStart;
+    // The span runs from the stock start date; the criteria's from date takes no part (and stays the
+    // period's start for the sales by warehouse).
+    CMyDateTime from = m_dtStockStart;
     std::string where = strfmt("kmv_kit=%ld", m_kit.rfi);
-    SQLFilterDates(where, "kmv_dt", m_dtFrom, m_dtTo, false);
+    SQLFilterDates(where, "kmv_dt", from, m_dtTo, false);
     where += " AND kmv_dit_type='P' AND kmv_type<>'P' AND kmv_type<>'C'";
     CStockMove& moves = replay.m_moves;
     if (!moves.RSDeclare(__FILE__, __LINE__))

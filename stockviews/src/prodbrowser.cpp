@@ -118,7 +118,7 @@ void CProdBrowser::DrawCommands(modeType mode)
             toolbar.AddPrintControl("aPrint_Labels=1", true);
         } else {
             toolbar.AddPrintControl();
-            if (m_nReport == 11)
+            if (m_nReport == 11 || m_nReport == 3221)
                 toolbar.AddMenuItem("_aWorksheet/CSV", BuildQueryLine("print=1&download=1&expcsv=0"), "down.png");
         }
     }

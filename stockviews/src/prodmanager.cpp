@@ -1,6 +1,8 @@
 // The dispatcher of the articles module: which screen a request shows, and which report runs.
 #include "inventoryreport.h"
 #include "orderreports.h"
+#include "prodsalessummary.h"
+#include "salesinventoryreport.h"
 #include "prodbrowser.h"
 #include "proddetails.h"
 #include "stockreports.h"
@@ -45,6 +47,7 @@ bool ListedHere(unsigned code) { return code == 11 || code == 113 || code == 232
 
 bool Inventory(unsigned code) { return code == 231 || code == 23 || code == 238; }
 bool Orders(unsigned code) { return code == 33 || code == 43 || code == 322; }
+bool SalesSummary(unsigned code) { return code == 51 || code == 321 || code == 421; }
 
 }  // namespace
 
@@ -126,7 +129,8 @@ bool CProdBrowser::Manager()
         CStockReportOptions reports(m_bFamily);
         if (!StockReportOffered(reports, static_cast<long>(m_nReport))) {
             TrackError(errInvalidInput, "%s", Text("_sAccess_Denied"));
-        } else if (Inventory(m_nReport) || Orders(m_nReport) || m_nReport == 34) {
+        } else if (Inventory(m_nReport) || Orders(m_nReport) || m_nReport == 34 || SalesSummary(m_nReport) ||
+                   m_nReport == 3221) {
             if (RunStockReport())
                 return true;
         } else if (!ListedHere(m_nReport)) {
@@ -170,6 +174,37 @@ bool CProdBrowser::RunStockReport()
         report.SetFamily(m_bFamily);
         report.SetDates(m_dtFrom, m_dtTo);
         return report.Run();
+    }
+    if (m_nReport == 3221) {
+        VarSet("output-file", "quorin-local-sales");
+        SetLandscape(true);
+        CSalesInventoryReport report(m_nReport, m_bThousands, m_sCurrency.c_str(), nullptr);
+        report.SetFamily(m_bFamily);
+        report.SetListTitle(title.c_str());
+        report.SetDates(m_dtFrom, m_dtTo);
+        return report.Run();
+    }
+    if (SalesSummary(m_nReport)) {
+        VarSet("output-file", m_nReport == 421 ? "quorin-purchases" : "quorin-sales");
+        CProdSalesSummary report;
+        report.SetReport(m_nReport);
+        report.SetFamily(m_bFamily);
+        report.SetListTitle(title.c_str());
+        report.SetCurrency(m_sCurrency.c_str());
+        report.SetPurchases(m_nReport == 421);
+        report.SetSummary(GetProfileDftN("bysummary") != 0);
+        report.SetQty(GetProfileDftN("byqty") != 0);
+        report.SetProfitMargin(false);
+        report.SetDates(m_dtFrom, m_dtTo);
+        // Margins are amounts whatever the criteria say.
+        if (m_nReport == 51) {
+            report.SetQty(false);
+            report.SetProfitMargin(true);
+        }
+        const bool listed = report.Run();
+        if (listed && GetApp())
+            GetApp()->SetSideMenu(nullptr);
+        return listed;
     }
     const auto run = [&](CStockMoveReport& report) {
         report.SetFamily(m_bFamily);

@@ -137,16 +137,13 @@ TEST_F(ArticlesRoad, TheLongPriceListShowsTheNotesAsText)
 
 TEST_F(ArticlesRoad, TheDispatcherRunsOnlyOfferedCodes)
 {
-    const struct {
-        const char* code;
-        const char* message;
-    } cases[] = {{"51", "Feature under development"}, {"999", "Access Denied"}, {"421", "Feature under development"}};
-    for (const auto& c : cases) {
-        const BrowserAnswer answer = Report(c.code);
-        EXPECT_NE(answer.body.find(c.message), std::string::npos) << c.code << answer.body;
-        // The home page follows.
-        EXPECT_NE(answer.body.find("name=\"lSearch_for\""), std::string::npos) << c.code;
-    }
+    const BrowserAnswer denied = Report("999");
+    EXPECT_NE(denied.body.find("Access Denied"), std::string::npos) << denied.body;
+    // The home page follows.
+    EXPECT_NE(denied.body.find("name=\"lSearch_for\""), std::string::npos);
+    // Every offered code has its report.
+    for (const char* code : {"51", "421", "3221"})
+        EXPECT_EQ(Report(code).body.find("Feature under development"), std::string::npos) << code;
     // Families are offered the listing and sales reports only.
     m_user.Get("home=1&fam=1");
     EXPECT_NE(Report("112").body.find("Access Denied"), std::string::npos);

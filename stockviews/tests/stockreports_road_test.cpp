@@ -372,4 +372,58 @@ TEST_F(StockReportsRoad, EachReportPrintsLandscapeAndDownloadsUnderItsName)
     }
 }
 
+TEST_F(StockReportsRoad, TheSalesReportsPrintLandscapeAndDownloadUnderTheirNames)
+{
+    Article(1, "A", "Alpha", "3");
+    WarehouseStock(1, 1, "3");
+    Document("Fs", 'F', 1, "5", "4", "2026-01-15");
+    Document("Ic", 'S', 1, "2", "10", "2026-02-01");
+    m_user.SetEnvironment("KELM_BASE_URL", m_tree.Root() + "/www");
+    const FormFields period = {{"dt1", "2026-01-01"}, {"dt2", "2026-12-31"}};
+    struct Case {
+        const char* code;
+        const char* name;
+        size_t lines;   // of the download
+    } const cases[] = {
+        {"51", "quorin-sales", 4},          // titles, the article's total and customer rows, totals
+        {"321", "quorin-sales", 4},
+        {"421", "quorin-purchases", 4},
+        {"3221", "quorin-local-sales", 2},  // titles and the article, no totals
+    };
+    for (const Case& c : cases) {
+        const BrowserAnswer page = Report(c.code, period);
+        EXPECT_NE(page.body.find("Alpha"), std::string::npos) << c.code << page.body;
+        EXPECT_EQ(page.body.find("<2>"), std::string::npos) << c.code;   // the warehouse code is escaped
+        // Only the sales by warehouse offers its download on the toolbar.
+        EXPECT_EQ(page.body.find("id=\"aWorksheet/CSV\"") != std::string::npos, std::string(c.code) == "3221") << c.code;
+        const BrowserAnswer pdf = m_user.Get("print=1&pdf=1");
+        ASSERT_NE(pdf.Header("Content-Type").find("application/pdf"), std::string::npos) << c.code << pdf.headers;
+        EXPECT_NE(PdfText(pdf.body).find("Alpha"), std::string::npos) << c.code;
+        const size_t box = pdf.body.find("/MediaBox");
+        ASSERT_NE(box, std::string::npos);
+        double x0 = 0, y0 = 0, width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(pdf.body.c_str() + box, "/MediaBox [%lf %lf %lf %lf", &x0, &y0, &width, &height), 4);
+        EXPECT_GT(width, height) << c.code << " landscape";
+        const BrowserAnswer csv = m_user.Get("print=1&download=1");
+        EXPECT_NE(csv.headers.find(c.name), std::string::npos) << c.code << csv.headers;
+        EXPECT_EQ(Lines(csv.body).size(), c.lines) << c.code << csv.body;
+        EXPECT_NE(csv.body.find("\";\""), std::string::npos) << c.code << csv.body;
+        EXPECT_EQ(csv.body.substr(csv.body.size() - 2), "\r\n") << c.code;
+    }
+    // 51 shows margins (no cost stored: the amount) whatever "byqty" says; 321 follows it.
+    FormFields units = period;
+    units.push_back({"byqty", "1"});
+    const std::string rest = "|&nbsp;|&nbsp;|&nbsp;|&nbsp;|&nbsp;|&nbsp;|&nbsp;|&nbsp;|&nbsp;|&nbsp;";
+    EXPECT_EQ(Cells(Report("51", units).body, 1), "Alpha&nbsp;|A|20.00|2|&nbsp;|20.00" + rest);
+    EXPECT_EQ(Cells(Report("321", units).body, 1), "Alpha&nbsp;|A|20.00|2|&nbsp;|2" + rest);
+    // A period without moves: the home page says there is nothing to list.
+    const BrowserAnswer later = Report("321", {{"dt1", "2030-01-01"}, {"dt2", "2030-12-31"}});
+    EXPECT_NE(later.body.find("There are no matching records"), std::string::npos) << later.body;
+    // A warehouse code that names none (quoted) selects no warehouse: nothing is listed.
+    FormFields quoted = period;
+    quoted.push_back({"geo_sel", "'"});
+    const BrowserAnswer none = Report("3221", quoted);
+    EXPECT_NE(none.body.find("There are no matching records"), std::string::npos) << none.body;
+}
+
 }  // namespace
