@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -124,6 +126,25 @@ TEST_F(Road, ADbinitCountsOnlyWhenTheDatabaseShowsItIsDue)
         EXPECT_EQ(answer.body.find("kelm-admin.cgi"), std::string::npos);
         EXPECT_EQ(browser.Faults(), "");
     }
+}
+
+// The page foot asks for a reload whenever the browser's client files declare another version than
+// the program's: the files shipped with this build must declare the program's own.
+TEST_F(Road, TheShippedClientFilesDeclareTheProgramsVersion)
+{
+    std::ifstream file(std::string(KELM_SOURCE_DIR) + "/www/includes/clijava.js");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string script = text.str();
+    const std::string marker = "var sVersionID = '";
+    const size_t at = script.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const std::string declared = script.substr(at + marker.size(), script.find('\'', at + marker.size()) -
+                                                                        at - marker.size());
+    CgiBrowser browser = Browser();
+    BrowserAnswer form = browser.Get("");
+    EXPECT_NE(form.body.find("if(sVersionID!='" + declared + "')"), std::string::npos)
+        << declared << "\n" << form.body.substr(0, 3000);
 }
 
 TEST_F(Road, AnOlderDatabaseIsAnnouncedAndHandedOverAfterTheSignIn)
