@@ -54,8 +54,11 @@ void LayOutTables()
         tables.push_back(std::make_unique<CEntityClasses>(nullptr, letter));
         tables.push_back(std::make_unique<CRecordAttributes>(letter, 0, 0));
         tables.push_back(std::make_unique<CDscGrp>(nullptr, letter));
+        tables.push_back(std::make_unique<CDscItem>(nullptr, letter));
     }
     tables.push_back(std::make_unique<CDocHead>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDscCat>());
+    tables.push_back(std::make_unique<CEntityTypes>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
