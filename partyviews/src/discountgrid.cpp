@@ -42,6 +42,21 @@ const char* KindFlag(EntTypeEnum letter)
     }
 }
 
+// A discount as the grid shows it: the column's text without the zeros after its last digit
+// ("7,50000" becomes "7,5", "10.00000" becomes "10").
+std::string ShortDiscount(const std::string& text)
+{
+    const char mark = GetNumFormat()[0];
+    if (text.find(mark) == std::string::npos)
+        return text;
+    std::string shown = text;
+    while (!shown.empty() && shown.back() == '0')
+        shown.pop_back();
+    if (!shown.empty() && shown.back() == mark)
+        shown.pop_back();
+    return shown;
+}
+
 // One field of the worksheet, as the system's field reader turns it back.
 void SheetField(const std::string& text) { cgiout("\"%s\";", ExportFieldText(text.c_str()).c_str()); }
 
@@ -97,7 +112,7 @@ void CDiscountTable::LoadCells()
     for (bool found = cells.GetFirstRow(); found; found = cells.GetNextRow())
         m_Cells.push_back({{static_cast<unsigned long>(cells.GetInt("dsc_dgr")),
                             static_cast<unsigned long>(cells.GetInt("dsc_dct"))},
-                           cells.GetText("dsc_dsc")});
+                           ShortDiscount(cells.GetText("dsc_dsc"))});
 }
 
 std::string CDiscountTable::CellText(unsigned long group, unsigned long category)

@@ -34,6 +34,10 @@ TEST_F(DiscountGrid, AnEmptyGridShowsTheHintAndTheImportForm)
                 Has(page, "Add Discount Groups")) << page.body;
     EXPECT_TRUE(Has(page, "name=\"sFile\"")) << page.body;
     EXPECT_TRUE(Has(page, "aImport_Discounts")) << page.body;
+    // Without the module's add right the import stores nothing.
+    Sql("UPDATE sys_priv SET p_c_a='0' WHERE rfi=1");
+    Import("Group;Category;Title;Discount\nG1;K1;Title;10\n");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM dsc_c_dgr"), "0");
 }
 
 TEST_F(DiscountGrid, TheImportCreatesGroupsCategoriesAndCellsOnce)
@@ -77,6 +81,11 @@ TEST_F(DiscountGrid, RowsAreTheKindsCategoriesAndTextsAreEscaped)
     EXPECT_TRUE(Has(customers, "K2 - &lt;b&gt;bold&lt;/b&gt;")) << customers.body;
     EXPECT_FALSE(Has(customers, "S1 - ")) << customers.body;
     EXPECT_TRUE(Has(customers, "10")) << customers.body;
+    // The worksheet: a header of the group ids, then a line per category with its cells.
+    const BrowserAnswer sheet = m_user.Get("print=1&download=1&expcsv=0");
+    EXPECT_NE(sheet.body.find("\"G1\";\"G2\";"), std::string::npos) << sheet.body;
+    EXPECT_NE(sheet.body.find("\"K1\";\"Kat one\";\"10"), std::string::npos) << sheet.body;
+    EXPECT_NE(sheet.body.find("\"K2\";\"<b>bold</b>\";\"\";\"\";"), std::string::npos) << sheet.body;
 
     // The suppliers have no groups: their screen shows the hint, not the customers' categories.
     m_user.Get("area=V&home=1");

@@ -11,7 +11,9 @@ await withBrowser(async (context) => {
   const page = await watchedPage(context);
   const sid = await signIn(page, program);
   const open = (query) => page.goto(`${program}?sid=${sid}&${query}`);
-  const send = (locator) => Promise.all([page.waitForNavigation(), locator.click()]);
+  // The page's reload prompt (client files of another build) lies over the controls of these short
+  // pages: the click goes to the control itself.
+  const send = (locator) => Promise.all([page.waitForNavigation(), locator.dispatchEvent('click')]);
 
   await open('setup=1');
   check((await page.locator('#setup').textContent()) === '1', 'the tables are laid out');
