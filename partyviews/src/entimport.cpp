@@ -121,6 +121,7 @@ bool CEntImportData::ImportRows()
     size_t remaining = m_nDataLength;
     bool first = true;
     unsigned records = 0;
+    bool stop = false;
     while (ReadLine(cursor, remaining)) {
         StringArray fields;
         bool allEmpty = true;
@@ -138,12 +139,12 @@ bool CEntImportData::ImportRows()
             continue;
         fields.resize(kEntityImportFieldCount);
         ++records;
-        bool stop = false;
         ImportRecord(fields, stop);
         if (stop)
-            return false;
+            break;
     }
-    return true;
+    LogError("CEntImportData", static_cast<int>(records), "EndOfImportFile");
+    return !stop;
 }
 
 bool CEntImportData::StartRows(const std::string& code, unsigned long& existing)

@@ -109,13 +109,18 @@ TEST_F(EntityImport, TheSameFileAgainUpdatesTheSameRowsAndLeavesTheShippingAddre
     EXPECT_EQ(Rows("SELECT cnt_ent, cnt_name FROM ent_c_cnt"), "5|Ann");
 }
 
-TEST_F(EntityImport, AFailedContactTakesOnlyItsRecord)
+TEST_F(EntityImport, AFailedContactTakesOnlyItsRecordAndAFailedEntityEndsTheRun)
 {
     Sql("CREATE TRIGGER refuse_contact BEFORE INSERT ON ent_c_cnt FOR EACH ROW BEGIN IF NEW.cnt_name='Refused' THEN "
         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF; END");
+    Sql("CREATE TRIGGER refuse_entity BEFORE INSERT ON ent_c_ent FOR EACH ROW BEGIN IF NEW.ent_name='Stop' THEN "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF; END");
     const BrowserAnswer done = Run(Record({{0, "A1"}, {1, "First"}, {13, "Ann"}}) +
                                    Record({{0, "A2"}, {1, "Second"}, {9, "Road"}, {13, "Refused"}}) +
-                                   Record({{0, "A3"}, {1, "Third"}, {13, "Bob"}}));
+                                   Record({{0, "A3"}, {1, "Third"}, {13, "Bob"}}) +
+                                   Record({{0, "A4"}, {1, "Stop"}, {13, "Cid"}}) +
+                                   Record({{0, "A5"}, {1, "After"}, {13, "Dan"}}));
+    EXPECT_NE(done.Hidden("nStep"), "3") << done.body;
     EXPECT_EQ(Rows("SELECT ent_id FROM ent_c_ent ORDER BY ent_id"), "A1;A3") << done.body;
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_c_adr"), "0");
     EXPECT_EQ(Rows("SELECT cnt_name FROM ent_c_cnt ORDER BY cnt_name"), "Ann;Bob");
