@@ -228,6 +228,9 @@ public:
     // A path that names a regular file directly inside the temporary directory, once resolved; the
     // only kind of file the screen opens, replaces or deletes.
     static bool IsLocalCopy(const std::string& path);
+    // The encoding checks every uploaded file gets before anything of it is stored: UTF-16 refused,
+    // in UTF-8 mode invalid UTF-8 refused (a leading BOM allowed). False with the reason reported.
+    static bool CheckFileEncoding(const std::string& path);
 
     long RowsRead() const { return m_nRowsRead; }
     long RowsProcessed() const { return m_nRowsProcessed; }

@@ -46,6 +46,7 @@
 #include <vector>
 
 class CSelAttrs;
+class CDiscountTable;
 
 class CEntBrowser : public CKELMBrowser {
 public:
@@ -143,7 +144,7 @@ public:
 
 
 // The side tables of the current entity kind, registered in this order: classes, attributes,
-// discount groups, contact positions (the discount grid joins between groups and positions).
+// discount groups, the discount grid (discountgrid.h), contact positions.
 class CEntTablesModule : public CKelmModule {
 public:
     CEntTablesModule();
@@ -152,12 +153,14 @@ public:
     CEntityClasses& Classes() { return *m_pClasses; }
     CKelmTable& Attributes() { return *m_pAttributes; }
     CKelmTable& Groups() { return *m_pGroups; }
+    CDiscountTable& Discounts() { return *m_pDiscounts; }
     CContactPosition& Positions() { return *m_pPositions; }
 
 private:
     std::unique_ptr<CEntityClasses> m_pClasses;
     std::unique_ptr<CKelmTable> m_pAttributes;
     std::unique_ptr<CKelmTable> m_pGroups;
+    std::unique_ptr<CDiscountTable> m_pDiscounts;
     std::unique_ptr<CContactPosition> m_pPositions;
 };
 

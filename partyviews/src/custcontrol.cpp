@@ -1,6 +1,7 @@
 // The home page of an entity module: the search box, the recently used entities, the report block
 // and the module's side tables in the top menu.
 #include "entbrowser.h"
+#include "discountgrid.h"
 #include "entreports.h"
 
 #include "topmenu.h"
@@ -62,6 +63,7 @@ CEntTablesModule::CEntTablesModule()
     m_pClasses = std::make_unique<CEntityClasses>(this, kind);
     m_pAttributes = std::make_unique<CRecordAttributes>(kind, 0, 0, this);
     m_pGroups = std::make_unique<CDscGrp>(this, kind);
+    m_pDiscounts = std::make_unique<CDiscountTable>(this);
     m_pPositions = std::make_unique<CContactPosition>(this);
 }
 
@@ -151,6 +153,7 @@ void CCustControl::Run()
     const EntTypeEnum kind = Frame.GetEntType();
     CBasicApp* app = GetApp();
     if (kind == etCustomer || kind == etSupplier) {
+        TopMenu.AddMenu(&module->Discounts());
         TopMenu.AddMenu(&module->Groups());
         TopMenu.AddMenu(&module->Attributes());
         TopMenu.AddMenu(&module->Classes());

@@ -1,5 +1,6 @@
 // The dispatcher of an entity module: which screen a request shows, and which report runs.
 #include "entbrowser.h"
+#include "entimport.h"
 #include "entreports.h"
 #include "entsalesreports.h"
 
@@ -191,6 +192,8 @@ bool CEntBrowser::Manager()
         return true;
     }
 
+    if (RunEntityImport(m_EntFile))
+        return true;
     m_dtFrom = CMyDateTime(GetProfileDft("dt1"));
     m_dtTo = CMyDateTime(GetProfileDft("dt2"));
     m_bThousands = GetProfileDftN("thousd") != 0;

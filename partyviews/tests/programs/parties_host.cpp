@@ -58,6 +58,7 @@ void LayOutTables()
         tables.push_back(std::make_unique<CEntityClasses>(nullptr, letter));
         tables.push_back(std::make_unique<CRecordAttributes>(letter, 0, 0));
         tables.push_back(std::make_unique<CDscGrp>(nullptr, letter));
+        tables.push_back(std::make_unique<CDscItem>(nullptr, letter));
     }
     tables.push_back(std::make_unique<CDocHead>(nullptr, etCustomer));
     // The sales reports: the moves, their articles, document lines and heads, the sales series.
@@ -67,6 +68,8 @@ void LayOutTables()
     tables.push_back(std::make_unique<CDocHead>(nullptr, etSupplier));
     for (EntTypeEnum letter : {etCustomer, etSupplier})
         tables.push_back(std::make_unique<CDocItems>(nullptr, letter));
+    tables.push_back(std::make_unique<CDscCat>());
+    tables.push_back(std::make_unique<CEntityTypes>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
