@@ -1,6 +1,7 @@
 // The dispatcher of an entity module: which screen a request shows, and which report runs.
 #include "entbrowser.h"
 #include "entreports.h"
+#include "entdocsreport.h"
 
 #include "screenkit.h"
 #include "templates.h"
@@ -242,6 +243,18 @@ bool CEntBrowser::EntityReports()
     if (GetPrivValue("p_gscope") == 'N') {
         TrackError(errInvalidInput, "%s", Text("_sAccess_Denied"));
         return false;
+    }
+    CBasicApp* app = GetApp();
+    if (entry && IsEntDocsReportCode(m_nReport)) {
+        CEntDocsReport report(static_cast<int>(m_nReport), m_eKind == etSupplier ? etSupplier : etCustomer);
+        report.SetThousands(m_bThousands != 0);
+        report.SetPeriod(m_dtFrom, m_dtTo);
+        report.SetCurrency(m_sCurrency);
+        report.SetSummary(GetProfileDftN("bysummary") != 0);
+        const bool shown = report.Run();
+        if (shown && app)
+            app->SetSideMenu(nullptr);
+        return shown;
     }
     if (!entry || ServedElsewhere(m_nReport)) {
         TrackError(errProgram, "%s", Text("_sFeature_under_development"));

@@ -19,6 +19,8 @@
 #include "currencies.h"
 #include "discounts.h"
 #include "dochead.h"
+#include "docitems.h"
+#include "paytypes.h"
 #include "entities.h"
 #include "recattributes.h"
 #include "systables.h"
@@ -56,6 +58,12 @@ void LayOutTables()
         tables.push_back(std::make_unique<CDscGrp>(nullptr, letter));
     }
     tables.push_back(std::make_unique<CDocHead>(nullptr, etCustomer));
+    // The entity document reports read both sides' heads and lines, the age limits and the rates.
+    tables.push_back(std::make_unique<CDocHead>(nullptr, etSupplier));
+    for (EntTypeEnum letter : {etCustomer, etSupplier})
+        tables.push_back(std::make_unique<CDocItems>(nullptr, letter));
+    tables.push_back(std::make_unique<CDebtAges>());
+    tables.push_back(std::make_unique<CSysExchange>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
