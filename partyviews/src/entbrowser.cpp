@@ -2,6 +2,7 @@
 #include "entbrowser.h"
 #include "entreports.h"
 #include "entdocsreport.h"
+#include "paymentrequest.h"
 
 #include "screenkit.h"
 #include "templates.h"
@@ -252,6 +253,17 @@ bool CEntBrowser::EntityReports()
         report.SetCurrency(m_sCurrency);
         report.SetSummary(GetProfileDftN("bysummary") != 0);
         const bool shown = report.Run();
+        if (shown && app)
+            app->SetSideMenu(nullptr);
+        return shown;
+    }
+    if (entry && m_nReport == 22) {
+        CPaymentRequest letters(22);
+        letters.SetListTitle(m_sTitle.c_str());
+        letters.SetThousands(m_bThousands != 0);
+        letters.SetDates(m_dtFrom, m_dtTo);
+        letters.SetCurrency(m_sCurrency);
+        const bool shown = letters.Run();
         if (shown && app)
             app->SetSideMenu(nullptr);
         return shown;

@@ -64,6 +64,7 @@ void LayOutTables()
         tables.push_back(std::make_unique<CDocItems>(nullptr, letter));
     tables.push_back(std::make_unique<CDebtAges>());
     tables.push_back(std::make_unique<CSysExchange>());
+    tables.push_back(std::make_unique<CTextBlock>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
