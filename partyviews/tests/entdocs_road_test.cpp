@@ -106,6 +106,7 @@ TEST_F(EntDocsRoad, EachCodeGivesItsPageItsSummaryAndItsCsv)
             EXPECT_EQ(Has(page, std::string(number) + "</a>"), std::string(c.numbers).find(number) != std::string::npos)
                 << c.code << " " << number;
         EXPECT_TRUE(Has(page, "class=\"iLst\"")) << c.code;
+        EXPECT_FALSE(Has(page, "Unexpected database response")) << c.code << page.body;
         EXPECT_EQ(Count(page.body, "class=\"FmTot\"") > 0, true) << c.code;
         EXPECT_FALSE(Has(page, "<b>x</b>")) << c.code;
         EXPECT_EQ(Has(page, "&lt;b&gt;x&lt;/b&gt;"), std::string(c.numbers).find("FT 2") != std::string::npos) << c.code;

@@ -364,7 +364,7 @@ TEST_F(EntitiesRoad, ThePickersHandOverRecordNumbersAndTakeTheirSearchFromTheReq
 
 TEST_F(EntitiesRoad, AnUnknownOrForeignCodeGivesTheHomePage)
 {
-    for (const char* code : {"999", "21"}) {
+    for (const char* code : {"999", "111"}) {
         const BrowserAnswer answer = Report(code);
         EXPECT_TRUE(Has(answer, "Feature under development")) << code << answer.body;
         EXPECT_TRUE(Has(answer, "name=\"lSearch_for\"")) << code;

@@ -4,8 +4,12 @@
 // overlong template line cut, and the customer's name escaped.
 #include "parties_host_fixture.h"
 
+#include "pdf_pages.h"
+
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,11 +35,13 @@ protected:
         std::filesystem::create_directories(m_tree.Root() + "/documents");
         m_tree.WriteFile("documents/ent_payment_req-c.html", text);
     }
-    BrowserAnswer Letters()
+    BrowserAnswer Letters(const std::vector<std::pair<std::string, std::string>>& more = {})
     {
-        return m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "22"}, {"match_id", ""},
-                            {"match_name", ""}, {"match_pl", ""}, {"class_sel", "*"}, {"geo_sel", "*"},
-                            {"srep_sel", "0"}, {"dt1", ""}, {"dt2", ""}});
+        std::vector<std::pair<std::string, std::string>> fields = {
+            {"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "22"}, {"match_id", ""}, {"match_name", ""},
+            {"match_pl", ""},    {"class_sel", "*"}, {"geo_sel", "*"}, {"srep_sel", "0"}, {"dt1", ""}, {"dt2", ""}};
+        fields.insert(fields.end(), more.begin(), more.end());
+        return m_user.Post(fields);
     }
     static bool In(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
     static size_t Count(const std::string& text, const std::string& part)
@@ -58,6 +64,7 @@ TEST_F(PaymentRequestRoad, LettersFillPagesOfTwentyRowsAndCloseOnTheLast)
     EXPECT_EQ(Count(page, "<b>10.00</b>"), 1u);
     EXPECT_LT(page.find("<p align=\"right\"><font size=\"1\">("), page.find("<b>250.00</b>"));
     EXPECT_FALSE(In(page, "Gamma"));
+    EXPECT_FALSE(In(page, "Unexpected database response")) << page;
     EXPECT_FALSE(In(page, "<b>x</b>"));
     EXPECT_TRUE(In(page, "&lt;b&gt;x&lt;/b&gt;"));
     EXPECT_TRUE(In(page, "/images/doclogo_sample.gif")) << "no logo file of the company";
@@ -80,6 +87,31 @@ TEST_F(PaymentRequestRoad, AMissingTemplateIsReportedAndTheListGoesOn)
     const std::string page = Letters().body;
     EXPECT_TRUE(In(page, "ent_payment_req-c.html")) << page;
     EXPECT_EQ(Count(page, "<!-- PAGE BREAK -->"), 0u);
+}
+
+TEST_F(PaymentRequestRoad, AmountsTakeTheRateOfTheirDateDaysMayCountFromTheDueDateAndThePdfHasEveryLetter)
+{
+    // A credit note of 20 dollars: 10 euros at the rate of its date, 5 at today's.
+    Sql("INSERT INTO sys_currencies (cur_id, cur_name, ndec_disp, ndec_calc) VALUES ('USD', 'Dollar', 2, 2)");
+    Sql("INSERT INTO sys_cur_exchange (exg_cur, exg_from, exg_rate) VALUES ('EUR', '2000-01-01', 1), "
+        "('USD', '2000-01-01', 0.5), ('USD', CURDATE() - INTERVAL 5 DAY, 0.25)");
+    Sql("INSERT INTO doc_c_dhd (dhd_ent, dhd_typcod, dhd_dty, dhd_ser, dhd_sqno, dhd_dt, dhd_dt_ef, dhd_s_tmp, "
+        "dhd_s_stt, dhd_tot, dhd_ok, dhd_cur) VALUES (2, 'Cc', 'C', 'NC', '1', CURDATE() - INTERVAL 10 DAY, CURDATE(), "
+        "'0', '011000', 20, 0, 'USD')");
+    const std::string page = Letters({{"bDueDt", "1"}}).body;
+    EXPECT_EQ(Count(page, "<b>0.00</b>"), 1u) << "the customer's total: 10 euros less the note's 10" << page;
+    EXPECT_FALSE(In(page, "<td align=\"right\">10</td>")) << "days from the due date";
+    EXPECT_TRUE(In(page, "<td align=\"right\">0</td>"));
+
+    // The converter reads no images from the test's address: this letter goes without the logo.
+    std::string letter = ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/html/ent_payment_req-c.html");
+    Template(letter.erase(letter.find("$doclogo<"), 8));
+    const BrowserAnswer pdf = m_user.Get("print=1&pdf=1");
+    ASSERT_NE(pdf.Header("Content-Type").find("application/pdf"), std::string::npos) << pdf.headers << pdf.body;
+    const std::string text = PdfText(pdf.body);
+    EXPECT_EQ(Count(text, "Alpha"), 2u) << text;
+    EXPECT_EQ(Count(text, "<b>x</b>"), 1u) << text;
+    EXPECT_EQ(Count(text, "\f"), 3u) << "a page per twenty rows of each letter";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "discounts.h"
 #include "dochead.h"
 #include "docitems.h"
+#include "doctypes.h"
 #include "paytypes.h"
 #include "entities.h"
 #include "recattributes.h"
@@ -65,6 +66,7 @@ void LayOutTables()
     tables.push_back(std::make_unique<CDebtAges>());
     tables.push_back(std::make_unique<CSysExchange>());
     tables.push_back(std::make_unique<CTextBlock>());
+    tables.push_back(std::make_unique<CDocumentSeries>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
