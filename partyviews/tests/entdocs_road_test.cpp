@@ -9,8 +9,6 @@
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
 class EntDocsRoad : public PartiesHostTest {
 protected:
     void SetUp() override
@@ -37,22 +35,12 @@ protected:
         if (!more.empty())
             Sql("UPDATE doc_c_dhd SET " + more + " WHERE rfi=" + std::to_string(rfi));
     }
+    // A report with an open period in the report's own currency unless the criteria say otherwise.
     BrowserAnswer Report(const std::string& code, const Fields& criteria = {})
     {
-        Fields fields = {{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code}, {"match_id", ""},
-                         {"match_name", ""},  {"match_pl", ""}, {"class_sel", "*"}, {"geo_sel", "*"},
-                         {"srep_sel", "0"},   {"dt1", ""},       {"dt2", ""},     {"curr", ""}};
-        for (const auto& criterion : criteria) {
-            bool replaced = false;
-            for (auto& field : fields)
-                if (field.first == criterion.first) {
-                    field.second = criterion.second;
-                    replaced = true;
-                }
-            if (!replaced)
-                fields.push_back(criterion);
-        }
-        return m_user.Post(fields);
+        Fields fields = {{"dt1", ""}, {"dt2", ""}, {"curr", ""}};
+        fields.insert(fields.end(), criteria.begin(), criteria.end());
+        return PartiesHostTest::Report(m_user, code, fields);
     }
     BrowserAnswer Csv() { return m_user.Get("print=1&download=1"); }
     static size_t Count(const std::string& text, const std::string& part)

@@ -11,6 +11,8 @@
 #include "users.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class PartiesHostTest : public RoadTest {
 protected:
@@ -33,6 +35,25 @@ protected:
         CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/parties_host");
         browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
         return browser;
+    }
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    // The post of the criteria form: every field as the form posts it, `criteria` replacing some.
+    static BrowserAnswer Report(CgiBrowser& browser, const std::string& code, const Fields& criteria = {})
+    {
+        Fields fields = {{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code},   {"match_id", ""},
+                         {"match_name", ""},  {"match_pl", ""}, {"class_sel", "*"}, {"geo_sel", "*"},
+                         {"srep_sel", "0"},   {"ent_label", ""}};
+        for (const auto& criterion : criteria) {
+            bool replaced = false;
+            for (auto& field : fields)
+                if (field.first == criterion.first) {
+                    field.second = criterion.second;
+                    replaced = true;
+                }
+            if (!replaced)
+                fields.push_back(criterion);
+        }
+        return browser.Post(fields);
     }
     static bool Has(const BrowserAnswer& answer, const std::string& part)
     {

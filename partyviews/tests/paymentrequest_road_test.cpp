@@ -35,13 +35,11 @@ protected:
         std::filesystem::create_directories(m_tree.Root() + "/documents");
         m_tree.WriteFile("documents/ent_payment_req-c.html", text);
     }
-    BrowserAnswer Letters(const std::vector<std::pair<std::string, std::string>>& more = {})
+    BrowserAnswer Letters(const Fields& criteria = {})
     {
-        std::vector<std::pair<std::string, std::string>> fields = {
-            {"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "22"}, {"match_id", ""}, {"match_name", ""},
-            {"match_pl", ""},    {"class_sel", "*"}, {"geo_sel", "*"}, {"srep_sel", "0"}, {"dt1", ""}, {"dt2", ""}};
-        fields.insert(fields.end(), more.begin(), more.end());
-        return m_user.Post(fields);
+        Fields fields = {{"dt1", ""}, {"dt2", ""}};
+        fields.insert(fields.end(), criteria.begin(), criteria.end());
+        return Report(m_user, "22", fields);
     }
     static bool In(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
     static size_t Count(const std::string& text, const std::string& part)

@@ -59,7 +59,7 @@ void LayOutTables()
         tables.push_back(std::make_unique<CDscGrp>(nullptr, letter));
     }
     tables.push_back(std::make_unique<CDocHead>(nullptr, etCustomer));
-    // The entity document reports read both sides' heads and lines, the age limits and the rates.
+X
     tables.push_back(std::make_unique<CDocHead>(nullptr, etSupplier));
     for (EntTypeEnum letter : {etCustomer, etSupplier})
         tables.push_back(std::make_unique<CDocItems>(nullptr, letter));
