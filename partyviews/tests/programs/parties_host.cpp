@@ -59,7 +59,8 @@ void LayOutTables()
         tables.push_back(std::make_unique<CDscGrp>(nullptr, letter));
     }
     tables.push_back(std::make_unique<CDocHead>(nullptr, etCustomer));
-X
+    // The document reports and letters read both sides' heads and lines, the age limits, the rates,
+    // the letters' text blocks and the series' titles.
     tables.push_back(std::make_unique<CDocHead>(nullptr, etSupplier));
     for (EntTypeEnum letter : {etCustomer, etSupplier})
         tables.push_back(std::make_unique<CDocItems>(nullptr, letter));
