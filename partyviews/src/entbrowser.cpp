@@ -3,6 +3,8 @@
 #include "entimport.h"
 #include "entreports.h"
 #include "entsalesreports.h"
+#include "entdocsreport.h"
+#include "paymentrequest.h"
 
 #include "screenkit.h"
 #include "templates.h"
@@ -33,18 +35,6 @@ const char* Text(const char* key) { return qvString2(nullptr, key); }
 constexpr size_t kSearchTextLength = 60;
 
 EntTypeEnum KindOf(EntTypeEnum kind) { return kind == etNone ? Frame.GetEntType() : kind; }
-
-// The codes whose report classes are not part of this library yet.
-bool ServedElsewhere(unsigned code)
-{
-    switch (code) {
-    case 21: case 22: case 23: case 33: case 51: case 53: case 211: case 231: case 232: case 233: case 234:
-    case 235: case 236: case 321:
-        return true;
-    default:
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -250,7 +240,30 @@ bool CEntBrowser::EntityReports()
     bool shown = false;
     if (entry && RunEntitySalesReport(m_nReport, m_sTitle, shown))
         return shown;
-    if (!entry || ServedElsewhere(m_nReport)) {
+    CBasicApp* app = GetApp();
+    if (entry && IsEntDocsReportCode(m_nReport)) {
+        CEntDocsReport report(static_cast<int>(m_nReport), m_eKind == etSupplier ? etSupplier : etCustomer);
+        report.SetThousands(m_bThousands != 0);
+        report.SetPeriod(m_dtFrom, m_dtTo);
+        report.SetCurrency(m_sCurrency);
+        report.SetSummary(GetProfileDftN("bysummary") != 0);
+        shown = report.Run();
+        if (shown && app)
+            app->SetSideMenu(nullptr);
+        return shown;
+    }
+    if (entry && m_nReport == 22) {
+        CPaymentRequest letters(22);
+        letters.SetListTitle(m_sTitle.c_str());
+        letters.SetThousands(m_bThousands != 0);
+        letters.SetDates(m_dtFrom, m_dtTo);
+        letters.SetCurrency(m_sCurrency);
+        shown = letters.Run();
+        if (shown && app)
+            app->SetSideMenu(nullptr);
+        return shown;
+    }
+    if (!entry) {
         TrackError(errProgram, "%s", Text("_sFeature_under_development"));
         return false;
     }

@@ -1,6 +1,7 @@
 // The queries of the entity list: the recent list, the search of the home page and the criteria of
 // the report lists; the rows each of them skips; the toolbar and the printed title.
 #include "entbrowser.h"
+#include "entdocsreport.h"
 
 #include "screenkit.h"
 #include "topmenu.h"
@@ -191,7 +192,8 @@ void CEntBrowser::DrawCommands(modeType mode)
                 toolbar.AddMenuItem("_aWorksheet/CSV", BuildQueryLine("print=1&download=1"), "down.png");
                 toolbar.AddMenuItem("_aExport", BuildQueryLine("print=1&download=1&expcsv=1"), "export.png");
             }
-            if (mode == modeReport && (m_nReport == 33 || m_nReport == 51 || m_nReport == 53 || m_nReport == 321))
+            if (mode == modeReport && (m_nReport == 33 || m_nReport == 51 || m_nReport == 53 || m_nReport == 321 ||
+                                       (IsEntDocsReportCode(m_nReport) && m_nReport != 234)))
                 toolbar.AddMenuItem("_aWorksheet/CSV", BuildQueryLine("print=1&download=1"), "down.png");
         }
     }

@@ -10,8 +10,6 @@
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
 class EntitiesRoad : public PartiesHostTest {
 protected:
     void SetUp() override
@@ -48,14 +46,7 @@ protected:
             ++count;
         return count;
     }
-    // The post of the criteria form: every field as the form posts it, `criteria` replacing some.
-    BrowserAnswer Report(CgiBrowser& browser, const std::string& code, const Fields& criteria = {})
-    {
-        return browser.Post(Merged({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code},   {"match_id", ""},
-                                    {"match_name", ""},  {"match_pl", ""}, {"class_sel", "*"}, {"geo_sel", "*"},
-                                    {"srep_sel", "0"},   {"ent_label", ""}},
-                                   criteria));
-    }
+    using PartiesHostTest::Report;
     BrowserAnswer Report(const std::string& code, const Fields& criteria = {}) { return Report(m_user, code, criteria); }
     BrowserAnswer Search(const std::string& text) { return m_user.Post({{"aSearch", "Search"}, {"lSearch_for", text}}); }
     // A user "rita" of privilege profile 2 with the customers' view right, signed in on `browser`;
@@ -354,7 +345,7 @@ TEST_F(EntitiesRoad, ThePickersHandOverRecordNumbersAndTakeTheirSearchFromTheReq
 
 TEST_F(EntitiesRoad, AnUnknownOrForeignCodeGivesTheHomePage)
 {
-    for (const char* code : {"999", "21"}) {
+    for (const char* code : {"999", "111"}) {
         const BrowserAnswer answer = Report(code);
         EXPECT_TRUE(Has(answer, "Feature under development")) << code << answer.body;
         EXPECT_TRUE(Has(answer, "name=\"lSearch_for\"")) << code;

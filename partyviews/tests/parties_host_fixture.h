@@ -11,6 +11,8 @@
 #include "users.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class PartiesHostTest : public RoadTest {
 protected:
@@ -48,6 +50,15 @@ protected:
                 fields.push_back(change);
         }
         return fields;
+    }
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    // The post of the criteria form: every field as the form posts it, `criteria` replacing some.
+    static BrowserAnswer Report(CgiBrowser& browser, const std::string& code, const Fields& criteria = {})
+    {
+        return browser.Post(Merged({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code},   {"match_id", ""},
+                                    {"match_name", ""},  {"match_pl", ""}, {"class_sel", "*"}, {"geo_sel", "*"},
+                                    {"srep_sel", "0"},   {"ent_label", ""}},
+                                   criteria));
     }
     static bool Has(const BrowserAnswer& answer, const std::string& part)
     {

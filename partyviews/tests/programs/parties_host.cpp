@@ -22,6 +22,7 @@
 #include "dochead.h"
 #include "docitems.h"
 #include "doctypes.h"
+#include "paytypes.h"
 #include "entities.h"
 #include "recattributes.h"
 #include "stockmoves.h"
@@ -60,16 +61,20 @@ void LayOutTables()
         tables.push_back(std::make_unique<CDscGrp>(nullptr, letter));
         tables.push_back(std::make_unique<CDscItem>(nullptr, letter));
     }
-    tables.push_back(std::make_unique<CDocHead>(nullptr, etCustomer));
-    // The sales reports: the moves, their articles, document lines and heads, the sales series.
+    // The reports and letters read both sides' document heads and lines, the moves with their
+    // articles, the sales series, the age limits, the rates and the letters' text blocks.
+    for (EntTypeEnum letter : {etCustomer, etSupplier}) {
+        tables.push_back(std::make_unique<CDocHead>(nullptr, letter));
+        tables.push_back(std::make_unique<CDocItems>(nullptr, letter));
+    }
     tables.push_back(std::make_unique<CStockMove>());
     tables.push_back(std::make_unique<CStockItem>());
     tables.push_back(std::make_unique<CDocumentSeries>());
-    tables.push_back(std::make_unique<CDocHead>(nullptr, etSupplier));
-    for (EntTypeEnum letter : {etCustomer, etSupplier})
-        tables.push_back(std::make_unique<CDocItems>(nullptr, letter));
     tables.push_back(std::make_unique<CDscCat>());
     tables.push_back(std::make_unique<CEntityTypes>());
+    tables.push_back(std::make_unique<CDebtAges>());
+    tables.push_back(std::make_unique<CSysExchange>());
+    tables.push_back(std::make_unique<CTextBlock>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
