@@ -56,6 +56,8 @@ void LayOutTables()
         tables.push_back(std::make_unique<CDscGrp>(nullptr, letter));
     }
     tables.push_back(std::make_unique<CDocHead>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CDocHead>(nullptr, etSupplier));
+    tables.push_back(std::make_unique<CEntityTypes>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
