@@ -105,6 +105,34 @@ TEST_F(EntityRecord, ADuplicateCodeComesBackAdvancedAndTheSecondSaveStoresIt)
     EXPECT_EQ(Rows("SELECT ent_id FROM ent_c_ent WHERE ent_name='Second'"), "D8");
 }
 
+TEST_F(EntityRecord, TaxNumberRules)
+{
+    Sql("UPDATE sys_company SET cmp_s_salestax='1', cmp_s_taxid='0', cmp_s_taxid_dup='0'");
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) VALUES (80, 'V1', 'Invoiced <i>', '500100200'), "
+        "(81, 'V2', 'Second', '500100999')");
+    Sql("INSERT INTO doc_c_dhd (dhd_ent, dhd_ser, dhd_s_tmp, dhd_s_stt) VALUES (80, 'FT', '0', '001000')");
+    // A changed number of a customer with invoices warns first and is stored by the second save.
+    const BrowserAnswer warned = Modify("80", {{"ent_taxid", "500100300"}});
+    EXPECT_TRUE(Has(warned, "Changing the VAT ID")) << warned.body;
+    EXPECT_EQ(Rows("SELECT ent_taxid FROM ent_c_ent WHERE rfi=80"), "500100200");
+    m_user.Submit(warned, {{"ent_taxid", "500100300"}, {"aSave", "1"}});
+    EXPECT_EQ(Rows("SELECT ent_taxid FROM ent_c_ent WHERE rfi=80"), "500100300");
+
+    // Another customer's number is refused, naming him, unless duplicates are allowed.
+    const BrowserAnswer duplicate = Modify("81", {{"ent_taxid", "500100300"}});
+    EXPECT_TRUE(Has(duplicate, "Invoiced &lt;i&gt;")) << duplicate.body;
+    EXPECT_EQ(Rows("SELECT ent_taxid FROM ent_c_ent WHERE rfi=81"), "500100999");
+    Sql("UPDATE sys_company SET cmp_s_taxid_dup='1'");
+    Modify("81", {{"ent_taxid", "500100300"}});
+    EXPECT_EQ(Rows("SELECT ent_taxid FROM ent_c_ent WHERE rfi=81"), "500100300");
+
+    // A required number: a customer without one is not added.
+    Sql("UPDATE sys_company SET cmp_s_taxid='1'");
+    const BrowserAnswer required = Add({{"ent_id", "V3"}, {"ent_name", "Without"}, {"ent_taxid", ""}});
+    EXPECT_TRUE(Has(required, "Taxpayer ID")) << required.body;
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_c_ent WHERE ent_id='V3'"), "0");
+}
+
 TEST_F(EntityRecord, TheStartingBalanceDocumentFollowsTheRecord)
 {
     Add({{"ent_id", "B1"}, {"ent_name", "Balance"}, {"ent_bal_ini", "-100"}, {"ent_bal_dt", Earlier()}});
