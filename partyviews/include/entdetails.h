@@ -87,6 +87,7 @@ private:
     void AddressesBlock();
     void ContactForm(CKelmTable& contact, unsigned suffix);
     void AddressForm(CKelmTable& address, unsigned suffix);
+    void EditForm(CKelmTable& row, unsigned suffix);
     void StampBlock();
     void UserLink();
 

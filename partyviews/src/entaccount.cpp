@@ -17,6 +17,7 @@
 #include "errors.h"
 #include "htmltable.h"
 #include "kstring.h"
+#include "mydb.h"
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
@@ -85,6 +86,21 @@ void FillViews(COptions& options, EntTypeEnum kind)
 bool Open(const dhd_stru& doc) { return doc.dhd_s_stt[0] == '0' || doc.dhd_s_stt[0] == '2'; }
 bool MovesAccount(const dhd_stru& doc) { return doc.dhd_s_stt[2] == '1' || doc.dhd_s_stt[2] == '2'; }
 bool KindIn(const dhd_stru& doc, const char* kinds) { return doc.dhd_dty[0] && std::strchr(kinds, doc.dhd_dty[0]); }
+
+// Adds the amounts (second column) of the open query's receipts and payments (type codes beginning
+// with 'L' or 'P') to `sum` and closes the query; true when it had any row.
+bool AddPayments(CMyDB& db, CDecimal& sum)
+{
+    bool any = false;
+    while (db.Fetch()) {
+        any = true;
+        const char first = *db.GetColValue(1);
+        if (first == 'L' || first == 'P')
+            sum = sum + CDecimal(db.GetColValue(2));
+    }
+    db.Close();
+    return any;
+}
 
 FLD_STRU kAccountCells[] = {
     {"_lFrom", 1, 1},  {"_lTo", 1, 1},    {nullptr, 1, 1}, {nullptr, 1, 1}, {"_aDisplay", 1, 1}, {"_aHide_Void", 1, 1},
@@ -327,24 +343,12 @@ void CEntDetails::CheckPayments(const dhd_stru& invoice)
         db->Open("SELECT dhd_typcod, dit_up FROM doc_%c_dit, doc_%c_dhd WHERE dit_type='D' AND dit_itm=%lu AND "
                  "doc_%c_dhd.rfi=dit_dhd AND dhd_s_stt NOT LIKE 'n_____' AND dhd_s_tmp='0'",
                  letter, letter, invoice.rfi, letter)) {
-        while (db->Fetch()) {
-            found = true;
-            const char first = *db->GetColValue(1);
-            if (first == 'L' || first == 'P')
-                sum = sum + CDecimal(db->GetColValue(2));
-        }
-        db->Close();
+        found = AddPayments(*db, sum);
     }
     if (!found && db->Open("SELECT dhd_typcod, dhd_tot FROM doc_%c_dhd WHERE dhd_org=%lu AND dhd_s_stt NOT LIKE "
                            "'n_____' AND dhd_s_tmp='0'",
-                           letter, invoice.rfi)) {
-        while (db->Fetch()) {
-            const char first = *db->GetColValue(1);
-            if (first == 'L' || first == 'P')
-                sum = sum + CDecimal(db->GetColValue(2));
-        }
-        db->Close();
-    }
+                           letter, invoice.rfi))
+        AddPayments(*db, sum);
     const std::string paid = fmtnum(sum, 0, 2, 0);
     const std::string settled = fmtnum(invoice.dhd_ok, 0, 2, 0);
     if (paid == settled)
@@ -365,6 +369,18 @@ void CEntDetails::AccountRow(CHtml& html, dhd_stru& doc, bool amounts, int mode,
             cgiouts(fmtnum(*value, 0, 0, 18));
         else
             cgiouts("&nbsp;");
+        html.CellEnd();
+    };
+    // The status name, the date and a label over the four text columns.
+    const auto labelledCells = [&html](const dhd_stru& row, const char* key) {
+        html.CellBeginL(1);
+        cgiouts(Text(GetDocStatus(row.dhd_s_stt, false)));
+        html.CellEnd();
+        html.CellBeginL(1);
+        cgiData(row.dhd_dt.FormatDate());
+        html.CellEnd();
+        html.CellBeginL(4);
+        cgiouts(Text(key));
         html.CellEnd();
     };
     if (!m_bStatementOpen) {
@@ -399,15 +415,7 @@ void CEntDetails::AccountRow(CHtml& html, dhd_stru& doc, bool amounts, int mode,
     }
     if (!m_PrevBalance.IsZero()) {
         html.RowBegin();
-        html.CellBeginL(1);
-        cgiouts(Text(GetDocStatus(doc.dhd_s_stt, false)));
-        html.CellEnd();
-        html.CellBeginL(1);
-        cgiData(doc.dhd_dt.FormatDate());
-        html.CellEnd();
-        html.CellBeginL(4);
-        cgiouts(Text("_sPrevious_Balance"));
-        html.CellEnd();
+        labelledCells(doc, "_sPrevious_Balance");
         amountCell(nullptr);
         amountCell(nullptr);
         amountCell(&m_PrevBalance);
@@ -456,15 +464,7 @@ void CEntDetails::AccountRow(CHtml& html, dhd_stru& doc, bool amounts, int mode,
     }
     html.RowBegin(isVoid ? "class=\"Void\"" : lowers ? "class=\"ACC_CREDIT\"" : "class=\"ACC_DEBIT\"");
     if (doc.dhd_ser[0] == '\0' && doc.dhd_s_stt[5] == '9') {
-        html.CellBeginL(1);
-        cgiouts(Text(GetDocStatus(doc.dhd_s_stt, false)));
-        html.CellEnd();
-        html.CellBeginL(1);
-        cgiData(doc.dhd_dt.FormatDate());
-        html.CellEnd();
-        html.CellBeginL(4);
-        cgiouts(Text("_sStarting_Balance"));
-        html.CellEnd();
+        labelledCells(doc, "_sStarting_Balance");
     } else {
         const std::string link = BuildQueryLine("EDet:stt=%d&amp;docrfi=%lu&amp;docview=1", 110, doc.rfi);
         const auto cell = [&html, &link](const std::string& text) {

@@ -332,9 +332,7 @@ void CEntRecordForm::ContactsBlock()
                     continue;
                 ++suffix;
                 if (m_bEditing) {
-                    cgiout("<div class=\"Cnt%u\">\n", suffix % 2 == 1 ? 0u : 1u);
-                    ContactForm(contact, suffix);
-                    cgiouts("</div>\n");
+                    EditForm(contact, suffix);
                     continue;
                 }
                 if (!tableOpen) {
@@ -383,18 +381,26 @@ void CEntRecordForm::ContactsBlock()
         cgiouts("</table>\n");
     if (m_bEditing) {
         for (int i = 0; i < 3; ++i) {
-            ++suffix;
             CEntityContact contact(nullptr, kind);
-            contact.SetColIDSuffix(suffix);
+            contact.SetColIDSuffix(++suffix);
             contact.RowAdd();
-            cgiout("<div class=\"Cnt%u\">\n", suffix % 2 == 1 ? 0u : 1u);
-            ContactForm(contact, suffix);
-            cgiouts("</div>\n");
+            EditForm(contact, suffix);
         }
     } else if (suffix == 0) {
         CAppStatus::AddToOnLoadAddIns("HideById('PersonalContacts',true)");
     }
     cgiHiddenInput("cnt_max", std::to_string(suffix).c_str());
+}
+
+// An edit form of a contact or an address in its alternating block.
+void CEntRecordForm::EditForm(CKelmTable& row, unsigned suffix)
+{
+    cgiout("<div class=\"Cnt%u\">\n", suffix % 2 == 1 ? 0u : 1u);
+    if (std::strcmp(row.ID(), "cnt") == 0)
+        ContactForm(row, suffix);
+    else
+        AddressForm(row, suffix);
+    cgiouts("</div>\n");
 }
 
 // ---- The addresses sub-form -----------------------------------------------------------------------------------
@@ -437,9 +443,7 @@ void CEntRecordForm::AddressesBlock()
                     continue;
                 ++suffix;
                 if (m_bEditing) {
-                    cgiout("<div class=\"Cnt%u\">\n", suffix % 2 == 1 ? 0u : 1u);
-                    AddressForm(address, suffix);
-                    cgiouts("</div>\n");
+                    EditForm(address, suffix);
                     continue;
                 }
                 if (!tableOpen) {
@@ -469,13 +473,10 @@ void CEntRecordForm::AddressesBlock()
         cgiouts("</table>\n");
     if (m_bEditing) {
         for (int i = 0; i < 10; ++i) {
-            ++suffix;
             CEntityAddr address(nullptr, kind);
-            address.SetColIDSuffix(suffix);
+            address.SetColIDSuffix(++suffix);
             address.RowAdd();
-            cgiout("<div class=\"Cnt%u\">\n", suffix % 2 == 1 ? 0u : 1u);
-            AddressForm(address, suffix);
-            cgiouts("</div>\n");
+            EditForm(address, suffix);
         }
     } else if (suffix == 0) {
         CEntityAddr address(nullptr, kind);
