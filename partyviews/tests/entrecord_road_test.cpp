@@ -362,9 +362,15 @@ TEST_F(EntityAccount, ADocumentOpensInsideThePageOnlyForItsOwnEntity)
     Documents('c', "(22, 'I', '001000', '2020-02-10', '2020-02-10', 60, 60, 0, 'FT', '22', 92, 'EUR', '0')");
     m_user.Get("home=1&area=C");
     View("90");
-    const BrowserAnswer other = m_user.Get("EDet:stt=110&docrfi=22&docview=1");
-    EXPECT_TRUE(Has(other, "name=\"ent_name\"") || Has(other, "Account")) << other.body;
-    EXPECT_FALSE(Has(other, "60.00")) << other.body;
+    // The document screen takes the record's place (its line table), for this entity's document only.
+    const BrowserAnswer own = m_user.Get("EDet:stt=110&docrfi=21&docview=1");
+    EXPECT_TRUE(Has(own, "Item Code")) << own.body;
+    View("90");
+    for (const char* request : {"EDet:stt=110&docrfi=22&docview=1", "DDet:stt=110&DDet:rfi=22"}) {
+        const BrowserAnswer other = m_user.Get(request);
+        EXPECT_FALSE(Has(other, "Item Code")) << request << other.body;
+        EXPECT_TRUE(Has(other, "Account")) << request;
+    }
 }
 
 }  // namespace
