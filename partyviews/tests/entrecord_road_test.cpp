@@ -274,6 +274,21 @@ TEST_F(EntityRecord, RightsAndTheRepresentativesOwnCustomers)
     }
 }
 
+TEST_F(EntityRecord, RequestsNamingNoRecordOrNoTab)
+{
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (75, 'K1', 'Known')");
+    // A record number that is missing or no number gives the module's home page.
+    for (const char* id : {"999", "x1", "75x"}) {
+        const BrowserAnswer answer = View(id);
+        EXPECT_FALSE(Has(answer, "class=\"ent-record\"")) << id << answer.body;
+        EXPECT_TRUE(Has(answer, "name=\"lSearch_for\"")) << id;
+    }
+    // A tab the kind does not have shows the record.
+    const BrowserAnswer tab = View("75", "&EDet:step=7");
+    EXPECT_TRUE(Has(tab, "Known")) << tab.body;
+    EXPECT_TRUE(Has(tab, "class=\"ent-record\""));
+}
+
 TEST_F(EntityRecord, PrintingTheRecordAndAnUnprintableTab)
 {
     Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (70, 'P1', 'Printed <b>')");
