@@ -1,5 +1,6 @@
 // The dispatcher of an entity module: which screen a request shows, and which report runs.
 #include "entbrowser.h"
+#include "entdetails.h"
 #include "entimport.h"
 #include "entreports.h"
 #include "entsalesreports.h"
@@ -118,7 +119,8 @@ bool CEntBrowser::Manager()
     const char section[] = {'E', 'N', 'T', '_', static_cast<char>(m_eKind), '\0'};
     UserProfile.SetSection(section);
     CompanyProfile.SetSection(section);
-    CState details("EDet");
+    CEntDetails record(this, m_eKind);
+    CState& details = record.State();
     CBasicApp* app = GetApp();
     const bool search = app && app->ClickedSearch();
     const bool proceed = app && app->ClickedContinue();
@@ -126,12 +128,6 @@ bool CEntBrowser::Manager()
     m_bMailStep2 = ButtonClicked("_aMailing") || GetCGILong("phplist") != 0;
     if (AtHome()) {
         m_State.Reset();
-        details.Reset();
-    }
-    // The record screen of an entity is not part of this library yet: a state it was left in (a
-    // row's link) is dropped, so that the module answers with its home page.
-    if (details.GetState() != modeView) {
-        TrackError(errProgram, "%s", Text("_sFeature_under_development"));
         details.Reset();
     }
     if (!CAppStatus::IsPrinting()) {
@@ -158,12 +154,14 @@ bool CEntBrowser::Manager()
         }
     } else if (create) {
         if (CheckModulePermission('a')) {
-            // The record screen that would take the new entity is not part of this library yet.
-            TrackError(errProgram, "%s", Text("_sFeature_under_development"));
+            details.SetState(modeAdd);
+            details.SetStep(0);
         } else {
             TrackError(errInvalidInput, "%s", Text("_sAccess_Denied"));
         }
     }
+    if (details.GetState() != modeView && record.Details())
+        return true;
     if (m_State.GetState() == modeChoose && !ShowRecent())
         m_State.Reset();
 

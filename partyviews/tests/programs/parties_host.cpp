@@ -6,7 +6,7 @@
 // chooser and criteria. "wEnt" opens the entity picker, with "ent_new2"
 // the occasional-customer picker. The company database is one laid out by kelm-seed; "setup=1" lays
 // out the tables the modules read (the tests then write their entities into them); "setup=1&demo=1"
-// adds the customers and document heads of the browser test.
+// adds the customers, document heads and the default customer class of the browser tests.
 
 #include "appshell.h"
 #include "entbrowser.h"
@@ -90,7 +90,8 @@ void LayOutTables()
              db->Execute("INSERT INTO sys_rels (rel_usr, rel_tab, rel_obj, rel_dt) VALUES (%lu, 'ent_c_ent', 1, NOW())",
                          CQuorinUser::m_nUserRFI) &&
              db->Execute("INSERT INTO doc_c_dhd (rfi, dhd_ent_data) VALUES (5, 'Walk In'), (9, 'Walk In'), (7, '%s')",
-                         full.c_str());
+                         full.c_str()) &&
+             db->Execute("INSERT INTO ent_c_cls (cls_id, cls_descr, cls_s_dft) VALUES ('GEN', 'General', '1')");
     }
     cgiout("<p id=\"setup\">%d</p>", ok ? 1 : 0);
 }
