@@ -228,6 +228,9 @@ public:
     // A path that names a regular file directly inside the temporary directory, once resolved; the
     // only kind of file the screen opens, replaces or deletes.
     static bool IsLocalCopy(const std::string& path);
+    // The encoding rules of import files (UTF-16 refused; in UTF-8 mode valid UTF-8 only, a byte order
+    // mark allowed), checked before anything of the file is stored; false with the reason reported.
+    static bool CheckInputEncoding(const std::string& path);
 
     long RowsRead() const { return m_nRowsRead; }
     long RowsProcessed() const { return m_nRowsProcessed; }

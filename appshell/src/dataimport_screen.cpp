@@ -43,6 +43,8 @@ CImportTable::~CImportTable() { ObjectCommit(); }
 
 bool CImportTable::IsLocalCopy(const std::string& path) { return dataimport_input::IsFileInTempDirectory(path); }
 
+bool CImportTable::CheckInputEncoding(const std::string& path) { return dataimport_input::CheckEncoding(path); }
+
 // ---- Screen slots -------------------------------------------------------------------------------------
 
 bool CImportTable::Home()

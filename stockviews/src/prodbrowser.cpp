@@ -119,7 +119,10 @@ void CProdBrowser::DrawCommands(modeType mode)
         } else {
             toolbar.AddPrintControl();
             if (m_nReport == 11)
+            {
                 toolbar.AddMenuItem("_aWorksheet/CSV", BuildQueryLine("print=1&download=1&expcsv=0"), "down.png");
+                toolbar.AddMenuItem("_aExport/CSV", BuildQueryLine("print=1&download=1&expcsv=1"), "export.png");
+            }
         }
     }
     toolbar.RenderToolbar();
