@@ -343,7 +343,6 @@ void CArticleImport::WriteSample()
     }
     for (unsigned i = 0; i < kArticleImportFieldCount; ++i)
         ExportString(kArticleImportFields[i].title.c_str(), i + 1 == kArticleImportFieldCount, ',');
-    cgiouts("\r\n");
     for (unsigned i = 0; i < kArticleImportFieldCount; ++i) {
         const std::string& name = kArticleImportFields[i].name;
         std::string value = kArticleImportFields[i].sample;
@@ -357,14 +356,12 @@ void CArticleImport::WriteSample()
             value = fmtnum_Money(0, 0, CDecimal("460.81"));
         ExportText(value.c_str(), i + 1 == kArticleImportFieldCount, ',');
     }
-    cgiouts("\r\n");
 }
 
 void WriteImportLayoutTitles()
 {
     for (unsigned i = 0; i < kArticleImportFieldCount; ++i)
         ExportString(kArticleImportFields[i].title.c_str(), i + 1 == kArticleImportFieldCount, ';');
-    cgiouts("\r\n");
 }
 
 void WriteImportLayoutRow(CStockItem& articles)
@@ -387,5 +384,4 @@ void WriteImportLayoutRow(CStockItem& articles)
             articles.ExportData(name.c_str(), last);
     }
     articles.ExportSetParams(previous, quote);
-    cgiouts("\r\n");
 }

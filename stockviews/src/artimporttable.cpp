@@ -280,8 +280,8 @@ bool CArticleImportTable::ProcessRow(std::vector<ImportColDefsStruct>& definitio
         ok = StoreRow(row, found, previous);
     if (!ok) {
         const std::string code = key.empty() ? std::string() : m_Article.GetStr("kit_id");
-        TrackError(errProgram, "Error (#%s): %s", HtmlEscaped(code.c_str()).c_str(),
-                   HtmlEscaped(row.refused.empty() ? Tr(m_Article.Title()) : row.refused.c_str()).c_str());
+        TrackError(errProgram, "Error (#%s): %s", code.c_str(),
+                   row.refused.empty() ? Tr(m_Article.Title()) : row.refused.c_str());
     }
     if (m_bReportRows)
         PreviewRow(usable, values, found);

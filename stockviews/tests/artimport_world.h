@@ -26,7 +26,7 @@ protected:
         Create(CDscCat());
         Create(CRecordAttributes(etArticle, 0, 0));
         Create(CSysLog());
-        Sql("INSERT INTO stk_pricelist (kpl_id, kpl_descr, kpl_cur, kpl_s_dft, kpl_s_taxinc) VALUES ('PV1', 'Venda', "
+        Sql("INSERT INTO stk_pricelist (kpl_id, kpl_cur, kpl_s_dft, kpl_s_taxinc) VALUES ('PV1', "
             "'EUR', '1', '0')");
         for (const char* series : {"1a", "2a"})
             Sql(std::string("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, "
@@ -34,6 +34,7 @@ protected:
                 series[0] + "', 'a', '" + (series[0] == '1' ? "EN" : "SA") + "', '" + series + "', 'Stock', '1', '1', '1')");
         Frame.SetAreaCode("A");
         Frame.SetEntType(etArticle);
+        m_layoutOwner = "a', 'A";
         ClearErrors();
     }
 

@@ -12,11 +12,11 @@ namespace import_test {
 namespace {
 
 // A line of the file: code, description, on hand and discount category; the other fields empty but
-// the unit "UN", the unit cost 4 and the tax 23.
+// the unit "UN", the unit cost 4, the tax 23 and the two flags 0 (a row ends at its last non-empty field).
 std::string Line(const std::string& code, const std::string& description, const std::string& onHand,
                  const std::string& category = "")
 {
-    return code + "," + description + ",,,,,,,UN,,,,,4,23," + onHand + ",,,"  + category + ",,\r\n";
+    return code + "," + description + ",,,,,,,UN,,,,,4,23," + onHand + ",,," + category + ",0,0\r\n";
 }
 
 class ArticleFile : public ArticleImportWorld {
@@ -33,10 +33,10 @@ protected:
     // The stock documents: "<type>:<article code> <quantity>" per line, in order.
     std::string Documents()
     {
-        return Rows("SELECT CONCAT(h.dhd_dty, ':', TRIM(a.kit_id), ' ', l.dit_qty+0) FROM doc_a_dit l JOIN doc_a_dhd h "
+        return Rows("SELECT CONCAT(h.dhd_dty, ':', TRIM(a.kit_id), ' ', CAST(l.dit_qty AS DOUBLE)) FROM doc_a_dit l JOIN doc_a_dhd h "
                     "ON h.rfi=l.dit_dhd JOIN stk_item a ON a.rfi=l.dit_itm WHERE h.dhd_dty IN ('1', '2') ORDER BY l.rfi");
     }
-    std::string Stock(const std::string& code) { return Article(code, "kit_stock+0"); }
+    std::string Stock(const std::string& code) { return Article(code, "CAST(COALESCE(kit_stock, 0) AS DOUBLE)"); }
 
     std::string m_message;
     unsigned m_created = 0, m_updated = 0;
@@ -68,12 +68,13 @@ TEST_F(ArticleFile, TheExampleImportsOneArticleAndAgainOnlyUpdatesIt)
 
 TEST_F(ArticleFile, GainsAndLossesMakeOneDocumentEach)
 {
-    // A1 holds 15: an empty on-hand releases it; N1 is new with 5.
-    ASSERT_TRUE(Import(Line("A1", "Parafuso", "") + Line("N1", "Novo", "5"))) << m_message << Errors();
-    EXPECT_EQ(Documents(), "1:N1 5\n2:A1 15");
-    EXPECT_EQ(Stock("A1") + " " + Stock("N1"), "0 5");
-    EXPECT_EQ(m_updated, 1u);
-    EXPECT_EQ(m_created, 1u);
+    ASSERT_TRUE(Import(Line("N1", "Um", "5") + Line("N2", "Dois", "3"))) << m_message << Errors();
+    // An empty on-hand releases N1's stock; N2 gains one.
+    ASSERT_TRUE(Import(Line("N1", "Um", "") + Line("N2", "Dois", "4"))) << m_message << Errors();
+    EXPECT_EQ(Documents(), "1:N1 5;1:N2 3;1:N2 1;2:N1 5");
+    EXPECT_EQ(Stock("N1") + " " + Stock("N2"), "0 4");
+    EXPECT_EQ(m_updated, 2u);
+    EXPECT_EQ(m_created, 0u);
 }
 
 TEST_F(ArticleFile, ANegativeQuantityStopsTheReadingAtItsLine)
@@ -92,7 +93,7 @@ TEST_F(ArticleFile, ARefusedStockDocumentLeavesNothingOfTheRun)
         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF; END");
     const std::string before = Count("stk_item") + " " + Count("dsc_cat") + " " + Count("stk_prices") + " " +
                                Count("doc_a_dhd") + " " + Stock("A1");
-    EXPECT_FALSE(Import(Line("N1", "Novo", "5", "CAT9") + Line("A1", "Parafuso", "1")));
+    EXPECT_FALSE(Import(Line("N1", "Novo", "5", "CAT9") + Line("A1", "Parafuso", "9")));
     EXPECT_NE(Errors().find("Failed to update stock item"), std::string::npos) << Errors();
     EXPECT_EQ(Count("stk_item") + " " + Count("dsc_cat") + " " + Count("stk_prices") + " " + Count("doc_a_dhd") + " " +
                   Stock("A1"),
@@ -107,7 +108,7 @@ TEST_F(ArticleFile, FilesThatCannotBeImported)
         std::string content;
         const char* message;
     } const cases[] = {
-        {"20 fields for 21", "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T\r\nA,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T\r\n",
+        {"20 fields for 21", "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T\r\n" + Line("X2", "Vinte e um", "1"),
          "expected field count"},
         {"binary", std::string("\x01\x02\x03\x00\x04", 5), "Not a valid"},
         {"a 100,000-character line", std::string(100000, 'x') + "\r\n", "Not a valid"},

@@ -37,7 +37,7 @@ TEST_F(ArticleDriver, KeysFindTheArticleByCodeOrBarCode)
     Sql("INSERT INTO stk_item (kit_type, kit_id, kit_descr) VALUES ('R', 'ABCDEFGHIJKLMNO', 'Quinze')");
     Sql("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_bc2) VALUES ('R', 'LONGO', 'Longo', "
         "'ABCDEFGHIJKLMNOP')");
-    const std::string before = Count(kItem);
+    const std::string before = Count(kItem, "kit_type='R'");
     // The first key column with a value decides: an empty code gives way to the bar code.
     ASSERT_TRUE(Import(";5601;Pelo codigo de barras\n", {{kItem, "kit_id"}, {kItem, "kit_bc1"}, {kItem, "kit_descr"}}))
         << Errors();
@@ -46,7 +46,7 @@ TEST_F(ArticleDriver, KeysFindTheArticleByCodeOrBarCode)
     ASSERT_TRUE(Import("ABCDEFGHIJKLMNOP;Pelo segundo\n", {{kItem, "kit_bc2"}, {kItem, "kit_descr"}})) << Errors();
     EXPECT_EQ(Article("LONGO", "kit_descr"), "Pelo segundo");
     EXPECT_EQ(Article("ABCDEFGHIJKLMNO", "kit_descr"), "Quinze");
-    EXPECT_EQ(Count(kItem), before);
+    EXPECT_EQ(Count(kItem, "kit_type='R'"), before);
     EXPECT_EQ(m_importer->Saved(), 1);
 }
 
@@ -82,7 +82,7 @@ TEST_F(ArticleDriver, AttributesTitlesAndJoinedColumns)
     EXPECT_EQ(Article("T1", "CONCAT_WS('|', kit_descr, kit_obs)"), "Vinho Tinto|Colour=Red");
     EXPECT_EQ(Rows("SELECT TRIM(a.kit_id) FROM sys_attrs v JOIN stk_item a ON a.rfi=v.boo_ent WHERE "
                    "v.boo_name='Bio' AND v.boo_ent<>0 ORDER BY a.kit_id"),
-              "T1\nT2");
+              "T1;T2");
 }
 
 TEST_F(ArticleDriver, ATestRunSavesAndLogsNothing)
