@@ -70,10 +70,10 @@ bool CArticleImportWizard::AnalyseFile(const char* field, bool import)
     if (field) {
         char name[1024] = {}, type[256] = {};
         size_t size = 0;
-        if (!GetFormFile(field, name, sizeof name, type, sizeof type, size) || !GetFormFileTempPath(field, path))
-            return false;
+        const bool sent = GetFormFile(field, name, sizeof name, type, sizeof type, size) &&
+                          GetFormFileTempPath(field, path);
         m_sInputFile = name;
-        if (size == 0) {
+        if (!sent || size == 0) {
             TrackError(errInvalidInput, "%s", Tr("_sEmpty_file"));
             return false;
         }

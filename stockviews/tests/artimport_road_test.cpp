@@ -19,10 +19,12 @@ protected:
                              "<div id=\"info\">$info</div>\n<div id=\"msg\">$message</div>\n$preview\n$buttons\n");
         Sql("INSERT INTO stk_pricelist (kpl_id, kpl_cur, kpl_s_dft) VALUES ('Z1', 'EUR', '1')");
         Sql("INSERT INTO stk_warehouse (kwh_id, kwh_descr) VALUES ('W1', 'Armazem')");
+        // The stock series in the company's language, which its documents are written in.
         for (const char* series : {"1a", "2a"})
             Sql(std::string("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, "
-                            "ser_title, ser_c_mnu_u, ser_numd, ser_sqno) VALUES ('EN', 'v', 'v', '") +
-                series[0] + "', 'a', '" + (series[0] == '1' ? "EN" : "SA") + "', '" + series + "', 'Stock', '1', '1', '1')");
+                            "ser_title, ser_c_mnu_u, ser_numd, ser_sqno) SELECT cmp_lang, 'v', 'v', '") +
+                series[0] + "', 'a', '" + (series[0] == '1' ? "EN" : "SA") + "', '" + series +
+                "', 'Stock', '1', '1', '1' FROM sys_company LIMIT 1");
     }
     // Steps 1 and 2: the wizard opened and the file sent.
     BrowserAnswer Send(CgiBrowser& browser, const std::string& content)
@@ -46,9 +48,9 @@ TEST_F(ArticleImportRoad, TheExampleImportsOnceHoweverOftenTheStepIsPosted)
     EXPECT_NE(Info(preview).find("Press Next to import 1 Articles"), std::string::npos) << preview.body;
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM stk_item WHERE kit_type='R'"), "0");
 
-    const BrowserAnswer done = m_user.Submit(preview, {{"aNext", "Next"}});
+    const BrowserAnswer done = m_user.Post({{"nStep", "2"}, {"aNext", "Next"}});
     EXPECT_NE(Info(done).find("Imported 1 Articles"), std::string::npos) << done.body;
-    EXPECT_EQ(Rows("SELECT CONCAT_WS('|', kit_descr, kit_stock+0) FROM stk_item WHERE kit_type='R'"),
+    EXPECT_EQ(Rows("SELECT CONCAT_WS('|', kit_descr, CAST(kit_stock AS DOUBLE)) FROM stk_item WHERE kit_type='R'"),
               "VINHO DO PORTO TAWNY|2");
     EXPECT_EQ(Documents(), "1");
 
@@ -56,7 +58,7 @@ TEST_F(ArticleImportRoad, TheExampleImportsOnceHoweverOftenTheStepIsPosted)
     Sql("UPDATE stk_item SET kit_stock=5 WHERE kit_type='R'");
     m_user.Repost();
     EXPECT_EQ(Documents(), "1");
-    EXPECT_EQ(Rows("SELECT kit_stock+0 FROM stk_item WHERE kit_type='R'"), "5");
+    EXPECT_EQ(Rows("SELECT CAST(kit_stock AS DOUBLE) FROM stk_item WHERE kit_type='R'"), "5");
 }
 
 TEST_F(ArticleImportRoad, TheListDownloadInTheImportLayoutImportsBackUnchanged)
@@ -74,7 +76,8 @@ TEST_F(ArticleImportRoad, TheListDownloadInTheImportLayoutImportsBackUnchanged)
     EXPECT_NE(sheet.headers.find("articles-export-011"), std::string::npos) << sheet.headers;
     const BrowserAnswer preview = Send(m_user, sheet.body);
     ASSERT_NE(Info(preview).find("Press Next to import 1 Articles"), std::string::npos) << sheet.body << preview.body;
-    m_user.Submit(preview, {{"aNext", "Next"}});
+    const BrowserAnswer done = m_user.Post({{"nStep", "2"}, {"aNext", "Next"}});
+    EXPECT_NE(Info(done).find("Updated 1 Articles"), std::string::npos) << done.body;
     EXPECT_EQ(Rows("SELECT " + columns + " FROM stk_item ORDER BY rfi"), before);
     EXPECT_EQ(Documents(), "0");
 }
@@ -93,12 +96,12 @@ TEST_F(ArticleImportRoad, BadFilesAreRefusedAndStoreNothing)
     };
     for (const Case& c : cases) {
         const BrowserAnswer answer = Send(m_user, c.content);
-        EXPECT_NE(WithoutTags(answer.body).find(c.message), std::string::npos) << c.name << "\n" << answer.body;
+        EXPECT_NE(answer.body.find(c.message), std::string::npos) << c.name << "\n" << answer.body;
         EXPECT_EQ(Info(answer).find("Press Next"), std::string::npos) << c.name;
     }
     // A stored copy outside the temporary directory is not read.
     Send(m_user, line);
-    Sql("UPDATE sys_sid SET sid_vars=REPLACE(sid_vars, 'temp/', '/etc/')");
+    Sql("UPDATE sys_sid SET var_data=REPLACE(var_data, 'temp/', '/etc/')");
     const BrowserAnswer preview = m_user.Post({{"nStep", "2"}, {"aNext", "Next"}});
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM stk_item"), "0") << preview.body;
 }
