@@ -121,7 +121,6 @@ public:
 
 protected:
     bool ReadLineFields(const char* line, StringArray& given, CDecimal& onHand, bool& categoryGiven);
-    bool TakeCategory();
     bool StoreDefaultPrice(bool isNew);
     bool MakeStockDocuments(std::string& message);
 
@@ -170,6 +169,11 @@ protected:
 // The articles module's import entry, given the module's article table; true when an import handled
 // the request (the module then draws nothing else).
 bool RunArticleImport(CStockItem& articles);
+
+// The category row prepared on `categories` (dct_id, dct_title, dct_obs) for the article: an existing
+// category of that code is taken, a missing one is saved (offered to customers and suppliers). Its
+// record number goes to the article's kit_dsctab. False when the look-up or the save fails.
+bool TakeDiscountCategory(CDscCat& categories, CStockItem& article);
 
 // The article list's download in the 21-column layout: the title line, and the current article.
 void WriteImportLayoutTitles();

@@ -145,27 +145,26 @@ bool CArticleImport::ReadLineFields(const char* line, StringArray& given, CDecim
     return true;
 }
 
-// The line's discount category by code, created when missing; its record number to the article.
-bool CArticleImport::TakeCategory()
+bool TakeDiscountCategory(CDscCat& categories, CStockItem& article)
 {
-    CMyDB* db = GetDatabase();
-    const std::string id = m_Category.GetStr("dct_id");
-    if (!db->Open("SELECT rfi FROM dsc_cat WHERE dct_id='%s'", std::string(db->EscapeSQLTextData(id.c_str())).c_str()))
+    CMyDB* db = categories.GetDatabase();
+    const std::string id = categories.GetStr("dct_id");
+    if (!db || !db->Open("SELECT rfi FROM dsc_cat WHERE dct_id='%s'", std::string(db->EscapeSQLTextData(id.c_str())).c_str()))
         return false;
     std::string found;
     const bool exists = db->Fetch() && db->GetCol(1, found);
     db->Close();
     if (exists) {
         if (std::strtoul(found.c_str(), nullptr, 10) != 0)
-            m_Article.Set("kit_dsctab", found.c_str());
+            article.Set("kit_dsctab", found.c_str());
         return true;
     }
-    m_Category.Set("dct_s_off", "0");
-    m_Category.Set("dct_s_c", "1");
-    m_Category.Set("dct_s_s", "1");
-    if (!m_Category.RowSave())
+    categories.Set("dct_s_off", "0");
+    categories.Set("dct_s_c", "1");
+    categories.Set("dct_s_s", "1");
+    if (!categories.RowSave())
         return false;
-    m_Article.Set("kit_dsctab", m_Category.GetCurrentRFI());
+    article.Set("kit_dsctab", categories.GetCurrentRFI());
     return true;
 }
 
@@ -232,7 +231,7 @@ bool CArticleImport::ImportRows()
             stopped = true;
             break;
         }
-        if (categoryGiven && !TakeCategory()) {
+        if (categoryGiven && !TakeDiscountCategory(m_Category, m_Article)) {
             SetMessage(Tr("_sCould_not_save_an_item"));
             TrackError(errProgram, "%s", Message());
             stopped = true;

@@ -358,26 +358,13 @@ bool CArticleImportTable::StoreFamily(RowValues&)
 
 bool CArticleImportTable::StoreCategory(RowValues& row)
 {
-    CMyDB* db = GetDatabase();
-    const std::string where = std::string("dct_id='") + db->EscapeSQLTextData(row.categoryId.c_str()) + "'";
     m_Category.RowReset();
-    if (m_Category.RowLoad(where.c_str())) {
-        if (m_Category.GetCurrentRFI() != 0)
-            m_Article.Set("kit_dsctab", m_Category.GetCurrentRFI());
-        return true;
-    }
     if (!m_Category.RowAdd())
         return false;
     m_Category.Set("dct_id", row.categoryId.c_str());
     m_Category.Set("dct_title", row.categoryTitle.c_str());
     m_Category.Set("dct_obs", row.categoryObs.c_str());
-    m_Category.Set("dct_s_off", "0");
-    m_Category.Set("dct_s_c", "1");
-    m_Category.Set("dct_s_s", "1");
-    if (!m_Category.RowSave())
-        return false;
-    m_Article.Set("kit_dsctab", m_Category.GetCurrentRFI());
-    return true;
+    return TakeDiscountCategory(m_Category, m_Article);
 }
 
 // The article's price in the default price list.
