@@ -111,7 +111,7 @@ protected:
         RunTemp().WriteFile("input.csv", content);
         const unsigned long id =
             InsertId("INSERT INTO sys_imp (imp_id, imp_ety, imp_mod, imp_sepchar, imp_nign, imp_fmt_dt, imp_fmt_dec, "
-                     "imp_tmpfile) VALUES ('L" + std::to_string(++m_layouts) + "', 'c', 'C', ';', 0, '" + dateFormat +
+                     "imp_tmpfile) VALUES ('L" + std::to_string(++m_layouts) + "', '" + m_layoutOwner + "', ';', 0, '" + dateFormat +
                      "', ',', '" + (RunTemp() / "input.csv") + "')");
         EXPECT_TRUE(importer.RowLoad(id)) << Errors();
         m_page.clear();
@@ -122,6 +122,7 @@ protected:
 
     std::string m_page;
     int m_layouts = 0;
+    std::string m_layoutOwner = "c', 'C";      // imp_ety and imp_mod of the layouts Run makes
 };
 
 }  // namespace import_test

@@ -120,6 +120,8 @@ void CProdBrowser::DrawCommands(modeType mode)
             toolbar.AddPrintControl();
             if (m_nReport == 11 || m_nReport == 3221)
                 toolbar.AddMenuItem("_aWorksheet/CSV", BuildQueryLine("print=1&download=1&expcsv=0"), "down.png");
+            if (m_nReport == 11)
+                toolbar.AddMenuItem("_aExport/CSV", BuildQueryLine("print=1&download=1&expcsv=1"), "export.png");
         }
     }
     toolbar.RenderToolbar();

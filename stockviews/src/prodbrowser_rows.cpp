@@ -2,6 +2,8 @@
 // free items ticked in report 112.
 #include "prodbrowser.h"
 
+#include "artimport.h"
+
 #include "controls.h"
 #include "privileges.h"
 
@@ -236,6 +238,14 @@ void CProdBrowser::PriceCell(size_t list)
 
 void CProdBrowser::DownloadRow(unsigned code)
 {
+    // The import layout of the article file: the download imports back as it stands.
+    if (m_bExportLayout && !m_bFamily) {
+        if (code == lrTitle)
+            WriteImportLayoutTitles();
+        else if (code == lrData)
+            WriteImportLayoutRow(m_item);
+        return;
+    }
     const bool prices = !m_bFamily && !NoSeePrices();
     if (code == lrTitle) {
         for (const char* column : kSheetHead)

@@ -1,4 +1,5 @@
 // The dispatcher of the articles module: which screen a request shows, and which report runs.
+#include "artimport.h"
 #include "inventoryreport.h"
 #include "orderreports.h"
 #include "prodsalessummary.h"
@@ -18,6 +19,7 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "errors.h"
+#include "users.h"
 #include "pdfoutput.h"
 #include "params.h"
 #include "resources.h"
@@ -60,6 +62,8 @@ bool CProdBrowser::Manager()
     details.SetFamily(m_bFamily);
     if (m_bFamily)
         Frame.SetTitle(Text("_sFamilies"));
+    else if (RunArticleImport(m_item))
+        return true;
 
     CBasicApp* app = GetApp();
     const bool search = app && app->ClickedSearch();
@@ -113,6 +117,17 @@ bool CProdBrowser::Manager()
         if (details.State().GetState() != modeView)
             return true;
         m_State.SetState(modeView);
+    }
+
+    if (CQuorinUser::IsAdmin()) {
+        if (ButtonClicked("_aData_Import"))
+            Session.Set("_aData_Import", "1");
+        if (!AtHome() && Session.IsSet("_aData_Import")) {
+            CArticleImportTable table(m_bFamily ? 'f' : 'a');
+            if (table.Home())
+                return true;
+        }
+        Session.Set("_aData_Import", "");
     }
 
     SetOrderByID(GetProfileDftN("kit_byid") != 0);

@@ -23,6 +23,7 @@
 #include "discounts.h"
 #include "dochead.h"
 #include "docitems.h"
+#include "docsignature.h"
 #include "doctypes.h"
 #include "entities.h"
 #include "prices.h"
@@ -32,6 +33,7 @@
 #include "stockmoves.h"
 #include "systables.h"
 #include "systables2.h"
+#include "taxes.h"
 
 #include "appcontext.h"
 #include "appstatus.h"
@@ -81,6 +83,13 @@ void LayOutTables()
     }
     tables.push_back(std::make_unique<CStockSN>());
     tables.push_back(std::make_unique<CStockSNMove>());
+    // The stock documents of the article import: their values, comments, numbers, reasons and signatures.
+    tables.push_back(std::make_unique<CDocValue>(nullptr, etArticle));
+    tables.push_back(std::make_unique<CDocComment>(nullptr, etArticle));
+    tables.push_back(std::make_unique<CDocSNBuffer>(nullptr, etArticle));
+    tables.push_back(std::make_unique<CDocLineReason>(nullptr, etArticle));
+    tables.push_back(std::make_unique<CDocSignature>(nullptr, etArticle));
+    tables.push_back(std::make_unique<CTaxes>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
