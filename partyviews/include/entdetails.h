@@ -181,6 +181,9 @@ public:
     // Keeps the starting balance document in step with the record (inside the caller's
     // transaction); false with the error reported.
     bool SaveStartingBalance(CDocHead& heads, unsigned long id, CMyDateTime date, bool isNew, CDecimal amount);
+    // The same for an entity of `kind` without its screen (the entity import).
+    static bool SaveStartingBalance(EntTypeEnum kind, CDocHead& heads, unsigned long id, CMyDateTime date,
+                                    bool isNew, CDecimal amount);
     void ProdAnalytics(unsigned long id);
     void ContractsFees();
     void ContractsInterruptions();

@@ -1,6 +1,8 @@
 // The entity import wizard, its analyser and importer, and the module's entry (entimport.h).
 #include "entimport.h"
 
+#include "entdetails.h"
+
 #include "topmenu.h"
 
 #include "basicapp.h"
@@ -74,21 +76,6 @@ std::string Trimmed(const char* text)
 }
 
 bool Prefixed(const std::string& name, const char* prefix) { return name.compare(0, 4, prefix) == 0; }
-
-// The starting balance of an imported record brought into step with the entity's balance
-// documents: as for a new entity when the record created it, as for an existing one otherwise.
-// The balance writer of the entity record screen is not part of this library yet, so a record that
-// brings a balance is refused (and rolled back) with that reason rather than stored without it.
-bool ImportStartingBalance(CEntityFile& entity, CDocHead& heads, unsigned long id, bool created)
-{
-    (void)heads;
-    (void)id;
-    (void)created;
-    if (entity.GetMoney("ent_bal_ini").IsZero())
-        return true;
-    TrackError(errProgram, "%s: %s", Text("_sStarting_Balance"), Text("_sFeature_under_development"));
-    return false;
-}
 
 // The text of an example field, quoted for the system's field reader.
 std::string SampleField(const std::string& text) { return "\"" + ExportFieldText(text.c_str()) + "\""; }
@@ -246,7 +233,8 @@ bool CEntImportData::ImportRecord(const StringArray& fields, bool& stop)
         id = m_Entities.GetCurrentRFI();
     if (id == 0 && db)
         id = static_cast<unsigned long>(db->GetLastSerial());
-    bool ok = ImportStartingBalance(m_Entities, m_Heads, id, existing == 0);
+    bool ok = CEntDetails::SaveStartingBalance(m_eKind, m_Heads, id, m_Entities.GetDateTime("ent_bal_dt"), existing == 0,
+                                                m_Entities.GetMoney("ent_bal_ini"));
     if (ok && address) {
         ok = m_Addresses.Set("adr_ent", id) && m_Addresses.Set("adr_type", "B1") && m_Addresses.RowSave();
         if (!ok)

@@ -37,11 +37,16 @@ bool CompanyFlag(const char* column)
 
 bool CEntDetails::SaveStartingBalance(CDocHead& heads, unsigned long id, CMyDateTime date, bool isNew, CDecimal amount)
 {
+    return SaveStartingBalance(m_EntFile.GetEntType(), heads, id, date, isNew, amount);
+}
+
+bool CEntDetails::SaveStartingBalance(EntTypeEnum kind, CDocHead& heads, unsigned long id, CMyDateTime date,
+                                      bool isNew, CDecimal amount)
+{
     if (!amount.IsZero() && (date.IsEmpty() || date > dtToday())) {
         TrackError(errInvalidInput, "%s", Text("_sInvalid_Initial_Balance_date"));
         return false;
     }
-    const EntTypeEnum kind = m_EntFile.GetEntType();
     bool credit = kind == etSupplier;
     if (amount < CDecimal(0)) {
         amount = CDecimal(0) - amount;

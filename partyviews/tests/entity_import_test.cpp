@@ -169,7 +169,7 @@ TEST_F(EntityImport, ARepostedImportStepImportsNothing)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_c_ent"), "0");
 }
 
-TEST_F(EntityImport, TheExampleHoldsTitlesAndOneRecord)
+TEST_F(EntityImport, TheExampleImportsOneEntityWhoseBalanceStaysOneDocument)
 {
     Start(m_user);
     const BrowserAnswer example = m_user.Post({{"nStep", "1"}, {"example", "Example"}});
@@ -183,6 +183,15 @@ TEST_F(EntityImport, TheExampleHoldsTitlesAndOneRecord)
         quotes += c == '"';
     EXPECT_EQ(quotes, 2u * kColumns) << record;
     EXPECT_NE(record.find("\"30460"), std::string::npos) << record;
+
+    // Imported twice: one entity, one balance document dated 60 days back.
+    for (int run = 0; run < 2; ++run) {
+        const BrowserAnswer done = Run(example.body);
+        EXPECT_EQ(done.Hidden("nStep"), "3") << done.body;
+    }
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_c_ent"), "1");
+    EXPECT_EQ(Rows("SELECT ROUND(dhd_tot, 2), DATEDIFF(CURDATE(), dhd_dt), dhd_s_stt FROM doc_c_dhd WHERE dhd_ser=''"),
+              "30460.81|60|001009");
 }
 
 TEST_F(EntityImport, OnlyAdministratorsImport)

@@ -17,9 +17,6 @@ protected:
         PartiesHostTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         Sql("UPDATE sys_priv SET p_c_d='1', p_v_e='1', p_v_d='1' WHERE rfi=1");
-        // The documents of the delete and hosted-document cases carry lines.
-        for (const char* table : {"doc_c_dit", "doc_s_dit"})
-            Sql(std::string("CREATE TABLE ") + table + " (rfi INT AUTO_INCREMENT PRIMARY KEY, dit_dhd INT)");
     }
     // The add form of the module `area`, then its submission with `fields` and "_aSave".
     BrowserAnswer Add(const FormFields& fields, const std::string& area = "C")
