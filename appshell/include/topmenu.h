@@ -5,6 +5,7 @@
 //                       instance, constructed when the library loads (it touches nothing else then).
 //   CDocSeriesByMenu    the document series that belong to one document menu, default series first.
 //   BuildEntSearch      the SQL condition of a quick search over customers or suppliers.
+//   EntSearchCondition  the same search as a condition over the entity table alone.
 //   BuildArticleSearch  the SQL condition of a quick search over articles.
 //   InArticleCategories the test of an article's discount category by a condition over dsc_cat.
 //   CMenuDispatcher     the base of a module's menu dispatcher.
@@ -72,6 +73,10 @@ private:
 // becomes "ent_name" and `join` is set (the contacts table ent_<x>_cnt must be joined). An empty
 // text changes nothing.
 void BuildEntSearch(std::string& condition, std::string& order, bool& join, const char* text, bool exact);
+// The same tests as one condition over ent_<letter>_ent alone: the contacts' columns are tested
+// through a subquery of ent_<letter>_cnt, so each entity is read once and a list needs neither a join
+// nor a DISTINCT. "" for an empty text.
+std::string EntSearchCondition(char letter, const char* text, bool exact);
 // The condition over the article's code, family, subfamily, descriptions, bar codes, unit, notes
 // and discount category (dct_id, through InArticleCategories: the condition names the article's own
 // columns only). A text with "*" uses it as the wildcard; else with `exact` the code and family are

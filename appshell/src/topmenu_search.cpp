@@ -5,7 +5,7 @@
 #include "kstring.h"
 #include "utilities.h"
 
-#include <initializer_list>
+#include <vector>
 #include <string>
 
 namespace {
@@ -28,7 +28,7 @@ struct Like {
 };
 
 // "(a LIKE '...' OR b LIKE '...' ... )".
-std::string AnyLike(std::initializer_list<Like> tests, bool contains)
+std::string AnyLike(const std::vector<Like>& tests, bool contains)
 {
     std::string condition = "(";
     for (const Like& test : tests) {
@@ -52,23 +52,54 @@ bool SearchForm(const std::string& typed, std::string& escaped)
     return SearchToWildChars(escaped);
 }
 
+// The entity's own columns a quick search compares with the text, and its contacts' columns.
+std::vector<Like> EntityColumns(const std::string& wild, const std::string& noBlanks)
+{
+    return {{"ent_id", wild},        {"ent_name", wild},   {"ent_name2", wild}, {"ent_taxid", noBlanks},
+            {"ent_phone", noBlanks}, {"ent_mobile", wild}, {"ent_fax", noBlanks}, {"ent_www", wild},
+            {"ent_kword", wild},     {"ent_obs", wild},    {"ent_email", wild}};
+}
+
+std::vector<Like> ContactColumns(const std::string& wild)
+{
+    return {{"cnt_name", wild}, {"cnt_phone", wild}, {"cnt_mobile", wild}, {"cnt_email", wild}};
+}
+
+// The forms of the typed text the entity columns are compared with; false when there is no text.
+bool EntSearchForms(const char* text, std::string& wild, std::string& noBlanks)
+{
+    const std::string typed = text ? text : "";
+    SearchForm(typed, wild);
+    if (wild.empty())
+        return false;
+    SearchForm(pszOptimizeVATID(typed.c_str()), noBlanks);
+    return true;
+}
+
 }  // namespace
 
 void BuildEntSearch(std::string& condition, std::string& order, bool& join, const char* text, bool exact)
 {
-    const std::string typed = text ? text : "";
     std::string wild, noBlanks;
-    SearchForm(typed, wild);
-    if (wild.empty())
+    if (!EntSearchForms(text, wild, noBlanks))
         return;
-    SearchForm(pszOptimizeVATID(typed.c_str()), noBlanks);
-    condition = AnyLike({{"ent_id", wild}, {"ent_name", wild}, {"ent_name2", wild}, {"ent_taxid", noBlanks},
-                         {"ent_phone", noBlanks}, {"ent_mobile", wild}, {"ent_fax", noBlanks}, {"ent_www", wild},
-                         {"ent_kword", wild}, {"ent_obs", wild}, {"ent_email", wild}, {"cnt_name", wild},
-                         {"cnt_phone", wild}, {"cnt_mobile", wild}, {"cnt_email", wild}},
-                        !exact);
+    std::vector<Like> tests = EntityColumns(wild, noBlanks);
+    for (const Like& test : ContactColumns(wild))
+        tests.push_back(test);
+    condition = AnyLike(tests, !exact);
     order = "ent_name";
     join = true;
+}
+
+std::string EntSearchCondition(char letter, const char* text, bool exact)
+{
+    std::string wild, noBlanks;
+    if (!EntSearchForms(text, wild, noBlanks))
+        return "";
+    const std::string own = AnyLike(EntityColumns(wild, noBlanks), !exact);
+    const std::string contacts = AnyLike(ContactColumns(wild), !exact);
+    return "(" + own + strfmt(" OR ent_%c_ent.rfi IN (SELECT cnt_ent FROM ent_%c_cnt WHERE ", letter, letter) + contacts +
+           "))";
 }
 
 std::string InArticleCategories(const std::string& condition)

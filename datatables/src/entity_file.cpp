@@ -163,6 +163,18 @@ void CEntityFile::ResetTitle()
 
 // ---- option lists ------------------------------------------------------------------------------------------
 
+// Read through this index, the areas' drop-down takes one look-up per area rather than a scan and a
+// sort of every entity.
+bool CEntityFile::OnCreateTable()
+{
+    CMyDB* db = GetDatabase();
+    if (!db || !CEntMasterForm::OnCreateTable())
+        return false;
+    const std::string table = TableName();
+    const std::string shortName = table.substr(table.find('.') + 1);
+    return db->ExecuteString("CREATE INDEX ix_" + shortName + "_ent_geo ON " + table + "(ent_geo)");
+}
+
 bool CEntityFile::OnAddOptions(const char* name, COptions& options)
 {
     const std::string column = name ? name : "";

@@ -11,7 +11,7 @@
 //
 // The list state "EBrw:stt" (a CState under "EBrw"):
 //   0    the home page                    101  the recently used entities
-//   102  the search result ("_lSearch_for", contacts joined, each entity once)
+//   102  the search result ("_lSearch_for", contacts searched too, each entity once)
 //   120  a picker's list                  201  a new entity (the record screen takes over)
 //   502  a report (profile "_lReport", title in the session value "RepTitle")
 // Profiles: Manager selects the section "ENT_<letter>" of the user and company profiles first.
@@ -84,6 +84,7 @@ protected:
     void LoadFirstContact(unsigned long id);
     std::string FullName();
     std::string FirstContactEmail(unsigned long id);
+    std::string FirstContactName(unsigned long id);   // "" when it has none
     void TitleRow();
     void DataRow();
     void EntityLinkBegin(const char* title);
@@ -120,6 +121,10 @@ private:
     CMyDB m_dbEntities;                               // the list's rows stream on a connection of their own
     ent_stru m_ent{};
     unsigned m_nRow = 0;
+    // The labels of "ent_rep" as its drop-down lists them, read once a list rather than once a row.
+    const char* SalesRepName();
+    COptions m_SalesRepNames;
+    bool m_bSalesRepNamesRead = false;
 };
 
 class CEntReport {

@@ -109,7 +109,7 @@ bool CEntBrowser::CursorOpen()
 {
     std::string condition;
     std::string order;
-    bool join = false;
+    m_bSalesRepNamesRead = false;
     if (m_nPresetRFI != 0) {
         condition = "rfi=" + std::to_string(m_nPresetRFI);
     } else if (RecentList()) {
@@ -127,17 +127,20 @@ bool CEntBrowser::CursorOpen()
         condition = ReportCondition();
         order = GetProfileDftN("ent_byid") != 0 ? "ent_id" : "ent_name";
     } else if (m_State.GetState() == modeSearch || m_State.GetState() == modeSelect) {
-        BuildEntSearch(condition, order, join, LikeText(GetProfileDft("_lSearch_for")).c_str(), false);
+        const std::string typed = LikeText(GetProfileDft("_lSearch_for"));
+        condition = EntSearchCondition(static_cast<char>(m_eKind), typed.c_str(), false);
+        // By name, then record number: a total order, so that pages neither repeat nor skip entities
+        // of the same name, and one the name index cannot give. The database so tests each entity
+        // once in a plain scan and sorts the matches, rather than walking the name index with a
+        // look-up per entity: some three times the scan when the matches are few or sort late.
+        if (!condition.empty())
+            order = "ent_name, rfi";
     } else {
         SetListAll(true);
         return m_EntFile.RSOpenRecent();
     }
     if (!m_EntFile.RSDeclare(__FILE__, __LINE__))
         return false;
-    if (join) {
-        const char l = static_cast<char>(m_eKind);
-        m_EntFile.AddJoin(strfmt("LEFT OUTER JOIN ent_%c_cnt ON ent_%c_ent.rfi=ent_%c_cnt.cnt_ent", l, l, l));
-    }
     m_EntFile.SetWhereClause(condition.c_str());
     m_EntFile.SetOrderBy(order.empty() ? "ent_name" : order.c_str());
     // A page reads its rows and one more, so that the database sorts only what the page needs;

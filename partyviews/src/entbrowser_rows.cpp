@@ -81,6 +81,18 @@ std::string Trimmed(const char* text)
     return value;
 }
 
+// The first row's value of a one-column query, trimmed; "" when none.
+std::string FirstValue(CMyDB& db, const std::string& query)
+{
+    if (!db.Open("%s", query.c_str()))
+        return "";
+    std::string value;
+    if (db.Fetch())
+        db.GetCol(1, value);
+    db.Close();
+    return Trimmed(value.c_str());
+}
+
 // The page height of a label sheet in millimetres.
 int PageHeight()
 {
@@ -115,13 +127,16 @@ std::string CEntBrowser::FullName() { return std::string(m_ent.ent_name) + " " +
 std::string CEntBrowser::FirstContactEmail(unsigned long id)
 {
     const char l = static_cast<char>(m_eKind);
-    if (!m_dbEmail.Open("SELECT cnt_email FROM ent_%c_cnt WHERE cnt_ent=%lu AND cnt_email<>'' ORDER BY rfi", l, id))
-        return "";
-    std::string email;
-    if (m_dbEmail.Fetch())
-        m_dbEmail.GetCol(1, email);
-    m_dbEmail.Close();
-    return Trimmed(email.c_str());
+    return FirstValue(m_dbEmail,
+                      strfmt("SELECT cnt_email FROM ent_%c_cnt WHERE cnt_ent=%lu AND cnt_email<>'' ORDER BY rfi", l, id));
+}
+
+// On the list's connection for the contacts' queries, as the e-mail: one for every row, not one a row.
+std::string CEntBrowser::FirstContactName(unsigned long id)
+{
+    const char l = static_cast<char>(m_eKind);
+    return FirstValue(m_dbEmail,
+                      strfmt("SELECT cnt_name FROM ent_%c_cnt WHERE cnt_ent=%lu ORDER BY rfi LIMIT 1", l, id));
 }
 
 unsigned CEntBrowser::ListRow(unsigned code)
@@ -264,10 +279,7 @@ void CEntBrowser::DataRow()
     };
     const std::string code = Trimmed(m_ent.ent_id);
     if (RecentList()) {
-        const char l = static_cast<char>(m_eKind);
-        std::string contact = SelectString("SELECT cnt_name FROM ent_%c_cnt WHERE cnt_ent=%lu ORDER BY rfi LIMIT 1", l,
-                                           static_cast<unsigned long>(m_ent.rfi));
-        TrimWhiteSpace(contact);
+        const std::string contact = FirstContactName(m_ent.rfi);
         const std::string title = contact.empty() ? "" : std::string(Text("_sContact")) + ": " + contact;
         linked("id", code, 1, title.c_str());
         linked("name", FullName(), 1, title.c_str());
@@ -289,9 +301,19 @@ void CEntBrowser::DataRow()
         cgiout("<td align=\"right\">%s</td>", HtmlEscaped(m_EntFile.GetText("ent_crdlim")).c_str());
         cgiout("<td align=\"right\">%s</td>", HtmlEscaped(m_EntFile.GetText("ent_dsc")).c_str());
     } else if (report && m_eKind == etCustomer) {
-        cgiout("<td>%s</td>", HtmlEscaped(m_EntFile.GetText("ent_rep")).c_str());
+        cgiout("<td>%s</td>", HtmlEscaped(SalesRepName()).c_str());
     }
     cgiouts("</tr>");
+}
+
+const char* CEntBrowser::SalesRepName()
+{
+    if (!m_bSalesRepNamesRead) {
+        m_SalesRepNames.clear();
+        m_EntFile.OnAddOptions("ent_rep", m_SalesRepNames);
+        m_bSalesRepNamesRead = true;
+    }
+    return m_SalesRepNames.LookupKey(m_EntFile.GetStr("ent_rep"));
 }
 
 void CEntBrowser::LabelCell()

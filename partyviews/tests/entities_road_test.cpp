@@ -179,6 +179,27 @@ TEST_F(EntitiesRoad, TheListingFiltersByItsCriteriaAndOrders)
     EXPECT_EQ(RowLinks(Report("11", {{"ent_byid", "1"}}).body), "2 1 3");
 }
 
+TEST_F(EntitiesRoad, SearchOrdersEqualNamesByRecordNumber)
+{
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (5, 'T5', 'Twin'), (3, 'T3', 'Twin'), (4, 'T4', 'Twin'), "
+        "(6, 'A6', 'Atwin')");
+    EXPECT_EQ(RowLinks(Search("twin").body), "6 3 4 5");
+}
+
+// The label of the drop-down cuts a long name at a blank within 16 characters.
+TEST_F(EntitiesRoad, EveryRowOfTheListingNamesItsRepresentativeAlike)
+{
+    Sql("INSERT INTO ent_r_ent (rfi, ent_id, ent_name) VALUES (9, 'R9', 'Maria Rodrigues Santos')");
+    Sql("UPDATE ent_r_ent SET ent_s_blk='0', ent_s_lck='0'");   // active: the drop-down lists them
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_rep) VALUES (1, 'C1', 'First', 9), (2, 'C2', 'Second', 9), "
+        "(3, 'C3', 'Third', 7)");
+    const BrowserAnswer listing = Report("11");
+    EXPECT_EQ(RowLinks(listing.body), "1 2 3");
+    EXPECT_EQ(Count(listing.body, "<td>Maria Rodrigues</td>"), 2u) << listing.body;
+    EXPECT_EQ(Count(listing.body, "<td>Rita Rep</td>"), 1u);
+    EXPECT_FALSE(Has(listing, "Santos"));
+}
+
 TEST_F(EntitiesRoad, ARepresentativeSeesOnlyHisCustomersAndTheTitleNamesHim)
 {
     Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_rep) VALUES (1, 'C1', 'Mine', 7), (2, 'C2', 'Theirs', 8)");

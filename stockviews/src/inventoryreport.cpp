@@ -15,6 +15,7 @@
 #include "kstring.h"
 #include "params.h"
 #include "resources.h"
+#include "shortread.h"
 #include "users.h"
 
 #include <cstdlib>
@@ -94,8 +95,11 @@ void CInventoryReport::SetDates(const CMyDateTime& from, const CMyDateTime& to)
 void CInventoryReport::ReadWarehouses()
 {
     const std::string chosen = GetProfileDft("geo_sel");
+    // Read to the end before the articles stream: the page's idle connection serves, and the report's
+    // own connection for the stock rows is opened only when an article's stock is read.
+    CShortRead db;
     CWarehouseFile warehouses;
-    warehouses.SetDatabase(m_dbStock);
+    warehouses.SetDatabase(*db);
     if (!warehouses.RSDeclare(__FILE__, __LINE__))
         return;
     warehouses.SetOrderBy("rfi");
