@@ -249,12 +249,13 @@ bool RunArticleImport(CStockItem& articles)
     }
     if (!CQuorinUser::IsAdmin())
         return false;
-    const bool clicked = ButtonClicked("_aImport_File");
+    // The top menu's entries post their hidden field always, set to 1 only when clicked.
+    const bool clicked = GetCGILong("_aImport_File") != 0;
     if (clicked)
         Session.Set("_aImport_File", "1");
     if (!Session.IsSet("_aImport_File"))
         return false;
-    if (ButtonClicked("_aData_Import"))
+    if (GetCGILong("_aData_Import") != 0)
         Session.Set("_aData_Import", "1");
     if (Session.IsSet("_aData_Import")) {
         CArticleImportTable table(articles.IsFamily() ? 'f' : 'a');
