@@ -38,18 +38,9 @@ protected:
     // A report with an open period in the report's own currency unless the criteria say otherwise.
     BrowserAnswer Report(const std::string& code, const Fields& criteria = {})
     {
-        Fields fields = {{"dt1", ""}, {"dt2", ""}, {"curr", ""}};
-        fields.insert(fields.end(), criteria.begin(), criteria.end());
-        return PartiesHostTest::Report(m_user, code, fields);
+        return PartiesHostTest::Report(m_user, code, Merged({{"dt1", ""}, {"dt2", ""}, {"curr", ""}}, criteria));
     }
     BrowserAnswer Csv() { return m_user.Get("print=1&download=1"); }
-    static size_t Count(const std::string& text, const std::string& part)
-    {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
-    }
     // The CSV line that begins with `start`, without its line end; "" when there is none.
     static std::string Line(const std::string& csv, const std::string& start)
     {
@@ -135,8 +126,9 @@ TEST_F(EntDocsRoad, TheReceivableWithoutPeriodStoresEachCustomersOpenTotal)
     for (const Fields& criteria : {Fields{{"srep_sel", "7"}}, Fields{{"curr", "USD"}}, Fields{{"dt1", "2000-01-01"}}}) {
         const BrowserAnswer page = Report("21", criteria);
         EXPECT_EQ(Rows(balances), "C1=99.00000/1;C2=99.00000/1;C3=99.00000/1") << criteria.front().first;
-        if (criteria.front().first == "dt1")
+        if (criteria.front().first == "dt1") {
             EXPECT_FALSE(Has(page, "Gamma")) << page.body;
+        }
     }
     const BrowserAnswer page = Report("21");
     EXPECT_EQ(Rows(balances), "C1=110.70000/0;C2=0.00000/0;C3=0.00000/0") << page.body;

@@ -39,13 +39,6 @@ protected:
         }
         return links;
     }
-    static size_t Count(const std::string& text, const std::string& part)
-    {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
-    }
     using PartiesHostTest::Report;
     BrowserAnswer Report(const std::string& code, const Fields& criteria = {}) { return Report(m_user, code, criteria); }
     BrowserAnswer Search(const std::string& text) { return m_user.Post({{"aSearch", "Search"}, {"lSearch_for", text}}); }
@@ -86,8 +79,9 @@ TEST_F(EntitiesRoad, EachKindsHomeShowsItsSearchRecentListReportsAndSideTables)
         EXPECT_TRUE(Has(home, "title=\"" + std::string(c.listing) + "\" checked")) << c.area;
         EXPECT_TRUE(Has(home, "{SetFocus('match_id');")) << c.area;
         EXPECT_EQ(Has(home, "sapp=dsc_"), *c.groups != '\0') << c.area;
-        if (*c.groups)
+        if (*c.groups) {
             EXPECT_TRUE(Has(home, std::string("sapp=") + c.groups)) << c.area;
+        }
         EXPECT_EQ(Has(home, "sapp=ent_cnt_pos"), c.positions) << c.area;
         EXPECT_EQ(Has(home, "aImport_File"), c.import) << c.area;
     }

@@ -13,8 +13,6 @@
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
 class EntSalesRoad : public PartiesHostTest {
 protected:
     void SetUp() override
@@ -69,10 +67,7 @@ protected:
     BrowserAnswer Report(const std::string& area, const std::string& code, const Fields& criteria = {})
     {
         m_user.Get("home=1&area=" + area);
-        return m_user.Post(Merged({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code},  {"match_id", ""},
-                                   {"match_name", ""},  {"match_pl", ""}, {"class_sel", "*"}, {"geo_sel", "*"},
-                                   {"srep_sel", "0"},   {"dt1", "2025-01-01"}, {"dt2", "2025-12-31"}},
-                                  criteria));
+        return PartiesHostTest::Report(m_user, code, Merged({{"dt1", "2025-01-01"}, {"dt2", "2025-12-31"}}, criteria));
     }
 
     // The rows of the report's table "iLst", one per line, their cells (and the cells of a nested

@@ -37,18 +37,9 @@ protected:
     }
     BrowserAnswer Letters(const Fields& criteria = {})
     {
-        Fields fields = {{"dt1", ""}, {"dt2", ""}};
-        fields.insert(fields.end(), criteria.begin(), criteria.end());
-        return Report(m_user, "22", fields);
+        return Report(m_user, "22", Merged({{"dt1", ""}, {"dt2", ""}}, criteria));
     }
     static bool In(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-    static size_t Count(const std::string& text, const std::string& part)
-    {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
-    }
 };
 
 TEST_F(PaymentRequestRoad, LettersFillPagesOfTwentyRowsAndCloseOnTheLast)
