@@ -104,7 +104,12 @@ TEST_F(LeadImport, RecordsCompleteTheirLeadOrBecomeNewOnes)
         Record({{kContactPhone, "555"}, {kProduct, "Nameless"}}) +   // no name: left out
         Record({}) +                                              // no value at all
         Record({{kCompanyEmail, "sales@delta.example"}, {kCompany, "Delta <b>"}, {kCity, "Zurich"}});
-    const BrowserAnswer done = Run(file);
+    Start();
+    const BrowserAnswer preview = Send(file);
+    ASSERT_EQ(preview.Hidden("nStep"), "2") << preview.body;
+    EXPECT_TRUE(Has(preview, "Delta &lt;b&gt;")) << preview.body;
+    EXPECT_FALSE(Has(preview, "Delta <b>")) << preview.body;
+    const BrowserAnswer done = ImportStep();
     ASSERT_EQ(done.Hidden("nStep"), "3") << done.body;
     EXPECT_EQ(Between(done.body, "id=\"Updated\">", "<"), "2") << done.body;
     EXPECT_EQ(Between(done.body, "id=\"Created\">", "<"), "2") << done.body;
