@@ -145,4 +145,23 @@ TEST_F(LeadTable, ASourceLineIsAtMostFortyCharacters)
     EXPECT_EQ(Rows("SELECT cfg_lea_origin FROM ent_leadscfg"), "Email\n" + forty + "\nTel");
 }
 
+TEST_F(LeadTable, ACopyOwnsACopyOfOwnedPreferencesAndSharesBorrowedOnes)
+{
+    CEntityLead lead;
+    ASSERT_EQ(lead.GetConfig()->GetMode(), modeModify);
+    CEntityLead copy(lead);
+    CEntityLead assigned;
+    assigned = copy;
+    for (CEntityLead* other : {&copy, &assigned}) {
+        EXPECT_NE(other->GetConfig(), lead.GetConfig());
+        EXPECT_STREQ(other->GetConfig()->GetStr("cfg_lea_origin"), "Email\nWebsite\nTel");
+    }
+
+    CEntityLeadConfig shared(kLeadFormNumber, nullptr);
+    CEntityLead borrowing(nullptr, &shared);
+    CEntityLead borrowingCopy(borrowing);
+    EXPECT_EQ(borrowingCopy.GetConfig(), &shared);
+    EXPECT_EQ(borrowing.GetConfig(), &shared);
+}
+
 }  // namespace
