@@ -24,7 +24,8 @@ protected:
     {
         RoadTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        for (const char* name : {"crm_taskmgr1.html", "crm_taskmgr2.html", "crm_taskmgr3.html", "ent_crm2.html"})
+        for (const char* name : {"crm_taskmgr1.html", "crm_taskmgr2.html", "crm_taskmgr3.html", "ent_crm2.html",
+                                 "crm_calendar2.html", "crm_taskfollowcfg.html"})
             m_tree.WriteFile(std::string("www/includes/") + name,
                              ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name));
         SignIn(m_user);

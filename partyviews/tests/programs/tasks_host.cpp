@@ -1,12 +1,13 @@
 // A CGI program that hosts the customer relationship tasks pages behind the road of a main program
 // (sign-in through CLogin::LoginDefaults) as application 1010: the numbered module of the request
-// value "app" (kept in the session), "/36" the tasks manager (MenuCRMTasks standalone), as the main
-// program's handler calls it. The company database is one laid out by kelm-seed; "setup=1" lays out
-// the tables the pages read (the tests then write their customers, users and tasks into them);
-// "setup=1&demo=1" adds the customers, task types and tasks of the browser tests: two tasks of the
-// signed-in user due today and in two days.
+// value "app" (kept in the session), "/36" the tasks manager (MenuCRMTasks standalone) and "/1001"
+// the calendar (MenuCalendar), as the main program's handler calls them. The company database is one
+// laid out by kelm-seed; "setup=1" lays out the tables the pages read (the tests then write their
+// customers, users and tasks into them); "setup=1&demo=1" adds the customers, task types and tasks
+// of the browser tests: two tasks of the signed-in user due today and in two days.
 
 #include "appshell.h"
+#include "calendar.h"
 #include "crmtasks.h"
 
 #include "basicapp.h"
@@ -72,6 +73,8 @@ public:
             module = "/36";
         if (module == "/36")
             return MenuCRMTasks(true, false);
+        if (module == "/1001")
+            return MenuCalendar(true);
         return false;
     }
     unsigned AppNumber() override { return 1010; }
