@@ -48,9 +48,11 @@ class CHtml;
 bool MenuCRMTasks(bool standalone, bool embedded);
 
 // ---- Statistics period (the CRM statistics pages share it) -------------------------------------------
-// The period of a statistics page from the profile values "dt1" and "dt2": taken from the post even
-// when empty when a form was submitted, else from the request when present; then completed and
-// ordered (checkDatePeriodInput).
+// A period kept in the profile values "dt1" and "dt2": with `posted` both are taken from the request
+// even when empty, otherwise each only when the request carries it; then completed and ordered
+// (checkDatePeriodInput: an empty end is the current year's).
+void ReadProfilePeriod(CMyDateTime& from, CMyDateTime& to, bool posted);
+// The period of a statistics page: ReadProfilePeriod, posted when a form was submitted.
 void ReadStatisticsPeriod(CMyDateTime& from, CMyDateTime& to);
 // The first day a weekly chart covers: the from date, or 1 January of the to date's year when the two
 // fall in different years (week numbers do not cross a new year).

@@ -84,15 +84,7 @@ std::string SearchOver(const std::string& raw)
 void CTaskManagerRender::GetCriteriaFormData()
 {
     const bool criteria = PresentInCGI("crm_task_crit");
-    for (const char* name : {"dt1", "dt2"}) {
-        if (criteria)
-            Export(UserProfile, name);
-        else
-            ExportIfSet(UserProfile, name);
-    }
-    m_From = UserProfile.Get("dt1");
-    m_To = UserProfile.Get("dt2");
-    checkDatePeriodInput(m_From, m_To);
+    ReadProfilePeriod(m_From, m_To, criteria);
     for (const char* name : {"done_sel", "user_sel", "type_sel"})
         ExportIfSet(UserProfile, name);
     m_DoneStates.m_sSelected = UserProfile.Get("done_sel");

@@ -23,10 +23,10 @@
 
 // ---- The period ---------------------------------------------------------------------------------------------
 
-void ReadStatisticsPeriod(CMyDateTime& from, CMyDateTime& to)
+void ReadProfilePeriod(CMyDateTime& from, CMyDateTime& to, bool posted)
 {
     for (const char* name : {"dt1", "dt2"}) {
-        if (FormDataSubmited())
+        if (posted)
             Export(UserProfile, name);
         else
             ExportIfSet(UserProfile, name);
@@ -35,6 +35,8 @@ void ReadStatisticsPeriod(CMyDateTime& from, CMyDateTime& to)
     to = UserProfile.Get("dt2");
     checkDatePeriodInput(from, to);
 }
+
+void ReadStatisticsPeriod(CMyDateTime& from, CMyDateTime& to) { ReadProfilePeriod(from, to, FormDataSubmited()); }
 
 CMyDateTime ChartPeriodStart(const CMyDateTime& from, const CMyDateTime& to)
 {

@@ -99,6 +99,12 @@ TEST_F(Calendar, ADayShowsTheOpenTasksOfTheUserDueOrToBeContactedOnIt)
     EXPECT_NE(todo.find("#rfi" + escaped), std::string::npos) << todo;
     EXPECT_NE(todo.find("&lt;b&gt;Bold&lt;/b&gt;"), std::string::npos) << todo;
     EXPECT_NE(todo.find("taskorg=" + escaped + "&amp;entrfi=2&amp;call_step=1&amp;newsession=1')"), std::string::npos) << todo;
+
+    // A task named to the calendar opens its form there; Cancel returns to the calendar.
+    const BrowserAnswer form = m_user.Get("app=/1001&taskorg=" + both);
+    EXPECT_NE(form.body.find("id=\"act_descr\""), std::string::npos) << form.body;
+    const BrowserAnswer back = m_user.Post({{"aCancel", "Cancel"}});
+    EXPECT_NE(back.body.find("<div id=\"cal_grid\">"), std::string::npos) << back.body;
 }
 
 TEST_F(Calendar, TasksOfOneTypeOnADayGroupInTheirHighestPrioritysClass)
