@@ -32,6 +32,8 @@
 #include "charts.h"
 #include "entactions.h"
 
+#include "mydb.h"
+
 #include "screens.h"
 
 #include "datetime.h"
@@ -39,6 +41,7 @@
 #include "options.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 class CHtml;
@@ -101,6 +104,7 @@ private:
     const std::string& UserName(long user);
     const std::string& TypeTitle(const std::string& type);
     const std::string& CustomerName(long customer);
+    CMyDB* LabelReader();
 
     COptions m_Users;
     COptions m_Types;
@@ -120,6 +124,7 @@ private:
     std::map<long, std::string> m_CustomerNames;
     bool m_bUsersRead = false;
     bool m_bTypesRead = false;
+    std::unique_ptr<CMyDB> m_pLabels;     // made on the first label read
 };
 
 // ---- CTaskStatsRender: the statistics page -------------------------------------------------------------

@@ -235,14 +235,20 @@ bool CCalendarRender::LoadTasks(int year, int month)
         task.rfi = m_TaskTable.GetInt("rfi");
         task.due = m_TaskTable.GetDateTime("act_due_dt");
         task.contact = m_TaskTable.GetDateTime("act_cont_dt");
-        task.type = m_TaskTable.GetText("act_type");
+        task.type = m_TaskTable.GetStr("act_type");
         task.entity = m_TaskTable.GetInt("act_ent");
-        task.entityText = m_TaskTable.GetText("act_ent");
         task.priority = m_TaskTable.GetInt("act_pri");
         task.description = m_TaskTable.GetStr("act_descr");
         m_Tasks.push_back(task);
     }
     m_TaskTable.RSClose();
+    // The labels once the rows are read: their reads then share the idle connection.
+    for (CalendarTask& task : m_Tasks) {
+        m_TaskTable.Set("act_type", task.type.c_str());
+        task.type = m_TaskTable.GetText("act_type");
+        m_TaskTable.Set("act_ent", task.entity);
+        task.entityText = m_TaskTable.GetText("act_ent");
+    }
     m_bLoaded = true;
     return true;
 }

@@ -14,12 +14,12 @@
 #include "mydb.h"
 #include "resources.h"
 #include "session.h"
-#include "shortread.h"
 #include "sysconfig.h"
 #include "users.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -288,11 +288,20 @@ void CTaskManagerRender::WriteRow(CHtml& html)
 
 // ---- Labels ------------------------------------------------------------------------------------------------------
 
+// The rows of a list stream on the program's connection, so the labels are read on one connection
+// of the page's own rather than on a new one for each read.
+CMyDB* CTaskManagerRender::LabelReader()
+{
+    if (!m_pLabels)
+        m_pLabels = std::make_unique<CMyDB>();
+    return m_pLabels.get();
+}
+
 const std::string& CTaskManagerRender::UserName(long user)
 {
     if (!m_bUsersRead) {
         m_bUsersRead = true;
-        CShortRead db;
+        CMyDB* db = LabelReader();
         if (db->Open("SELECT rfi, usr_name FROM sys_users")) {
             while (db->Fetch())
                 m_UserNames[std::atol(db->GetColValue(1))] = db->GetColValue(2);
@@ -306,7 +315,7 @@ const std::string& CTaskManagerRender::TypeTitle(const std::string& type)
 {
     if (!m_bTypesRead) {
         m_bTypesRead = true;
-        CShortRead db;
+        CMyDB* db = LabelReader();
         if (db->Open("SELECT aty_id, aty_title FROM ent_act_types")) {
             while (db->Fetch())
                 m_TypeTitles[TrimLeft(db->GetColValue(1))] = db->GetColValue(2);
@@ -326,7 +335,7 @@ const std::string& CTaskManagerRender::CustomerName(long customer)
         return found->second;
     std::string name;
     if (customer != 0) {
-        CShortRead db;
+        CMyDB* db = LabelReader();
         if (db->Open("SELECT ent_name FROM ent_c_ent WHERE rfi=%ld", customer)) {
             if (db->Fetch())
                 name = db->GetColValue(1);
