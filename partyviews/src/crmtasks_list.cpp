@@ -141,26 +141,50 @@ void CTaskManagerRender::BrowseTasks()
     if (!RSDeclare(__FILE__, __LINE__))
         return;
     std::string where = ListConditions();
-    if (!m_bGlobalScope)
+    // The same conditions as text, for the page's cut-off below.
+    std::string filters;
+    if (!m_bGlobalScope) {
         SetFilterN("act_user", CQuorinUser::m_nUserRFI);
+        Join(filters, "act_user=" + std::to_string(CQuorinUser::m_nUserRFI));
+    }
     if (!ButtonClicked("_aAll_Tasks")) {
         const unsigned long customer = RecordNumberOf(UserProfile.Get("ent_sel"));
         if (customer != 0) {
             SetFilterCh("act_ety", 'c');
             SetFilterN("act_ent", customer);
+            Join(filters, "act_ety='c' AND act_ent=" + std::to_string(customer));
         }
         const std::string type = UserProfile.Get("type_sel");
-        if (!type.empty() && type != "*")
+        if (!type.empty() && type != "*") {
             SetFilter("act_type", type.c_str());
+            Join(filters, "act_type=" + std::string(GetCol("act_type")->ValueForSQL()));
+        }
     }
+    const unsigned limit = CAppStatus::IsPrinting() ? 0 : kListLimit;
     if (m_bSearching) {
         AddJoin("LEFT OUTER JOIN ent_c_ent ON ent_c_ent.rfi=ent_c_act.act_ent AND act_ety='c' "
                 "LEFT OUTER JOIN ent_c_cnt ON cnt_ent=ent_c_act.act_ent");
         Join(where, SearchOver(m_sSearch));
+    } else if (limit != 0) {
+        // The page's rows all fall due on or after the due date of the page's last row: found on the
+        // due-date index, it spares the database sorting every task of the period for one page.
+        std::string all = where;
+        Join(all, filters);
+        CMyDB* db = LabelReader();
+        std::string last;
+        if (db->Open("SELECT act_due_dt FROM ent_c_act WHERE %s ORDER BY act_due_dt DESC LIMIT %u,1",
+                     all.empty() ? "1=1" : all.c_str(), limit - 1)) {
+            if (db->Fetch())
+                last = db->GetColValue(1);
+            db->Close();
+        }
+        CMyDateTime day(0u);
+        day.SetDate(last.c_str(), "yyyy-mm-dd");
+        if (!day.IsEmpty())
+            Join(where, std::string("act_due_dt>=") + day.GetSQLDate());
     }
     SetWhereClause(where.c_str());
     SetOrderBy("act_due_dt DESC, act_cont_dt, act_pri, ent_c_act.rfi DESC");
-    const unsigned limit = CAppStatus::IsPrinting() ? 0 : kListLimit;
     SetSearchLimit(limit);
     ListRows("_sTasks", limit, false);
 }

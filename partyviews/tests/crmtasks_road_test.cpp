@@ -118,6 +118,24 @@ TEST_F(TasksManager, TheListTakesTasksDueOrToBeContactedInThePeriod)
     EXPECT_EQ(Count(all.body, "class=\"selectable\""), 3u);
 }
 
+TEST_F(TasksManager, AFullPageListsTheLatestFiftyTasks)
+{
+    // 30 tasks due on 10 March, 25 on 1 March, and one due next year to be contacted in the period.
+    Sql("INSERT INTO ent_c_act (act_dt, act_due_dt, act_user, act_ety, act_ent, act_type, act_descr, act_s_done) "
+        "SELECT '2024-03-01', IF(seq <= 30, '2024-03-10', '2024-03-01'), " + std::to_string(m_nUser) +
+        ", 'c', 1, 'CALL', CONCAT('Task ', seq), '0' FROM seq_1_to_55");
+    const std::string later = Task(m_nUser, "2025-01-05", "Later", "act_cont_dt='2024-06-01'");
+    const BrowserAnswer list = List(m_user);
+    EXPECT_EQ(Count(list.body, "class=\"selectable\""), 50u);
+    std::string expected = later;
+    for (int task = 30; task >= 1; --task)
+        expected += " " + std::to_string(task);
+    for (int task = 55; task >= 37; --task)
+        expected += " " + std::to_string(task);
+    EXPECT_EQ(Listed(list), expected);
+    EXPECT_TRUE(Has(list, "class=\"lfooW\"")) << list.body;
+}
+
 TEST_F(TasksManager, TheSearchFindsByExactCustomerKeyOrText)
 {
     Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) VALUES (3, '            123', 'By code', ''), "
