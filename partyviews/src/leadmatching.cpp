@@ -82,6 +82,13 @@ bool ReadSimilarRow(CMyDB& db, const std::string& key, SimilarRow& row)
     return found;
 }
 
+// "names (first value)": the first words of the second and third values within `width` characters.
+void WriteEntryText(const SimilarRow& row, int width)
+{
+    const std::string names = HeadWords((row.second + " " + row.third).c_str(), width);
+    cgiout("%s (%s)", HtmlEscaped(names.c_str()).c_str(), HtmlEscaped(Trimmed(row.first.c_str()).c_str()).c_str());
+}
+
 // The link to a customer's record page, in a window of its own and a new session.
 std::string CustomerWindowLink(unsigned long customer)
 {
@@ -170,24 +177,22 @@ bool CLeadMatching::CheckMatchingRecords()
                           {"lea_cnt_email", "ent_email", "cnt_email"},
                           {"lea_cnt_phone", "ent_phone", "cnt_phone"},
                           {"lea_ent_name", "ent_name", "cnt_name"}};
-    if (found == 0) {
-        CEntityFile customers(nullptr, etCustomer);
-        customers.SetDatabase(db);
+    // The customers, then their contacts: each pair of columns in turn, until one finds a row.
+    auto checkTable = [&](CKelmTable& table, const char* Pair::*column) {
         for (const Pair& pair : pairs) {
-            found = CheckCustomers(pair.lead, customers, pair.customer);
+            found = CheckCustomers(pair.lead, table, pair.*column);
             if (found != 0)
-                break;
+                return;
         }
-    }
-    if (found == 0) {
-        CEntityContact contacts(nullptr, etCustomer);
-        contacts.SetDatabase(db);
-        for (const Pair& pair : pairs) {
-            found = CheckCustomers(pair.lead, contacts, pair.contact);
-            if (found != 0)
-                break;
-        }
-    }
+    };
+    CEntityFile customers(nullptr, etCustomer);
+    customers.SetDatabase(db);
+    if (found == 0)
+        checkTable(customers, &Pair::customer);
+    CEntityContact contacts(nullptr, etCustomer);
+    contacts.SetDatabase(db);
+    if (found == 0)
+        checkTable(contacts, &Pair::contact);
     m_nMatches = found;
     return found != 0;
 }
@@ -343,20 +348,12 @@ void CLeadMatching::DrawSimilarRecords(bool addMode)
         if (row.customer) {
             const std::string title = std::string(Text("_sCustomer")) + ": " + label;
             LinkBegin(nullptr, CustomerWindowLink(row.customerId).c_str(), HtmlEscaped(title.c_str()).c_str());
-            const std::string names = HeadWords((row.second + " " + row.third).c_str(), 48);
-            cgiouts(HtmlEscaped(names.c_str()).c_str());
-            cgiouts(" (");
-            cgiouts(HtmlEscaped(Trimmed(row.first.c_str()).c_str()).c_str());
-            cgiouts(")");
+            WriteEntryText(row, 48);
             LinkEnd();
         } else {
             const std::string title = std::string(Text("_sLead")) + ": " + label;
             cgiout("<span title=\"%s\">", HtmlEscaped(title.c_str()).c_str());
-            const std::string names = HeadWords((row.second + " " + row.third).c_str(), 34);
-            cgiouts(HtmlEscaped(names.c_str()).c_str());
-            cgiouts(" (");
-            cgiouts(HtmlEscaped(Trimmed(row.first.c_str()).c_str()).c_str());
-            cgiouts(")");
+            WriteEntryText(row, 34);
             SpanEnd();
         }
     }
