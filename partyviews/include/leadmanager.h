@@ -63,8 +63,9 @@ bool MenuCRMLeads(bool standalone);
 // ---- CLeadManagerRender -------------------------------------------------------------------------------
 class CLeadManagerRender : public CRenderVar, public CEntityLead {
 public:
-    // The period from the profile values "dt1" and "dt2", else the current year. The temporary
-    // customer table and the lead row write through the process-wide database (see above).
+    // The period from the profile values "dt1" and "dt2", else the current year. The lead row
+    // writes through the process-wide database (see above); the temporary customer table, which
+    // only shows and exports customers, reads over a connection of the page's own.
     explicit CLeadManagerRender(bool standalone);
     ~CLeadManagerRender() override;
     CLeadManagerRender(const CLeadManagerRender&) = delete;
@@ -117,6 +118,7 @@ private:
     CMyDateTime m_To;
     bool m_bSearching = false;
     bool m_bStandalone;
+    CMyDB m_DB;                                  // the customers shown while a list streams its rows
     CEntityFile m_TempEnt;
     CLeadMatching m_Matching;
 };

@@ -312,6 +312,7 @@ CLeadManagerRender::CLeadManagerRender(bool standalone)
       m_TempEnt(nullptr, etCustomer),
       m_Matching(*this)
 {
+    m_TempEnt.SetDatabase(m_DB);
     m_From = GetProfileDft("dt1");
     m_To = GetProfileDft("dt2");
     checkDatePeriodInput(m_From, m_To);

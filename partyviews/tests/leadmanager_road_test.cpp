@@ -187,13 +187,16 @@ TEST_F(LeadManager, ForwardingAndConversionStoreTheLeadWithItsCustomerOrNothing)
         {"forwarding to no customer", {{"lea_cust_to", "0"}, {"aAssign_Lead", "1"}}, "Bad destination customer", "0"},
         {"forwarding to a customer that does not exist", {{"lea_cust_to", "99999999"}, {"aAssign_Lead", "1"}},
          "Bad destination customer", "0"},
-        {"a date that is no date", {{"lea_stt_dt", "abc"}, {"aNew_Customer", "1"}}, "Invalid", "0"},
+        {"a date that is no date", {{"lea_stt_dt", "2024-02-31"}, {"aNew_Customer", "1"}}, "Invalid", "0"},
         {"a conversion", {{"aNew_Customer", "1"}}, "", "4"},
     };
     for (const Case& c : cases) {
         const BrowserAnswer form = Form(1);
         const BrowserAnswer answer = m_user.Submit(form, c.post);
-        EXPECT_NE(Alert(answer).find(c.error), std::string::npos) << c.what << ": " << Alert(answer);
+        if (*c.error)
+            EXPECT_NE(Alert(answer).find(c.error), std::string::npos) << c.what << ": " << Alert(answer);
+        else
+            EXPECT_EQ(Alert(answer), "") << c.what;
         EXPECT_EQ(State(1), c.state) << c.what;
         if (*c.error) {
             EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_c_ent"), "1") << c.what;

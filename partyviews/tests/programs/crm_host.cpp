@@ -38,6 +38,7 @@ void LayOutTables()
     tables.push_back(std::make_unique<CContactPosition>());
     tables.push_back(std::make_unique<CEntityTypes>());
     tables.push_back(std::make_unique<CEntityFile>(nullptr, etCustomer));
+    tables.push_back(std::make_unique<CEntityFile>(nullptr, etSalesRep));
     tables.push_back(std::make_unique<CEntityAddr>(nullptr, etCustomer));
     tables.push_back(std::make_unique<CEntityContact>(nullptr, etCustomer));
     tables.push_back(std::make_unique<CEntityAction>());
