@@ -241,6 +241,9 @@ bool MenuCRMLeads(bool standalone)
     CLeadManagerRender page(standalone);
     page.SetCheckWhere(true);
     page.ActivateRecTimeStampCheck();
+    // The state always holds a choice of its list, and "0" (pending) is one: the browser's check of
+    // required fields takes a list's "0" for no choice and would hold every pending lead back.
+    page.SetRequired("lea_s_stt", false);
 
     if ((AtHome() && *GetCGIValue("call_cfg") == 0) || *GetCGIValue("leadorg") != 0) {
         Session.SetN("call_cfg", 0);
