@@ -2,6 +2,8 @@
 // list with its criteria and download, the similar-records box and the preferences page.
 #include "leadmanager.h"
 
+#include "leadimport.h"
+
 #include "dataimport.h"
 #include "templates.h"
 #include "topmenu.h"
@@ -57,20 +59,6 @@ const char* StateLabel(char state)
             return known.label;
     return "";
 }
-
-// The columns of the lead file, in its order, with their titles: the layout of the download.
-struct LeadFileColumn {
-    const char* column;
-    const char* title;
-};
-constexpr LeadFileColumn kLeadFileColumns[] = {
-    {"lea_num", "_sLead_Ref"},         {"lea_dt", "_sLead_Date"},      {"lea_origin", "_sSource"},
-    {"lea_prod", "_sOpportunity"},     {"lea_cnt_name", "_sContact_Person"}, {"lea_cnt_phone", "_sPhone"},
-    {"lea_cnt_email", "_sEmail"},      {"lea_obs", "_sNotes"},         {"lea_ent_name", "_sCompany_Name"},
-    {"lea_ent_phone", "_sPhone"},      {"lea_ent_email", "_sEmail"},   {"lea_ent_taxid", "_sTaxpayer_ID"},
-    {"lea_adr_1", "_sAddress"},        {"lea_adr_2", "_sCity"},        {"lea_adr_3", "_sZip_Code"},
-    {"lea_adr_4", "_sCountry"},
-};
 
 // The columns the search text is looked for in.
 constexpr const char* kSearchColumns[] = {
@@ -258,6 +246,9 @@ bool MenuCRMLeads(bool standalone)
     if (AtHome())
         step = 0;
 
+    if (RunLeadImport(page))
+        return true;
+
     const LeadPost post = ReadButtons();
     bool stored = false;   // a conversion or forwarding was just stored
     if (post.process && step == kLeadForm) {
@@ -417,12 +408,13 @@ void CLeadManagerRender::BrowseLeads()
     if (!RSOpen())
         return;
     if (download) {
-        constexpr size_t count = sizeof kLeadFileColumns / sizeof kLeadFileColumns[0];
-        for (size_t n = 0; n < count; ++n)
-            ExportString(kLeadFileColumns[n].title, n + 1 == count, ';');
+        // The layout of the lead file, so that a download can be imported again.
+        const ImportFieldsStruct* columns = LeadImportFields();
+        for (unsigned n = 0; n < kLeadImportFieldCount; ++n)
+            ExportString(columns[n].title.c_str(), n + 1 == kLeadImportFieldCount, ';');
         while (RSFetch())
-            for (size_t n = 0; n < count; ++n)
-                ExportField(kLeadFileColumns[n].column, n + 1 == count);
+            for (unsigned n = 0; n < kLeadImportFieldCount; ++n)
+                ExportField(columns[n].name.c_str(), n + 1 == kLeadImportFieldCount);
         RSClose();
         return;
     }

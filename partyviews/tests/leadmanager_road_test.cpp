@@ -19,7 +19,7 @@ class LeadManager : public CrmHostTest {
 protected:
     void SetUp() override
     {
-        SetUpWith({"crm_leads1.html", "crm_leads2.html", "crm_leads6.html", "crm_leadscfg.html"});
+        SetUpWith({"crm_leads1.html", "crm_leads2.html", "crm_leads6.html", "crm_leadscfg.html", "ent_import1.html"});
         ASSERT_FALSE(HasFatalFailure());
         Sql("INSERT INTO ent_act_types (aty_id, aty_title) VALUES ('CALL', 'Call')");
         Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_email) VALUES (1, 'C1', 'Alpha Shop', 'shop@alpha.test')");
@@ -259,6 +259,24 @@ TEST_F(LeadManager, TheStatisticsChartLeadsByWeekAndTheDashboardOnlyTheirCount)
     const BrowserAnswer dashboard = m_user.Get("dash=1");
     EXPECT_EQ(Count(dashboard.body, "<span class=\"t0\">"), 1u) << dashboard.body;
     EXPECT_FALSE(Has(dashboard, "Quotes"));
+}
+
+TEST_F(LeadManager, ThePreferencesAndTheImportOpenFromTheListAndGoBackToIt)
+{
+    const BrowserAnswer prefs = m_user.Get("app=/37&call_cfg=1");
+    ASSERT_TRUE(Has(prefs, "id=\"LeadPrefs\"")) << prefs.body;
+    m_user.Submit(prefs, {{"cfg_lea_origin", "Fair\r\nRadio"}, {"aSave", "1"}});
+    EXPECT_EQ(Rows("SELECT cfg_lea_origin FROM ent_leadscfg"), "Fair\nRadio");
+    const BrowserAnswer back = m_user.Submit(m_user.Get("app=/37&call_cfg=1"), {{"aBack", "1"}});
+    EXPECT_TRUE(Has(back, "id=\"LeadCrit\"")) << back.body;
+    // The list offers the preferences' sources as a criterion.
+    EXPECT_TRUE(Has(back, ">Radio</option>")) << back.body;
+
+    const BrowserAnswer wizard = m_user.Post({{"aData_Import", "1"}});
+    EXPECT_TRUE(Has(wizard, "id=\"EntImport1\"")) << wizard.body;
+    // A lead page passes the wizard by; home ends it.
+    EXPECT_TRUE(Has(NewForm(), "id=\"LeadForm\""));
+    EXPECT_TRUE(Has(m_user.Get("app=/37&home=1"), "id=\"LeadCrit\""));
 }
 
 TEST(LeadStatistics, BarLengths)
