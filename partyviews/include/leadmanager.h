@@ -6,7 +6,8 @@
 //   MenuCRMLeads        the page of one request ("app=/37"): one CLeadManagerRender drives one of
 //                       four templates of www/includes: crm_leads1.html (criteria and list),
 //                       crm_leads2.html (one lead), crm_leadscfg.html (preferences), crm_leads6.html
-//                       (statistics).
+//                       (statistics); while the lead import's wizard runs (RunLeadImport,
+//                       leadimport.h) it answers instead.
 //   CLeadManagerRender  the page object: the templates' variable renderer and at once the lead table
 //                       (CEntityLead, owning its preferences).
 //   CLeadStatsGraph     the weekly lead chart: leads of each day split by how far they came.
