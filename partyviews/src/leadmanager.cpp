@@ -41,7 +41,9 @@ namespace {
 constexpr int kLeadForm = 1;          // "call_step" of the lead form
 constexpr unsigned kScreenRows = 100; // rows of the list on screen
 constexpr int kCriteriaWidth = 10;
-constexpr unsigned kCriteriaFlags = 0x2021000;
+constexpr unsigned kDateFieldLength = 92;   // the packed length of the framework's date fields
+// The posted choice first, then the stored one.
+constexpr unsigned kCriteriaFlags = dfSubmitOnChange | dfEdit | dfExplicit;
 
 // The states a lead can be in, with their labels.
 struct LeadState {
@@ -550,7 +552,7 @@ void CLeadManagerRender::DrawStageControls()
     customers.Add("0", "");
     HandleEntityOptions(customers, etCustomer, "rfi", 0, true, false);
     customers.m_sSelected = "0";
-    DropList("lea_cust_to", "lea_cust_to", &customers, 20, 0x71000, -1);
+    DropList("lea_cust_to", "lea_cust_to", &customers, 20, kDispFlagsDefaultList, -1);
     HandledButton("_aAssign_Lead", "return on_ForwardToCust(this,event)");
     cgiouts("</div></div>");
 }
@@ -611,7 +613,8 @@ bool CLeadManagerRender::RenderVar(const char* name, bool doubleDollar, bool)
     }
     if (IsLeadVariable(name, "dt1") || IsLeadVariable(name, "dt2")) {
         CMyDateTime& date = name[2] == '1' ? m_From : m_To;
-        CFormField field(ftDate, name[2] == '1' ? 1 : 2, name, name, fdtDate, &date, 92, 1, 0x31000);
+        CFormField field(ftDate, name[2] == '1' ? 1 : 2, name, name, fdtDate, &date, kDateFieldLength, 1,
+                         kDispFlagsDefault);
         field.SetEnable(true);
         field.DrawControl();
         return true;
