@@ -216,6 +216,19 @@ TEST_F(LeadManager, ForwardingAndConversionStoreTheLeadWithItsCustomerOrNothing)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_c_act WHERE act_ent=1"), "1");
 }
 
+TEST_F(LeadManager, ALeadIsDeletedFromItsFormAndAGoneLeadIsNamedSo)
+{
+    AddLead(1, "2024-03-01", '0');
+    const BrowserAnswer form = Form(1);
+    EXPECT_TRUE(Has(form, "cfmAction(this,event,'")) << form.body;
+    const BrowserAnswer list = m_user.Submit(form, {{"aDelete.x", "1"}});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_leads"), "0");
+    EXPECT_TRUE(Has(list, "id=\"LeadCrit\"")) << list.body;
+    const BrowserAnswer gone = Form(1);
+    EXPECT_NE(Alert(gone), "");
+    EXPECT_TRUE(Has(gone, "id=\"LeadCrit\""));
+}
+
 TEST_F(LeadManager, LeadValuesShowAsText)
 {
     const std::string markup = "<img src=x onerror=alert(1)>";
