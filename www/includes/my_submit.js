@@ -255,3 +255,11 @@ function UpdateServer(type, name, value) {
   qvPostService({ ajax: '1', type: type, sid: (typeof sSID == 'undefined') ? '' : sSID, arg: name, val: value });
   return true;
 }
+
+/* A control that asks before it acts (a delete, say): the form is sent, without its checks, only
+   when the user confirms `message`. */
+function cfmAction(el, ev, message) {
+  if (message && !window.confirm(message)) return false;
+  bCancelPressed = true;
+  return true;
+}

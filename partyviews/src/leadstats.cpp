@@ -1,0 +1,152 @@
+// The lead statistics: the page of "call_cfg" 2, the charts of a period and the lead chart's rows.
+#include "leadmanager.h"
+
+#include "templates.h"
+
+#include "appstatus.h"
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "errors.h"
+#include "resources.h"
+#include "session.h"
+#include "sysconfig.h"
+
+#include <string>
+
+namespace {
+
+// A lead's date in lea_dt up to the end of the last day: the stored value may hold a time of day.
+std::string LeadPeriodQuery(const CMyDateTime& from, const CMyDateTime& to)
+{
+    return std::string("SELECT lea_dt, lea_s_stt FROM ent_leads WHERE lea_dt BETWEEN ") + from.GetSQLDate() +
+           " AND '" + to.GetY4MD() + " 23:59:59'";
+}
+
+// The customers' documents of two or four type codes (a type letter and 'c' each) in the period.
+std::string CustomerDocsQuery(const CMyDateTime& from, const CMyDateTime& to, const char* types)
+{
+    std::string codes;
+    for (const char* type = types; *type; ++type)
+        codes += std::string(codes.empty() ? "" : " OR ") + "dhd_typcod='" + *type + "c'";
+    return std::string("SELECT dhd_dt, SUM(dhd_liq), dhd_s_stt FROM doc_c_dhd WHERE dhd_dt BETWEEN ") +
+           from.GetSQLDate() + " AND " + to.GetSQLDate() + " AND (" + codes +
+           ") AND dhd_s_tmp='0' AND dhd_s_stt NOT LIKE 'n_____' GROUP BY dhd_dt";
+}
+
+long CountOf(const DayCounts& counts, uint32_t day)
+{
+    const auto found = counts.find(day);
+    return found == counts.end() ? 0 : found->second;
+}
+
+}  // namespace
+
+int CLeadManagerRender::fx(long value, long total, int scale)
+{
+    if (total == 0)
+        return 0;
+    const double exact = static_cast<double>(value) / static_cast<double>(total) * scale;
+    const int length = static_cast<int>(exact);
+    return length == 0 && exact > 0 ? 1 : length;
+}
+
+bool CLeadManagerRender::Stats()
+{
+    if (ButtonClicked("_aBack"))
+        Session.SetN("call_cfg", 0);
+    if (Session.GetN("call_cfg") != 2)
+        return false;
+    if (FormDataSubmited()) {
+        m_From = Export(UserProfile, "dt1");
+        m_To = Export(UserProfile, "dt2");
+    } else {
+        m_From = ExportIfSet(UserProfile, "dt1");
+        m_To = ExportIfSet(UserProfile, "dt2");
+    }
+    checkDatePeriodInput(m_From, m_To);
+    CGenericForm page(this, this, "crm_leads6.html", false);
+    page.DoForm();
+    return true;
+}
+
+void CLeadManagerRender::renderGraph(const CMyDateTime& fromDate, const CMyDateTime& to)
+{
+    // Both ends are the chart's first and last week, so an empty period still draws its weeks.
+    CMyDateTime from = fromDate;
+    if (from.GetYear() != to.GetYear())
+        from.SetDate(to.GetYear(), 1, 1);
+
+    CLeadStatsGraph leads(!m_bStandalone);
+    leads.initGraph();
+    leads.doGraph("_sLeads", LeadPeriodQuery(from, to).c_str(), from, to);
+    if (!m_bStandalone)
+        return;
+
+    const std::string left = std::string("<p>") + qvString2(nullptr, "_sMonth") + "</p><p>" +
+                             qvString2(nullptr, "_sWeek") + "</p><p>" + std::to_string(from.GetYear()) +
+                             "</p><br><br>";
+    cgiouts("<br /><br />");
+    CDocsGraph documents;
+    documents.setLeftText(left.c_str());
+    documents.initGraph();
+    documents.doGraph("_sQuotes", CustomerDocsQuery(from, to, "QE").c_str(), from, to);
+    cgiouts("<br /><br />");
+    documents.initGraph();
+    documents.doGraph("_sSales", CustomerDocsQuery(from, to, "ISMW").c_str(), from, to);
+}
+
+// ---- CLeadStatsGraph ------------------------------------------------------------------------------------
+
+void CLeadStatsGraph::onStart()
+{
+    for (DayAmounts* amounts : {&m_Pending, &m_Archived, &m_Converted, &m_InProgress})
+        amounts->clear();
+    for (DayCounts* counts : {&m_All, &m_ArchivedCount, &m_ConvertedCount, &m_InProgressCount})
+        counts->clear();
+}
+
+void CLeadStatsGraph::onRow(CMyDB& row)
+{
+    CMyDateTime date(0u);
+    date.SetDate(row.GetColValue(1), "yyyy-mm-dd");
+    const uint32_t day = date;
+    const char state = row.GetColValue(2)[0];
+
+    const long all = CountOf(m_All, day) + 1;
+    long archived = CountOf(m_ArchivedCount, day);
+    long converted = CountOf(m_ConvertedCount, day);
+    long inProgress = CountOf(m_InProgressCount, day);
+    if (state == '2')
+        ++inProgress;
+    else if (state == '4' || state == '6')
+        ++converted;
+    else if (state == '9')
+        ++archived;
+
+    m_All[day] = all;
+    m_ArchivedCount[day] = archived;
+    m_ConvertedCount[day] = converted;
+    m_InProgressCount[day] = inProgress;
+    m_Pending[day] = CDecimal(all - inProgress - converted - archived);
+    m_Archived[day] = CDecimal(archived);
+    m_Converted[day] = CDecimal(converted);
+    m_InProgress[day] = CDecimal(inProgress);
+}
+
+void CLeadStatsGraph::onFinish()
+{
+    for (const char* color : {"#A00000", "#AAAAAA", "#333333", "#00AA00"})
+        pushSetColor(color);
+    pushSetFormat(0);
+    pushCountSetTitle("_sLeads");
+    if (m_bShort) {
+        addWeekly({&m_Archived, &m_Pending, &m_InProgress, &m_Converted}, {&m_All});
+        return;
+    }
+    for (const char* title : {"_sArchive", "_sIn_progress", "_sQuote"}) {
+        pushSetFormat(1);
+        pushCountSetTitle(title);
+    }
+    addWeekly({&m_Archived, &m_Pending, &m_InProgress, &m_Converted},
+              {&m_All, &m_ArchivedCount, &m_InProgressCount, &m_ConvertedCount});
+}
