@@ -39,9 +39,8 @@
 
 namespace {
 
-using recordstates::KnownState;
-using recordstates::Permitted;
 using recordstates::RecordNumber;
+using recordstates::RequestState;
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
 
@@ -291,29 +290,9 @@ bool CEntDetails::Details()
         SetRFI(RecordNumber(GetCGIValue("EDet:rfi")));
     m_bRFIRead = true;
 
-    modeType state = m_State.GetState();
-    if (!KnownState(state))
-        state = modeDetails;
     CBasicApp* app = GetApp();
-    if (ButtonClicked("_aCancel") || (app && app->ClickedCancel())) {
-        if (state == modeAdd) {
-            m_State.SetState(modeView);
-            return false;
-        }
-        if (state == modeModify || state == modeDelete) {
-            state = modeDetails;
-            m_State.SetStep(1);
-        }
-    }
-    if (ButtonClicked("_aDelete") && FormDataSubmited())
-        state = modeDelete;
-    if (!Permitted(state)) {
-        // Whatever link or post asked for it, nothing is written without the right.
-        TrackError(errInvalidInput, "%s", Text("_sAccess_Denied"));
-        state = state == modeAdd ? modeView : modeDetails;
-        m_State.SetStep(1);
-    }
-    m_State.SetState(state);
+    bool deletePosted = false;
+    modeType state = RequestState(m_State, deletePosted);
     if (state == modeView)
         return false;
 

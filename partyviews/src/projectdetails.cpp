@@ -32,9 +32,8 @@
 
 namespace {
 
-using recordstates::KnownState;
-using recordstates::Permitted;
 using recordstates::RecordNumber;
+using recordstates::RequestState;
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
 
@@ -290,33 +289,10 @@ bool CProjectDetails::Details()
         SetRFI(rfi);
     m_bRFIRead = true;
 
-    modeType state = m_State.GetState();
-    if (!KnownState(state))
-        state = modeDetails;
     CBasicApp* app = GetApp();
     const bool save = ButtonClicked("_aSave") || (app && app->ClickedSave());
-    if (ButtonClicked("_aCancel") || (app && app->ClickedCancel())) {
-        if (state == modeAdd) {
-            m_State.SetState(modeView);
-            return false;
-        }
-        if (state == modeModify || state == modeDelete) {
-            state = modeDetails;
-            m_State.SetStep(1);
-        }
-    }
     bool confirmed = false;
-    if (ButtonClicked("_aDelete") && FormDataSubmited()) {
-        state = modeDelete;
-        confirmed = true;
-    }
-    if (!Permitted(state)) {
-        // Whatever link or post asked for it, nothing is written without the right.
-        TrackError(errInvalidInput, "%s", Text("_sAccess_Denied"));
-        state = state == modeAdd ? modeView : modeDetails;
-        m_State.SetStep(1);
-    }
-    m_State.SetState(state);
+    modeType state = RequestState(m_State, confirmed);
     if (state == modeView)
         return false;
 

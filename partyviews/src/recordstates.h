@@ -2,9 +2,17 @@
 // typed into it, the states a screen knows, and the module right each state needs.
 #pragma once
 
+#include "company.h"
+#include "kelmmodule.h"
 #include "privileges.h"
 
+#include "basicapp.h"
+
+#include "cgi_input.h"
+#include "errors.h"
 #include "options.h"
+#include "resources.h"
+#include "sysconfig.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -39,6 +47,39 @@ inline bool Permitted(modeType state)
     if (state == modeDelete)
         return CheckModulePermission('d');
     return true;
+}
+
+// The state a record screen runs this request in, stored in `screen`: an unknown one is view; Cancel
+// ends an add (state 0) and leaves a modify or delete for the view; a posted "_aDelete" asks for the
+// delete (`deletePosted`); a state without its right reports "_sAccess_Denied" and falls back to
+// none (add) or the view, step 1.
+inline modeType RequestState(CState& screen, bool& deletePosted)
+{
+    modeType state = screen.GetState();
+    if (!KnownState(state))
+        state = modeDetails;
+    CBasicApp* app = GetApp();
+    if (ButtonClicked("_aCancel") || (app && app->ClickedCancel())) {
+        if (state == modeAdd) {
+            screen.SetState(modeView);
+            return modeView;
+        }
+        if (state == modeModify || state == modeDelete) {
+            state = modeDetails;
+            screen.SetStep(1);
+        }
+    }
+    deletePosted = ButtonClicked("_aDelete") && FormDataSubmited();
+    if (deletePosted)
+        state = modeDelete;
+    if (!Permitted(state)) {
+        // Whatever link or post asked for it, nothing is written without the right.
+        TrackError(errInvalidInput, "%s", qvString2(nullptr, "_sAccess_Denied"));
+        state = state == modeAdd ? modeView : modeDetails;
+        screen.SetStep(1);
+    }
+    screen.SetState(state);
+    return state;
 }
 
 }  // namespace recordstates
