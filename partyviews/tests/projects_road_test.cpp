@@ -151,12 +151,15 @@ TEST_F(ProjectsRoad, AProjectIsAddedModifiedAndDeleted)
     const BrowserAnswer fallback = m_user.Get("WDet:step=5");
     EXPECT_TRUE(Has(fallback, "1,000.00")) << "the whole record: " << fallback.body;
 
-    // A modification is saved; one made on a stale form is refused.
+    // A modification is saved with the project's attributes; one made on a stale form is refused.
+    Sql("INSERT INTO sys_attrs (boo_type, boo_ety, boo_ent, boo_itm, boo_name) VALUES ('P', 'p', 0, 0, 'Vip')");
+    const std::string vip = Rows("SELECT rfi FROM sys_attrs WHERE boo_name='Vip'");
     View(id);
     const BrowserAnswer modify = m_user.Get("WDet:stt=202&WDet:step=0");
     ASSERT_TRUE(Has(modify, "name=\"prj_title\"")) << modify.body;
-    m_user.Submit(modify, {{"prj_title", " Harbour Two"}, {"aSave", "1"}});
+    m_user.Submit(modify, {{"prj_title", " Harbour Two"}, {"boo" + vip, "1"}, {"aSave", "1"}});
     EXPECT_EQ(Title(id), "Harbour Two");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_attrs WHERE boo_rfi=" + vip + " AND boo_ent=" + id), "1");
     View(id);
     const BrowserAnswer stale = m_user.Get("WDet:stt=202&WDet:step=0");
     Sql("UPDATE project_file SET prj_title='Changed', dt_modified=DATE_ADD(NOW(), INTERVAL 1 HOUR) WHERE rfi=" + id);
