@@ -173,6 +173,8 @@ private:
 class CEntSearchForm : public CQuorinFormDriver {
 public:
     explicit CEntSearchForm(CEntityFile& entities);
+    // The search box of another module's table: its title, and `newTitle` the caption of "New".
+    CEntSearchForm(CKelmTable& table, const char* newTitle);
     ~CEntSearchForm() override;
 
     FLD_STRU& FieldData(unsigned row, unsigned col) override;
@@ -190,7 +192,8 @@ public:
     void SetInPopup(bool on) { m_bInPopup = on; }
 
 private:
-    CEntityFile& m_Entities;
+    CKelmTable& m_Entities;
+    std::string m_sNewTitle;
     CRowsPerPageOptions m_RowsPerPage;
     char m_sText[61] = {};
     bool m_bNewAllowed = true;

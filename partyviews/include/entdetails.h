@@ -197,7 +197,6 @@ public:
     CEntityFile& EntFile() { return m_EntFile; }
 
 private:
-    bool Permitted(modeType state);
     bool OwnCustomerOnly(unsigned long id);
     void Add(CEntRecordForm& form);
     void Modify(CEntRecordForm& form);

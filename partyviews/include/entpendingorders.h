@@ -39,6 +39,15 @@ public:
     bool CursorFetch(bool skip) override;
     unsigned ListRow(unsigned code) override;
 
+protected:
+    // The parties the report walks: the entity list's rows here (the projects module walks its
+    // projects), the current one's record number, and its code and name (with the phones of an
+    // entity) for its heading, escaped, the name in bold outside summary mode.
+    virtual bool NextParty() { return CEntBrowser::CursorFetch(false); }
+    virtual long PartyRecord() { return m_EntFile.GetInt("rfi"); }
+    virtual std::string PartyCode();
+    virtual std::string PartyName(const char* bold, const char* unbold);
+
 private:
     void PageHead();
     void EntityHead();

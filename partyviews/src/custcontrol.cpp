@@ -71,7 +71,10 @@ CEntTablesModule::~CEntTablesModule() = default;
 
 // ---- CEntSearchForm ---------------------------------------------------------------------------------------------
 
-CEntSearchForm::CEntSearchForm(CEntityFile& entities) : CQuorinFormDriver(nullptr, 2, 5), m_Entities(entities)
+CEntSearchForm::CEntSearchForm(CEntityFile& entities) : CEntSearchForm(entities, NewTitle(entities.GetLetter())) {}
+
+CEntSearchForm::CEntSearchForm(CKelmTable& table, const char* newTitle)
+    : CQuorinFormDriver(nullptr, 2, 5), m_Entities(table), m_sNewTitle(newTitle)
 {
     FormAddField2("_lSearch_for", ftText, m_sText, fdtChar, sizeof m_sText, 0x31000);
     EnableFormFields();
@@ -106,7 +109,7 @@ bool CEntSearchForm::DoField(unsigned row, unsigned col, unsigned flags)
     if (Is(name, "_aNew")) {
         if (!label && m_bNewAllowed && CheckModulePermission('a')) {
             SpanBegin("NewEntity");
-            DrawControl2("_aNew", NewTitle(m_Entities.GetLetter()), nullptr, "_sClick_to_add_a_new_record");
+            DrawControl2("_aNew", m_sNewTitle.c_str(), nullptr, "_sClick_to_add_a_new_record");
             SpanEnd();
         }
         return true;

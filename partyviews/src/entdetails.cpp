@@ -1,6 +1,7 @@
 // The entity record screen: its states and rights, loading, the add, modify and delete cycles, the
 // tabs, the toolbar, the hosted document screen and the printed record.
 #include "entdetails.h"
+#include "recordstates.h"
 
 #include "entbrowser.h"
 
@@ -38,24 +39,10 @@
 
 namespace {
 
+using recordstates::RecordNumber;
+using recordstates::RequestState;
+
 const char* Text(const char* key) { return qvString2(nullptr, key); }
-
-// A record number typed into a request: digits only, else 0 (nothing is loaded).
-unsigned long RecordNumber(const char* text)
-{
-    if (!text || !*text)
-        return 0;
-    for (const char* p = text; *p; ++p)
-        if (!std::isdigit(static_cast<unsigned char>(*p)))
-            return 0;
-    return std::strtoul(text, nullptr, 10);
-}
-
-bool KnownState(modeType state)
-{
-    return state == modeView || state == modeDetails || state == modeAdd || state == modeModify ||
-           state == modeDelete || state == modePrint;
-}
 
 // The tabs of a kind in the order they are offered.
 bool TabApplies(EntTypeEnum kind, unsigned step)
@@ -99,17 +86,6 @@ CEntDetails::~CEntDetails() = default;
 bool CEntDetails::CanDelete() { return m_bCanDelete && CheckModulePermission('d'); }
 
 bool CEntDetails::CanEdit() { return m_bCanEdit && CheckModulePermission('e'); }
-
-bool CEntDetails::Permitted(modeType state)
-{
-    if (state == modeAdd)
-        return CheckModulePermission('a');
-    if (state == modeModify)
-        return CheckModulePermission('e');
-    if (state == modeDelete)
-        return CheckModulePermission('d');
-    return true;
-}
 
 // A representative who sees only his own customers sees no other customer's record.
 bool CEntDetails::OwnCustomerOnly(unsigned long id)
@@ -314,29 +290,9 @@ bool CEntDetails::Details()
         SetRFI(RecordNumber(GetCGIValue("EDet:rfi")));
     m_bRFIRead = true;
 
-    modeType state = m_State.GetState();
-    if (!KnownState(state))
-        state = modeDetails;
     CBasicApp* app = GetApp();
-    if (ButtonClicked("_aCancel") || (app && app->ClickedCancel())) {
-        if (state == modeAdd) {
-            m_State.SetState(modeView);
-            return false;
-        }
-        if (state == modeModify || state == modeDelete) {
-            state = modeDetails;
-            m_State.SetStep(1);
-        }
-    }
-    if (ButtonClicked("_aDelete") && FormDataSubmited())
-        state = modeDelete;
-    if (!Permitted(state)) {
-        // Whatever link or post asked for it, nothing is written without the right.
-        TrackError(errInvalidInput, "%s", Text("_sAccess_Denied"));
-        state = state == modeAdd ? modeView : modeDetails;
-        m_State.SetStep(1);
-    }
-    m_State.SetState(state);
+    bool deletePosted = false;
+    modeType state = RequestState(m_State, deletePosted);
     if (state == modeView)
         return false;
 

@@ -80,9 +80,9 @@ bool CEntPendingOrdersReport::CursorFetch(bool)
             return true;
         }
     }
-    while (CEntBrowser::CursorFetch(false)) {
-        const std::string where = entmoves::EntityCondition(static_cast<char>(GetEntType()), m_EntFile.GetInt("rfi"),
-                                                            0, m_dtStart, m_dtEnd);
+    while (NextParty()) {
+        const std::string where =
+            entmoves::EntityCondition(static_cast<char>(GetEntType()), PartyRecord(), 0, m_dtStart, m_dtEnd);
         m_nEntityMoves = 0;
         m_bEntityTotal = 0;
         if (!m_Moves.RSDeclare(__FILE__, __LINE__))
@@ -160,12 +160,10 @@ void CEntPendingOrdersReport::PageHead()
     m_ListHtml.RowEnd();
 }
 
-void CEntPendingOrdersReport::EntityHead()
+std::string CEntPendingOrdersReport::PartyCode() { return HtmlEscaped(m_EntFile.GetStr("ent_id")); }
+
+std::string CEntPendingOrdersReport::PartyName(const char* bold, const char* unbold)
 {
-    if (!m_bSummary)
-        m_ListHtml.SetAlternatingRowColor(acPlainRows);
-    const char* bold = m_bSummary ? "" : "<b>";
-    const char* unbold = m_bSummary ? "" : "</b>";
     std::string name = bold + HtmlEscaped((std::string(m_EntFile.GetStr("ent_name")) + " " +
                                            m_EntFile.GetStr("ent_name2")).c_str()) + unbold;
     for (const char* column : {"ent_phone", "ent_phone2", "ent_mobile"}) {
@@ -173,11 +171,21 @@ void CEntPendingOrdersReport::EntityHead()
         if (!phone.empty())
             name += " / " + (bold + HtmlEscaped(phone.c_str()) + unbold);
     }
+    return name;
+}
+
+void CEntPendingOrdersReport::EntityHead()
+{
+    if (!m_bSummary)
+        m_ListHtml.SetAlternatingRowColor(acPlainRows);
+    const char* bold = m_bSummary ? "" : "<b>";
+    const char* unbold = m_bSummary ? "" : "</b>";
+    const std::string name = PartyName(bold, unbold);
     m_ListHtml.RowBegin();
     m_ListHtml.CellBeginL(7);
     cgiout("<table class=\"gen-table\" width=\"100%%\"><tr><td width=\"20%%\">%s%s%s</td><td width=\"80%%\">%s</td>"
            "</tr></table>",
-           bold, HtmlEscaped(m_EntFile.GetStr("ent_id")).c_str(), unbold, name.c_str());
+           bold, PartyCode().c_str(), unbold, name.c_str());
     m_ListHtml.CellEnd();
     if (!m_bSummary) {
         m_ListHtml.CellBeginL(2);

@@ -2,16 +2,18 @@
 // CLogin::LoginDefaults) as application 1010: the area letter ("C" customers, "V" suppliers, "F"
 // sales representatives) comes from the request value "area" (kept in the session) and each request
 // constructs a CEntBrowser of the module's kind and calls Manager, as the main program's handler
-// does; "pop_up=ent_view" runs it in a pop-up page. Area "W" draws the projects module's report
-// chooser and criteria. "wEnt" opens the entity picker, with "ent_new2"
+// does; "pop_up=ent_view" runs it in a pop-up page. Area "W" runs the projects module
+// (CProjectBrowser). "wEnt" opens the entity picker, with "ent_new2"
 // the occasional-customer picker. The company database is one laid out by kelm-seed; "setup=1" lays
 // out the tables the modules read (the tests then write their entities into them); "setup=1&demo=1"
-// adds the customers, document heads and the default customer class of the browser tests.
+// adds the customers, document heads and the default customer class of the browser tests, "projects=1"
+// a project with an invoice.
 
 #include "appshell.h"
 #include "entbrowser.h"
 #include "entpickers.h"
 #include "entreports.h"
+#include "projectbrowser.h"
 
 #include "basicapp.h"
 
@@ -23,6 +25,7 @@
 #include "docitems.h"
 #include "doctypes.h"
 #include "paytypes.h"
+#include "projects.h"
 #include "entities.h"
 #include "recattributes.h"
 #include "stockmoves.h"
@@ -75,6 +78,7 @@ void LayOutTables()
     tables.push_back(std::make_unique<CDebtAges>());
     tables.push_back(std::make_unique<CSysExchange>());
     tables.push_back(std::make_unique<CTextBlock>());
+    tables.push_back(std::make_unique<CProjectFile>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
@@ -92,6 +96,13 @@ void LayOutTables()
              db->Execute("INSERT INTO doc_c_dhd (rfi, dhd_ent_data) VALUES (5, 'Walk In'), (9, 'Walk In'), (7, '%s')",
                          full.c_str()) &&
              db->Execute("INSERT INTO ent_c_cls (cls_id, cls_descr, cls_s_dft) VALUES ('GEN', 'General', '1')");
+    }
+    if (ok && GetCGILong("projects") != 0) {
+        // A project with one invoice of the first customer, for the browser tests of the projects module.
+        ok = db && db->Execute("INSERT INTO project_file (rfi, prj_id, prj_title, prj_ent) VALUES (1, 'P1', 'Demo', 1)") &&
+             db->Execute("INSERT INTO doc_c_dhd (rfi, dhd_dty, dhd_typcod, dhd_s_stt, dhd_ser, dhd_sqno, dhd_ent, "
+                         "dhd_prj, dhd_s_tmp, dhd_dt, dhd_tot, dhd_liq, dhd_cur) VALUES (11, 'I', 'Ic', '001000', 'FT', "
+                         "'11', 1, 1, '0', '2025-02-10', 50, 50, 'EUR')");
     }
     cgiout("<p id=\"setup\">%d</p>", ok ? 1 : 0);
 }
@@ -123,15 +134,12 @@ public:
             }
             return true;
         }
-        if (area == "W") {
-            // The projects module's report block, as its home page draws it.
-            CProjectReportList reports;
-            reports.DrawChooser();
-            reports.DrawCriteria();
-            return true;
-        }
         if (std::string(GetCGIValue("pop_up")) == "ent_view")
             SetPopup();
+        if (area == "W") {
+            CProjectBrowser projects(0);
+            return projects.Manager();
+        }
         std::unique_ptr<CEntBrowser> list = std::make_unique<CEntBrowser>();
         return list->Manager();
     }

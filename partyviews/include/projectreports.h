@@ -1,0 +1,200 @@
+#pragma once
+// The project reports, each a project list (CProjectBrowser) that walks the projects of the report's
+// criteria ("match_id", "match_name"; by "prj_id" with "ent_byid", else by title):
+//
+//   CProjectIncomeReport        234: per project its revenue (customer documents) and expenditure
+//                               (supplier documents) of the period against the budgets, and a
+//                               summary row of revenue less expenditure (src/projectincome.cpp)
+//   CProjectDocFilter           the documents of one side of one project that the income report reads
+//   CProjectSalesListing        33 / 53: the customer moves (kmv_prj) that count as sales, per project,
+//                               with their amounts or margins; CProjectSalesListingExport the ";"
+//                               download (src/projectsales.cpp)
+//   CProjectAnnualSales         321 / 51: the monthly sales or margin series of each project from the
+//                               series engine; CProjectAnnualSalesExport the download
+//   CProjectPendingOrders       233 / 236: the pending orders or consignments of the entity modules
+//                               (entpendingorders.h) over the customer moves of each project
+//
+// Income amounts are converted from each document's currency at its date into the report's and
+// written in full; listings and series honour the thousands option. Signs: a customer document whose
+// second status character is '1' (a credit) lowers revenue; a supplier document whose second status
+// character is not '1' lowers expenditure (the supplier's credit memos). Drafts ("n...") and temporary
+// documents are never read; open amounts count for the states '0' and '2' only.
+
+#include "entpendingorders.h"
+#include "projectbrowser.h"
+
+#include "dochead.h"
+#include "stockmoves.h"
+
+#include "salesseries.h"
+
+#include "prodsales.h"
+
+#include "datetime.h"
+#include "decimal.h"
+#include "htmltable.h"
+#include "mydb.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- Income by project (234) --------------------------------------------------------------------------------------
+class CProjectDocFilter : public CDocHead {
+public:
+    // The documents of project `projects`'s current row; the side is chosen by Open.
+    CProjectDocFilter(CProjectFile& projects, uint32_t report);
+
+    void SetPeriod(const CMyDateTime& from, const CMyDateTime& to);
+    // The side's documents of the current project in the period, by date; false when none can be read.
+    bool Open(EntTypeEnum side);
+    // The next document that counts, into `record`.
+    bool Next(dhd_stru& record);
+    void Close();
+
+private:
+    CMyDB m_db;
+    CProjectFile& m_Projects;
+    uint32_t m_nReport;
+    CMyDateTime m_dtFrom{0u};
+    CMyDateTime m_dtTo{0u};
+};
+
+class CProjectIncomeReport : public CProjectBrowser {
+public:
+    CProjectIncomeReport();
+    ~CProjectIncomeReport() override;
+
+    bool CursorFetch(bool skip) override;
+    unsigned ListRow(unsigned code) override;
+
+private:
+    struct Amounts {
+        CDecimal net;
+        CDecimal gross;
+        CDecimal open;
+    };
+    // One side's table; its totals into `totals`; answers the number of its documents.
+    unsigned SideTable(EntTypeEnum side, Amounts& totals);
+    void ProjectHeading();
+    std::string BudgetShare(const CDecimal& amount, const CDecimal& budget) const;
+
+    CProjectDocFilter m_Docs;
+    CEntityFile m_Suppliers;
+    Amounts m_Revenue;
+    Amounts m_Expenditure;
+    bool m_bBudgets = false;
+    unsigned m_nDocs = 0;
+    bool m_bTableOpen = false;
+};
+
+// ---- Sales and margin listings (33, 53) ---------------------------------------------------------------------------
+class CProjectSalesListing : public CProjectBrowser {
+public:
+    CProjectSalesListing();
+    ~CProjectSalesListing() override;
+
+    void SetSummary(bool on) { m_bSummary = on; }
+    void SetMargin(bool on) { m_bMargin = on; }
+
+    bool CursorOpen() override;
+    bool CursorFetch(bool skip) override;
+    unsigned ListRow(unsigned code) override;
+
+protected:
+    // The counted moves of the current project: read by CursorFetch, written by ListRow.
+    struct Line {
+        kmv_stru move;
+        CDecimal amount;
+    };
+    bool ReadMoves();
+    unsigned MoneyFlags() const;
+    std::string Figure(const CDecimal& amount) const;
+    virtual void Head();
+    virtual void ProjectRows();
+    virtual void Total();
+
+    CMyDB m_dbMoves;
+    CStockMove m_Moves;
+    CSalesSeries m_Series;
+    bool m_bDeliveriesAsSales = false;
+    bool m_bOrdersAsSales = false;
+    bool m_bMargin = false;
+    bool m_bSummary = false;
+    CDecimal m_Subtotal;
+    CDecimal m_Total;
+    bool m_bHeadWritten = false;
+    std::vector<Line> m_Lines;
+};
+
+class CProjectSalesListingExport : public CProjectSalesListing {
+public:
+    CProjectSalesListingExport();
+    ~CProjectSalesListingExport() override;
+
+protected:
+    void Head() override;
+    void ProjectRows() override;
+    void Total() override;
+};
+
+// ---- Sales and margin summaries (321, 51) -------------------------------------------------------------------------
+class CProjectAnnualSales : public CProjectBrowser {
+public:
+    CProjectAnnualSales();
+    ~CProjectAnnualSales() override;
+
+    void SetSummary(bool on) { m_bSummary = on; }
+    void SetByQuantity(bool on) { m_bByQty = on; }
+    void SetMargin(bool on) { m_Sales.SetProfitMargin(on); }
+
+    bool CursorOpen() override;
+    bool CursorFetch(bool skip) override;
+    unsigned ListRow(unsigned code) override;
+
+protected:
+    // A cell's text: a quantity or an amount, "" for zero.
+    std::string Figure(const RepRowStruct& row, int cell) const;
+    std::string TotalTitle() const;
+    bool FirstRow() const { return m_nRow == 1; }
+
+    CProdSales m_Sales;
+    RepRowStruct m_Row;
+    RepRowStruct m_Totals;
+    uint32_t m_nRow = 0;
+    uint32_t m_nRows = 0;
+    bool m_bByQty = false;
+    bool m_bSummary = false;
+    bool m_bHeadWritten = false;
+
+private:
+    void Head();
+    CMyDB m_dbExists;
+};
+
+class CProjectAnnualSalesExport : public CProjectAnnualSales {
+public:
+    CProjectAnnualSalesExport();
+    ~CProjectAnnualSalesExport() override;
+
+    unsigned ListRow(unsigned code) override;
+};
+
+// ---- Pending orders and consignments (233, 236) -------------------------------------------------------------------
+class CProjectPendingOrders : public CEntPendingOrdersReport {
+public:
+    explicit CProjectPendingOrders(unsigned code);
+    ~CProjectPendingOrders() override;
+
+    bool CursorOpen() override;
+    void CursorClose() override;
+
+protected:
+    bool NextParty() override;
+    long PartyRecord() override;
+    std::string PartyCode() override;
+    std::string PartyName(const char* bold, const char* unbold) override;
+
+private:
+    CProjectBrowser m_Projects;                       // the projects of the report's criteria
+};
