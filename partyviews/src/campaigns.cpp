@@ -40,11 +40,6 @@ std::string Today() { return CMyDateTime().GetY4MD(); }
 const char* const kProposed[] = {"cmp_camp", "cmp_ent_class", "cmp_ent_geo", "cmp_ent_kword", "cmp_ent_ids",
                                  "cmp_ent_names", "cmp_art_ids",  "cmp_art_fams"};
 
-bool FillRoles(CMyDB* db, COptions& options)
-{
-    return db && FillOptions2(db, options, "SELECT rfi, pri_priv FROM sys_priv ORDER BY p_admin DESC, pri_priv");
-}
-
 }  // namespace
 
 // ---- CPromotionCampaignConfig -----------------------------------------------------------------------------------
@@ -65,26 +60,22 @@ CPromotionCampaignConfig::CPromotionCampaignConfig(unsigned formId, CKelmModule*
 
 bool CPromotionCampaignConfig::OnRowAdd()
 {
-    Set("cfg_cmp_fid", FormID());
-    Set("cfg_cmp_user", 0L);
-    Set("cfg_cmp_priv", CQuorinUser::m_nUserPriv);
+    StampNewRow("cfg_cmp_user");
     return true;
 }
 
 bool CPromotionCampaignConfig::OnRowSave()
 {
-    if (GetInt("cfg_cmp_fid") == 0) {
-        TrackError(errProgram, "CPromotionCampaignConfig::OnRowSave()");
-        return false;
-    }
-    return CRoleConfigTable::OnRowSave();
+    return HasFormID("CPromotionCampaignConfig::OnRowSave()") && CRoleConfigTable::OnRowSave();
 }
 
 bool CPromotionCampaignConfig::OnAddOptions(const char* name, COptions& options)
 {
     const std::string column = name ? name : "";
-    if (column == "cfg_cmp_priv")
-        return FillRoles(GetDatabase(), options) || true;
+    if (column == "cfg_cmp_priv") {
+        AddRoleOptions(options);
+        return true;
+    }
     if (column == "cfg_cmp_user") {
         HandleUserOptions(options, static_cast<unsigned long>(GetInt(name)), IsEditable(name), false);
         return true;
