@@ -23,6 +23,7 @@
 #include "kstring.h"
 #include "resources.h"
 #include "session.h"
+#include "sysconfig.h"
 #include "users.h"
 
 #include <cstdlib>
@@ -93,7 +94,9 @@ CPromotionCampaign::CPromotionCampaign(CKelmModule* module, CPromotionCampaignCo
     AddCol(1, 0x11000, "cmp_dt", ftDate, fdtDate, 0, "_sDate", nullptr, nullptr, nullptr, 3);
     AddCol(1, 0x71000, "cmp_dt1", ftDate, fdtDate, 0, "_sValid_from", nullptr, nullptr, nullptr, 3);
     AddCol(1, 0x71000, "cmp_dt2", ftDate, fdtDate, 0, "_sExpires_in", nullptr, nullptr, nullptr, 3);
-    AddCol(1, 0x71000, "cmp_s_stt", ftDropDown, fdtChar, 1, "_sStatus");
+    // Not marked required: the form's check counts the key "0" as nothing chosen, and "0" is the
+    // active state. The list offers only "0" and "1", and a save takes no other key.
+    AddCol(0, 0x71000, "cmp_s_stt", ftDropDown, fdtChar, 1, "_sStatus");
     AddCol(0, 0x71000, "cmp_s_add", ftCheckBox, fdtChar, 1, "_sValid_with_other_promotions");
     AddCol(0, 0x11000, "cmp_user", ftDropDown, fdtLong, 0, "_sUser", nullptr, nullptr, nullptr, 3);
     AddCol(0, 0x11000, "cmp_srep", ftDropDown, fdtLong, 0, "_sSales_Rep", nullptr, nullptr, nullptr, 3);
@@ -449,7 +452,9 @@ void CCampaignManagerRender::BrowseCampaigns()
     while (m_Campaign.RSFetch()) {
         ++count;
         const long number = m_Campaign.GetInt("rfi");
-        const std::string link = BuildQueryLine("call_step=%d&entrfi=%ld&camporg=%ld", 1, 0L, number);
+        // The plain address, escaped for a script inside an attribute.
+        std::string link = BuildQueryLine("call_step=%d&entrfi=%ld&camporg=%ld", 1, 0L, number);
+        RemoveHTMLEntities(link);
         const std::string open = "onclick=\"window.location.href='" + ScriptStringInAttribute(link.c_str()) + "'\"";
         listing.RowBegin(open.c_str());
         listing.CellBeginR();
