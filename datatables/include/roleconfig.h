@@ -59,6 +59,13 @@ public:
     bool LoadShownConfig();
 
 protected:
+    // What the derived table's hooks share: a new row's keys (this page, user 0 in `userColumn`,
+    // the role ConfigRole(0) gives); a row without page refused with `error` (kind 2); the roles
+    // of a drop-down, administrators' profiles first.
+    void StampNewRow(const char* userColumn);
+    bool HasFormID(const char* error);
+    bool AddRoleOptions(COptions& options);
+
     bool RoleExists(long role);
     bool LoadRow(unsigned long row);                  // that row, when it belongs to this page
     // The posted form read into the loaded row, its role kept, and saved.

@@ -87,6 +87,27 @@ bool CRoleConfigTable::SaveConfig(long role)
     return RowSave();
 }
 
+void CRoleConfigTable::StampNewRow(const char* userColumn)
+{
+    Set(m_sFormColumn.c_str(), m_nFormID);
+    Set(userColumn, 0L);
+    Set(m_sRoleColumn.c_str(), ConfigRole(0));
+}
+
+bool CRoleConfigTable::HasFormID(const char* error)
+{
+    if (GetInt(m_sFormColumn.c_str()) != 0)
+        return true;
+    TrackError(errProgram, "%s", error);
+    return false;
+}
+
+bool CRoleConfigTable::AddRoleOptions(COptions& options)
+{
+    CMyDB* db = GetDatabase();
+    return db && FillOptions2(db, options, "SELECT rfi, pri_priv FROM sys_priv ORDER BY p_admin DESC, pri_priv");
+}
+
 unsigned long CRoleConfigTable::ShownRow() { return Session.GetN(m_sShownRowKey.c_str()); }
 
 bool CRoleConfigTable::LoadRow(unsigned long row)

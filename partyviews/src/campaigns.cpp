@@ -23,6 +23,7 @@
 #include "kstring.h"
 #include "resources.h"
 #include "session.h"
+#include "sysconfig.h"
 #include "users.h"
 
 #include <cstdlib>
@@ -39,11 +40,6 @@ std::string Today() { return CMyDateTime().GetY4MD(); }
 // The values a new campaign proposes, kept in the user profile under the column's name.
 const char* const kProposed[] = {"cmp_camp", "cmp_ent_class", "cmp_ent_geo", "cmp_ent_kword", "cmp_ent_ids",
                                  "cmp_ent_names", "cmp_art_ids",  "cmp_art_fams"};
-
-bool FillRoles(CMyDB* db, COptions& options)
-{
-    return db && FillOptions2(db, options, "SELECT rfi, pri_priv FROM sys_priv ORDER BY p_admin DESC, pri_priv");
-}
 
 }  // namespace
 
@@ -65,26 +61,22 @@ CPromotionCampaignConfig::CPromotionCampaignConfig(unsigned formId, CKelmModule*
 
 bool CPromotionCampaignConfig::OnRowAdd()
 {
-    Set("cfg_cmp_fid", FormID());
-    Set("cfg_cmp_user", 0L);
-    Set("cfg_cmp_priv", CQuorinUser::m_nUserPriv);
+    StampNewRow("cfg_cmp_user");
     return true;
 }
 
 bool CPromotionCampaignConfig::OnRowSave()
 {
-    if (GetInt("cfg_cmp_fid") == 0) {
-        TrackError(errProgram, "CPromotionCampaignConfig::OnRowSave()");
-        return false;
-    }
-    return CRoleConfigTable::OnRowSave();
+    return HasFormID("CPromotionCampaignConfig::OnRowSave()") && CRoleConfigTable::OnRowSave();
 }
 
 bool CPromotionCampaignConfig::OnAddOptions(const char* name, COptions& options)
 {
     const std::string column = name ? name : "";
-    if (column == "cfg_cmp_priv")
-        return FillRoles(GetDatabase(), options) || true;
+    if (column == "cfg_cmp_priv") {
+        AddRoleOptions(options);
+        return true;
+    }
     if (column == "cfg_cmp_user") {
         HandleUserOptions(options, static_cast<unsigned long>(GetInt(name)), IsEditable(name), false);
         return true;
@@ -102,7 +94,9 @@ CPromotionCampaign::CPromotionCampaign(CKelmModule* module, CPromotionCampaignCo
     AddCol(1, 0x11000, "cmp_dt", ftDate, fdtDate, 0, "_sDate", nullptr, nullptr, nullptr, 3);
     AddCol(1, 0x71000, "cmp_dt1", ftDate, fdtDate, 0, "_sValid_from", nullptr, nullptr, nullptr, 3);
     AddCol(1, 0x71000, "cmp_dt2", ftDate, fdtDate, 0, "_sExpires_in", nullptr, nullptr, nullptr, 3);
-    AddCol(1, 0x71000, "cmp_s_stt", ftDropDown, fdtChar, 1, "_sStatus");
+    // Not marked required: the form's check counts the key "0" as nothing chosen, and "0" is the
+    // active state. The list offers only "0" and "1", and a save takes no other key.
+    AddCol(0, 0x71000, "cmp_s_stt", ftDropDown, fdtChar, 1, "_sStatus");
     AddCol(0, 0x71000, "cmp_s_add", ftCheckBox, fdtChar, 1, "_sValid_with_other_promotions");
     AddCol(0, 0x11000, "cmp_user", ftDropDown, fdtLong, 0, "_sUser", nullptr, nullptr, nullptr, 3);
     AddCol(0, 0x11000, "cmp_srep", ftDropDown, fdtLong, 0, "_sSales_Rep", nullptr, nullptr, nullptr, 3);
@@ -458,7 +452,9 @@ void CCampaignManagerRender::BrowseCampaigns()
     while (m_Campaign.RSFetch()) {
         ++count;
         const long number = m_Campaign.GetInt("rfi");
-        const std::string link = BuildQueryLine("call_step=%d&entrfi=%ld&camporg=%ld", 1, 0L, number);
+        // The plain address, escaped for a script inside an attribute.
+        std::string link = BuildQueryLine("call_step=%d&entrfi=%ld&camporg=%ld", 1, 0L, number);
+        RemoveHTMLEntities(link);
         const std::string open = "onclick=\"window.location.href='" + ScriptStringInAttribute(link.c_str()) + "'\"";
         listing.RowBegin(open.c_str());
         listing.CellBeginR();

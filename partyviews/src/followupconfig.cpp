@@ -63,20 +63,14 @@ CFollowUpConfig::CFollowUpConfig(unsigned formId, EntTypeEnum kind, CKelmModule*
 
 bool CFollowUpConfig::OnRowAdd()
 {
-    Set("crm_fid", FormID());
-    Set("crm_user", 0L);
-    Set("crm_priv", CQuorinUser::m_nUserPriv);
+    StampNewRow("crm_user");
     Set("crm_s_filter", "0");
     return true;
 }
 
 bool CFollowUpConfig::OnRowSave()
 {
-    if (GetInt("crm_fid") == 0) {
-        TrackError(errProgram, "CFollowUpConfig::OnRowSave()");
-        return false;
-    }
-    return CRoleConfigTable::OnRowSave();
+    return HasFormID("CFollowUpConfig::OnRowSave()") && CRoleConfigTable::OnRowSave();
 }
 
 bool CFollowUpConfig::OnAddOptions(const char* name, COptions& options)
@@ -89,9 +83,7 @@ bool CFollowUpConfig::OnAddOptions(const char* name, COptions& options)
         return true;
     }
     if (column == "crm_priv") {
-        CMyDB* db = GetDatabase();
-        if (db)
-            FillOptions2(db, options, "SELECT rfi, pri_priv FROM sys_priv ORDER BY p_admin DESC, pri_priv");
+        AddRoleOptions(options);
         return true;
     }
     return COutboundConfigBase::OnAddOptions(name, options);
