@@ -24,6 +24,7 @@
 #include "doctypes.h"
 #include "paytypes.h"
 #include "entities.h"
+#include "entactions.h"
 #include "recattributes.h"
 #include "stockmoves.h"
 #include "systables.h"
@@ -75,6 +76,8 @@ void LayOutTables()
     tables.push_back(std::make_unique<CDebtAges>());
     tables.push_back(std::make_unique<CSysExchange>());
     tables.push_back(std::make_unique<CTextBlock>());
+    tables.push_back(std::make_unique<CEntityAction>());   // the customers' tasks tab
+    tables.push_back(std::make_unique<CActionTypes>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
