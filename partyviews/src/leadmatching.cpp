@@ -1,0 +1,370 @@
+// The similar-records check, the conversion and the forwarding of a lead (leadmatching.h).
+#include "leadmatching.h"
+
+#include "entitylead.h"
+
+#include "screenkit.h"
+
+#include "addresses.h"
+#include "entities.h"
+#include "paytypes.h"
+
+#include "cgi_output.h"
+#include "dbcolumns.h"
+#include "errors.h"
+#include "htmltable.h"
+#include "kstring.h"
+#include "mydb.h"
+#include "resources.h"
+#include "sysconfig.h"
+#include "users.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* Text(const char* key) { return qvString2(nullptr, key); }
+
+// Names that go into the SQL as they stand: only the program's own.
+bool IsColumnName(const char* name)
+{
+    if (!name || !*name)
+        return false;
+    for (const char* c = name; *c; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_')
+            return false;
+    return true;
+}
+
+std::string Trimmed(const char* text) { return TrimLeft(text ? text : ""); }
+
+// One row of the similar-records box, read for its entry.
+struct SimilarRow {
+    bool customer = false;                            // a customer or a contact (else a lead)
+    unsigned long customerId = 0;
+    std::string first, second, third;
+};
+
+// The row of an entry "<table> <record number>"; false for another table or a row that is gone.
+bool ReadSimilarRow(CMyDB& db, const std::string& key, SimilarRow& row)
+{
+    const size_t blank = key.find(' ');
+    if (blank == std::string::npos)
+        return false;
+    const std::string table = key.substr(0, blank);
+    const unsigned long id = std::strtoul(key.c_str() + blank + 1, nullptr, 10);
+    bool opened = false;
+    if (table == "ent_leads") {
+        opened = db.Open("SELECT lea_prod, lea_ent_name, lea_cnt_name, 0 FROM ent_leads WHERE rfi=%lu", id);
+    } else if (table == "ent_c_ent") {
+        row.customer = true;
+        opened = db.Open("SELECT ent_id, ent_name, ent_name2, rfi FROM ent_c_ent WHERE rfi=%lu", id);
+    } else if (table == "ent_c_cnt") {
+        row.customer = true;
+        opened = db.Open("SELECT ent_id, ent_name, cnt_name, ent_c_ent.rfi FROM ent_c_cnt, ent_c_ent "
+                         "WHERE ent_c_cnt.rfi=%lu AND ent_c_ent.rfi=cnt_ent",
+                         id);
+    }
+    if (!opened)
+        return false;
+    const bool found = db.Fetch();
+    if (found) {
+        row.first = db.GetColValue(1);
+        row.second = db.GetColValue(2);
+        row.third = db.GetColValue(3);
+        row.customerId = std::strtoul(db.GetColValue(4), nullptr, 10);
+    }
+    db.Close();
+    return found;
+}
+
+// The link to a customer's record page, in a window of its own and a new session.
+std::string CustomerWindowLink(unsigned long customer)
+{
+    char link[256];
+    std::snprintf(link, sizeof link,
+                  "#\" onclick=\"javascript: return qvWindow('EDet:rfi=%lu&app=%s&EBrw:stt=%d&EDet:stt=%d&EDet:step=%d"
+                  "&newsession=1')",
+                  customer, "C", 101, 110, 1);
+    return link;
+}
+
+}  // namespace
+
+CLeadMatching::CLeadMatching(CEntityLead& lead) : m_Lead(lead) {}
+
+CLeadMatching::~CLeadMatching() = default;
+
+// ---- similar records -----------------------------------------------------------------------------------
+
+unsigned CLeadMatching::AddMatches(CKelmTable& table, const char* tableColumn, const char* value, unsigned long skip)
+{
+    if (!IsColumnName(tableColumn)) {
+        TrackError(errProgram, "CLeadMatching: column '%s'", tableColumn ? tableColumn : "");
+        return 0;
+    }
+    CCol* column = table.GetCol(tableColumn);
+    CMyDB* db = table.GetDatabase();
+    if (!column || !db)
+        return 0;
+    const std::string escaped = db->EscapeSQLTextData(value);
+    if (!db->Open("SELECT rfi FROM %s WHERE %s LIKE '%%%s%%'", table.TableName(), tableColumn, escaped.c_str()))
+        return 0;
+    const std::string label = std::string(Text(column->GetTitle())) + " = " + value;
+    unsigned found = 0;
+    while (db->Fetch()) {
+        const unsigned long id = std::strtoul(db->GetColValue(1), nullptr, 10);
+        if (id == skip)
+            continue;
+        char key[96];
+        std::snprintf(key, sizeof key, "%s %lu", table.TableName(), id);
+        m_Matches.Add(std::string(key), label);
+        ++found;
+    }
+    db->Close();
+    return found;
+}
+
+unsigned CLeadMatching::CheckLeads(CEntityLead& leads, const char* column)
+{
+    if (!IsColumnName(column)) {
+        TrackError(errProgram, "CLeadMatching: column '%s'", column ? column : "");
+        return 0;
+    }
+    const std::string value = Trimmed(m_Lead.GetStr(column));
+    if (value.empty())
+        return 0;
+    return AddMatches(leads, column, value.c_str(), static_cast<unsigned long>(m_Lead.GetInt("rfi")));
+}
+
+unsigned CLeadMatching::CheckCustomers(const char* leadColumn, CKelmTable& table, const char* tableColumn)
+{
+    if (!IsColumnName(leadColumn)) {
+        TrackError(errProgram, "CLeadMatching: column '%s'", leadColumn ? leadColumn : "");
+        return 0;
+    }
+    const std::string value = Trimmed(m_Lead.GetStr(leadColumn));
+    if (value.empty())
+        return 0;
+    return AddMatches(table, tableColumn, value.c_str(), 0);
+}
+
+bool CLeadMatching::CheckMatchingRecords()
+{
+    CMyDB db;
+    CEntityLead leads;
+    leads.SetDatabase(db);
+    unsigned found = 0;
+    for (const char* column : {"lea_ent_email", "lea_cnt_email", "lea_cnt_phone", "lea_ent_phone", "lea_ent_name"}) {
+        found = CheckLeads(leads, column);
+        if (found != 0)
+            break;
+    }
+    struct Pair {
+        const char* lead;
+        const char* customer;
+        const char* contact;
+    };
+    const Pair pairs[] = {{"lea_ent_email", "ent_email", "cnt_email"},
+                          {"lea_cnt_email", "ent_email", "cnt_email"},
+                          {"lea_cnt_phone", "ent_phone", "cnt_phone"},
+                          {"lea_ent_name", "ent_name", "cnt_name"}};
+    if (found == 0) {
+        CEntityFile customers(nullptr, etCustomer);
+        customers.SetDatabase(db);
+        for (const Pair& pair : pairs) {
+            found = CheckCustomers(pair.lead, customers, pair.customer);
+            if (found != 0)
+                break;
+        }
+    }
+    if (found == 0) {
+        CEntityContact contacts(nullptr, etCustomer);
+        contacts.SetDatabase(db);
+        for (const Pair& pair : pairs) {
+            found = CheckCustomers(pair.lead, contacts, pair.contact);
+            if (found != 0)
+                break;
+        }
+    }
+    m_nMatches = found;
+    return found != 0;
+}
+
+// ---- conversion and forwarding ------------------------------------------------------------------------------
+
+namespace {
+
+// The type of the tasks made for customers from leads: the preferences' one (empty: the list's
+// default, chosen by InitDefaults).
+std::string LeadTaskType(CEntityLead& lead) { return lead.GetConfig()->GetStr("cfg_lea_acttype"); }
+
+unsigned long UserSalesRep()
+{
+    return std::strtoul(SelectString("SELECT usr_srep FROM sys_users WHERE rfi=%lu AND (usr_hidden<>'1' OR "
+                                      "usr_hidden IS NULL) AND usr_disabled<>'1'",
+                                      CQuorinUser::m_nUserRFI),
+                        nullptr, 10);
+}
+
+}  // namespace
+
+bool CLeadMatching::NewCustomerFromLead()
+{
+    CEntityLead& lead = m_Lead;
+    CEntityFile customers(nullptr, etCustomer);
+    if (!customers.RowAdd())
+        return false;
+    const std::string company = lead.GetStr("lea_ent_name");
+    customers.Set("ent_name", (company.empty() ? lead.GetStr("lea_cnt_name") : company.c_str()));
+    customers.Set("ent_phone", lead.GetStr("lea_ent_phone"));
+    customers.Set("ent_email", lead.GetStr("lea_ent_email"));
+    customers.Set("ent_taxid", lead.GetStr("lea_ent_taxid"));
+    unsigned long rep = static_cast<unsigned long>(lead.GetInt("lea_srep"));
+    if (rep == 0)
+        rep = UserSalesRep();
+    customers.Set("ent_rep", rep);
+
+    const std::string userName = SelectString("SELECT usr_name FROM sys_users WHERE rfi=%ld", lead.GetInt("lea_user"));
+    const std::string date = lead.GetDateTime("lea_dt").FormatDate();
+    const std::string notes = std::string(lead.GetStr("lea_prod")) + "\n" + Text("_sLead") + " #" +
+                              std::to_string(lead.GetInt("rfi")) + " " + date + " " + lead.GetStr("lea_origin") + " " +
+                              userName + "\n" + lead.GetStr("lea_obs") + "\n";
+    customers.Set("ent_obs", notes.c_str());
+    if (!customers.RowSave())
+        return false;
+    const unsigned long customer = customers.GetCurrentRFI();
+
+    CEntityAddr addresses(nullptr, etCustomer);
+    if (!addresses.RowAdd())
+        return false;
+    addresses.Set("adr_type", "B1");
+    addresses.Set("adr_ent", customer);
+    for (const char* part : {"1", "2", "3", "4"})
+        addresses.Set((std::string("adr_") + part).c_str(), lead.GetStr((std::string("lea_adr_") + part).c_str()));
+    if (!addresses.RowSave())
+        return false;
+
+    if (!lead.GetCol("lea_cnt_name")->Empty() || !lead.GetCol("lea_cnt_phone")->Empty() ||
+        !lead.GetCol("lea_cnt_email")->Empty()) {
+        CEntityContact contacts(nullptr, etCustomer);
+        if (!contacts.RowAdd())
+            return false;
+        contacts.Set("cnt_ent", customer);
+        contacts.Set("cnt_name", lead.GetStr("lea_cnt_name"));
+        contacts.Set("cnt_phone", lead.GetStr("lea_cnt_phone"));
+        contacts.Set("cnt_email", lead.GetStr("lea_cnt_email"));
+        if (!contacts.RowSave())
+            return false;
+    }
+
+    // A follow-up task; one that cannot be made leaves the conversion standing.
+    CActionItemForm task;
+    if (task.AddAction()) {
+        std::string description = lead.GetStr("lea_status");
+        if (description.empty())
+            description = lead.GetStr("lea_prod");
+        if (description.empty())
+            description = Text("_sLead");
+        task.InitDefaults(etCustomer, customer, LeadTaskType(lead).c_str(), description.c_str(), 0, 0, 0);
+        task.Set("act_notes", lead.GetStr("lea_notes"));
+        task.SaveAction();
+    }
+
+    SetRecentObject(customers.TableName(), customer, false);
+    lead.Set("lea_s_stt", "4");
+    lead.Set("lea_cust_new", customer);
+    m_nNewCustomer = customer;
+    return true;
+}
+
+bool CLeadMatching::ForwardLeadToCustomer(unsigned long customer)
+{
+    CEntityLead& lead = m_Lead;
+    CMyDB* db = ::GetDatabase();
+    // A number no customer has is as bad as none: the task would point nowhere.
+    if (customer == 0 || !db || !db->ExistAny("ent_c_ent WHERE rfi=%lu", customer)) {
+        TrackError(errProgram, "Bad destination customer");
+        return false;
+    }
+    lead.Set("lea_s_stt", "6");
+    lead.Set("lea_cust_to", customer);
+
+    CActionItemForm task;
+    if (!task.AddAction())
+        return false;
+    const std::string company = lead.GetStr("lea_ent_name");
+    const std::string description = company.empty() ? std::string(lead.GetStr("lea_cnt_name")) : company;
+    task.InitDefaults(etCustomer, customer, LeadTaskType(lead).c_str(), description.c_str(), 0, 0, 0);
+    std::string notes = std::string(Text("_sLead")) + ": " + std::to_string(lead.GetInt("rfi"));
+    for (const char* column : {"lea_dt", "lea_prod", "lea_ent_name", "lea_ent_phone", "lea_ent_email", "lea_cnt_name",
+                               "lea_cnt_phone", "lea_cnt_email"})
+        notes += std::string("\n") + lead.GetStr(column);
+    task.Set("act_notes", notes.c_str());
+    if (!task.SaveAction())
+        return false;
+    SetRecentObject("ent_c_ent", customer, false);
+    return true;
+}
+
+// ---- the similar-records box -------------------------------------------------------------------------------
+
+void CLeadMatching::DrawSimilarRecords(bool addMode)
+{
+    if (m_Matches.size() == 0)
+        return;
+    const unsigned long ownCustomer = static_cast<unsigned long>(m_Lead.GetInt("lea_cust_new"));
+    CMyDB db;
+    CHtml html;
+    bool begun = false;
+    std::string key, label;
+    for (bool more = m_Matches.GetFirst(key, label); more; more = m_Matches.GetNext(key, label)) {
+        SimilarRow row;
+        if (!ReadSimilarRow(db, key, row))
+            continue;
+        if (row.customer && ownCustomer != 0 && row.customerId == ownCustomer)
+            continue;
+        if (!begun) {
+            begun = true;
+            DivBegin("#matches");
+            SpanBegin("t");
+            cgiouts(Text("_sSimilar_Records"));
+            if (addMode) {
+                cgiout(": %s&nbsp;", Text("_sConfirm"));
+                CheckBox("leadcfm", "InpEdCb", false);
+            }
+            SpanEnd();
+            html.TableBegin("#match", 100);
+            html.SetAlternatingRowColor(1);
+        }
+        html.RowBegin();
+        html.CellBeginL();
+        if (row.customer) {
+            const std::string title = std::string(Text("_sCustomer")) + ": " + label;
+            LinkBegin(nullptr, CustomerWindowLink(row.customerId).c_str(), HtmlEscaped(title.c_str()).c_str());
+            const std::string names = HeadWords((row.second + " " + row.third).c_str(), 48);
+            cgiouts(HtmlEscaped(names.c_str()).c_str());
+            cgiouts(" (");
+            cgiouts(HtmlEscaped(Trimmed(row.first.c_str()).c_str()).c_str());
+            cgiouts(")");
+            LinkEnd();
+        } else {
+            const std::string title = std::string(Text("_sLead")) + ": " + label;
+            cgiout("<span title=\"%s\">", HtmlEscaped(title.c_str()).c_str());
+            const std::string names = HeadWords((row.second + " " + row.third).c_str(), 34);
+            cgiouts(HtmlEscaped(names.c_str()).c_str());
+            cgiouts(" (");
+            cgiouts(HtmlEscaped(Trimmed(row.first.c_str()).c_str()).c_str());
+            cgiouts(")");
+            SpanEnd();
+        }
+    }
+    if (begun) {
+        html.TableEnd();
+        DivEnd();
+    }
+}
