@@ -456,22 +456,26 @@ void CFollowUpBrowser::CustomersToContact()
 bool CFollowUpBrowser::LastCompletedTask()
 {
     m_sLastTask.clear();
+    CMyDB db;                                     // outlives the table that reads through it
     CEntityAction last;
-    CMyDB db;
     last.SetDatabase(db);
     std::string where = strfmt("act_ety='c' AND act_ent=%lu AND act_s_done='1'", m_EntFile.GetCurrentRFI());
     if (m_nUserFilter != 0)
         where += strfmt(" AND act_user=%lu", m_nUserFilter);
+    // The declaration clears the conditions: they follow it.
+    const bool declared = last.RSDeclare(__FILE__, __LINE__);
     last.SetWhereClause(where.c_str());
     last.SetOrderBy("act_due_dt DESC, act_dt DESC, rfi DESC");
-    const bool found = last.RSDeclare(__FILE__, __LINE__) && last.RSOpen() && last.RSFetch();
+    const bool found = declared && last.RSOpen() && last.RSFetch();
     if (!found) {
         last.RSClose();
         return true;
     }
     const int days = DaysSince(last.GetDateTime("act_due_dt"));
-    if (m_nDaysBetween > 0 && days < m_nDaysBetween)
+    if (m_nDaysBetween > 0 && days < m_nDaysBetween) {
+        last.RSClose();
         return false;
+    }
     m_sLastTask = Esc(last.GetText("act_type")) + " - " + Esc(last.GetStr("act_descr"));
     if (*last.GetStr("act_s_reason"))
         m_sLastTask += "<br />" + Esc(last.GetStr("act_s_reason"));
@@ -516,10 +520,12 @@ void CFollowUpBrowser::PendingSummary()
     std::string where = strfmt("act_ety='c' AND act_ent=%lu AND act_s_done='0'", m_EntFile.GetCurrentRFI());
     if (m_nUserFilter != 0)
         where += strfmt(" AND act_user=%lu", m_nUserFilter);
+    if (!m_Tasks.RSDeclare(__FILE__, __LINE__))
+        return;
     m_Tasks.SetWhereClause(where.c_str());
     m_Tasks.SetOrderBy("act_due_dt DESC, act_dt DESC, rfi DESC");
     m_Tasks.SetSearchLimit(kTasksShown);
-    if (!m_Tasks.RSDeclare(__FILE__, __LINE__) || !m_Tasks.RSOpen())
+    if (!m_Tasks.RSOpen())
         return;
     unsigned shown = 0;
     while (shown < kTasksShown && m_Tasks.RSFetch()) {
@@ -680,12 +686,14 @@ void CFollowUpBrowser::ContactsBlock()
 
 void CFollowUpBrowser::ContractsBlock()
 {
-    CContractFile contracts;
     CMyDB db;
+    CContractFile contracts;
     contracts.SetDatabase(db);
+    if (!contracts.RSDeclare(__FILE__, __LINE__))
+        return;
     contracts.SetWhereClause(strfmt("ctf_ent=%lu", m_EntFile.GetCurrentRFI()));
     contracts.SetOrderBy("ctf_to DESC");
-    if (!contracts.RSDeclare(__FILE__, __LINE__) || !contracts.RSOpen())
+    if (!contracts.RSOpen())
         return;
     cgiout("<table class=\"iLst\"><tr class=\"ttl1\"><td>%s</td><td>%s</td><td>%s</td><td>%s</td></tr>",
            Text(contracts.Title()), Text(contracts.GetCol("ctf_fm")->GetTitle(4)),
@@ -735,9 +743,11 @@ void CFollowUpBrowser::QuotesBlock()
                Esc(quote.number).c_str(), quote.date.FormatDate());
         CDocItems items(nullptr, etCustomer);
         items.SetDatabase(lines);
+        if (!items.RSDeclare(__FILE__, __LINE__))
+            continue;
         items.SetWhereClause(strfmt("dit_dhd=%u", quote.rfi));
         items.SetOrderBy("dit_pos");
-        if (!items.RSDeclare(__FILE__, __LINE__) || !items.RSOpen())
+        if (!items.RSOpen())
             continue;
         dit_stru line{};
         while (items.RSFetch()) {
@@ -756,13 +766,15 @@ void CFollowUpBrowser::QuotesBlock()
 
 void CFollowUpBrowser::AllTasksBlock()
 {
-    CEntityAction tasks;
     CMyDB db;
+    CEntityAction tasks;
     tasks.SetDatabase(db);
+    if (!tasks.RSDeclare(__FILE__, __LINE__))
+        return;
     tasks.SetWhereClause(strfmt("act_ety='c' AND act_ent=%lu", m_EntFile.GetCurrentRFI()));
     tasks.SetOrderBy("act_due_dt DESC, act_dt DESC, rfi DESC");
     tasks.SetSearchLimit(kTasksShown);
-    if (!tasks.RSDeclare(__FILE__, __LINE__) || !tasks.RSOpen())
+    if (!tasks.RSOpen())
         return;
     cgiouts("<table class=\"tasks\">");
     unsigned shown = 0;
@@ -782,8 +794,8 @@ void CFollowUpBrowser::AllTasksBlock()
 void CFollowUpBrowser::DueInvoicesBlock()
 {
     const CMyDateTime none{0u};
-    CEntReportDocs docs(21, m_EntFile, none, none);
     CMyDB db;
+    CEntReportDocs docs(21, m_EntFile, none, none);
     docs.SetDatabase(db);
     if (!docs.OpenEntity(0))
         return;

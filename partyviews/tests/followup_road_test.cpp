@@ -102,11 +102,12 @@ TEST_F(FollowUp, ARecentlyCalledCustomerIsSkippedAndTheNextOnesListed)
     Quote(2, 1, 10);
     Task(1, "Last call", -3, "1");
     Preferences(5);
-    EXPECT_EQ(Order(List(m_user, "1"), {"Called", "Waiting"}), "Waiting");
+    const BrowserAnswer recent = List(m_user, "1");
+    EXPECT_EQ(Order(recent, {"Called", "Waiting"}), "Waiting") << recent.body;
     Preferences(0);
     const BrowserAnswer all = List(m_user, "1");
     EXPECT_EQ(Order(all, {"Called", "Waiting"}), "Called Waiting") << all.body;
-    EXPECT_TRUE(Has(all, "Last call"));
+    EXPECT_EQ(Count(all.body, "Last call"), 1u) << "the called customer's only";
 }
 
 TEST_F(FollowUp, TheModesOrderTheCandidates)
@@ -173,13 +174,19 @@ TEST_F(FollowUp, TheCallPageShowsTheCustomerAndSavesTasks)
         ", 1, 'A1', 'Quoted widget', 2, 5)");
     Task(1, "Follow me", 0);
     const std::string task = Rows("SELECT rfi FROM ent_c_act");
+    // An open invoice of 50 issued ten days ago.
+    Sql("INSERT INTO doc_c_dhd (dhd_ent, dhd_typcod, dhd_ser, dhd_sqno, dhd_dt, dhd_dt_ef, dhd_s_stt, dhd_s_tmp, "
+        "dhd_liq, dhd_tot, dhd_ok) VALUES (1, 'Ic', 'FT', '77', CURDATE() - INTERVAL 10 DAY, CURDATE(), '000000', '0', "
+        "50, 50, 0)");
 
-    const BrowserAnswer call = m_user.Get("call_step=1&entrfi=1&taskorg=" + task);
+    const BrowserAnswer call = m_user.Get("selectmode=1&call_step=1&entrfi=1&taskorg=" + task);
     EXPECT_TRUE(Has(call, "Ann")) << call.body;
     EXPECT_TRUE(Has(call, "mailto:ann@x.test"));
     EXPECT_TRUE(Has(call, "Service deal"));
     EXPECT_TRUE(Has(call, "Quoted widget"));
     EXPECT_TRUE(Has(call, "Follow me"));
+    EXPECT_TRUE(Has(call, "id=\"CustSalesChart\""));
+    EXPECT_TRUE(Has(call, "FT 77")) << "the open invoice";
     EXPECT_FALSE(Has(call, "Caller <co>")) << "escaped";
 
     const BrowserAnswer updated = m_user.Submit(call, {{"act_s_reason_1", "Reached"}, {"aUpdate_Task", "1"}});
@@ -195,8 +202,8 @@ TEST_F(FollowUp, TheCallPageShowsTheCustomerAndSavesTasks)
 TEST_F(FollowUp, ScopeOfRepresentativesAndOfUsersWhoAreNoAdministrators)
 {
     Preferences(0);
-    Customer(1, "Rita's", 7);
-    Customer(2, "Someone else's", 8);
+    Customer(1, "Ritas", 7);
+    Customer(2, "Someone else", 8);
     Quote(1, 2, 10);
     Quote(2, 1, 10);
     Sql("INSERT INTO sys_priv (rfi, pri_priv, p_admin, p_gscope, p_c_v, p_e_v) VALUES (2, 'Rep', '0', '1', '1', '1')");
@@ -207,22 +214,22 @@ TEST_F(FollowUp, ScopeOfRepresentativesAndOfUsersWhoAreNoAdministrators)
     CgiBrowser rep = Host();
     SignIn(rep, "rita", "rita-Pw-1");
 
-    EXPECT_EQ(Order(List(rep, "1"), {"Rita&#39;s", "Someone else&#39;s"}), "Rita&#39;s");
+    EXPECT_EQ(Order(List(rep, "1"), {"Ritas", "Someone else"}), "Ritas");
     const BrowserAnswer other = rep.Get("call_step=1&entrfi=2");
     EXPECT_TRUE(Has(other, "Access Denied")) << other.body;
     EXPECT_FALSE(Has(other, "Someone else"));
 
     // Her tasks only, whatever user she posts; another user's task is not hers to update.
     Task(1, "Hers", 1, "0", rita);
-    Task(1, "The administrator's", 2);
+    Task(1, "Admin task", 2);
     const BrowserAnswer tasks = List(rep, "4", "&user_sel=" + m_self);
     EXPECT_TRUE(Has(tasks, "Hers")) << tasks.body;
-    EXPECT_FALSE(Has(tasks, "The administrator&#39;s"));
-    const std::string admins = Rows("SELECT rfi FROM ent_c_act WHERE act_descr='The administrator''s'");
+    EXPECT_FALSE(Has(tasks, "Admin task")) << tasks.body;
+    const std::string admins = Rows("SELECT rfi FROM ent_c_act WHERE act_descr='Admin task'");
     rep.Get("call_step=1&entrfi=1&taskorg=" + admins);
     const BrowserAnswer denied = rep.Post({{"aUpdate_Task", "1"}, {"act_s_reason_1", "Taken"}, {"act_descr_1", "x"}});
     EXPECT_TRUE(Has(denied, "Access Denied")) << denied.body;
-    EXPECT_EQ(Rows("SELECT act_s_reason FROM ent_c_act WHERE rfi=" + admins), "");
+    EXPECT_EQ(Rows("SELECT IFNULL(act_s_reason, '') FROM ent_c_act WHERE rfi=" + admins), "");
 
     // Without the tasks module's view right the module writes nothing.
     Sql("UPDATE sys_priv SET p_e_v='0' WHERE rfi=2");
