@@ -1,7 +1,8 @@
 // A CGI program that hosts the customer follow-up (module 38) behind the road of a main program
 // (sign-in through CLogin::LoginDefaults) as application 1010: each request runs
 // MenuCRMContactCustomers as the main program's handler does. "setup=1" lays out the tables the
-// list and the call page read (the tests then write their customers, quotes and tasks into them).
+// list and the call page read (the tests then write their customers, quotes and tasks into them);
+// "setup=1&demo=1" adds the customer, contact, quote and task type of the browser test.
 
 #include "appshell.h"
 #include "followup.h"
@@ -25,6 +26,8 @@
 #include "appcontext.h"
 #include "cgi_input.h"
 #include "cgi_output.h"
+#include "mydb.h"
+#include "sysconfig.h"
 
 #include <memory>
 #include <vector>
@@ -57,6 +60,15 @@ void LayOutTables()
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
+    CMyDB* db = ::GetDatabase();
+    if (ok && GetCGILong("demo") != 0) {
+        // The browser test's customer with a contact and an open quote, and a task type.
+        ok = db && db->Execute("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (1, 'C1', 'Alpha <b>x</b>')") &&
+             db->Execute("INSERT INTO ent_c_cnt (cnt_ent, cnt_name, cnt_email) VALUES (1, 'Ann', 'ann@alpha.test')") &&
+             db->Execute("INSERT INTO doc_c_dhd (dhd_ent, dhd_typcod, dhd_ser, dhd_sqno, dhd_dt, dhd_s_stt, dhd_s_tmp, "
+                         "dhd_liq, dhd_tot) VALUES (1, 'Qc', 'OR', '5', CURDATE(), '000000', '0', 90, 90)") &&
+             db->Execute("INSERT INTO ent_act_types (aty_id, aty_title) VALUES ('CALL', 'Call')");
+    }
     cgiout("<p id=\"setup\">%d</p>", ok ? 1 : 0);
 }
 
