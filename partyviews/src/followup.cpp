@@ -64,6 +64,15 @@ std::string Cut(const std::string& text)
     return text.size() > kNotesShown ? Esc(text.substr(0, kNotesShown)) + " (...)" : Esc(text);
 }
 
+// A link of BuildQueryLine (written for an attribute, "&amp;" between its parameters) as a script
+// string inside a double-quoted attribute.
+std::string ScriptLink(std::string link)
+{
+    for (size_t at = link.find("&amp;"); at != std::string::npos; at = link.find("&amp;", at + 1))
+        link.replace(at, 5, "&");
+    return HtmlEscaped(ScriptString(link.c_str()).c_str());
+}
+
 int DaysSince(const CMyDateTime& date)
 {
     if (date.IsEmpty())
@@ -577,7 +586,7 @@ void CFollowUpBrowser::ListRowHtml()
     const unsigned long customer = m_EntFile.GetCurrentRFI();
     const std::string link = BuildQueryLine("call_step=1&entrfi=%lu&taskorg=%lu", customer, m_nFirstPending);
     cgiout("<tr class=\"%s\" onclick=\"javascript:window.location.href='%s'\">", m_nCounter % 2 ? "odd" : "even",
-           HtmlEscaped(ScriptString(link.c_str()).c_str()).c_str());
+           ScriptLink(link).c_str());
     cgiout("<td><span class=\"b\">%s&nbsp;%s</span>", Esc(m_EntFile.GetStr("ent_name")).c_str(),
            Esc(m_EntFile.GetStr("ent_name2")).c_str());
     if (m_Db.Open("SELECT cnt_name, cnt_pos FROM ent_c_cnt WHERE cnt_ent=%lu ORDER BY rfi", customer)) {
@@ -739,7 +748,7 @@ void CFollowUpBrowser::QuotesBlock()
         const std::string link = BuildQueryLine("pop_up=docview&typcod=%s&view_rfi=%u", quote.kind.c_str(), quote.rfi);
         cgiout("<tr class=\"docttl\"><td colspan=\"4\"><a class=\"subtil\" href=\"#\" onclick=\"javascript: return "
                "qvWindow('%s');\">%s %s %s</a></td></tr>",
-               HtmlEscaped(ScriptString(link.c_str()).c_str()).c_str(), Esc(quote.series).c_str(),
+               ScriptLink(link).c_str(), Esc(quote.series).c_str(),
                Esc(quote.number).c_str(), quote.date.FormatDate());
         CDocItems items(nullptr, etCustomer);
         items.SetDatabase(lines);
@@ -899,13 +908,10 @@ bool CFollowUpBrowser::RenderVar(const char* name, bool doubleDollar, bool)
             QuotesBlock();
     } else if (variable == "go_to_rec") {
         if (customer) {
-            std::string link = BuildQueryLine("EDet:rfi=%lu&amp;app=%s&amp;EBrw:stt=%d&amp;EDet:stt=%d&amp;EDet:step=%d"
-                                              "&amp;newsession=1#act%lu",
-                                              m_nEntRFI, "C", 101, 110, 9, m_nTaskOrg);
-            for (size_t at = link.find("&amp;"); at != std::string::npos; at = link.find("&amp;", at + 1))
-                link.replace(at, 5, "&");
-            cgiout("<a href=\"#\" onclick=\"javascript: return qvWindow('%s')\">",
-                   HtmlEscaped(ScriptString(link.c_str()).c_str()).c_str());
+            const std::string link = BuildQueryLine("EDet:rfi=%lu&amp;app=%s&amp;EBrw:stt=%d&amp;EDet:stt=%d&amp;EDet:step=%d"
+                                                    "&amp;newsession=1#act%lu",
+                                                    m_nEntRFI, "C", 101, 110, 9, m_nTaskOrg);
+            cgiout("<a href=\"#\" onclick=\"javascript: return qvWindow('%s')\">", ScriptLink(link).c_str());
             cgiImage("sm", "view_s.png", "Customer", Text("_aGo_to_Customer_Account"), nullptr);
             cgiouts("</a>");
         }
