@@ -149,6 +149,18 @@ TEST_F(FollowUp, NoCandidateShowsNothingAndNoneTakenSaysSo)
     EXPECT_TRUE(Has(searched, "No matching records")) << searched.body;
 }
 
+TEST_F(FollowUp, AnUnknownModeListsPendingTasksAndAnUnreadableDateSetsNoPeriod)
+{
+    Preferences(0);
+    Customer(1, "Pending");
+    Task(1, "Open task", 400);
+    for (const char* mode : {"9", "%27", "4"}) {
+        const BrowserAnswer page = m_user.Get(std::string("selectmode=") + mode + "&dt1=abc&dt2=");
+        EXPECT_TRUE(Has(page, "Pending Tasks") && !Has(page, ">Documents<")) << mode << page.body;
+        EXPECT_TRUE(Has(page, "Open task")) << mode;
+    }
+}
+
 TEST_F(FollowUp, TheHomePageListsTenAndSaysTheListWasCut)
 {
     Preferences(0);
