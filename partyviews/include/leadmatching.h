@@ -27,6 +27,8 @@
 
 #include "options.h"
 
+#include <string>
+
 class CEntityLead;
 class CKelmTable;
 
@@ -76,6 +78,9 @@ protected:
     CEntityLead& m_Lead;
 
 private:
+    // The page lead's value of a column without its leading blanks; "" for a name that is not a
+    // plain column name (reported as a program error).
+    std::string LeadValue(const char* column);
     // One entry per row found by the query (first column: the record number).
     unsigned AddMatches(CKelmTable& table, const char* tableColumn, const char* value, unsigned long skip);
 

@@ -131,17 +131,22 @@ bool CLeadImport::ImportRecord(const StringArray& values, unsigned line)
         }
     }
 
+    auto failed = [this] {
+        SetMessage(HtmlEscaped(Text("_sError_loading_Leads")).c_str());
+        TrackError(errProgram, "%s", Text("_sError_loading_Leads"));
+        return false;
+    };
     CEntityLead lead;
     const bool found = FindLead(lead);
     if (found) {
         if (!lead.RowModifyLoaded())
-            return false;
+            return failed();
         for (const ImportFieldsStruct& column : kFields)
             if (!Filled(lead, column.name.c_str()))
                 lead.Set(column.name.c_str(), parsed);
     } else {
         if (!lead.RowAdd())
-            return false;
+            return failed();
         for (const ImportFieldsStruct& column : kFields)
             lead.Set(column.name.c_str(), parsed);
     }
@@ -152,11 +157,8 @@ bool CLeadImport::ImportRecord(const StringArray& values, unsigned line)
         ++m_nSkipped;
         return true;
     }
-    if (!lead.RowSave()) {
-        SetMessage(HtmlEscaped(Text("_sError_loading_Leads")).c_str());
-        TrackError(errProgram, "%s", Text("_sError_loading_Leads"));
-        return false;
-    }
+    if (!lead.RowSave())
+        return failed();
     if (found)
         ++m_nUpdated;
     else

@@ -129,28 +129,25 @@ unsigned CLeadMatching::AddMatches(CKelmTable& table, const char* tableColumn, c
     return found;
 }
 
-unsigned CLeadMatching::CheckLeads(CEntityLead& leads, const char* column)
+std::string CLeadMatching::LeadValue(const char* column)
 {
     if (!IsColumnName(column)) {
         TrackError(errProgram, "CLeadMatching: column '%s'", column ? column : "");
-        return 0;
+        return "";
     }
-    const std::string value = Trimmed(m_Lead.GetStr(column));
-    if (value.empty())
-        return 0;
-    return AddMatches(leads, column, value.c_str(), static_cast<unsigned long>(m_Lead.GetInt("rfi")));
+    return Trimmed(m_Lead.GetStr(column));
+}
+
+unsigned CLeadMatching::CheckLeads(CEntityLead& leads, const char* column)
+{
+    const std::string value = LeadValue(column);
+    return value.empty() ? 0 : AddMatches(leads, column, value.c_str(), static_cast<unsigned long>(m_Lead.GetInt("rfi")));
 }
 
 unsigned CLeadMatching::CheckCustomers(const char* leadColumn, CKelmTable& table, const char* tableColumn)
 {
-    if (!IsColumnName(leadColumn)) {
-        TrackError(errProgram, "CLeadMatching: column '%s'", leadColumn ? leadColumn : "");
-        return 0;
-    }
-    const std::string value = Trimmed(m_Lead.GetStr(leadColumn));
-    if (value.empty())
-        return 0;
-    return AddMatches(table, tableColumn, value.c_str(), 0);
+    const std::string value = LeadValue(leadColumn);
+    return value.empty() ? 0 : AddMatches(table, tableColumn, value.c_str(), 0);
 }
 
 bool CLeadMatching::CheckMatchingRecords()

@@ -75,26 +75,28 @@ TEST_F(CustomerSalesChart, BarsAndLegendFollowTheMonthlyValues)
         std::vector<Sale> sales;
         std::vector<std::pair<const char*, const char*>> heights;   // variable, height
         const char* legend;
+        double maximum;
     };
     const Case cases[] = {
-        {"no documents", {}, {{"g01", "1"}, {"g112", "1"}, {"g26", "1"}, {"g37", "1"}}, "1,1,1,1"},
+        {"no documents", {}, {{"g01", "1"}, {"g112", "1"}, {"g26", "1"}, {"g37", "1"}}, "1,1,1,1", 0},
         {"1,000 net of taxes and with its withholding, the maximum",
          {{0, 3, 15, "dhd_tot=1230, dhd_taxes=250, dhd_irsnet=20"}},
          {{"g33", "81"}, {"g34", "1"}, {"g23", "1"}},
-         "1,1,1,31"},
+         "1,1,1,31", 1000},
         {"December of this year, to its last day, beside a larger December three years ago",
          {{0, 12, 31, "dhd_tot=1000"}, {3, 12, 1, "dhd_tot=2000"}, {0, 1, 1, "dhd_tot=400"}},
          {{"g312", "81"}, {"g31", "33"}, {"g012", "161"}, {"g311", "1"}},
-         "31,1,1,22"},
+         "31,1,1,22", 1000},
         {"a credit note larger than the month's sales",
          {{0, 5, 2, "dhd_tot=100"}, {0, 5, 9, "dhd_tot=300", credit}, {1, 2, 2, "dhd_tot=50"}},
          {{"g35", "0"}, {"g22", "4001"}},
-         "1,1,31,0"},
+         "1,1,31,0", 0},
     };
     for (const Case& c : cases) {
         Sales(c.sales);
         CCustomerSalesChart chart;
         ASSERT_TRUE(chart.Compute(etCustomer, m_world.customer)) << Errors();
+        EXPECT_EQ(chart.Maximum(), c.maximum) << c.what;
         for (const auto& [name, height] : c.heights)
             EXPECT_EQ(FirstHeight(Var(chart, name)), height) << c.what << ": " << name;
         const std::string legend = Var(chart, "subtitles");

@@ -72,9 +72,9 @@ TEST_F(LeadTable, TheStateListFollowsTheStoredStateWhateverIsPosted)
 {
     Sql("INSERT INTO ent_leads (rfi, lea_s_stt, lea_cnt_name, lea_cnt_email) VALUES "
         "(1, '0', 'A', 'a@x'), (2, '2', 'B', 'b@x'), (3, '4', 'C', 'c@x'), (4, '6', 'D', 'd@x'), (5, '9', 'E', 'e@x')");
-    const std::string open = "[0=_sPending][2=_sIn_Progress][9=_sArchive]";
+    const std::string open = "[0=" + T("_sPending") + "][2=" + T("_sIn_Progress") + "][9=" + T("_sArchive") + "]";
     const std::pair<int, std::string> cases[] = {
-        {1, open}, {2, open}, {3, "[4=_sNew_Customer]"}, {4, "[6=_sForwarded]"}, {5, open}};
+        {1, open}, {2, open}, {3, "[4=" + T("_sNew_Customer") + "]"}, {4, "[6=" + T("_sForwarded") + "]"}, {5, open}};
     for (const auto& [id, expected] : cases) {
         CEntityLead lead;
         ASSERT_TRUE(lead.RowLoad(id));
@@ -98,7 +98,7 @@ TEST_F(LeadTable, TheStateListFollowsTheStoredStateWhateverIsPosted)
         lead.SetMode(modeModify);
         lead.GetFormData();
         EXPECT_FALSE(lead.RowSave()) << id;
-        EXPECT_TRUE(HasError("_sInvalid_option")) << Errors();
+        EXPECT_TRUE(HasError(T("_sInvalid_option").c_str())) << Errors();
     }
     EXPECT_EQ(Rows("SELECT lea_s_stt FROM ent_leads WHERE rfi IN (1, 3) ORDER BY rfi"), "0;4");
 }
@@ -106,7 +106,7 @@ TEST_F(LeadTable, TheStateListFollowsTheStoredStateWhateverIsPosted)
 TEST_F(LeadTable, ANewTableHoldsOneRowWithTheThreeSources)
 {
     EXPECT_EQ(Rows("SELECT cfg_lea_fid, cfg_lea_user, cfg_lea_priv, cfg_lea_origin FROM ent_leadscfg"),
-              "37|0|0|Email\nWebsite\nTel\n");
+              "37|0|0|Email\nWebsite\nTel");
 }
 
 TEST_F(LeadTable, RolesShareOneRowUnlessEachHasItsOwn)
@@ -115,7 +115,7 @@ TEST_F(LeadTable, RolesShareOneRowUnlessEachHasItsOwn)
         CQuorinUser::m_nUserPriv = role;
         CEntityLead lead;
         EXPECT_EQ(lead.GetConfig()->GetMode(), modeModify);
-        EXPECT_STREQ(lead.GetConfig()->GetStr("cfg_lea_origin"), "Email\nWebsite\nTel\n");
+        EXPECT_STREQ(lead.GetConfig()->GetStr("cfg_lea_origin"), "Email\nWebsite\nTel");
     }
     EXPECT_EQ(Rows("SELECT cfg_lea_priv FROM ent_leadscfg"), "0");
 
@@ -143,6 +143,25 @@ TEST_F(LeadTable, ASourceLineIsAtMostFortyCharacters)
             EXPECT_NE(Errors().find("CEntityLeadConfig::OnRowSave()"), std::string::npos) << Errors();
     }
     EXPECT_EQ(Rows("SELECT cfg_lea_origin FROM ent_leadscfg"), "Email\n" + forty + "\nTel");
+}
+
+TEST_F(LeadTable, ACopyOwnsACopyOfOwnedPreferencesAndSharesBorrowedOnes)
+{
+    CEntityLead lead;
+    ASSERT_EQ(lead.GetConfig()->GetMode(), modeModify);
+    CEntityLead copy(lead);
+    CEntityLead assigned;
+    assigned = copy;
+    for (CEntityLead* other : {&copy, &assigned}) {
+        EXPECT_NE(other->GetConfig(), lead.GetConfig());
+        EXPECT_STREQ(other->GetConfig()->GetStr("cfg_lea_origin"), "Email\nWebsite\nTel");
+    }
+
+    CEntityLeadConfig shared(kLeadFormNumber, nullptr);
+    CEntityLead borrowing(nullptr, &shared);
+    CEntityLead borrowingCopy(borrowing);
+    EXPECT_EQ(borrowingCopy.GetConfig(), &shared);
+    EXPECT_EQ(borrowing.GetConfig(), &shared);
 }
 
 }  // namespace

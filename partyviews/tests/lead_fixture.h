@@ -35,5 +35,8 @@ protected:
         CQuorinUser::m_nUserPriv = 0;
         EntityDatabase::TearDown();
     }
-    static bool HasError(const char* key) { return Errors().find(qvString2(nullptr, key)) != std::string::npos; }
+    // The error list holds the message's key as given.
+    static bool HasError(const char* key) { return Errors().find(key) != std::string::npos; }
+    // The translated text of a resource key, as option lists hold their labels.
+    static std::string T(const char* key) { return qvString2(nullptr, key); }
 };

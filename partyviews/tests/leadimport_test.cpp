@@ -143,6 +143,7 @@ TEST_F(LeadImport, BadFilesStopWithTheirReason)
          "The input file does not have the expected field count", ""},
         {"an impossible date", Titles() + valid + Record({{kContact, "Bad"}, {kContactPhone, "2"}, {kDate, "31/02/2024"}}),
          "2", "Invalid date format: CSV line 3", "Valid", true},
+        {"UTF-16", std::string("\xFF\xFE", 2) + Titles() + valid, "1", "The input file is not", ""},
         {"a line of 100,000 characters", Titles() + Record({{kNotes, std::string(100000, 'x')}, {kContact, "Long"}}),
          "1", "leads.csv: Not a valid Text/CSV file", ""},
     };

@@ -158,7 +158,8 @@ TEST_F(LeadMatching, AConversionMakesTheCustomerWithAddressAndContactOnlyWhenThe
         EXPECT_STREQ(lead.GetStr("lea_s_stt"), "4");
         EXPECT_EQ(std::to_string(lead.GetInt("lea_cust_new")), customer);
     }
-    EXPECT_EQ(One("SELECT ent_obs LIKE 'Quote\n%Website Ann User\n%' FROM ent_c_ent WHERE ent_name='Acme'"), "1");
+    // The opportunity, then where the lead came from (its details, empty here, would follow).
+    EXPECT_EQ(One("SELECT ent_obs FROM ent_c_ent WHERE ent_name='Acme'"), "Quote\n" + T("_sLead") + " #1 2025-03-04 Website Ann User");
     EXPECT_EQ(One("SELECT adr_2 FROM ent_c_adr a JOIN ent_c_ent e ON e.rfi=a.adr_ent WHERE ent_name='Acme'"), "Porto");
 }
 
