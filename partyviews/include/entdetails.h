@@ -187,6 +187,8 @@ public:
     void ProdAnalytics(unsigned long id);
     void ContractsFees();
     void ContractsInterruptions();
+    // The tasks tab (step 9): the customer's tasks with their criteria form (enttasks.h).
+    void Actions_Relationship();
     void PrintRecord();
     // The account tab, or the printed statement (view, period and hide-void choice from the criteria).
     void Account();

@@ -58,6 +58,8 @@ bool TabApplies(EntTypeEnum kind, unsigned step)
         return kind == etCustomer;
     case 5:
         return kind == etSupplier;
+    case 9:
+        return kind == etCustomer && UserAccessToModule(36);
     default:
         return false;
     }
@@ -323,6 +325,8 @@ bool CEntDetails::Details()
             PrintRecord();
         else if (step == 3)
             Account();
+        else if (step == 9)
+            Actions_Relationship();
         else
             TrackError(errProgram, "%s", Text("_sUnknown_command"));
         return true;
@@ -364,9 +368,12 @@ void CEntDetails::TopTabs(unsigned step)
                             "_sAccount",
                             "_sContracts",
                             "_sArticles",
-                            "_sInterruption"};
+                            "_sInterruption",
+                            "",
+                            "",
+                            "_sCustomer_Tasks"};
     const std::string record = Text(strfmt("%s_Record", GetEntTitle(kind)));
-    for (unsigned tab : {1u, 3u, 2u, 5u, 4u, 6u}) {
+    for (unsigned tab : {1u, 3u, 2u, 5u, 4u, 6u, 9u}) {
         if (!TabApplies(kind, tab))
             continue;
         const std::string title = tab == 1 ? record : Text(titles[tab]);
@@ -382,9 +389,10 @@ void CEntDetails::Body(CEntRecordForm& form, unsigned step)
     form.Display();
     if (step == 1)
         return;
-    const char* subtitles[] = {"", "", "", "_sAccount", "_sContracts", "_sArticles", "_sInterruptions"};
+    const char* subtitles[] = {"", "", "", "_sAccount", "_sContracts", "_sArticles", "_sInterruptions",
+                               "", "", "_sCustomer_Tasks"};
     const char* subtitle = step == 2 ? (m_EntFile.GetEntType() == etSupplier ? "_sPurchases" : "_sSales")
-                                     : subtitles[step < 7 ? step : 0];
+                                     : subtitles[step < 10 ? step : 0];
     AppSubtitle(Text(subtitle));
     const unsigned long id = m_EntFile.GetCurrentRFI();
     switch (step) {
@@ -404,6 +412,9 @@ void CEntDetails::Body(CEntRecordForm& form, unsigned step)
         break;
     case 3:
         Account();
+        break;
+    case 9:
+        Actions_Relationship();
         break;
     default:
         break;

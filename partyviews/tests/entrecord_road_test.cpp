@@ -75,7 +75,7 @@ TEST_F(EntityRecord, ACustomerIsAddedWithAllItHoldsThenModifiedAndDeleted)
     for (size_t at = view.body.find("EDet:step="); at != std::string::npos; at = view.body.find("EDet:step=", at + 1))
         if (order.find(view.body[at + 10]) == std::string::npos && view.body[at + 10] != '0')
             order += view.body[at + 10];
-    EXPECT_EQ(order, "13246") << view.body;
+    EXPECT_EQ(order, "132469") << view.body;
     EXPECT_FALSE(Has(view, "name=\"ent_name\""));
 
     Modify(id, {{"ent_name", "Nova Two"}, {"cnt_name_1", ""}});
@@ -180,7 +180,6 @@ TEST_F(EntityRecord, AFailedAddressInsertLeavesNothingOfTheNewEntity)
 
 TEST_F(EntityRecord, WhatMayBeDeleted)
 {
-    Sql("CREATE TABLE ent_c_act (rfi INT AUTO_INCREMENT PRIMARY KEY, act_ent INT)");
     Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (40, 'T1', 'Tasked')");
     Sql("INSERT INTO ent_c_act (act_ent) VALUES (40)");
     EXPECT_FALSE(Has(View("40"), "aDelete"));

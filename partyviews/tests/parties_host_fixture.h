@@ -23,7 +23,7 @@ protected:
         for (const char* name : {"ent_criteria.html", "supp_criteria.html", "srep_criteria.html", "prj_criteria.html",
                                  "ent_record.html", "supp_record.html", "srep_record.html", "ent_id.html",
                                  "srep_id.html", "ent_record_print.html", "supp_record_print.html",
-                                 "srep_record_print.html"})
+                                 "srep_record_print.html", "act_crit_ent.html"})
             m_tree.WriteFile(std::string("www/includes/") + name,
                              ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name));
         SignIn(m_user);

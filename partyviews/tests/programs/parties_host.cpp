@@ -27,6 +27,7 @@
 #include "paytypes.h"
 #include "projects.h"
 #include "entities.h"
+#include "entactions.h"
 #include "recattributes.h"
 #include "stockmoves.h"
 #include "systables.h"
@@ -79,6 +80,8 @@ void LayOutTables()
     tables.push_back(std::make_unique<CSysExchange>());
     tables.push_back(std::make_unique<CTextBlock>());
     tables.push_back(std::make_unique<CProjectFile>());
+    tables.push_back(std::make_unique<CEntityAction>());   // the customers' tasks tab
+    tables.push_back(std::make_unique<CActionTypes>());
     bool ok = true;
     for (auto& table : tables)
         ok = ok && table->CheckSQLTable();
