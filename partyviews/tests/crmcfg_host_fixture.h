@@ -3,34 +3,20 @@
 // the tables the pages read laid out.
 #pragma once
 
-#include "../../appshell/tests/road_fixture.h"
+#include "host_program_fixture.h"
 
-#include "test_directory.h"
 #include "test_text.h"
 
 #include "users.h"
 
 #include <string>
 
-class CrmConfigHostTest : public RoadTest {
+class CrmConfigHostTest : public HostProgramTest {
 protected:
+    CrmConfigHostTest() : HostProgramTest("crmcfg_host") {}
     void SetUp() override
     {
-        RoadTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        for (const char* name : {"crm_followupcfg.html", "crm_camps1.html", "crm_camps2.html", "crm_campscfg.html"})
-            m_tree.WriteFile(std::string("www/includes/") + name,
-                             ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name));
-        SignIn(m_user);
-        ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
-    }
-    void TearDown() override { EXPECT_EQ(m_user.Faults(), ""); }
-
-    CgiBrowser Host()
-    {
-        CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/crmcfg_host");
-        browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
-        return browser;
+        SetUpWith({"crm_followupcfg.html", "crm_camps1.html", "crm_camps2.html", "crm_campscfg.html"});
     }
     // A second privilege profile (2, "Clerk") without administration.
     void AddClerkRole() { Sql("INSERT INTO sys_priv (rfi, pri_priv, p_admin) VALUES (2, 'Clerk', '0')"); }
@@ -42,6 +28,4 @@ protected:
                 return field.second;
         return "";
     }
-
-    CgiBrowser m_user = Host();
 };

@@ -1,10 +1,8 @@
 // The lead import through its host program (programs/leadimport_host.cpp): the wizard's steps over
 // real uploads, how a record finds and completes a stored lead, the lines left out, the bad files,
 // a re-posted import step, the example file and the entry's session rules.
-#include "../../appshell/tests/road_fixture.h"
+#include "host_program_fixture.h"
 
-#include "test_cgi.h"
-#include "test_directory.h"
 #include "test_text.h"
 
 #include <map>
@@ -37,26 +35,10 @@ std::string Titles()
 
 }  // namespace
 
-class LeadImport : public RoadTest {
+class LeadImport : public HostProgramTest {
 protected:
-    void SetUp() override
-    {
-        RoadTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        for (const char* name : {"ent_import1.html", "ent_import2.html", "ent_import3.html"})
-            m_tree.WriteFile(std::string("www/includes/") + name,
-                             ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name));
-        SignIn(m_user);
-        ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
-    }
-    void TearDown() override { EXPECT_EQ(m_user.Faults(), ""); }
-
-    CgiBrowser Host()
-    {
-        CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/leadimport_host");
-        browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
-        return browser;
-    }
+    LeadImport() : HostProgramTest("leadimport_host") {}
+    void SetUp() override { SetUpWith({"ent_import1.html", "ent_import2.html", "ent_import3.html"}); }
     BrowserAnswer Start() { return m_user.Post({{"aData_Import", "1"}}); }
     BrowserAnswer Send(const std::string& content, const std::string& fileName = "leads.csv")
     {
@@ -73,16 +55,10 @@ protected:
             return preview;
         return ImportStep();
     }
-    static bool Has(const BrowserAnswer& answer, const std::string& part)
-    {
-        return answer.body.find(part) != std::string::npos;
-    }
     std::string Leads(const std::string& columns = "lea_cnt_email, lea_ent_name, lea_cnt_name, lea_prod, lea_obs")
     {
         return Rows("SELECT " + columns + " FROM ent_leads ORDER BY rfi");
     }
-
-    CgiBrowser m_user = Host();
 };
 
 TEST_F(LeadImport, RecordsCompleteTheirLeadOrBecomeNewOnes)

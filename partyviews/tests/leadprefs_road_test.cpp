@@ -2,7 +2,7 @@
 // everybody, or one per role where choosing another role saves the edits into the row shown before
 // and later edits go to the row shown; a refused source list keeps the row; a re-post changes nothing;
 // Back closes the page.
-#include "../../appshell/tests/road_fixture.h"
+#include "host_program_fixture.h"
 
 #include "test_text.h"
 
@@ -10,29 +10,18 @@
 
 namespace {
 
-class LeadPreferences : public RoadTest {
+class LeadPreferences : public HostProgramTest {
 protected:
+    LeadPreferences() : HostProgramTest("leadprefs_host") {}
     void SetUp() override
     {
-        RoadTest::SetUp();
+        SetUpWith({});
         ASSERT_FALSE(HasFatalFailure());
-        SignIn(m_user);
-        ASSERT_EQ(Between(m_user.Get("setup=1").body, "<p id=\"setup\">", "</p>"), "1");
         Sql("INSERT INTO sys_priv (rfi, pri_priv, p_admin) VALUES (2, 'Clerk', '0')");
-    }
-    void TearDown() override { EXPECT_EQ(m_user.Faults(), ""); }
-
-    CgiBrowser Host()
-    {
-        CgiBrowser browser(m_tree, m_db.Name(), std::string(KELM_TEST_PROGRAMS) + "/leadprefs_host");
-        browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
-        return browser;
     }
     // The row the page shows: record number, role and sources.
     static std::string Shown(const BrowserAnswer& answer) { return Between(answer.body, "<p id=\"shown\">", "</p>"); }
     std::string Stored() { return Rows("SELECT cfg_lea_priv, cfg_lea_origin FROM ent_leadscfg ORDER BY rfi"); }
-
-    CgiBrowser m_user = Host();
 };
 
 TEST_F(LeadPreferences, EverybodyEditsTheOneRow)
