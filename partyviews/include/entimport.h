@@ -1,18 +1,14 @@
 #pragma once
 // The entity import: customers or suppliers, each with one business address, one contact and a
 // starting balance, from a delimited text file in the fixed 27-column layout that the entity list
-// exports ("expcsv=1"), through a three-step wizard over the templates "ent_import<step>.html".
+// exports ("expcsv=1"), through the shell's import wizard (importwizard.h).
 //
 //   RunEntityImport   the module's entry: offered every request before the lists; hands over to the
 //                     shell's general data import (CLoadEntities) on "_aData_Import"
-//   CEntImportWizard  the steps: 1 choose a file, 2 check the preview, 3 imported (0 ended); the
-//                     step lives in the session under "eimp" and is posted as "nStep"
+//   CEntImportWizard  the wizard over the entity file
 //   CEntImportData    the analysis (CAnalyseData) and the import of the file, and the example file
 //
-// Between the steps the file lives as a temporary copy named in the session; only a path that
-// resolves directly inside the temporary directory is ever read or deleted. A file gets the shell's
-// encoding checks before it is stored. Only administrators import; a real import needs the page's
-// pending action number and marks it done, so a re-posted step imports nothing.
+// Only administrators import.
 //
 // One record is stored whole or not at all: its entity, starting balance, business address ("B1",
 // created when missing, never another address) and first contact are saved in one transaction. A
@@ -20,6 +16,7 @@
 // itself ends the run (the records before stay imported). An entity is matched by "ent_id".
 
 #include "fileanalysis.h"
+#include "importwizard.h"
 #include "templates.h"
 
 #include "dataimport.h"
@@ -61,34 +58,15 @@ private:
     CDocHead m_Heads;
 };
 
-class CEntImportWizard : public CHtmlForm {
+class CEntImportWizard : public CImportWizard {
 public:
+    // `entities` (not owned) names the records in the wizard's texts.
     explicit CEntImportWizard(CEntityFile& entities);
     ~CEntImportWizard() override;
 
-    const char* GetFileName() override;               // "ent_import<step>.html" in the includes folder
-    CKelmForm* GetForm() override { return &m_ImportFile; }
-    bool RenderVar(const char* name, bool doubleDollar, bool query) override;
-
-    // Handles the request's buttons, draws the step and answers true; false when the wizard ends.
-    bool RunStep();
-    CState& State() { return m_State; }
+protected:
+    void DrawDescription() override;
 
 private:
-    bool AnalyseSentFile();
-    bool AnalyseStoredFile(bool import);
-    void ForgetTempFile();
-    void DrawInfo();
-    void DrawButtons();
-
-    CState m_State{"eimp"};
-    CDataImportFile m_ImportFile;
-    std::string m_sMessage;
     CEntImportData m_Data;
-    std::string m_sInputFile;
-    std::string m_sTempFile;
-    CEntityFile* m_pEntities;                         // not owned
-    char m_cSeparator = 0;
-    std::string m_sFileName;
-    std::vector<char> m_Bytes;                        // the analysed file, terminated
 };

@@ -1,24 +1,17 @@
 #pragma once
 // The lead import: leads from a delimited text file in the fixed 16-column lead file layout (the
-// layout of the lead list's download too), through the three-step wizard of the entity import's
-// templates "ent_import<step>.html" (ent_import.css).
+// layout of the lead list's download too), through the shell's import wizard (importwizard.h).
 //
 //   RunLeadImport        the lead manager's entry, called before its own pages
 //   LeadImportFields     the 16 columns in file order (column, title key, example value)
 //   CLeadImport          the analysis (CAnalyseData) and import of the file, and the example file
-//   CLeadImportWizard    the steps: 1 choose a file, 2 check the preview, 3 imported (0 ended); the
-//                        step lives in the screen state "eimp" and is posted as "nStep"
+//   CLeadImportWizard    the wizard over the lead file
 //
 // A record finds its stored lead by the contact's e-mail, else the company's e-mail, else a taxpayer
 // number of 8 characters or more. A found lead takes the file's values only into its empty columns
 // (updated); otherwise a new lead gets them all (inserted). A record without any phone or e-mail, or
 // without both names, is skipped. Each lead is saved on its own: a run that stops keeps the leads
 // saved before. An unreadable date ends the run as a failure naming its line.
-//
-// Between the steps the file lives as a copy in the temporary directory named by the session's
-// temporary file name ("InputFile" keeps the name it was sent under); only a copy inside that
-// directory is read. A file gets the shell's encoding checks before it is stored. A real import
-// needs the page's pending action number and spends it, so a re-posted step imports nothing.
 //
 // Session value "_aData_Import": set by the top menu's data import entry, it keeps the lead manager
 // on the wizard until the wizard ends or the user goes home; requests that carry "call_step" (the
@@ -28,6 +21,7 @@
 
 #include "dataimport.h"
 #include "fileanalysis.h"
+#include "importwizard.h"
 #include "templates.h"
 
 #include "kstring.h"
@@ -66,37 +60,15 @@ private:
     unsigned m_nSkipped = 0;
 };
 
-class CLeadImportWizard : public CHtmlForm {
+class CLeadImportWizard : public CImportWizard {
 public:
+    // `leads` names the records in the wizard's texts.
     explicit CLeadImportWizard(CEntityLead& leads);
     ~CLeadImportWizard() override;
 
-    bool RenderVar(const char* name, bool doubleDollar, bool query) override;
-    const char* GetFileName() override;         // "ent_import<step>.html" in the includes folder
-    CKelmForm* GetForm() override { return &m_Layout; }
-
-    // Handles the buttons and draws the step, or writes the example: true; false when the wizard
-    // ends (Cancel, Finish).
-    bool RunStep();
-
-    unsigned GetStep() { return m_State.GetStep(); }
-    void SetStep(unsigned step) { m_State.SetStep(step); }
+protected:
+    void DrawDescription() override;
 
 private:
-    // The posted file (`sent`) or the stored copy, analysed and, with `import`, imported.
-    bool AnalyseFile(bool sent, bool import);
-    bool ImportFile();
-    void DrawInfo();
-    void DrawButtons();
-
-    CState m_State{"eimp"};
-    CDataImportFile m_Layout;
-    std::string m_sMessage;                     // HTML, or a resource key
     CLeadImport m_Import;
-    std::string m_sInputFile;
-    std::string m_sTempFile;
-    CEntityLead& m_Leads;
-    bool m_bTitles = false;
-    char m_cSeparator = 0;
-    std::string m_sFileName;
 };

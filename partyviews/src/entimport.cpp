@@ -22,7 +22,6 @@
 #include "users.h"
 #include "utilities.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,9 +62,6 @@ const ImportFieldsStruct kFields[kEntityImportFieldCount] = {
 
 constexpr unsigned kLineBuffer = 32768;
 constexpr int kNameWidth = 40;
-// The session values of the wizard's stored copy and the name the file was sent under.
-constexpr const char* kTempFileVar = "eimp:tmpfile";
-constexpr const char* kInputFileVar = "InputFile";
 
 // Leading blanks and tabs skipped, trailing white space cut.
 std::string Trimmed(const char* text)
@@ -282,240 +278,15 @@ void CEntImportData::WriteSample()
 // ---- CEntImportWizard -------------------------------------------------------------------------------------------
 
 CEntImportWizard::CEntImportWizard(CEntityFile& entities)
-    : m_Data(entities.GetEntType()), m_pEntities(&entities)
+    : CImportWizard(m_Data, entities, {"_scontacts-example.csv", true, false}), m_Data(entities.GetEntType())
 {
-    if (CBasicApp* app = GetApp())
-        app->AddCSS("ent_import.css");
 }
 
 CEntImportWizard::~CEntImportWizard() = default;
 
-const char* CEntImportWizard::GetFileName()
+void CEntImportWizard::DrawDescription()
 {
-    m_sFileName = DirPath(strfmt("www/includes/ent_import%u.html", m_State.GetStep()));
-    return m_sFileName.c_str();
-}
-
-void CEntImportWizard::ForgetTempFile()
-{
-    const std::string path = Session.Get(kTempFileVar);
-    if (!path.empty() && CImportTable::IsLocalCopy(path))
-        std::remove(path.c_str());
-    Session.Set(kTempFileVar, "");
-    m_sTempFile.clear();
-}
-
-bool CEntImportWizard::AnalyseSentFile()
-{
-    char name[1024] = {};
-    char contentType[256] = {};
-    size_t size = 0;
-    std::string upload;
-    if (!GetFormFile("imp_file", name, sizeof name, contentType, sizeof contentType, size) ||
-        !GetFormFileTempPath("imp_file", upload) || size == 0) {
-        m_sMessage = "_sEmpty_file";
-        TrackError(errInvalidInput, "%s", Text("_sEmpty_file"));
-        return false;
-    }
-    m_sInputFile = name;
-    if (!CImportTable::CheckFileEncoding(upload)) {
-        m_sMessage = HtmlEscaped(name) + ": " + Text("_sNot_a_valid_Text/CSV_file");
-        return false;
-    }
-    m_Bytes.assign(size + 1, '\0');
-    if (GetFormFileData("imp_file", m_Bytes.data(), size) != size) {
-        m_sMessage = "_sEmpty_file";
-        return false;
-    }
-    // A UTF-8 byte order mark (the encoding check let it through) is not part of the first field.
-    const size_t skip = size >= 3 && static_cast<unsigned char>(m_Bytes[0]) == 0xEF &&
-                                static_cast<unsigned char>(m_Bytes[1]) == 0xBB &&
-                                static_cast<unsigned char>(m_Bytes[2]) == 0xBF
-                            ? 3
-                            : 0;
-    const bool analysed = m_Data.Interpreted(m_Bytes.data() + skip, size - skip, name, false);
-    m_sMessage = m_Data.Message();
-    if (!analysed)
-        return false;
-    m_cSeparator = m_Data.GetSeparator();
-    ForgetTempFile();
-    std::string copy = TempFileNameExt("tmp");
-    if (copy.empty() || !SaveTempFile(m_Bytes.data() + skip, size - skip, copy)) {
-        m_sMessage = "_eCould_not_save_your_data";
-        return false;
-    }
-    m_sTempFile = copy;
-    Session.Set(kTempFileVar, copy.c_str());
-    Session.Set(kInputFileVar, name);
-    return true;
-}
-
-bool CEntImportWizard::AnalyseStoredFile(bool import)
-{
-    const std::string path = Session.Get(kTempFileVar);
-    FILE* file = nullptr;
-    // Only the wizard's own copy is read: a path that leads anywhere else is taken as no file.
-    if (!path.empty() && CImportTable::IsLocalCopy(path))
-        file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        m_sMessage = "_sEmpty_file";
-        TrackError(errProgram, "%s", Text("_sEmpty_file"));
-        return false;
-    }
-    m_Bytes.clear();
-    char block[16385];
-    size_t read = 0;
-    while ((read = std::fread(block, 1, sizeof block, file)) > 0)
-        m_Bytes.insert(m_Bytes.end(), block, block + read);
-    std::fclose(file);
-    const size_t size = m_Bytes.size();
-    m_Bytes.push_back('\0');
-    m_sTempFile = path;
-    m_sInputFile = Session.Get(kInputFileVar);
-    const bool done = m_Data.Interpreted(m_Bytes.data(), size, m_sInputFile.c_str(), import);
-    m_sMessage = m_Data.Message();
-    m_cSeparator = m_Data.GetSeparator();
-    return done;
-}
-
-bool CEntImportWizard::RunStep()
-{
-    if (ButtonClicked("example")) {
-        CAppStatus::SetDownloading(Text("_scontacts-example.csv"));
-        m_Data.WriteSample();
-        return true;
-    }
-    if (ButtonClicked("_aCancel") || ButtonClicked("_aFinish")) {
-        m_State.SetStep(0);
-        ForgetTempFile();
-        return false;
-    }
-    if (FormDataSubmited()) {
-        const long posted = GetCGILong("nStep");
-        unsigned step = m_State.GetStep();
-        if (posted > 0 && posted <= 3) {
-            step = static_cast<unsigned>(posted);
-            m_State.SetStep(step);
-        }
-        if (ButtonClicked("_aBack")) {
-            if (step == 2) {
-                m_State.SetStep(1);
-                ForgetTempFile();
-            } else if (step == 3 && AnalyseStoredFile(false)) {
-                m_State.SetStep(2);
-            }
-        } else if (ButtonClicked("_aNext")) {
-            if (step == 1) {
-                if (AnalyseSentFile())
-                    m_State.SetStep(2);
-            } else if (step == 2) {
-                // An import runs once per page: a re-posted step finds its action number done.
-                if (!Session.IsActionPending()) {
-                    TrackError(errInvalidInput, "%s", Text("_sBad_form_state"));
-                    AnalyseStoredFile(false);
-                } else {
-                    const bool imported = AnalyseStoredFile(true);
-                    Session.SetActionDone();
-                    if (imported)
-                        m_State.SetStep(3);
-                }
-            }
-        } else if (step >= 2) {
-            AnalyseStoredFile(false);
-        }
-    }
-    unsigned step = m_State.GetStep();
-    if (step == 0 || step > 3) {
-        step = 1;
-        m_State.SetStep(step);
-    }
-    if (step == 1) {
-        EnableFormFields();
-    } else {
-        m_ImportFile.Set("imp_nign", m_Data.HasTitles() ? 1L : 0L);
-        m_ImportFile.Set("imp_sepchar", std::string(1, m_cSeparator == '\t' ? '9' : m_cSeparator).c_str());
-        m_ImportFile.Set("imp_tmpfile", m_sTempFile.c_str());
-        m_ImportFile.Set("imp_fmt_dt", GetDateFormatA());
-        m_ImportFile.Set("imp_fmt_dec", std::string(1, GetNumFormat()[0]).c_str());
-        m_ImportFile.Set("imp_file", m_sInputFile.c_str());
-        EnableFormFields();
-    }
-    ProcessHtmlForm(false);
-    cgiHiddenInput("nStep", static_cast<long>(step));
-    return true;
-}
-
-void CEntImportWizard::DrawInfo()
-{
-    if (!m_sMessage.empty())
-        cgiout("<p style=\"color:red;font-size:12pt;margin-top:0\">%s</p>",
-               m_sMessage[0] == '_' ? HtmlEscaped(Text(m_sMessage.c_str())).c_str() : m_sMessage.c_str());
-    const unsigned step = m_State.GetStep();
-    const std::string title = HtmlEscaped(Text(m_pEntities->Title()));
-    if (step == 1) {
-        cgiouts(HtmlEscaped(Text("_sPlease_choose_a_file_then_press_Next")).c_str());
-    } else if (step == 2 && m_Data.ReadyToImport()) {
-        const unsigned records = m_Data.GetNumberOfRecords() - (m_Data.HasTitles() ? 1 : 0);
-        cgiout("%s %u %s", HtmlEscaped(Text("_sPress_Next_to_import")).c_str(), records, title.c_str());
-    } else if (step == 3) {
-        cgiout("%s %u %s", HtmlEscaped(Text("_sImported")).c_str(), m_Data.Created(), title.c_str());
-    }
-}
-
-void CEntImportWizard::DrawButtons()
-{
-    switch (m_State.GetStep()) {
-    case 1:
-        DrawControl("_aCancel");
-        cgiouts("&nbsp;");
-        DrawControl("_aNext");
-        break;
-    case 2:
-        DrawControl("_aBack");
-        cgiouts("&nbsp;");
-        if (m_Data.ReadyToImport())
-            DrawControl("_aNext");
-        break;
-    default:
-        DrawControl("_aFinish");
-        break;
-    }
-}
-
-bool CEntImportWizard::RenderVar(const char* name, bool doubleDollar, bool query)
-{
-    const std::string variable = name ? name : "";
-    const bool known = variable == "descr" || variable == "preview" || variable == "ety_title" ||
-                       variable == "message" || variable == "repeated" || variable == "created" ||
-                       variable == "info" || variable == "input_file" || variable == "buttons";
-    if (!known)
-        return CHtmlForm::RenderVar(name, doubleDollar, query);
-    if (!DoOutput())
-        return true;
-    if (variable == "descr") {
-        cgiout("%s. ", HtmlEscaped(Text("_sImporting_of_new_records_and_initial_balance")).c_str());
-    } else if (variable == "preview") {
-        m_Data.RenderPreviewTable(m_pEntities);
-    } else if (variable == "ety_title") {
-        cgiouts(HtmlEscaped(Text(m_pEntities->Title())).c_str());
-    } else if (variable == "message") {
-        if (!m_sMessage.empty())
-            cgiouts(m_sMessage[0] == '_' ? HtmlEscaped(Text(m_sMessage.c_str())).c_str() : m_sMessage.c_str());
-    } else if (variable == "repeated") {
-        if (doubleDollar)
-            cgiouts(HtmlEscaped(Text("_sRecords_Updated")).c_str());
-        else
-            cgiout("%u", m_Data.Updated());
-    } else if (variable == "created") {
-        cgiout("%u", m_Data.Created());
-    } else if (variable == "info") {
-        DrawInfo();
-    } else if (variable == "input_file") {
-        cgiouts(HtmlEscaped(m_sInputFile.c_str()).c_str());
-    } else {
-        DrawButtons();
-    }
-    return true;
+    cgiout("%s. ", HtmlEscaped(Text("_sImporting_of_new_records_and_initial_balance")).c_str());
 }
 
 // ---- The module's entry -------------------------------------------------------------------------------------------
@@ -544,9 +315,9 @@ bool RunEntityImport(CEntityFile& entities)
     }
     std::unique_ptr<CEntImportWizard> wizard = std::make_unique<CEntImportWizard>(entities);
     if (importClicked)
-        wizard->State().SetStep(1);
+        wizard->SetStep(1);
     const bool handled = wizard->RunStep();
-    if (handled && wizard->State().GetStep() == 1 && !CAppStatus::IsDownloading()) {
+    if (handled && wizard->GetStep() == 1 && !CAppStatus::IsDownloading()) {
         AddDataImportMenu(TopMenu);
         if (CBasicApp* app = GetApp())
             app->SetTopMenu(&TopMenu);

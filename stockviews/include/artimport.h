@@ -7,7 +7,7 @@
 //                            with its family, discount category, default price and attributes
 //   CArticleImport           the fixed file (kArticleImportFields, 21 columns): analysed by
 //                            CAnalyseData, imported by ImportRows, its example by WriteSample
-//   CArticleImportWizard     the wizard "eimp" over the templates "ent_import<step>.html"
+//   CArticleImportWizard     the shell's import wizard (importwizard.h) over the fixed file
 //   RunArticleImport         the articles module's entry: the wizard, or the data import
 //   WriteImportLayoutTitles, WriteImportLayoutRow   the list's download in the 21-column layout
 //
@@ -17,12 +17,8 @@
 // documents that bring the quantities on hand to the file's) is one transaction: a failing stock
 // document leaves nothing of the run.
 //
-// The wizard's steps: 0 ended, 1 choose a file, 2 preview, 3 imported (the step lives under "eimp"
-// and is posted as "nStep"). Between requests the upload lives as a copy in the temporary directory
-// named by the session's temporary file name ("InputFile" keeps the name it was sent under); only a
-// copy that lies inside that directory is read. A real import needs the page's pending action number
-// and spends it, so a re-posted step imports nothing. Files in UTF-16, and in UTF-8 mode invalid
-// UTF-8, are refused before anything is stored (a UTF-8 byte order mark is skipped).
+// The wizard's steps, stored copy and checks are the shell's (importwizard.h); its messages name the
+// line the analysis stopped at, and its last step counts the updated articles too.
 //
 // Session values: "_aImport_File" the wizard is open, "_aData_Import" the data import is open.
 //
@@ -32,6 +28,7 @@
 #include "dataimport.h"
 #include "discounts.h"
 #include "fileanalysis.h"
+#include "importwizard.h"
 #include "prices.h"
 #include "recattributes.h"
 #include "templates.h"
@@ -132,38 +129,19 @@ protected:
 };
 
 // ---- The wizard -------------------------------------------------------------------------------------------
-class CArticleImportWizard : public CHtmlForm {
+class CArticleImportWizard : public CImportWizard {
 public:
     // The module's article table (not owned); its title names the records in the messages.
     explicit CArticleImportWizard(CStockItem& articles);
     ~CArticleImportWizard() override;
 
-    bool RenderVar(const char* name, bool doubleDollar, bool query) override;
-    const char* GetFileName() override;         // "ent_import<step>.html" in the includes folder
-    CKelmForm* GetForm() override { return &m_Layout; }
-
-    // Handles the buttons, draws the step and answers true; false when the wizard ends.
-    bool RunStep();
-    // Analyses the posted field's file (null: the stored copy) and imports it when asked.
-    bool AnalyseFile(const char* field, bool import);
-    bool ImportFile();
-
-    int GetStep() { return m_State.GetStep(); }
-    void SetStep(int step) { m_State.SetStep(step); }
-
 protected:
-    bool Analyse(const char* data, size_t length, bool import);
-    void TakeMessage();
+    void DrawDescription() override;
+    // The analyser's message with the line it stopped at.
+    std::string AnalysisMessage() override;
 
-    CState m_State;
-    CDataImportFile m_Layout;
-    std::string m_sMessage;
+private:
     CArticleImport m_Import;
-    std::string m_sInputFile;
-    std::string m_sTempFile;
-    CStockItem& m_Articles;
-    char m_cSeparator = 0;
-    std::string m_sFileName;
 };
 
 // The articles module's import entry, given the module's article table; true when an import handled
