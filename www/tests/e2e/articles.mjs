@@ -6,7 +6,7 @@
 // record of an article opens in view from its list link, the toolbar's Modify gives the editable form,
 // Save stores the typed description and returns to the view with it as text; the record prints as a PDF.
 // usage: node articles.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn, clickClosing } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/articles_host.cgi`;
@@ -56,9 +56,7 @@ await withBrowser(async (context) => {
   await popup.waitForLoadState();
   const offered = await popup.locator('a.Subtil').allTextContents();
   check(!offered.join(' ').includes('B1'), `the blocked article is not offered (${offered.join('|')})`);
-  const closed = popup.waitForEvent('close');
-  await popup.locator('a.Subtil', { hasText: "Q'1" }).first().click({ noWaitAfter: true });
-  await closed;
+  await clickClosing(popup, popup.locator('a.Subtil', { hasText: "Q'1" }).first());
   const value = (id) => page.locator(`#${id}`).inputValue();
   check(await value('dit_type') === 'P' && await value('dit_itm') === '2', 'the type and record arrive');
   check(await value('kit_bc1') === "Q'1", `the code arrives as stored (${await value('kit_bc1')})`);

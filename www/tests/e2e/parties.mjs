@@ -4,7 +4,7 @@
 // picker lists the one-off data of two heads once, with the later head's negated number, and short
 // data leave the address empty.
 // usage: node parties.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn, clickClosing } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/parties_host.cgi`;
@@ -50,9 +50,7 @@ await withBrowser(async (context) => {
   popup = await pick('wEnt=1&ent_search=Brien');
   names = await popup.locator('td.name a.Subtil').allTextContents();
   check(names.join('|') === "O'Brien <b>x</b>", `the search's result at once (${names.join('|')})`);
-  let closed = popup.waitForEvent('close');
-  await popup.locator('td.name a.Subtil').first().click({ noWaitAfter: true });
-  await closed;
+  await clickClosing(popup, popup.locator('td.name a.Subtil').first());
   check(await page.locator('#ent_id').inputValue() === '2', `the record number arrives (${await page.locator('#ent_id').inputValue()})`);
   check(await page.locator('b').filter({ hasText: 'x' }).count() === 0, 'the markup ran nowhere');
 
@@ -63,9 +61,7 @@ await withBrowser(async (context) => {
   check(address.trim() === '', `short data leave the address empty (${JSON.stringify(address)})`);
   const second = await popup.locator('td.addr').nth(1).textContent();
   check(second.trim() === 'Line one Line two', `the address lines of full data (${JSON.stringify(second)})`);
-  closed = popup.waitForEvent('close');
-  await popup.locator('td.name a.Subtil', { hasText: 'Walk In' }).click({ noWaitAfter: true });
-  await closed;
+  await clickClosing(popup, popup.locator('td.name a.Subtil', { hasText: 'Walk In' }));
   check(await page.locator('#ent_id').inputValue() === '-9', `the later head's negated number (${await page.locator('#ent_id').inputValue()})`);
   noProblemsButMissingIcons(page, 'the opener');
 });

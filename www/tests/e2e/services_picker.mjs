@@ -3,7 +3,7 @@
 // to the opener's line fields exactly as stored; the export buttons of the page and of the import
 // page download "service-export.csv" with scripts that parse.
 // usage: node services_picker.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons as screenProblems, finish, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons as screenProblems, finish, signIn, clickClosing } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/service_screens.cgi`;
@@ -37,7 +37,7 @@ await withBrowser(async (context) => {
   picker.problems = [];
   picker.on('pageerror', (e) => picker.problems.push(`script error: ${e.message}`));
   await picker.waitForLoadState();
-  await Promise.all([picker.waitForEvent('close'), picker.locator('a.Subtil[onclick*="sel_itm"]').first().click()]);
+  await clickClosing(picker, picker.locator('a.Subtil[onclick*="sel_itm"]').first());
   check(picker.problems.length === 0, `the picker's link runs (${picker.problems.join('; ')})`);
   check(await page.inputValue('#dit_descr') === description, `the opener gets the description intact (${await page.inputValue('#dit_descr')})`);
   check(await page.inputValue('#dit_type') === 'S', 'as a service line');

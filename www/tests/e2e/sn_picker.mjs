@@ -3,7 +3,7 @@
 // article link of its heading hands back the article, whose code holds both kinds of quote. And the
 // print of a saved sale, which the client function DocPrint opens in a window of its own.
 // usage: node sn_picker.mjs BASEURL
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons as pageProblems, finish } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons as pageProblems, finish, clickClosing } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/sn_screens.cgi`;
@@ -28,9 +28,7 @@ await withBrowser(async (context) => {
   };
   // The picker closes itself inside the click, which may then report its page gone.
   const press = async (popup, selector, what) => {
-    const closed = popup.waitForEvent('close');
-    await popup.click(selector, { noWaitAfter: true }).catch((e) => { if (!popup.isClosed()) throw e; });
-    await closed;
+    await clickClosing(popup, selector);
     check(popup.problems.length === 0, `${what}: no script errors in the picker (${popup.problems.join('; ')})`);
   };
 

@@ -83,3 +83,12 @@ export async function answerDialog(page, act, accept) {
   else await act();
   return text;
 }
+
+// Clicks something in a pop-up that closes itself from the click's own handler and waits until
+// it is gone. The click may then report its page closed mid-action, which is the expected end.
+export async function clickClosing(popup, target) {
+  const closed = popup.waitForEvent('close');
+  const locator = typeof target === 'string' ? popup.locator(target) : target;
+  await locator.click({ noWaitAfter: true }).catch((e) => { if (!popup.isClosed()) throw e; });
+  await closed;
+}
