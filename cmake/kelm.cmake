@@ -24,14 +24,18 @@ function(kelm_library name)
     INSTALL_RPATH "$ORIGIN")
 endfunction()
 
-# kelm_program(NAME LINKS <targets...>)
-# A CGI program built from <folder>/src/*.cpp, written as <name>.cgi into the build's www/cgi-bin
-# folder, two levels below the libraries as in an installation.
+# kelm_program(NAME [SRC folder] LINKS <targets...>)
+# A CGI program built from <folder>/src/*.cpp (or the SRC folder's, when the folder's src holds a
+# library of its own), written as <name>.cgi into the build's www/cgi-bin folder, two levels below
+# the libraries as in an installation.
 function(kelm_program name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  cmake_parse_arguments(ARG "" "SRC" "LINKS" ${ARGN})
+  if(NOT ARG_SRC)
+    set(ARG_SRC src)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SRC}/*.cpp)
   add_executable(${name} ${sources})
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SRC})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
   set_target_properties(${name} PROPERTIES
     OUTPUT_NAME ${name}.cgi
