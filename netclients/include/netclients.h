@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdio>
 
-inline constexpr unsigned kNetClientsAbi = 2;
+inline constexpr unsigned kNetClientsAbi = 3;
 inline constexpr const char* kNetClientsLibrary = "libnetclients.so";
 inline constexpr const char* kNetClientsEntry = "kelm_netclients";
 
@@ -116,10 +116,47 @@ struct KelmTransportEntryPoints {
                  KelmTransportAnswer* answer);
 };
 
+// One e-mail message over SMTP per call. The caller composes the message (header lines, text,
+// attachment) and checks every text it holds; this side only carries it, over TLS that verifies the
+// server's certificate and host name, after authenticating whenever the server offers it.
+struct KelmMailMessage {
+    const char* url;                     // "smtp://host:port" (STARTTLS required) or "smtps://host:port"
+    const char* caFile;                  // the authorities the server must come from; null or "": the system's
+    const char* user;                    // sent to a server that offers AUTH, even when empty
+    const char* password;
+    const char* mailFrom;                // the envelope sender, a bare address
+    const char* const* recipients;       // the envelope recipients, bare addresses
+    std::size_t recipientCount;
+    const char* const* headers;          // whole header lines without line ends (folded lines allowed)
+    std::size_t headerCount;
+    const char* text;                    // the text part, lines ending in CR LF
+    const char* textType;                // its content type, charset included
+    const char* attachmentPath;          // null or "": no attachment
+    const char* attachmentName;          // the file name the attachment carries
+};
+
+enum KelmMailOutcome {
+    kelmMailSent = 0,
+    kelmMailLoginDenied = 1,       // the server refused the user name or password
+    kelmMailNoStartTls = 2,        // a plain connection whose server does not offer STARTTLS
+    kelmMailFailed = 3,            // anything else: failure holds the reason
+};
+
+struct KelmMailAnswer {
+    int outcome;                   // KelmMailOutcome
+    char failure[1024];            // libcurl's reason; never the password
+};
+
+struct KelmMailEntryPoints {
+    // Every resource of the call is released before it returns, whatever happened.
+    void (*send)(const KelmMailMessage* message, KelmMailAnswer* answer);
+};
+
 struct KelmNetClients {
     unsigned abi;                                  // kNetClientsAbi of the library's build
     KelmHttpEntryPoints http;
     KelmTransportEntryPoints transport;
+    KelmMailEntryPoints mail;
 };
 
 // The table, or null when `abi` is not the library's own version.

@@ -3,6 +3,6 @@
 
 extern "C" __attribute__((visibility("default"))) const KelmNetClients* kelm_netclients(unsigned abi)
 {
-    static const KelmNetClients clients = {kNetClientsAbi, kHttpEntryPoints, kTransportEntryPoints};
+    static const KelmNetClients clients = {kNetClientsAbi, kHttpEntryPoints, kTransportEntryPoints, kMailEntryPoints};
     return abi == kNetClientsAbi ? &clients : nullptr;
 }

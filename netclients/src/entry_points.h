@@ -5,3 +5,4 @@
 
 extern const KelmHttpEntryPoints kHttpEntryPoints;        // http_transfer.cpp
 extern const KelmTransportEntryPoints kTransportEntryPoints;   // transport_client.cpp
+extern const KelmMailEntryPoints kMailEntryPoints;        // mail_transfer.cpp
