@@ -134,10 +134,19 @@ bool CSendMail::sendMail(const char* host, unsigned int port, bool implicitTls, 
         return false;
     }
     const std::string login = Text(user), secret = Text(password);
-    KelmMailMessage message{url.c_str(),         caFile,          login.c_str(),      secret.c_str(),
-                            from.c_str(),        recipients.data(), recipients.size(), headerLines.data(),
-                            headerLines.size(),  text.c_str(),    textType.c_str(),   attachment.c_str(),
-                            attachmentName.c_str()};
+    KelmMailMessage message{.url = url.c_str(),
+                            .caFile = caFile,
+                            .user = login.c_str(),
+                            .password = secret.c_str(),
+                            .mailFrom = from.c_str(),
+                            .recipients = recipients.data(),
+                            .recipientCount = recipients.size(),
+                            .headers = headerLines.data(),
+                            .headerCount = headerLines.size(),
+                            .text = text.c_str(),
+                            .textType = textType.c_str(),
+                            .attachmentPath = attachment.c_str(),
+                            .attachmentName = attachmentName.c_str()};
     KelmMailAnswer answer{};
     clients->mail.send(&message, &answer);
     switch (answer.outcome) {
