@@ -48,26 +48,76 @@ std::string FileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Why the message cannot go as given; "" when it can.
-std::string Refusal(const std::string& host, unsigned int port, const std::string& senderAddress,
-                    const std::string& recipientAddress, const std::vector<std::string>& headerTexts,
-                    const std::vector<std::string>& addresses, const std::string& attachmentPath)
+// The texts of one message that go into its envelope and header lines.
+struct Parties {
+    std::string senderName, sender, recipientName, recipient, copyName, copy, blindCopy, subject;
+
+    // Sender first, then every recipient of the envelope.
+    std::vector<std::string> Addresses() const
+    {
+        std::vector<std::string> addresses = {sender, recipient};
+        for (const std::string* other : {&copy, &blindCopy})
+            if (!other->empty())
+                addresses.push_back(*other);
+        return addresses;
+    }
+    std::vector<std::string> HeaderTexts() const
+    {
+        std::vector<std::string> texts = Addresses();
+        texts.insert(texts.end(), {senderName, recipientName, copyName, subject});
+        return texts;
+    }
+    // The blind copy is an envelope recipient only.
+    std::vector<std::string> HeaderLines() const
+    {
+        std::vector<std::string> lines = {"From: " + Mailbox(senderName, sender), "Reply-To: " + sender,
+                                          "To: " + Mailbox(recipientName, recipient)};
+        if (!copy.empty())
+            lines.push_back("Cc: " + Mailbox(copyName, copy));
+        lines.push_back("Subject: " + HeaderText(subject));
+        lines.push_back("Date: " + MailDate(std::time(nullptr)));
+        lines.push_back(std::string("X-Mailer: ") + kMailer);
+        lines.push_back(std::string("X-Priority: ") + kPriority);
+        return lines;
+    }
+};
+
+// Why the message cannot go as given; "" when it can (the server's URL then in `url`).
+std::string Refusal(const std::string& host, unsigned int port, bool implicitTls, const Parties& parties,
+                    const std::string& attachmentPath, std::string& url)
 {
     if (host.empty())
         return "Undefined mail server";
     if (port == 0 || port > 65535)
         return "Invalid mail server port";
-    if (senderAddress.empty())
+    if (parties.sender.empty())
         return "Undefined mail sender";
-    if (recipientAddress.empty())
+    if (parties.recipient.empty())
         return "Undefined mail recipient";
-    if (!std::all_of(headerTexts.begin(), headerTexts.end(), IsOneLine))
+    const std::vector<std::string> texts = parties.HeaderTexts(), addresses = parties.Addresses();
+    if (!std::all_of(texts.begin(), texts.end(), IsOneLine))
         return "Invalid header value";
     if (!std::all_of(addresses.begin(), addresses.end(), IsBareAddress))
         return "Invalid mail address";
     if (!attachmentPath.empty() && !RegularFile(attachmentPath))
         return "Attachment file does not exist";
+    if (!ServerUrl(host, port, implicitTls, url))
+        return "Invalid mail server";
     return "";
+}
+
+std::string Status(const KelmMailAnswer& answer)
+{
+    switch (answer.outcome) {
+    case kelmMailSent:
+        return "OK";
+    case kelmMailLoginDenied:
+        return "Invalid user login or password";
+    case kelmMailNoStartTls:
+        return "The STARTTLS command is not supported by the server";
+    default:
+        return *answer.failure ? answer.failure : "The message could not be sent";
+    }
 }
 
 }  // namespace
@@ -86,59 +136,35 @@ bool CSendMail::sendMail(const char* host, unsigned int port, bool implicitTls, 
                          const char* bccAddress, const char* subject, const char* body,
                          const char* attachmentPath)
 {
-    const std::string server = Text(host), from = Text(senderAddress), to = Text(recipientAddress),
-                      cc = Text(ccAddress), bcc = Text(bccAddress), attachment = Text(attachmentPath);
-    const std::string fromName = Text(senderName), toName = Text(recipientName), copyName = Text(ccName),
-                      title = Text(subject);
-    std::vector<std::string> addresses = {from, to};
-    if (!cc.empty())
-        addresses.push_back(cc);
-    if (!bcc.empty())
-        addresses.push_back(bcc);
-    std::vector<std::string> headerTexts = addresses;
-    headerTexts.insert(headerTexts.end(), {fromName, toName, copyName, title});
-
-    m_sStatus = Refusal(server, port, from, to, headerTexts, addresses, attachment);
+    const Parties parties{Text(senderName), Text(senderAddress), Text(recipientName), Text(recipientAddress),
+                          Text(ccName),     Text(ccAddress),     Text(bccAddress),    Text(subject)};
+    const std::string attachment = Text(attachmentPath);
     std::string url;
-    if (m_sStatus.empty() && !ServerUrl(server, port, implicitTls, url))
-        m_sStatus = "Invalid mail server";
+    m_sStatus = Refusal(Text(host), port, implicitTls, parties, attachment, url);
     if (!m_sStatus.empty())
         return false;
 
-    std::vector<std::string> headers = {
-        "From: " + Mailbox(fromName, from),
-        "Reply-To: " + from,
-        "To: " + Mailbox(toName, to),
-    };
-    if (!cc.empty())
-        headers.push_back("Cc: " + Mailbox(copyName, cc));
-    headers.push_back("Subject: " + HeaderText(title));
-    headers.push_back("Date: " + MailDate(std::time(nullptr)));
-    headers.push_back(std::string("X-Mailer: ") + kMailer);
-    headers.push_back(std::string("X-Priority: ") + kPriority);
-
-    const std::string text = MessageText(BodyLines(Text(body)));
-    const std::string textType = std::string("text/plain; charset=") + TextCharset(text);
-    const std::string attachmentName = FileName(attachment);
-    const char* caFile = GetSysConfig("KELM_SMTP_CA_FILE");
-
+    const std::vector<std::string> addresses = parties.Addresses(), headers = parties.HeaderLines();
     std::vector<const char*> recipients, headerLines;
     for (std::size_t i = 1; i < addresses.size(); ++i)
         recipients.push_back(addresses[i].c_str());
     for (const std::string& line : headers)
         headerLines.push_back(line.c_str());
+    const std::string text = MessageText(BodyLines(Text(body)));
+    const std::string textType = std::string("text/plain; charset=") + TextCharset(text);
+    const std::string attachmentName = FileName(attachment);
+    const std::string login = Text(user), secret = Text(password);
 
     const KelmNetClients* clients = NetClients();
     if (!clients) {
         m_sStatus = NetClientsMissingReason();
         return false;
     }
-    const std::string login = Text(user), secret = Text(password);
     KelmMailMessage message{.url = url.c_str(),
-                            .caFile = caFile,
+                            .caFile = GetSysConfig("KELM_SMTP_CA_FILE"),
                             .user = login.c_str(),
                             .password = secret.c_str(),
-                            .mailFrom = from.c_str(),
+                            .mailFrom = parties.sender.c_str(),
                             .recipients = recipients.data(),
                             .recipientCount = recipients.size(),
                             .headers = headerLines.data(),
@@ -149,18 +175,6 @@ bool CSendMail::sendMail(const char* host, unsigned int port, bool implicitTls, 
                             .attachmentName = attachmentName.c_str()};
     KelmMailAnswer answer{};
     clients->mail.send(&message, &answer);
-    switch (answer.outcome) {
-    case kelmMailSent:
-        m_sStatus = "OK";
-        return true;
-    case kelmMailLoginDenied:
-        m_sStatus = "Invalid user login or password";
-        return false;
-    case kelmMailNoStartTls:
-        m_sStatus = "The STARTTLS command is not supported by the server";
-        return false;
-    default:
-        m_sStatus = answer.failure;
-        return false;
-    }
+    m_sStatus = Status(answer);
+    return answer.outcome == kelmMailSent;
 }

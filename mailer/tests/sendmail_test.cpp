@@ -178,6 +178,7 @@ TEST_F(SendMailTest, BodyLinesCharsetsAndEncodedTextsArriveAsWritten)
         ReceivedMail got = Server().Last();
         EXPECT_EQ(c.text, got.body);
         EXPECT_EQ(c.charset, got.envelope["charset"]);
+        EXPECT_TRUE(got.HasHeader("Subject"));
         const bool latin1 = c.charset == "iso-8859-1";
         EXPECT_EQ(latin1 ? "Conceição" : c.subject, got.Header("Subject"));
         EXPECT_EQ(latin1 ? "José" : c.senderName, got.Header("From-name"));
