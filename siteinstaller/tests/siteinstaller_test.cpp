@@ -7,6 +7,7 @@
 #include "test_process.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -51,30 +52,42 @@ public:
 
     unsigned short Port() const { return m_port; }
 
-    // Starts the server with that main configuration (after a Stop, again on the same socket).
+    // Starts the server with that main configuration (after a Stop, again on the same socket). It
+    // runs until Stop, or until this test process ends: a shell waits on the end of its input.
     bool Start(std::string configuration)
     {
-        // The server takes a passed socket only when LISTEN_PID names it: the shell's own
+        // lighttpd takes a passed socket only when LISTEN_PID names it: the inner shell's own
         // number, which exec hands on to lighttpd.
-        std::string script = "LISTEN_PID=$$ LISTEN_FDS=1 exec /usr/sbin/lighttpd -D -f \"$1\"";
+        std::string script = "sh -c 'LISTEN_PID=$$ LISTEN_FDS=1 exec /usr/sbin/lighttpd -D -f \"$1\"' sh \"$1\" & "
+                             "read -r line; kill $!; wait $!";
         std::string shell = "/bin/sh", option = "-c", name = "sh";
         char* argv[] = {shell.data(), option.data(), script.data(), name.data(), configuration.data(), nullptr};
         char path[] = "PATH=/usr/bin:/bin";
         char* envp[] = {path, nullptr};
+        int input[2];
+        if (pipe2(input, O_CLOEXEC) != 0)
+            return false;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
         posix_spawn_file_actions_adddup2(&actions, m_listener, 3);
         bool started = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv, envp) == 0;
         posix_spawn_file_actions_destroy(&actions);
-        if (!started)
+        close(input[0]);
+        m_input = input[1];
+        if (!started) {
             m_pid = 0;
+            Stop();
+        }
         return started;
     }
     void Stop()
     {
+        if (m_input >= 0)
+            close(m_input);
+        m_input = -1;
         if (m_pid == 0)
             return;
-        kill(m_pid, SIGTERM);
         while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         m_pid = 0;
@@ -82,6 +95,7 @@ public:
 
 private:
     int m_listener = -1;
+    int m_input = -1;   // the shell's standard input
     unsigned short m_port = 0;
     pid_t m_pid = 0;
 };
