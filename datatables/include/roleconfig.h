@@ -54,9 +54,13 @@ public:
 
     // The record number of the row shown on the page (0 none).
     unsigned long ShownRow();
-    // Makes sure a row is loaded for the page to show: the one loaded already, else the row shown
-    // before, else the signed-in user's role's row (created when missing); it becomes the row shown.
+    // Makes sure the page shows the row shown before: the row loaded already when it is that one
+    // (or nothing was shown yet), else the row shown before, else the signed-in user's role's row
+    // (created when missing); the row loaded becomes the row shown.
     bool LoadShownConfig();
+    // The signed-in user's role's row open for editing, or a new row when it cannot be had; nothing
+    // when a row is loaded or being edited already. What a page reading the preferences needs.
+    void OpenOwnRow();
 
 protected:
     // What the derived table's hooks share: a new row's keys (this page, user 0 in `userColumn`,

@@ -123,14 +123,24 @@ bool CRoleConfigTable::RoleExists(long role)
 
 bool CRoleConfigTable::LoadShownConfig()
 {
-    if (IsRowLoaded())
-        return true;
-    if (LoadRow(ShownRow()))
-        return true;
-    if (!RestoreConfig(0))
+    const unsigned long shown = ShownRow();
+    if (!(IsRowLoaded() && (shown == 0 || GetCurrentRFI() == shown)) && !LoadRow(shown) && !RestoreConfig(0))
         return false;
     Session.SetN(m_sShownRowKey.c_str(), static_cast<long>(GetCurrentRFI()));
     return true;
+}
+
+void CRoleConfigTable::OpenOwnRow()
+{
+    if (IsRowLoaded() || RowAdding() || RowModifying())
+        return;
+    if (RestoreConfig(0)) {
+        RowModifyLoaded();
+        SetMode(modeModify);
+    } else {
+        RowAdd();
+        SetMode(modeAdd);
+    }
 }
 
 bool CRoleConfigTable::HandleControls()

@@ -1,5 +1,6 @@
 // CHtml: tables with alternating row colours, cell numbering and row spans.
 #include "htmltable.h"
+#include "framedcell.h"
 
 #include "cgi_output.h"
 #include "sysconfig.h"
@@ -80,6 +81,18 @@ void CHtml::TableEnd()
     RowEnd();
     cgiouts("</table>\n");
     m_bTableOpen = false;
+}
+
+void FramedCell(const char* tableClass, int widthPercent, const char* cellClass, const std::function<void()>& body)
+{
+    CHtml html;
+    html.TableBegin(tableClass, widthPercent);
+    html.RowBegin();
+    html.CellBeginL(1, cellClass);
+    body();
+    html.CellEnd();
+    html.RowEnd();
+    html.TableEnd();
 }
 
 void CHtml::SetAlternatingRowColor(int mode)

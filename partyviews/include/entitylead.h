@@ -25,11 +25,12 @@
 //
 // User-profile value "lea_origin" (section chosen by the caller): the source of the user's last
 // new lead, proposed on the next one. Session values "call_cfg" and "cfg_lea_rfi": the state of
-// the preferences page (HandleControls).
+// the preferences page (CRoleConfigTable::HandleControls).
 //
 // Failures travel as return values and entries of the error list; nothing throws.
 
 #include "kelmform.h"
+#include "roleconfig.h"
 #include "mydb.h"
 #include "options.h"
 
@@ -42,12 +43,10 @@ class CKelmModule;
 constexpr unsigned kLeadFormNumber = 37;
 
 // ---- ent_leadscfg ---------------------------------------------------------------------------------------
-class CEntityLeadConfig : public CKelmForm {
+class CEntityLeadConfig : public CRoleConfigTable {
 public:
-    // Reads "usr_leadpriv" once.
+    // Reads "usr_leadpriv" once. The page's state: "call_cfg" and the row shown, "cfg_lea_rfi".
     CEntityLeadConfig(unsigned formNumber, CKelmModule* module);
-    CEntityLeadConfig(const CEntityLeadConfig& other);
-    CEntityLeadConfig& operator=(const CEntityLeadConfig& other);
 
     const char* ID() override { return "cfg_lea"; }
     const char* TableName() override { return "ent_leadscfg"; }
@@ -62,24 +61,10 @@ public:
     bool OnRowSave() override;
     // cfg_lea_priv: the privilege profiles; cfg_lea_acttype: the task types.
     bool OnAddOptions(const char* name, COptions& options) override;
-
-    // Loads the row of a role, creating it when missing; 0 means the user's own role (0 for all
-    // when not per role). True when a row is loaded (the table is then in no row operation).
-    bool RestoreConfig(unsigned long role);
-    // The posted form into the row of a role (its own role kept, whatever the form posted).
-    bool SaveConfig(unsigned long role);
-    // The controller of the preferences page: true when the user switched the role (the edits were
-    // saved into the row shown before, the new role's row is loaded) or pressed Back ("call_cfg"
-    // becomes 0). Only a request with a pending action number is processed.
-    bool HandleControls();
-
-    // The role a request for `role` works on: 0 when not per role, the user's own for 0.
-    unsigned long RoleFor(unsigned long role) const;
-    unsigned FormNumber() const { return m_nFormNumber; }
-    bool PerRole() const { return m_bPerRole; }
+    // One row per role only with "usr_leadpriv".
+    bool PerRole() override;
 
 private:
-    unsigned m_nFormNumber;
     bool m_bPerRole;
 };
 

@@ -211,15 +211,7 @@ CPromotionCampaignConfig* CPromotionCampaign::GetConfig()
         m_pOwnConfig->SetDatabase(m_db);
         m_pConfig = m_pOwnConfig.get();
     }
-    if (!m_pConfig->IsRowLoaded()) {
-        if (m_pConfig->RestoreConfig(0)) {
-            m_pConfig->RowModifyLoaded();
-            m_pConfig->SetMode(modeModify);
-        } else {
-            m_pConfig->RowAdd();
-            m_pConfig->SetMode(modeAdd);
-        }
-    }
+    m_pConfig->OpenOwnRow();
     return m_pConfig;
 }
 

@@ -22,6 +22,7 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "errors.h"
+#include "framedcell.h"
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
@@ -166,15 +167,7 @@ bool CEntBrowser::Manager()
         m_State.Reset();
 
     if (app && app->IsPopup()) {
-        CHtml html;
-        html.TableBegin("gen-table", 100);
-        html.RowBegin();
-        html.CellBeginL(1, "BrwHmL");
-        CCustControl home;
-        home.DoSearchForm(true);
-        html.CellEnd();
-        html.RowEnd();
-        html.TableEnd();
+        FramedCell("gen-table", 100, "BrwHmL", [] { CCustControl().DoSearchForm(true); });
         if (!Run())
             DrawCommands(m_State.GetState());
         return true;
@@ -208,14 +201,7 @@ bool CEntBrowser::Manager()
         home.Run();
         return true;
     }
-    CHtml html;
-    html.TableBegin("mod-menu");
-    html.RowBegin();
-    html.CellBeginL(1, "BrwHmL");
-    home.Run();
-    html.CellEnd();
-    html.RowEnd();
-    html.TableEnd();
+    FramedCell("mod-menu", -1, "BrwHmL", [&home] { home.Run(); });
     return true;
 }
 

@@ -42,7 +42,8 @@ bool ParameterSet(const char* name)
 // ---- ent_leadscfg ---------------------------------------------------------------------------------------
 
 CEntityLeadConfig::CEntityLeadConfig(unsigned formNumber, CKelmModule* module)
-    : CKelmForm(module), m_nFormNumber(formNumber), m_bPerRole(ParameterSet("usr_leadpriv"))
+    : CRoleConfigTable(module, formNumber, "cfg_lea_fid", "cfg_lea_priv", "cfg_lea_rfi"),
+      m_bPerRole(ParameterSet("usr_leadpriv"))
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
     AddCol(0, 0, "cfg_lea_fid", ftInteger, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
@@ -62,15 +63,7 @@ CEntityLeadConfig::CEntityLeadConfig(unsigned formNumber, CKelmModule* module)
     SetCheckWhere(true);
 }
 
-CEntityLeadConfig::CEntityLeadConfig(const CEntityLeadConfig& other) = default;
-CEntityLeadConfig& CEntityLeadConfig::operator=(const CEntityLeadConfig& other) = default;
-
-unsigned long CEntityLeadConfig::RoleFor(unsigned long role) const
-{
-    if (!m_bPerRole)
-        return 0;
-    return role != 0 ? role : CQuorinUser::m_nUserPriv;
-}
+bool CEntityLeadConfig::PerRole() { return m_bPerRole; }
 
 bool CEntityLeadConfig::OnCreateTable()
 {
@@ -84,111 +77,28 @@ bool CEntityLeadConfig::OnCreateTable()
 
 bool CEntityLeadConfig::OnRowAdd()
 {
-    Set("cfg_lea_fid", static_cast<unsigned long>(m_nFormNumber));
-    Set("cfg_lea_user", 0UL);
-    Set("cfg_lea_priv", RoleFor(0));
+    StampNewRow("cfg_lea_user");
     return true;
 }
 
 bool CEntityLeadConfig::OnRowSave()
 {
     CTextLines sources(GetStr("cfg_lea_origin"));
-    if (GetInt("cfg_lea_fid") == 0 || !sources.CheckLineLength(kSourceWidth, true)) {
+    if (!HasFormID("CEntityLeadConfig::OnRowSave()"))
+        return false;
+    if (!sources.CheckLineLength(kSourceWidth, true)) {
         TrackError(errProgram, "CEntityLeadConfig::OnRowSave()");
         return false;
     }
-    return CKelmForm::OnRowSave();
+    return CRoleConfigTable::OnRowSave();
 }
 
 bool CEntityLeadConfig::OnAddOptions(const char* name, COptions& options)
 {
-    if (Is(name, "cfg_lea_priv")) {
-        FillOptions(options, "SELECT rfi, pri_priv FROM sys_priv ORDER BY p_admin DESC, pri_priv");
-        return true;
-    }
+    if (Is(name, "cfg_lea_priv"))
+        return AddRoleOptions(options);
     if (Is(name, "cfg_lea_acttype")) {
         CActionTypeHelper types(options, IsEditable(), GetStr("cfg_lea_acttype"), "aty_id");
-        return true;
-    }
-    return false;
-}
-
-bool CEntityLeadConfig::RestoreConfig(unsigned long role)
-{
-    role = RoleFor(role);
-    char where[96];
-    std::snprintf(where, sizeof where, "cfg_lea_fid=%u AND cfg_lea_priv=%lu", m_nFormNumber, role);
-    if (RowLoad(where))
-        return true;
-    if (!RowAdd())
-        return false;
-    Set("cfg_lea_priv", role);
-    if (!RowSave())
-        return false;
-    return RowLoad(where);
-}
-
-bool CEntityLeadConfig::SaveConfig(unsigned long role)
-{
-    if (!m_bPerRole)
-        role = 0;
-    if (RestoreConfig(role)) {
-        RowModifyLoaded();
-        SetMode(modeModify);
-    } else {
-        RowAdd();
-        SetMode(modeAdd);
-    }
-    if (m_bPerRole)
-        role = static_cast<unsigned long>(GetInt("cfg_lea_priv"));
-    GetFormData();
-    // The form cannot move a row to another role.
-    Set("cfg_lea_priv", role);
-    return RowSave();
-}
-
-bool CEntityLeadConfig::HandleControls()
-{
-    if (!Session.IsActionPending())
-        return false;
-    const unsigned long shown = Session.GetN("cfg_lea_rfi");
-    const bool formPost = std::strcmp(GetCGIValue("call_cfg"), "1") != 0;
-    // The role whose row the posted form was drawn for: the row shown last, when per role.
-    unsigned long postedRole = 0;
-    if (formPost && m_bPerRole && shown != 0 && *GetCGIValue("cfg_lea_priv")) {
-        const unsigned long chosen = RoleFor(static_cast<unsigned long>(GetCGILong("cfg_lea_priv")));
-        if (RestoreConfig(chosen) && static_cast<unsigned long>(GetInt("rfi")) != shown) {
-            // Another role was chosen: the edits belong to the row shown before.
-            if (RowLoad(shown)) {
-                RowModifyLoaded();
-                const unsigned long ownRole = static_cast<unsigned long>(GetInt("cfg_lea_priv"));
-                GetFormData();
-                Set("cfg_lea_priv", ownRole);
-                RowSave();
-            }
-            if (RestoreConfig(chosen)) {
-                RowModifyLoaded();
-                SetMode(modeModify);
-                Session.SetN("cfg_lea_rfi", GetInt("rfi"));
-            }
-            Session.SetActionDone();
-            return true;
-        }
-        postedRole = chosen;
-    }
-    Session.SetActionDone();
-    // The row shown is the one saved: a role's row opened by switching keeps its edits, instead of
-    // them landing in the row of the user's own role.
-    if (RestoreConfig(postedRole)) {
-        Session.SetN("cfg_lea_rfi", GetInt("rfi"));
-        SaveConfig(postedRole);
-        if (RestoreConfig(postedRole)) {
-            RowModifyLoaded();
-            SetMode(modeModify);
-        }
-    }
-    if (ButtonClicked("_aBack")) {
-        Session.SetN("call_cfg", 0);
         return true;
     }
     return false;
@@ -368,14 +278,6 @@ CEntityLeadConfig* CEntityLead::GetConfig()
         m_pOwnedConfig->SetDatabase(m_DB);
         m_pConfig = m_pOwnedConfig.get();
     }
-    if (!m_pConfig->IsRowLoaded() && !m_pConfig->RowAdding() && !m_pConfig->RowModifying()) {
-        if (m_pConfig->RestoreConfig(0)) {
-            m_pConfig->RowModifyLoaded();
-            m_pConfig->SetMode(modeModify);
-        } else {
-            m_pConfig->RowAdd();
-            m_pConfig->SetMode(modeAdd);
-        }
-    }
+    m_pConfig->OpenOwnRow();
     return m_pConfig;
 }

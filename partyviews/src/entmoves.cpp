@@ -6,6 +6,7 @@
 #include "params.h"
 
 #include "cgi_output.h"
+#include "htmltable.h"
 #include "dbcolumns.h"
 #include "kstring.h"
 #include "resources.h"
@@ -115,6 +116,22 @@ std::string Translated(const char* key) { return HtmlEscaped(qvString2(nullptr, 
 long ChosenSalesRep(bool ownCustomersOnly, long ownRep)
 {
     return ownCustomersOnly ? ownRep : std::atol(GetProfileDft("srep_sel"));
+}
+
+void ExportMoveTitles(CStockMove& moves, bool margin, bool last)
+{
+    constexpr char kSeparator = ';';
+    moves.ExportTitle("kmv_ser", false);
+    ExportString("_sSeq_Number", false, kSeparator);
+    for (const char* column : {"kmv_dt_inv", "kmv_kit_id", "kmv_kit_descr", "kmv_qty", "kmv_up"})
+        moves.ExportTitle(column, false);
+    if (margin) {
+        moves.ExportTitle("kmv_uc", false);
+        ExportString("_sMargin", false, kSeparator);
+    } else {
+        ExportString("_sDisc.", false, kSeparator);
+    }
+    ExportString("_sAmount", last, kSeparator);
 }
 
 }  // namespace entmoves

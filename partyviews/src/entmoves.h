@@ -64,4 +64,8 @@ std::string Translated(const char* key);
 // customers, else the criterion "srep_sel" (0 for none).
 long ChosenSalesRep(bool ownCustomersOnly, long ownRep);
 
+// The movement columns of a sales listing's download head, from the series to the amount (the
+// unit cost and margin in place of the discount with `margin`); `last` ends the line after them.
+void ExportMoveTitles(CStockMove& moves, bool margin, bool last);
+
 }  // namespace entmoves

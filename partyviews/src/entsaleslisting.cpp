@@ -209,17 +209,7 @@ void CEntSalesListingExport::HeadLine()
     if (m_bSummary) {
         ExportString("_aAmount", false, kSeparator);
     } else {
-        m_Moves.ExportTitle("kmv_ser", false);
-        ExportString("_sSeq_Number", false, kSeparator);
-        for (const char* column : {"kmv_dt_inv", "kmv_kit_id", "kmv_kit_descr", "kmv_qty", "kmv_up"})
-            m_Moves.ExportTitle(column, false);
-        if (m_bMargin) {
-            m_Moves.ExportTitle("kmv_uc", false);
-            ExportString("_sMargin", false, kSeparator);
-        } else {
-            ExportString("_sDisc.", false, kSeparator);
-        }
-        ExportString("_sAmount", false, kSeparator);
+        entmoves::ExportMoveTitles(m_Moves, m_bMargin != 0, false);
     }
     m_EntFile.ExportTitle("ent_email", false);
     m_Contact.ExportTitle("cnt_name", false);

@@ -511,6 +511,7 @@ bool CLeadManagerRender::ConfigPage()
     config->HandleControls();
     if (Session.GetN("call_cfg") != 1)
         return false;
+    config->LoadShownConfig();
     config->LoadFieldOptions();
     CGenericForm form(this, config, "crm_leadscfg.html", false);
     form.DoForm();

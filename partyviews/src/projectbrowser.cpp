@@ -25,6 +25,7 @@
 #include "cgi_output.h"
 #include "dbcolumns.h"
 #include "errors.h"
+#include "framedcell.h"
 #include "kstring.h"
 #include "resources.h"
 #include "session.h"
@@ -166,15 +167,7 @@ bool CProjectBrowser::Manager()
     }
 
     if (app && app->IsPopup()) {
-        CHtml html;
-        html.TableBegin("gen-table", 100);
-        html.RowBegin();
-        html.CellBeginL(1, "BrwHmL");
-        CProjectControl home;
-        home.DoSearchForm(false);
-        html.CellEnd();
-        html.RowEnd();
-        html.TableEnd();
+        FramedCell("gen-table", 100, "BrwHmL", [] { CProjectControl().DoSearchForm(false); });
         if (!Run())
             DrawCommands(m_State.GetState());
         return true;
@@ -289,14 +282,7 @@ void CProjectBrowser::HomePage()
         home.Run();
         return;
     }
-    CHtml html;
-    html.TableBegin("gen-table");
-    html.RowBegin();
-    html.CellBeginL(1, "BrwHmL");
-    home.Run();
-    html.CellEnd();
-    html.RowEnd();
-    html.TableEnd();
+    FramedCell("gen-table", -1, "BrwHmL", [&home] { home.Run(); });
 }
 
 // ---- The list ---------------------------------------------------------------------------------------------------

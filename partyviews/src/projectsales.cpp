@@ -245,17 +245,7 @@ void CProjectSalesListingExport::Head()
         return;
     }
     m_ProjectFile.ExportTitle("prj_title", false);
-    m_Moves.ExportTitle("kmv_ser", false);
-    ExportString("_sSeq_Number", false, kSeparator);
-    for (const char* column : {"kmv_dt_inv", "kmv_kit_id", "kmv_kit_descr", "kmv_qty", "kmv_up"})
-        m_Moves.ExportTitle(column, false);
-    if (m_bMargin) {
-        m_Moves.ExportTitle("kmv_uc", false);
-        ExportString("_sMargin", false, kSeparator);
-    } else {
-        ExportString("_sDisc.", false, kSeparator);
-    }
-    ExportString("_sAmount", true, kSeparator);
+    entmoves::ExportMoveTitles(m_Moves, m_bMargin, true);
 }
 
 void CProjectSalesListingExport::ProjectRows()

@@ -1,7 +1,7 @@
 // The controller of the lead preferences through a host program behind the sign-in: one row for
 // everybody, or one per role where choosing another role saves the edits into the row shown before
-// and later edits go to the row shown; a refused source list keeps the row; a re-post changes nothing;
-// Back closes the page.
+// and later edits go to the row shown; a refused source list stores nothing and stays on the page with
+// what was typed; a re-post changes nothing; Back closes the page once its save succeeded.
 #include "host_program_fixture.h"
 
 #include "test_text.h"
@@ -28,9 +28,14 @@ TEST_F(LeadPreferences, EverybodyEditsTheOneRow)
 {
     EXPECT_EQ(Shown(m_user.Get("call_cfg=1")), "1|0|Email\nWebsite\nTel");
     EXPECT_EQ(Shown(m_user.Post({{"cfg_lea_origin", "Email\nFair"}})), "1|0|Email\nFair");
-    // A source longer than the column is refused and the row keeps its list.
-    const BrowserAnswer refused = m_user.Post({{"cfg_lea_origin", std::string(41, 'x')}});
-    EXPECT_EQ(Shown(refused), "1|0|Email\nFair") << refused.body;
+    // A source longer than the column is refused: the row keeps its list and the page what was typed,
+    // to be mended; Back with it does not close the page.
+    const std::string tooLong(41, 'x');
+    const BrowserAnswer refused = m_user.Post({{"cfg_lea_origin", tooLong}});
+    EXPECT_EQ(Shown(refused), "1|0|" + tooLong) << refused.body;
+    EXPECT_EQ(Stored(), "0|Email\nFair");
+    const BrowserAnswer back = m_user.Post({{"cfg_lea_origin", tooLong}, {"aBack", "Back"}});
+    EXPECT_EQ(Shown(back), "1|0|" + tooLong) << back.body;
     EXPECT_EQ(Stored(), "0|Email\nFair");
 }
 

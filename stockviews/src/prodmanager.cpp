@@ -19,12 +19,13 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "errors.h"
-#include "users.h"
-#include "pdfoutput.h"
+#include "framedcell.h"
 #include "params.h"
+#include "pdfoutput.h"
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
+#include "users.h"
 
 #include <cstdlib>
 #include <string>
@@ -165,16 +166,11 @@ bool CProdBrowser::Manager()
     // The home page.
     m_State.SetState(modeView);
     AppSubtitle("");
-    CHtml html;
-    html.TableBegin("mod-menu");
-    html.RowBegin();
-    html.CellBeginL(1, "BrwHmL");
-    CProdControl home;
-    home.SetKit(&m_item);
-    home.Run();
-    html.CellEnd();
-    html.RowEnd();
-    html.TableEnd();
+    FramedCell("mod-menu", -1, "BrwHmL", [this] {
+        CProdControl home;
+        home.SetKit(&m_item);
+        home.Run();
+    });
     return true;
 }
 

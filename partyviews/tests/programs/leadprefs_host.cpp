@@ -41,9 +41,7 @@ public:
             cgiouts("<p id=\"closed\">1</p>");
             return true;
         }
-        const unsigned long shown = Session.GetN("cfg_lea_rfi");
-        if (!config.IsRowLoaded() && !(shown != 0 && config.RowLoad(shown)) && config.RestoreConfig(0))
-            Session.SetN("cfg_lea_rfi", config.GetInt("rfi"));
+        config.LoadShownConfig();
         const std::string row = std::to_string(config.GetInt("rfi")) + "|" + std::to_string(config.GetInt("cfg_lea_priv")) +
                                   "|" + config.GetStr("cfg_lea_origin");
         cgiout("<p id=\"shown\">%s</p>", HtmlEscaped(row.c_str()).c_str());
