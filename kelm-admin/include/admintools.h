@@ -1,0 +1,12 @@
+#pragma once
+// The administration program kelm-admin.cgi, chief header: everything its library offers.
+//
+//   adminapp.h        AdminApp (the application object and its request handler), AdminMenuBlock
+//                     (the side menu), the checks of `caller` and `call`
+//   adminmodule.h     AdminModule (the table screens, the menu entries and the dispatch on "sapp"),
+//                     AdminCompanyTable
+//   privilegespage.h  PrivilegesPage, RunPrivilegesPage, RunPrivilegeProfiles
+
+#include "adminapp.h"
+#include "adminmodule.h"
+#include "privilegespage.h"

@@ -1,0 +1,4 @@
+// The page of the privilege profiles.
+#include "privilegespage.h"
+
+void RunPrivilegesPage() {}
