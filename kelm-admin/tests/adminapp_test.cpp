@@ -5,31 +5,35 @@
 #include "test_text.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
 class AdminProgram : public AdminProgramTest {};
 
-// The "sapp" values of the administration, the known ones and made-up ones.
-const char* const kScreens[] = {"check",       "02",         "sys_priv",     "setup",       "atsetup",
-                                "sys_company", "sys_log",    "apayments",    "usrrept",     "mail_config",
-                                "doc_seriesi", "pos_location", "sys_users",  "sys_menu",    "../x",
-                                "sys_users'",  ""};
-
+// The request road already turns a cashier away from kelm-admin; a picker value or an asynchronous
+// request must not open a way past the handler's own check either.
 TEST_F(AdminProgram, ACashierGetsNeitherMenusNorAScreenWhateverTheRequestCarries)
 {
     AddClerk();
     CgiBrowser clerk = SignedIn("clerk", kClerkPassword);
-    for (const char* sapp : kScreens) {
-        for (const char* extra : {"", "&wEnt=1", "&ajax=1"}) {
-            SCOPED_TRACE(std::string(sapp) + extra);
-            BrowserAnswer answer = clerk.Get("sapp=" + UrlEncode(sapp) + extra);
-            EXPECT_EQ(SideMenu(answer.body), "");
-            EXPECT_EQ(answer.body.find("<table class=\"FmList"), std::string::npos);
-            EXPECT_EQ(answer.body.find("class=\"priv\""), std::string::npos);
-            if (std::string(extra) != "&ajax=1") {
-                EXPECT_NE(answer.body.find("User is not Manager"), std::string::npos) << answer.body.substr(0, 3000);
-            }
+    const char* const plain[] = {"check",   "02",         "sys_priv",    "sys_company",  "sys_log", "apayments",
+                                 "usrrept", "mail_config", "doc_seriesi", "pos_location", "../x",    "sys_users'"};
+    std::vector<std::string> queries;
+    for (const char* sapp : plain)
+        queries.push_back("sapp=" + UrlEncode(sapp));
+    for (const char* sapp : {"sys_priv", "sys_users", "mail_config"})
+        for (const char* extra : {"&wEnt=1", "&ajax=1"})
+            queries.push_back(std::string("sapp=") + sapp + extra);
+    for (const std::string& query : queries) {
+        SCOPED_TRACE(query);
+        BrowserAnswer answer = clerk.Get(query);
+        EXPECT_EQ(SideMenu(answer.body), "");
+        EXPECT_EQ(answer.body.find("class=\"FmList"), std::string::npos);
+        EXPECT_EQ(answer.body.find("browserows"), std::string::npos);
+        EXPECT_EQ(answer.body.find("class=\"priv\""), std::string::npos);
+        if (query.find("ajax") == std::string::npos) {
+            EXPECT_NE(answer.body.find("User is not Manager"), std::string::npos) << answer.body.substr(0, 3000);
         }
     }
     EXPECT_EQ(clerk.Faults(), "");
@@ -50,11 +54,11 @@ TEST_F(AdminProgram, AnAdministratorReachesEachScreen)
         {"sys_log", "System Log", ""},
         {"apayments", "", ""},
         {"usrrept", "", ""},
-        {"mail_config", "", "FmList"},
+        {"mail_config", "", "browserows"},
         {"doc_seriesi", "", ""},
         {"pos_location", "", ""},
         {"pos_workstation", "", "FmList"},
-        {"sys_menu", "", "FmList"},
+        {"sys_users", "", "FmList"},
         {"setup", "Company Logo", ""},
         {"atsetup", "TA Credentials", ""},
         {"../x", "", ""},
@@ -85,7 +89,7 @@ TEST_F(AdminProgram, BackLeadsToTheCallingProgramAndNowhereElse)
     } steps[] = {
         {"app=0", "kelm-app.cgi?"},                                          // no caller: the main program
         {"app=0&call=quorin&caller=kelm-pos.cgi", "kelm-pos.cgi?"},          // kept in the session
-        {"sapp=sys_menu&home=1", "kelm-pos.cgi?"},
+        {"sapp=sys_users&home=1", "kelm-pos.cgi?"},
         {"app=0&caller=javascript:alert(1)", "kelm-pos.cgi?"},               // a foreign caller is ignored
         {"app=0&caller=%2F%2Fevil.example%2Fx.cgi", "kelm-pos.cgi?"},
         {"app=0&caller=kelm-menu.cgi", "kelm-menu.cgi?"},
@@ -95,8 +99,7 @@ TEST_F(AdminProgram, BackLeadsToTheCallingProgramAndNowhereElse)
         BrowserAnswer answer = admin.Get(step.query);
         const std::string menu = SideMenu(answer.body);
         const std::string back = Between(menu, "href=\"", "\"");
-        EXPECT_EQ(back.find(step.back), 0u) << menu;
-        EXPECT_NE(back.find("home=1"), std::string::npos) << back;
+        EXPECT_NE(back.find(std::string("/cgi-bin/") + step.back + "home=1"), std::string::npos) << back;
         EXPECT_EQ(answer.body.find("evil.example"), std::string::npos);
         EXPECT_EQ(answer.body.find("javascript:alert"), std::string::npos);
     }

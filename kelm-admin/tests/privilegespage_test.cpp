@@ -47,7 +47,7 @@ TEST_F(PrivilegesPageTest, AProfileInUseIsNeverDeleted)
     CgiBrowser admin = SignedIn();
     BrowserAnswer page = admin.Get("sapp=sys_priv&home=1");
     EXPECT_EQ(Count(page.body, "pri:mode=302"), 1u);
-    EXPECT_NE(page.body.find("pri:mode=302&amp;pri:rfi=2"), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("pri:mode=302&pri:rfi=2"), std::string::npos) << page.body;
     // The delete form of each, confirmed (the one of the profile in use is crafted).
     for (const char* rfi : {"1", "2"}) {
         SCOPED_TRACE(rfi);
