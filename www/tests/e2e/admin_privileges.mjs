@@ -38,7 +38,7 @@ await withBrowser(async (context) => {
   await page.locator('table.Priv2 tr').first().locator('a').first().click();
   const ticked = await page.locator('table.Priv2 input[type=checkbox][name$="_v"]:checked').count();
   check(ticked === count, `"View" marks every view box (${ticked} of ${count})`);
-  await Promise.all([page.waitForNavigation(), page.locator('#aSave').click()]);
+  await Promise.all([page.waitForNavigation(), page.locator('input[name=aSave]:visible').first().click()]);
 
   check(await overviewRow(page, 'Customers') === '11', `the new profile views customers (${await overviewRow(page, 'Customers')})`);
   check(await overviewRow(page, 'Admin') === '10', 'and is no administrator profile');
