@@ -8,6 +8,10 @@
 #include "test_database.h"
 #include "test_process.h"
 
+#include "kelmtable.h"
+
+#include "mydb.h"
+#include "sysconfig.h"
 #include "users.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +49,17 @@ protected:
         std::stringstream text;
         text << file.rdbuf();
         m_tree.WriteFile("www/includes/" + name, text.str());
+    }
+
+    // Lays out the table of a table class as the database creation does (in this process, over the
+    // test's database).
+    void LayOut(CKelmTable&& table)
+    {
+        SetDatabaseName(m_db.Name().c_str());
+        CMyDB db;
+        SetDatabase(&db);
+        EXPECT_TRUE(table.CheckSQLTable()) << table.TableName();
+        SetDatabase(nullptr);
     }
 
     void AddClerk()

@@ -4,6 +4,8 @@
 
 #include "test_cgi.h"
 
+#include "doctypes.h"
+
 #include <string>
 
 namespace {
@@ -56,6 +58,35 @@ TEST_F(PrivilegesPageTest, AProfileInUseIsNeverDeleted)
     }
     EXPECT_EQ(Rows("SELECT rfi FROM sys_priv ORDER BY rfi"), "1");
     EXPECT_EQ(Rows("SELECT prit_priv FROM sys_priv_items"), "1");
+    EXPECT_EQ(admin.Faults(), "");
+}
+
+// The series access tables list the profiles that may add in the point of sale (p_j_a) or in
+// invoicing (p_b_a); a series denied to a profile shows an unchecked box without a title.
+TEST_F(PrivilegesPageTest, TheAccessTablesShowWhoMayUseWhichSeries)
+{
+    LayOut(CDocumentSeries());
+    Sql("INSERT INTO doc_series (rfi, ser_id, ser_title, ser_typcod, ser_doc, ser_ent, ser_lang, ser_c_mnu_u, ser_user) "
+        "VALUES (1, 'FT', 'Invoices', 'Ic', 'I', 'c', 'EN.US', '1', 0), "
+        "(2, 'FS', 'Tickets <b>', 'Mc', 'M', 'c', 'EN.US', '1', 1)");
+    Sql("INSERT INTO sys_priv (rfi, pri_priv, p_admin, p_j_a, p_b_a) VALUES (2, 'Cashier', '0', '1', '0'), "
+        "(3, 'Viewer', '0', '0', '0')");
+    Sql("INSERT INTO sys_priv_items (prit_priv, prit_type, prit_item, prit_deny) VALUES (2, 'D', 2, '1')");
+    CgiBrowser admin = SignedIn();
+    BrowserAnswer page = admin.Get("sapp=sys_priv&home=1");
+    const std::string pos = Between(page.body, "POS Access Control", "Invoicing Access Control");
+    const std::string invoicing = page.body.substr(page.body.find("Invoicing Access Control"));
+    EXPECT_NE(pos.find(">FS*</td>"), std::string::npos) << pos;
+    EXPECT_EQ(pos.find(">FT"), std::string::npos);
+    EXPECT_NE(pos.find("title=\"Administrator x Tickets &lt;b&gt;\""), std::string::npos) << pos;
+    const std::string cashier = pos.substr(pos.find(">Cashier</td>"));
+    EXPECT_NE(cashier.find("unchecked16.png"), std::string::npos) << cashier;
+    EXPECT_EQ(cashier.find("title="), std::string::npos) << cashier;
+    EXPECT_EQ(pos.find("Viewer"), std::string::npos);
+    EXPECT_NE(invoicing.find(">FT</td>"), std::string::npos) << invoicing;
+    EXPECT_NE(invoicing.find(">Administrator</td>"), std::string::npos);
+    EXPECT_EQ(invoicing.find("Cashier"), std::string::npos);
+    EXPECT_EQ(invoicing.find("Viewer"), std::string::npos);
     EXPECT_EQ(admin.Faults(), "");
 }
 
