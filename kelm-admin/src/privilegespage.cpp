@@ -59,6 +59,22 @@ std::string ProfileLink(modeType mode, long rfi)
     return BuildQueryLine("pri:mode=%d&pri:rfi=%ld", static_cast<int>(mode), rfi);
 }
 
+// A left-aligned cell holding the text, escaped.
+void LabelCell(CHtml& html, const std::string& text)
+{
+    html.CellBeginL();
+    cgiouts(HtmlEscaped(text.c_str()).c_str());
+    html.CellEnd();
+}
+
+// A table "priv" (width 100) and its title row, open after the first cell with the key's text.
+void BeginProfileTable(CHtml& html, const char* key)
+{
+    html.TableBegin("priv", 100);
+    html.RowBegin("class=\"ttl1\"");
+    LabelCell(html, Text(key));
+}
+
 struct ProfileColumn {
     std::string rfi;
     std::string name;
@@ -79,7 +95,8 @@ void OverviewColumns(std::vector<std::string>& columns, std::vector<std::string>
     }
 }
 
-bool ReadProfiles(std::vector<ProfileColumn>& profiles, std::vector<std::string>& labels)
+// The profiles with their overview values; `form` answers which of them may be deleted.
+bool ReadProfiles(SysPrivTable& form, std::vector<ProfileColumn>& profiles, std::vector<std::string>& labels)
 {
     std::vector<std::string> columns;
     OverviewColumns(columns, labels);
@@ -99,20 +116,15 @@ bool ReadProfiles(std::vector<ProfileColumn>& profiles, std::vector<std::string>
         profiles.push_back(profile);
     }
     db.Close();
-    SysPrivTable probe;
     for (ProfileColumn& profile : profiles)
-        profile.deletable = probe.RowLoad(std::strtoul(profile.rfi.c_str(), nullptr, 10)) && probe.RowCanDelete();
+        profile.deletable = form.RowLoad(std::strtoul(profile.rfi.c_str(), nullptr, 10)) && form.RowCanDelete();
     return true;
 }
 
 void DrawProfilesTable(const std::vector<ProfileColumn>& profiles, const std::vector<std::string>& labels)
 {
     CHtml html;
-    html.TableBegin("priv", 100);
-    html.RowBegin("class=\"ttl1\"");
-    html.CellBeginL();
-    cgiouts(HtmlEscaped(Text("_sMenu").c_str()).c_str());
-    html.CellEnd();
+    BeginProfileTable(html, "_sMenu");
     for (const ProfileColumn& profile : profiles) {
         const long rfi = std::atol(profile.rfi.c_str());
         html.CellBeginC();
@@ -134,9 +146,7 @@ void DrawProfilesTable(const std::vector<ProfileColumn>& profiles, const std::ve
     html.SetAlternatingRowColor(acAlternate);
     for (size_t label = 0; label < labels.size(); ++label) {
         html.RowBegin();
-        html.CellBeginL();
-        cgiouts(HtmlEscaped(labels[label].c_str()).c_str());
-        html.CellEnd();
+        LabelCell(html, labels[label]);
         for (const ProfileColumn& profile : profiles) {
             html.CellBeginC(1, "chk");
             CheckImage(std::atol(profile.values[label].c_str()) != 0);
@@ -151,11 +161,7 @@ void DrawUsersByProfile(const std::vector<ProfileColumn>& profiles)
 {
     cgiout("<h2>%s</h2>", HtmlEscaped(Text("_sUsers_by_Role").c_str()).c_str());
     CHtml html;
-    html.TableBegin("priv", 100);
-    html.RowBegin("class=\"ttl1\"");
-    html.CellBeginL();
-    cgiouts(HtmlEscaped(Text("_sUsers").c_str()).c_str());
-    html.CellEnd();
+    BeginProfileTable(html, "_sUsers");
     for (const ProfileColumn& profile : profiles) {
         html.CellBeginC();
         cgiouts(HtmlEscaped(ShownName(profile.name).c_str()).c_str());
@@ -170,9 +176,7 @@ void DrawUsersByProfile(const std::vector<ProfileColumn>& profiles)
             const std::string user = db.GetColValue(1);
             const long profileOfUser = std::atol(db.GetColValue(2));
             html.RowBegin();
-            html.CellBeginL();
-            cgiouts(HtmlEscaped(user.c_str()).c_str());
-            html.CellEnd();
+            LabelCell(html, user);
             for (const ProfileColumn& profile : profiles) {
                 html.CellBeginC(1, "chk");
                 if (std::atol(profile.rfi.c_str()) == profileOfUser)
@@ -190,10 +194,9 @@ void DrawUsersByProfile(const std::vector<ProfileColumn>& profiles)
 
 void RunPrivilegeProfiles(SysPrivForm& profiles)
 {
-    (void)profiles;
     std::vector<ProfileColumn> columns;
     std::vector<std::string> labels;
-    if (!ReadProfiles(columns, labels)) {
+    if (!ReadProfiles(profiles, columns, labels)) {
         TrackError(errProgram, "%s", "");
         return;
     }
@@ -279,9 +282,7 @@ void PrivilegesPage::DrawAccessTable(bool pointOfSale)
             continue;
         const std::string name = ShownName(profile.name);
         html.RowBegin();
-        html.CellBeginL();
-        cgiouts(HtmlEscaped(name.c_str()).c_str());
-        html.CellEnd();
+        LabelCell(html, name);
         for (const Series& one : series) {
             html.CellBeginC(1, "chk");
             cgiouts("<span class=\"Priv\">");
