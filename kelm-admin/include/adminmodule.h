@@ -10,6 +10,8 @@
 //   "check" "02" "sys_priv" "setup" "atsetup" "sys_company" "sys_log" "apayments" "usrrept"
 //   "mail_config", then any screen of the module; a value naming nothing shows the menus only.
 
+#include "adminusers.h"
+
 #include "company.h"
 
 #include "couriers.h"
@@ -60,6 +62,7 @@ public:
 
 private:
     CKelmModule m_Module;
+    std::unique_ptr<AdminUserForm> m_pUsers;
     std::unique_ptr<CEntityTypes> m_pEntityTypes;
     std::unique_ptr<CSysLog> m_pSysLog;
     std::unique_ptr<CDebtAges> m_pDebtAges;

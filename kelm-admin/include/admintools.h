@@ -6,7 +6,11 @@
 //   adminmodule.h     AdminModule (the table screens, the menu entries and the dispatch on "sapp"),
 //                     AdminCompanyTable
 //   privilegespage.h  PrivilegesPage, RunPrivilegesPage, RunPrivilegeProfiles
+//   sysprivileges.h   SysPrivTable, SysPrivItemsTable, SysPrivForm: the privilege profiles
+//   adminusers.h      AdminUserForm: the users screen
 
 #include "adminapp.h"
 #include "adminmodule.h"
 #include "privilegespage.h"
+#include "adminusers.h"
+#include "sysprivileges.h"

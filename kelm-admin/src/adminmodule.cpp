@@ -112,6 +112,7 @@ void RunMailServer(CSendMailConfig& config)
 AdminModule::AdminModule()
 {
     CKelmModule* module = &m_Module;
+    m_pUsers = std::make_unique<AdminUserForm>(module);
     m_pEntityTypes = std::make_unique<CEntityTypes>(module);
     m_pSysLog = std::make_unique<CSysLog>(module);
     m_pDebtAges = std::make_unique<CDebtAges>(module);
