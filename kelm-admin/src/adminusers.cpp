@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "mydb.h"
 #include "resources.h"
+#include "shortread.h"
 #include "users.h"
 
 #include <cstdlib>
@@ -50,8 +51,9 @@ bool AdminUserForm::OnRowModify() { return true; }
 
 bool AdminUserForm::OtherAdministratorExists(unsigned long user)
 {
-    CMyDB* db = GetDatabase();
-    return db && db->ExistAny("sys_users, sys_priv WHERE %s AND sys_users.rfi<>%ld", kAdministratorUser,
+    // A short read: the list asks it for every row while it streams them on its own connection.
+    CShortRead db;
+    return db->ExistAny("sys_users, sys_priv WHERE %s AND sys_users.rfi<>%ld", kAdministratorUser,
                               static_cast<long>(user));
 }
 
@@ -59,9 +61,7 @@ bool AdminUserForm::OnRowSave()
 {
     if (!CSysUser::OnRowSave())
         return false;
-    CMyDB* db = GetDatabase();
-    if (!db)
-        return false;
+    CShortRead db;
     // A disabled user counts as no administrator, whatever its profile.
     bool administrator = std::strcmp(GetStr("usr_disabled"), "1") != 0 &&
                          db->ExistAny("sys_priv WHERE sys_priv.rfi=%ld AND p_admin='1'", GetInt("usr_priv"));

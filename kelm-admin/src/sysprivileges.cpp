@@ -13,6 +13,7 @@
 #include "mydb.h"
 #include "resources.h"
 #include "session.h"
+#include "shortread.h"
 #include "sysconfig.h"
 
 #include <cctype>
@@ -204,9 +205,7 @@ bool SysPrivTable::OnRowSave()
         return false;
     if (!RowModifying() || std::strcmp(GetStr("p_admin"), "1") == 0)
         return true;
-    CMyDB* db = GetDatabase();
-    if (!db)
-        return false;
+    CShortRead db;
     long self = static_cast<long>(GetCurrentRFI());
     // Only a save that takes the administrator flag away can leave the company without one.
     if (!db->ExistAny("sys_priv WHERE rfi=%ld AND p_admin='1'", self))
@@ -240,8 +239,9 @@ bool SysPrivTable::OnFormRowDelete()
 
 bool SysPrivTable::RowCanDelete()
 {
-    CMyDB* db = GetDatabase();
-    return db && !db->ExistAny("sys_users WHERE usr_priv=%ld", static_cast<long>(GetCurrentRFI()));
+    // A short read: a list may ask it while it streams its rows on the table's connection.
+    CShortRead db;
+    return !db->ExistAny("sys_users WHERE usr_priv=%ld", static_cast<long>(GetCurrentRFI()));
 }
 
 // ---- SysPrivItemsTable ----------------------------------------------------------------------------------
@@ -409,10 +409,10 @@ void SysPrivForm::DrawPrivilegeGrid(bool editable)
     }
     grid.TableEnd();
 
-    CMyDB* db = GetDatabase();
+    CShortRead db;
     bool suppliers = std::strcmp(GetStr("p_v_v"), "1") == 0 || std::strcmp(GetStr("p_p_v"), "1") == 0 ||
                      std::strcmp(GetStr("p_o_v"), "1") == 0;
-    if (suppliers && db &&
+    if (suppliers &&
         db->ExistAny("sys_priv_items WHERE prit_priv=%ld AND prit_type='M' AND prit_id='_sUnit_Cost' AND prit_deny='1'",
                      static_cast<long>(GetCurrentRFI())))
         TrackError(errInvalidInput, "_sProfile_denies_access_to_Cost_Price_but_grants_access_to_Supplier_Documents");

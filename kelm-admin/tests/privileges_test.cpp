@@ -6,6 +6,7 @@
 #include "sysprivileges.h"
 
 #include "entities.h"
+#include "params.h"
 #include "pos.h"
 #include "prices.h"
 #include "systables.h"
@@ -27,6 +28,7 @@ protected:
     {
         CompanyDatabaseTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
+        Create(CSysLog());
         Create(CSysUserFile());
         Create(SysPrivTable());      // the three profiles: 1 Manager, 2 Production, 3 Help Desk
         Create(SysPrivItemsTable());
@@ -196,6 +198,8 @@ TEST_F(Privileges, TheListOffersNoDeleteOfOneselfTheLastAdministratorOrADirector
 
 TEST_F(Privileges, AddingAUserMakesTheFirstSalesRepresentativeOnly)
 {
+    Create(CSysParams());
+    Create(CEntityTypes());
     Create(CEntityFile(nullptr, etSalesRep));
     for (int round = 0; round < 2; ++round) {
         AdminUserForm form;
