@@ -25,6 +25,7 @@ TEST_F(AdminProgram, ACashierGetsNeitherMenusNorAScreenWhateverTheRequestCarries
     for (const char* sapp : {"sys_priv", "sys_users", "mail_config"})
         for (const char* extra : {"&wEnt=1", "&ajax=1"})
             queries.push_back(std::string("sapp=") + sapp + extra);
+    queries.push_back("dbcheck=2&ajax=1");   // an upgrade asked of a current database
     for (const std::string& query : queries) {
         SCOPED_TRACE(query);
         BrowserAnswer answer = clerk.Get(query);
