@@ -4,6 +4,8 @@
 
 #include "test_text.h"
 
+#include "systables2.h"
+
 #include <string>
 #include <vector>
 
@@ -121,6 +123,24 @@ TEST_F(AdminProgram, OnlyAPlainCallingProgramIsKept)
     }
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_sid WHERE var_data LIKE '%qqqqqqqqqqqqqqqqqqqqq%'"), "0");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_sid WHERE var_data LIKE '%a b<c>%'"), "0");
+    EXPECT_EQ(admin.Faults(), "");
+}
+
+// The administrators' own entries of sys_menu: enabled administration rows only, their titles and
+// addresses written as text, never as markup.
+TEST_F(AdminProgram, PersonalEntriesAreTheEnabledAdministrationRowsEscaped)
+{
+    LayOut(CSysMenu());
+    Sql("INSERT INTO sys_menu (mnu_title, mnu_link, mnu_admin, mnu_disabled) VALUES "
+        "('Mine <b>', 'http://x.example/a?u=%u\\\" onclick=\\\"evil()', '1', '0'), "
+        "('Off', 'http://x.example/off', '1', '1'), ('Theirs', 'http://x.example/theirs', '0', '0')");
+    CgiBrowser admin = SignedIn();
+    const std::string menu = SideMenu(admin.Get("app=0").body);
+    EXPECT_NE(menu.find("Mine &lt;b&gt;"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("href=\"http://x.example/a?u=User&#34; onclick=&#34;evil()\""), std::string::npos) << menu;
+    EXPECT_EQ(menu.find("onclick=\"evil"), std::string::npos);
+    EXPECT_EQ(menu.find("x.example/off"), std::string::npos);
+    EXPECT_EQ(menu.find("x.example/theirs"), std::string::npos);
     EXPECT_EQ(admin.Faults(), "");
 }
 
