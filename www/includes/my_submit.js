@@ -217,15 +217,17 @@ function onQuit() {
 }
 
 /* Ticks the check boxes a list offers: with an empty argument every box of class "multisel", else
-   every box whose name holds the argument (the privilege grid passes "_v ", "_a " ...). When all of
-   them are ticked already, clears them instead. */
+   every box whose name holds the argument. A trailing blank ends the name: the privilege grid passes
+   "_v ", "_a " ... so that "_a " takes the add boxes "p_c_a" but not the administrator box "p_admin".
+   When all of them are ticked already, clears them instead. */
 function select_all(which) {
-  var key = (which || '').replace(/\s+$/, ''), boxes = [], all = true;
+  var key = which || '', boxes = [], all = true;
+  if (!/\S/.test(key)) key = '';
   var inputs = document.getElementsByTagName('input');
   for (var i = 0; i < inputs.length; i++) {
     var box = inputs[i];
     if (box.type != 'checkbox') continue;
-    if (key ? box.name.indexOf(key) < 0 : (' ' + box.className + ' ').indexOf(' multisel ') < 0) continue;
+    if (key ? (box.name + ' ').indexOf(key) < 0 : (' ' + box.className + ' ').indexOf(' multisel ') < 0) continue;
     boxes.push(box);
     all = all && box.checked;
   }

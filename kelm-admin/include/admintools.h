@@ -1,0 +1,16 @@
+#pragma once
+// The administration program kelm-admin.cgi, chief header: everything its library offers.
+//
+//   adminapp.h        AdminApp (the application object and its request handler), AdminMenuBlock
+//                     (the side menu), the checks of `caller` and `call`
+//   adminmodule.h     AdminModule (the table screens, the menu entries and the dispatch on "sapp"),
+//                     AdminCompanyTable
+//   privilegespage.h  PrivilegesPage, RunPrivilegesPage, RunPrivilegeProfiles
+//   sysprivileges.h   SysPrivTable, SysPrivItemsTable, SysPrivForm: the privilege profiles
+//   adminusers.h      AdminUserForm: the users screen
+
+#include "adminapp.h"
+#include "adminmodule.h"
+#include "privilegespage.h"
+#include "adminusers.h"
+#include "sysprivileges.h"

@@ -1,0 +1,222 @@
+// The administration module: its screens, the side-menu entries and the dispatch on "sapp".
+#include "adminmodule.h"
+
+#include "privilegespage.h"
+
+#include "screenkit.h"
+
+#include "basicapp.h"
+#include "company.h"
+#include "querylink.h"
+
+#include "appcontext.h"
+#include "appstatus.h"
+#include "cgi_input.h"
+#include "mydb.h"
+#include "resources.h"
+#include "session.h"
+#include "sysconfig.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The screens whose classes are not part of the program yet, by menu identifier.
+const PendingAdminScreen kLanguages{"sys_lang", "_sLanguages"};
+const PendingAdminScreen kTaxes{"doc_taxes", "_sSales_Taxes"};
+const PendingAdminScreen kPaymentTypes{"doc_pay_types", "_sPayment_Types"};
+const PendingAdminScreen kParameters{"sys_params", "_sParameters"};
+const PendingAdminScreen kCouriers[] = {
+    {"shipping_chr_cfg", "_sCHRONOPOST"}, {"shipping_ctt_cfg", "CTT"}, {"shipping_dhl_cfg", "_sDHL"}};
+// The document series of the families, in the order of the menu.
+const PendingAdminScreen kSeries[] = {
+    {"doc_seriess", "_sSales_Orders"},         {"doc_seriesd", "_sDelivery_Documents"},
+    {"doc_seriesr", "_sCustomer_RMA"},         {"doc_seriesi", "_sInvoicing_Documents"},
+    {"doc_seriesp", "_sProjects_Invoicing"},   {"doc_seriesf", "_sFinancial_Documents"},
+    {"doc_series2", "_sAdvanced_Financial"},   {"doc_seriesm", "_sProduction_Documents"},
+    {"doc_serieso", "_sPurchase_Orders"},      {"doc_seriesv", "_sSupplier_Documents"},
+    {"doc_seriesw", "_sWarehouse_Documents"}};
+
+// The menu links of personal entries are cut to this length.
+constexpr size_t kPersonalLinkLimit = 2048;
+
+bool Picked(const char* value) { return std::strcmp(Session.Get("sapp"), value) == 0; }
+
+// An entry of the program's own: marked when the session "sapp" equals `value`.
+void AddItem(CMenuBlock& block, const char* title, const char* link, const char* value)
+{
+    block.AddMenuItem(title, link, value && Picked(value));
+}
+
+// A heading: no text (the blocks show no group titles); later headings of a block draw a spacer.
+void AddHeading(CMenuBlock& block, const char* title) { block.AddMenuItem(title, "", false); }
+
+// The entry of a screen not built yet, linked as the entry of a table screen would be.
+void AddPending(CMenuBlock& block, const PendingAdminScreen& screen)
+{
+    std::string link = BuildQueryLine("sapp=%s&home=1&%s=%s", screen.menuID, block.GetMenuKey(), Frame.GetAreaCode());
+    AddItem(block, screen.title, link.c_str(), screen.menuID);
+}
+
+// "/ " between the translations of the roles and the privileges.
+std::string RolesTitle()
+{
+    return std::string(qvString2(nullptr, "_sRoles")) + "/ " + qvString2(nullptr, "_sPrivileges");
+}
+
+// The administrators' own links of sys_menu, in the table's order.
+void AddPersonalEntries(CMenuBlock& block, CSysMenu& menus)
+{
+    CMyDB db;
+    if (!db.TableExists("sys_menu"))
+        return;
+    if (!db.Open("SELECT mnu_title, mnu_link FROM sys_menu WHERE COALESCE(mnu_disabled, '0')<>'1' AND mnu_admin='1' "
+                 "ORDER BY rfi"))
+        return;
+    bool first = true;
+    while (db.Fetch()) {
+        if (first)
+            AddHeading(block, "_sPersonal");
+        first = false;
+        std::string title = db.GetColValue(1);
+        std::string link = db.GetColValue(2);
+        menus.ParseAddress(link);
+        if (link.size() > kPersonalLinkLimit)
+            link.resize(kPersonalLinkLimit);
+        // The link is written as an attribute value, quotes and all escaped (LinkBegin).
+        block.AddMenuItem(title.c_str(), link.c_str(), false);
+    }
+    db.Close();
+}
+
+// The back link: the calling program's script, else the main program.
+std::string BackLink()
+{
+    std::string caller = Session.Get("caller");
+    if (caller.empty() || (caller != "kelm-app.cgi" && caller != "kelm-menu.cgi" && caller != "kelm-pos.cgi"))
+        caller = VarGet("menuMain");
+    return BuildQueryLine("%s?home=1", caller.c_str());
+}
+
+// The mail server: its own record screen with browsing, in the list state first.
+void RunMailServer(CSendMailConfig& config)
+{
+    CManagedForm form("testing", nullptr, &config, nullptr, modeChoose);
+    form.HasBrowseRecords(true);
+    form.ManageForm(AtHome());
+}
+
+}  // namespace
+
+AdminModule::AdminModule()
+{
+    CKelmModule* module = &m_Module;
+    m_pUsers = std::make_unique<AdminUserForm>(module);
+    m_pEntityTypes = std::make_unique<CEntityTypes>(module);
+    m_pSysLog = std::make_unique<CSysLog>(module);
+    m_pDebtAges = std::make_unique<CDebtAges>(module);
+    m_pCompany = std::make_unique<AdminCompanyTable>(module);
+    m_pSysMenu = std::make_unique<CSysMenu>(module);
+    m_pTextBlock = std::make_unique<CTextBlock>(module);
+    m_pDropdowns = std::make_unique<CSysDropdowns>(module);
+    m_pCouriers = std::make_unique<CShippingCouriers>(module);
+    m_pOptions1 = std::make_unique<CItemOptions1>(module);
+    m_pOptions2 = std::make_unique<CItemOptions2>(module);
+    m_pResources = std::make_unique<CResourceFile>(module);
+    m_pAuthServers = std::make_unique<CAuthServerFile>(module);
+    m_pMailConfig = std::make_unique<CSendMailConfig>(module);
+    m_pWorkstations = std::make_unique<CPOSWorkstation>(module);
+    m_pEasypay = std::make_unique<CEasypayGatewayConfig>(module);
+}
+
+AdminModule::~AdminModule() = default;
+
+void AdminModule::FillMenus(std::array<CMenuBlock*, 6> blocks)
+{
+    CMenuBlock& back = *blocks[0];
+    back.AddMenuItem("", "", false, nullptr, "#E0E4EE");
+    back.AddMenuItem("_aBack", BackLink().c_str(), false);
+
+    CMenuBlock& application = *blocks[1];
+    AddHeading(application, "_sApplication");
+    AddItem(application, "_sBackup", BuildQueryLine("sapp=%s&amp;home=1", "02"), "02");
+    AddItem(application, "_sLogo", BuildQueryLine("sapp=%s", "setup"), "setup");
+    application.AddMenu(m_pCompany.get());
+
+    CMenuBlock& users = *blocks[2];
+    AddItem(users, RolesTitle().c_str(), BuildQueryLine("sapp=%s&amp;home=1", "sys_priv"), "sys_priv");
+    AddItem(users, "_sDepartments", BuildQueryLine("sapp=%s&amp;home=1", "pos_location"), "pos_location");
+    AddItem(users, "_sWorkstations", BuildQueryLine("sapp=%s&amp;home=1", "pos_workstation"), "pos_workstation");
+    users.AddMenu(m_pSysMenu.get());
+    AddPersonalEntries(users, *m_pSysMenu);
+
+    CMenuBlock& documents = *blocks[3];
+    AddHeading(documents, "_sDocuments");
+    for (const PendingAdminScreen& series : kSeries)
+        AddPending(documents, series);
+
+    CMenuBlock& tables = *blocks[4];
+    AddHeading(tables, "_sTables");
+    CSysCompany* company = GetCompany();
+    if (company && company->HasOption1())
+        tables.AddMenu(m_pOptions1.get());
+    if (company && company->HasOption2())
+        tables.AddMenu(m_pOptions2.get());
+    AddPending(tables, kTaxes);
+    AddPending(tables, kPaymentTypes);
+    AddItem(tables, "_sAutomatic_Payments", BuildQueryLine("sapp=apayments&home=1"), "apayments");
+    tables.AddMenu(m_pDebtAges.get());
+    tables.AddMenu(m_pTextBlock.get());
+    tables.AddMenu(m_pResources.get());
+    AddHeading(tables, "_sCouriers");
+    for (const PendingAdminScreen& courier : kCouriers)
+        AddPending(tables, courier);
+
+    CMenuBlock& system = *blocks[5];
+    system.AddMenu(m_pSysLog.get());
+    AddItem(system, "_sConsistency_Check", BuildQueryLine("sapp=check&update=1"), "check");
+    AddPending(system, kParameters);
+    AddPending(system, kLanguages);
+}
+
+void AdminModule::Dispatch()
+{
+    const std::string picked = Session.Get("sapp");
+    const bool named = *GetCGIValue("sapp") != '\0';
+    if (picked == "check") {
+        AppTitle("_sConsistency_Check");
+        return;
+    }
+    if (picked == "02") {
+        AppTitle("_sDatabase_Backup_and_Recovery");
+        return;
+    }
+    if (picked == "sys_priv") {
+        AppTitle("_sPrivilege_Profiles");
+        RunPrivilegesPage();
+        return;
+    }
+    if (picked == "setup" || picked == "atsetup") {
+        // The set-up wizard counts as finished: the page shows the menus only.
+        AppTitle(picked == "setup" ? "_sCompany_Logo" : "_sTA_Credentials");
+        if (named)
+            SetAtHome(true);
+        return;
+    }
+    if (picked == "sys_company") {
+        AppTitle("_sConfiguration");
+        return;
+    }
+    if (picked == m_pSysLog->TableName()) {
+        AppTitle("_sSystem_Log");
+        return;
+    }
+    if (picked == "apayments" || picked == "usrrept")
+        return;
+    if (picked == "mail_config") {
+        RunMailServer(*m_pMailConfig);
+        return;
+    }
+    m_Module.RunApp(false);
+}
