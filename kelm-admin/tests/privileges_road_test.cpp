@@ -1,7 +1,7 @@
-// The profile screen and the users screen as pages, through a host program behind the sign-in over
-// a company kelm-seed lays out (profile 1 "Administrator", the signed-in user "User"): the grid and
-// its item pages, the warning about purchase prices, the refusals of saves and deletes that would
-// leave no administrator, and the users list's delete links.
+// The profile screen as pages, through a host program behind the sign-in over a company kelm-seed
+// lays out (profile 1 "Administrator", the signed-in user "User"): the grid and its item pages, the
+// warning about purchase prices, and the refusals of a save and a delete that would leave no
+// administrator or a user without a profile.
 #include "../../partyviews/tests/host_program_fixture.h"
 
 #include "test_cgi.h"
@@ -115,20 +115,6 @@ TEST_F(PrivilegeScreens, TheOnlyAdministratorProfileKeepsItsFlagAndAProfileInUse
     }
     EXPECT_EQ(Rows("SELECT rfi FROM sys_priv ORDER BY rfi"), "1");
     EXPECT_EQ(Rows("SELECT prit_priv FROM sys_priv_items"), "1");
-}
-
-TEST_F(PrivilegeScreens, TheUsersListOffersNoDeleteOfOneselfAndACraftedOneChangesNothing)
-{
-    const std::string self = Rows("SELECT rfi FROM sys_users WHERE usr_code='User'");
-    Sql("INSERT INTO sys_users (rfi, usr_code, usr_name, usr_priv) VALUES (50, 'bob', 'Bob', 1)");
-    const BrowserAnswer list = m_user.Get("screen=users");
-    EXPECT_TRUE(Has(list, "usr:mode=302&amp;usr:rfi=50")) << list.body;
-    EXPECT_FALSE(Has(list, "usr:mode=302&amp;usr:rfi=" + self)) << list.body;
-    EXPECT_TRUE(Has(list, "authmenu=1"));
-
-    m_user.Get("usr:mode=302&usr:rfi=" + self);
-    m_user.Post({{"aConfirm_Delete", "1"}});
-    EXPECT_EQ(Rows("SELECT usr_code FROM sys_users ORDER BY rfi"), "User;bob");
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-// A CGI program that hosts the profile screen (SysPrivForm) and the users screen (AdminUserForm)
-// behind the request road with sign-in, as the administration program runs its table screens:
-// "screen=priv" or "screen=users" (kept in the session) runs that screen's Home. "setup=1" lays out
+// A CGI program that hosts the profile screen (SysPrivForm) behind the request road with sign-in,
+// as the administration program runs its table screens: "screen=priv" (kept in the session) runs
+// its Home. "setup=1" lays out
 // the tables the screens read and write (the tests then write their rows into them).
 
-#include "adminusers.h"
 #include "sysprivileges.h"
 
 #include "appshell.h"
@@ -55,9 +54,6 @@ public:
         if (screen == "priv") {
             SysPrivForm profiles;
             profiles.Home();
-        } else if (screen == "users") {
-            AdminUserForm users;
-            users.Home();
         }
         return true;
     }

@@ -1,0 +1,62 @@
+// The users screen through the real kelm-admin.cgi, signed in as the administrator "User" beside a
+// second administrator: either may be demoted, not both; the signed-in user's row offers no delete
+// and a crafted delete of it changes nothing.
+#include "admin_program_fixture.h"
+
+#include "test_cgi.h"
+
+#include <string>
+
+namespace {
+
+class AdminUsers : public AdminProgramTest {
+protected:
+    // Signed in as "User" (the first sign-in makes it), then "bob" added as a second administrator.
+    CgiBrowser SignedInBesideBob()
+    {
+        CgiBrowser admin = SignedIn();
+        m_self = Rows("SELECT rfi FROM sys_users WHERE usr_code='User'");
+        EXPECT_NE(m_self, "");
+        Sql("INSERT INTO sys_priv (rfi, pri_priv, p_admin) VALUES (2, 'Clerk', '0')");
+        Sql("INSERT INTO sys_users (rfi, usr_code, usr_name, usr_priv) VALUES (50, 'bob', 'Bob', 1)");
+        return admin;
+    }
+    // The edit form of a user posted with another profile.
+    static BrowserAnswer Demote(CgiBrowser& admin, const std::string& user)
+    {
+        const BrowserAnswer form = admin.Get("sapp=sys_users&usr:mode=202&usr:rfi=" + user);
+        return admin.Submit(form, {{"usr_priv", "2"}, {"aSave", "Save"}});
+    }
+    static bool Has(const BrowserAnswer& answer, const std::string& part)
+    {
+        return answer.body.find(part) != std::string::npos;
+    }
+
+    std::string m_self;
+};
+
+TEST_F(AdminUsers, TheSecondDemotionIsRefused)
+{
+    CgiBrowser admin = SignedInBesideBob();
+    EXPECT_FALSE(Has(Demote(admin, "50"), "At least one user should be Manager"));
+    const BrowserAnswer refused = Demote(admin, m_self);
+    EXPECT_TRUE(Has(refused, "At least one user should be Manager")) << refused.body;
+    EXPECT_EQ(Rows("SELECT usr_code, usr_priv FROM sys_users ORDER BY rfi"), "User|1;bob|2");
+    EXPECT_EQ(admin.Faults(), "");
+}
+
+TEST_F(AdminUsers, TheListOffersNoDeleteOfOneselfAndACraftedOneChangesNothing)
+{
+    CgiBrowser admin = SignedInBesideBob();
+    const BrowserAnswer list = admin.Get("sapp=sys_users&home=1");
+    EXPECT_TRUE(Has(list, "usr:mode=302&amp;usr:rfi=50")) << list.body;
+    EXPECT_FALSE(Has(list, "usr:mode=302&amp;usr:rfi=" + m_self)) << list.body;
+    EXPECT_TRUE(Has(list, "authmenu=1"));
+
+    admin.Get("sapp=sys_users&usr:mode=302&usr:rfi=" + m_self);
+    admin.Post({{"aConfirm_Delete", "1"}});
+    EXPECT_EQ(Rows("SELECT usr_code FROM sys_users ORDER BY rfi"), "User;bob");
+    EXPECT_EQ(admin.Faults(), "");
+}
+
+}  // namespace
