@@ -89,4 +89,65 @@ TEST_F(DefaultRows, ASecondRunOfTheUserParametersChangesNothing)
     EXPECT_EQ(Rows(query), first);
 }
 
+TEST_F(DefaultRows, NewTablesGetTheirDefaultRows)
+{
+    Create(CSysParams());
+    Create(CSysCurrency());
+    Sql("INSERT INTO sys_currencies (cur_id, cur_name, cur_cents, cur_dft) VALUES ('EUR', 'Euros', 'Cents', 1)");
+    ResetDefaultCurrency();
+    Create(CAdminEntityTypes());
+    Create(CAdminContactPosition());
+    Create(CAdminActionTypes());
+    Create(CAdminDebtAges());
+    Create(CAdminTextBlock());
+    Create(CAdminRecordAttributes(etCustomer, 0, 0));
+    Create(CAdminWarehouseFile());
+    Create(CAdminItemPriceList());
+    Create(CAdminShippingConfigCHRONO());
+    Create(CAdminShippingConfigCTT());
+    Create(CAdminShippingConfigDHL());
+    struct Case {
+        const char* query;
+        const char* rows;
+    } cases[] = {
+        {"SELECT COUNT(*), MIN(ety_lang), MAX(ety_lang) FROM ent_types", "16|EN.US|EN.US"},
+        {"SELECT ety_title, ety_title_s FROM ent_types WHERE ety_ent IN ('c', 'b') ORDER BY rfi",
+         "_nCustomers|_nCustomer;_nBudget|_nBudget"},
+        {"SELECT GROUP_CONCAT(pos_id ORDER BY rfi) FROM ent_cnt_pos",
+         "Manager,Decisor,Sales,Marketing,Operational,Administrative"},
+        {"SELECT COUNT(DISTINCT aty_id), MIN(aty_title), MIN(aty_obs) FROM ent_act_types", "9|Apointment|Awaiting decision"},
+        {"SELECT GROUP_CONCAT(age_days ORDER BY age_days) FROM ent_debt_ages", "30,60,90"},
+        {"SELECT GROUP_CONCAT(txt_lang ORDER BY rfi), COUNT(DISTINCT txt_id) FROM sys_text", "EN.US,FR,DE,PT,ES,IT|1"},
+        {"SELECT INSTR(HEX(txt_par), '6C697175696461E7E36F') > 0 FROM sys_text WHERE txt_lang='PT'", "1"},   // Latin-1
+        {"SELECT boo_ety, COUNT(*), SUM(boo_s_val), MIN(boo_type), MIN(boo_s_res), MIN(boo_s_crit) FROM sys_attrs "
+         "GROUP BY boo_ety ORDER BY boo_ety",
+         "a|4|0|P|1|1;c|6|1|P|1|1;s|3|0|P|1|1"},
+        {"SELECT kwh_id, kwh_descr FROM stk_warehouse", "Main Store|Main Store"},
+        {"SELECT kpl_id, kpl_title, kpl_cur, kpl_s_dft, kpl_s_taxinc FROM stk_pricelist", "General|General|EUR|1|0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Rows(c.query), c.rows) << c.query;
+}
+
+TEST_F(DefaultRows, IndexesAndAddedColumnsOfLinesMovesAndImportLayouts)
+{
+    CAdminDocItems lines(nullptr, etCustomer);
+    Create(lines);
+    Create(CAdminStockSNMove());
+    EXPECT_EQ(Rows("SELECT INDEX_NAME, GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM information_schema.STATISTICS "
+                   "WHERE TABLE_SCHEMA=DATABASE() GROUP BY INDEX_NAME "
+                   "HAVING MAX(SEQ_IN_INDEX)=2 AND (MIN(COLUMN_NAME)='dit_dhd' OR MAX(COLUMN_NAME)='ksm_ety') ORDER BY INDEX_NAME"),
+              "ix_doc_c_dit_dit_org_dit_dhd|dit_org,dit_dhd;ix_stk_sn_mov_ksm_dhd|ksm_ety,ksm_dhd;"
+              "ix_stk_sn_mov_ksm_dit|ksm_ety,ksm_dit;ix_stk_sn_mov_ksm_ent|ksm_ety,ksm_ent");
+
+    CAdminDataImportFile layouts;
+    Create(layouts);
+    Sql("ALTER TABLE sys_imp DROP INDEX " + One("SELECT INDEX_NAME FROM information_schema.STATISTICS WHERE "
+                                               "TABLE_SCHEMA=DATABASE() AND COLUMN_NAME='imp_ety'"));
+    Sql("INSERT INTO sys_imp (imp_id, imp_ety, imp_mod) VALUES ('A', 'x', 'X'), ('B', 'x', 'X')");
+    Sql("ALTER TABLE sys_imp DROP COLUMN imp_ety, DROP COLUMN imp_mod");
+    ASSERT_TRUE(layouts.CheckSQLTable()) << Errors();
+    EXPECT_EQ(Rows("SELECT imp_ety, imp_mod FROM sys_imp"), "c|C;c|C");
+}
+
 }  // namespace
