@@ -41,10 +41,11 @@ protected:
     // The workstation the sign-in bound the browser to.
     std::string Workstation() { return Rows("SELECT rfi FROM pos_workstation ORDER BY rfi LIMIT 1"); }
 
-    // A value of the browser's session ("" when it holds none).
-    std::string SessionValue(const std::string& name)
+    // A value of a browser's session, the first user's by default ("" when it holds none).
+    std::string SessionValue(const std::string& name, const CgiBrowser* browser = nullptr)
     {
-        const std::string stored = Rows("SELECT var_data FROM sys_sid WHERE rfi=" + m_pos.SessionNumber());
+        const std::string sid = (browser ? *browser : m_pos).SessionNumber();
+        const std::string stored = Rows("SELECT var_data FROM sys_sid WHERE rfi=" + sid);
         return Between("&" + stored, "&" + name + "&", "&");
     }
     // A user of a new privilege profile that is no administrator's, with the point-of-sale area's

@@ -46,6 +46,9 @@ TEST_F(POSDispatch, TheConfigurationIsForAdministratorsOnly)
                    "table_name='pos_dashboard'"),
               "0")
         << "nothing of the configuration ran for the cashier";
+    // Only an administrator chooses a privilege profile to work with.
+    EXPECT_TRUE(Home(cashier.Get("epri=1")));
+    EXPECT_EQ(SessionValue("epri", &cashier), "");
     EXPECT_EQ(cashier.Faults(), "");
 }
 
