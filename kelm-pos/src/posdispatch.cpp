@@ -3,6 +3,7 @@
 #include "posapp.h"
 
 #include "poscashforms.h"
+#include "poscustomer.h"
 #include "posmenu.h"
 
 #include "artpickers.h"
@@ -105,7 +106,10 @@ bool ServePicker()
         CAppStatus::AddClientScript(picker.script);
         const std::string name = picker.parameter;
         if (name == "wEnt") {
-            // The customer pickers of the sale come with the sale's customer form.
+            if (GetCGILong("ent_new2") != 0)
+                OpenOccasionalCustomerPicker();
+            else
+                OpenEntityPicker();
         } else if (name == "wArt") {
             CArticleSearch search;
             search.SelectItem();
