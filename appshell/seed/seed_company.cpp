@@ -10,6 +10,7 @@
 // and the resources database with its strings table and sys_activity. Seeds of one server run one
 // at a time.
 #include "appshell.h"
+#include "cashjournal.h"
 
 #include "currencies.h"
 #include "entactions.h"
@@ -69,6 +70,8 @@ bool LayOutTables()
     // What the main program reads on every page: the personal menu links and the users' tasks.
     tables.push_back(std::make_unique<CSysMenu>());
     tables.push_back(std::make_unique<CEntityAction>());
+    tables.push_back(std::make_unique<CPOSJournal>());
+    tables.push_back(std::make_unique<CPOSJournalEntry>());
     for (auto& table : tables)
         if (!table->CheckSQLTable()) {
             std::fprintf(stderr, "kelm-seed: table %s could not be laid out\n", table->TableName());

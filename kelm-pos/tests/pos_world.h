@@ -1,0 +1,82 @@
+// The fixture of the point of sale's tests: the document engine's world (engine_fixture.h) with the
+// tables a sale of the touch-screen page reads, its series VD ("Sc", a sale for cash), and the request
+// of the coming steps.
+#pragma once
+
+#include "engine_fixture.h"
+
+#include "quorindoc.h"
+
+#include "discounts.h"
+#include "doctypes.h"
+#include "prices.h"
+#include "projects.h"
+#include "systables.h"
+
+#include "cgi_input.h"
+#include "errors.h"
+#include "mydb.h"
+#include "users.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace pos_test {
+
+class POSWorld : public engine_test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        Create(CSysRelations());
+        Create(CItemPriceList());
+        Create(CItemPrice());
+        Create(CDocumentTypes());
+        Create(CSysUserFile());
+        Create(CProjectFile());
+        Create(CSysSID());
+        Create(CArticleDetails());
+        Create(CEntityFile(nullptr, etSalesRep));
+        for (EntTypeEnum side : {etCustomer, etSupplier})
+            Create(CDscItem(nullptr, side));
+        // The privilege profiles the series choice asks.
+        Sql("CREATE TABLE sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, prit_type CHAR(1), "
+            "prit_item INT, prit_id CHAR(30), prit_deny CHAR(1))");
+        m_sales = Series("VD", "Sc", "v", "Venda a Dinheiro");
+        CQuorinUser::m_nUserRFI = 1;
+        Request("");
+        ClearErrors();
+    }
+    void TearDown() override
+    {
+        if (CQuorinDB::UnderTransaction())
+            GetDatabase()->RollbackWork();
+        finish_cgi();
+        EngineTest::TearDown();
+    }
+
+    // The request fields of the coming steps.
+    static void Request(const std::string& query)
+    {
+        finish_cgi();
+        setenv("REQUEST_METHOD", "GET", 1);
+        setenv("SCRIPT_NAME", "/cgi-bin/kelm-pos.cgi", 1);
+        setenv("QUERY_STRING", query.c_str(), 1);
+        init_cgi("quorin", 0, nullptr);
+    }
+
+    // A new temporary sale in the series VD.
+    std::unique_ptr<CTempQuorinDoc> NewSale()
+    {
+        auto sale = std::make_unique<CTempQuorinDoc>(dmPOS, etCustomer);
+        EXPECT_NE(sale->CreateDocument(0, m_sales, 0), 0u) << Errors();
+        return sale;
+    }
+
+    unsigned long m_sales = 0;
+};
+
+}  // namespace pos_test
