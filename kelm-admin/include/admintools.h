@@ -8,9 +8,18 @@
 //   privilegespage.h  PrivilegesPage, RunPrivilegesPage, RunPrivilegeProfiles
 //   sysprivileges.h   SysPrivTable, SysPrivItemsTable, SysPrivForm: the privilege profiles
 //   adminusers.h      AdminUserForm: the users screen
+//   defaultrows.h     the table variants that seed default rows or repair added columns,
+//                     AddUserParam, AddDefaultUserParams
+//   printheader.h     BuildCompanyHeaderHtml, BuildCompanyFooterText, SaveLogoFile
+//   doctypesetup.h    CheckDefaultDocumentTypes and the default series
+//   doccomments_admin.h  CAdminDocComment, SeedDefaultDocComments: the default document comments
 
 #include "adminapp.h"
 #include "adminmodule.h"
 #include "privilegespage.h"
 #include "adminusers.h"
 #include "sysprivileges.h"
+#include "defaultrows.h"
+#include "printheader.h"
+#include "doctypesetup.h"
+#include "doccomments_admin.h"
