@@ -34,15 +34,19 @@ bool RecordNumber(const char* code, unsigned long& id)
     return id != 0;
 }
 
-// The first row of the table where `column` equals the code (and `blocked` 0 when given); its record
-// number, 0 when none or when the query fails.
-unsigned long FirstRow(CKelmForm& table, const char* column, const char* code, const char* blocked)
+// An article is blocked only by a kit_s_blk of "1": one stored without the flag is not, as the
+// document line form also reads it.
+constexpr const char* kNotBlocked = "(kit_s_blk='0' OR kit_s_blk='' OR kit_s_blk IS NULL)";
+
+// The first row of the table where `column` equals the code (and that is not blocked when asked); its
+// record number, 0 when none or when the query fails.
+unsigned long FirstRow(CKelmForm& table, const char* column, const char* code, bool notBlocked)
 {
     table.RowClear();
     if (!table.RSDeclare(__FILE__, __LINE__))
         return 0;
-    if (blocked && !table.SetFilter(blocked, "0"))
-        return 0;
+    if (notBlocked)
+        table.SetWhereClause(kNotBlocked);
     if (!table.SetFilter(column, code) || !table.RSOpen())
         return 0;
     unsigned long id = 0;
@@ -64,7 +68,9 @@ bool FindPOSItem(POSItemRef& ref, const char* kind, const char* code)
 {
     ref.rfi = 0;
     ref.kind = 0;
-    if (!ref.doc || !code || *code == '\0')
+    // Only blanks are no code: the database compares without trailing blanks, so they would find
+    // whatever article has an empty bar code.
+    if (!ref.doc || !code || code[std::strspn(code, " ")] == '\0')
         return false;
     CKelmDoc& doc = *ref.doc;
     CStockItem& article = DocRecords::Article(doc);
@@ -86,7 +92,7 @@ bool FindPOSItem(POSItemRef& ref, const char* kind, const char* code)
         const size_t limit = std::strcmp(column, "kit_id") == 0 ? kItemCodeMax : kBarCodeMax;
         if (length > limit)
             continue;
-        if (const unsigned long found = FirstRow(article, column, code, "kit_s_blk")) {
+        if (const unsigned long found = FirstRow(article, column, code, true)) {
             Found(ref, found, 'P');
             return true;
         }
@@ -94,7 +100,7 @@ bool FindPOSItem(POSItemRef& ref, const char* kind, const char* code)
 
     if (length <= kSerialNumberMax) {
         CStockSN serial;
-        if (FirstRow(serial, "ksn_id", code, nullptr) != 0 && serial.GetInt("ksn_kit") > 0) {
+        if (FirstRow(serial, "ksn_id", code, false) != 0 && serial.GetInt("ksn_kit") > 0) {
             const unsigned long item = static_cast<unsigned long>(serial.GetInt("ksn_kit"));
             Found(ref, item, 'P');
             article.RowLoad(item);
@@ -105,7 +111,7 @@ bool FindPOSItem(POSItemRef& ref, const char* kind, const char* code)
     }
 
     if (length <= kItemCodeMax) {
-        if (const unsigned long found = FirstRow(service, "srv_id", code, nullptr)) {
+        if (const unsigned long found = FirstRow(service, "srv_id", code, false)) {
             Found(ref, found, 'S');
             return true;
         }

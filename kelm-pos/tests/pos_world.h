@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine_fixture.h"
+#include "test_directory.h"
 
 #include "quorindoc.h"
 
@@ -16,6 +17,7 @@
 #include "cgi_input.h"
 #include "errors.h"
 #include "mydb.h"
+#include "sysconfig.h"
 #include "users.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,9 @@
 #include <string>
 
 namespace pos_test {
+
+// The installation root of the test program (pos_world.cpp).
+TempFolder& InstallRoot();
 
 class POSWorld : public engine_test::EngineTest {
 protected:
@@ -66,6 +71,7 @@ protected:
         setenv("SCRIPT_NAME", "/cgi-bin/kelm-pos.cgi", 1);
         setenv("QUERY_STRING", query.c_str(), 1);
         init_cgi("quorin", 0, nullptr);
+        SetDirPath(InstallRoot().Path().c_str());
     }
 
     // A new temporary sale in the series VD.
