@@ -10,6 +10,7 @@
 // and the resources database with its strings table and sys_activity. Seeds of one server run one
 // at a time.
 #include "appshell.h"
+#include "cashjournal.h"
 
 #include "currencies.h"
 #include "params.h"
@@ -65,6 +66,8 @@ bool LayOutTables()
     tables.push_back(std::make_unique<CWarehouseFile>());
     tables.push_back(std::make_unique<CPOSLocation>());
     tables.push_back(std::make_unique<CPOSWorkstation>());
+    tables.push_back(std::make_unique<CPOSJournal>());
+    tables.push_back(std::make_unique<CPOSJournalEntry>());
     for (auto& table : tables)
         if (!table->CheckSQLTable()) {
             std::fprintf(stderr, "kelm-seed: table %s could not be laid out\n", table->TableName());

@@ -1,8 +1,9 @@
-// kelm-pos.cgi
-#include <cstdio>
+// kelm-pos.cgi: the point-of-sale program.
+#include "posapp.h"
 
-int main() {
-    std::printf("Status: 200 OK\r\nContent-Type: text/html; charset=ISO-8859-1\r\n\r\n"
-                "<!DOCTYPE html>\n<html><head><title>kelm</title></head><body></body></html>\n");
-    return 0;
+#include "appshell.h"
+
+int main(int argc, char** argv)
+{
+    return RunLibApp<CPOSApp>("pos", argc, argv);
 }

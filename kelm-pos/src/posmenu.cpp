@@ -1,0 +1,66 @@
+#include "posmenu.h"
+
+#include "posapp.h"
+
+#include "currencies.h"
+#include "querylink.h"
+
+#include "cgi_output.h"
+#include "resources.h"
+#include "session.h"
+#include "users.h"
+
+#include <cstring>
+
+namespace {
+
+void AddScreen(CMenuBlock& menu, const char* title, unsigned long screen)
+{
+    menu.AddMenuItem(title, BuildQueryLine("posmnu=%lu", screen), Session.GetN("posmnu") == screen);
+}
+
+}  // namespace
+
+void CPOSMenuBlock::DrawIt()
+{
+    MenuItems().clear();
+    CPOSApp* app = GetPOSApp();
+    if (app && app->CashierJournal().IsOpen())
+        AddScreen(*this, "_sReconcile_Cash_Drawer", 2130);
+    else
+        AddScreen(*this, "_aEnter_Begin_Cash", 2110);
+    AddScreen(*this, "_aPOS_Listing", 2010);
+    // Offered to everyone; the dispatcher serves it to administrators only.
+    AddScreen(*this, "_aConfigure", 9000);
+    CMenuBlock::DrawIt();
+}
+
+CPOSMenuBlock& PosMenu()
+{
+    static CPOSMenuBlock menu;
+    return menu;
+}
+
+bool RenderPOSCommonVar(const char* name)
+{
+    auto is = [name](const char* text) { return std::strcmp(name, text) == 0; };
+    if (is("kbnum") || is("kbalpha") || is("controls2"))
+        return true;
+    if (is("curr")) {
+        cgiData(GetDefaultCurrency());
+        return true;
+    }
+    if (is("form_title")) {
+        cgiData(qvString2(nullptr, Session.Get("title2")));
+        return true;
+    }
+    if (is("stats")) {
+        // The table of the series the user may sell with comes with the home page's series list.
+        return true;
+    }
+    if (is("usr_name")) {
+        cgiData(CQuorinUser::m_sUserLogin.c_str());
+        return true;
+    }
+    return false;
+}
