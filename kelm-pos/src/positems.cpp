@@ -1,6 +1,7 @@
 #include "positems.h"
 
 #include "docrecords.h"
+#include "posapp.h"
 
 #include "paytypes.h"
 #include "serialnumbers.h"
@@ -175,6 +176,19 @@ void MoveLineToEnd(CKelmDoc& doc, size_t from)
 
 }  // namespace
 
+namespace {
+
+// Whether a scanned item goes into its existing line: the reference's choice, else the settings'.
+bool MergeLines(const POSItemRef& ref)
+{
+    if (ref.autoQty >= 0)
+        return ref.autoQty != 0;
+    CPOSApp* app = GetPOSApp();
+    return app && app->GetPOSConfig()->GetInt("poscfg_autoqty") != 0;
+}
+
+}  // namespace
+
 bool AddPOSLine(POSItemRef& ref)
 {
     if (!ref.doc)
@@ -182,7 +196,7 @@ bool AddPOSLine(POSItemRef& ref)
     CKelmDoc& doc = *ref.doc;
     if (DocRecords::Line(doc).GetInt("dit_itm") == 0)
         return false;
-    if (!doc.BulkAddItem(false, nullptr, ref.autoQty != 0))
+    if (!doc.BulkAddItem(false, nullptr, MergeLines(ref)))
         return false;
     const int merged = doc.currentRowIfDetermined();
     if (merged != CKelmDoc::kNoCurrentRow && merged >= 0 && static_cast<size_t>(merged) + 1 < doc.GetRows().size())

@@ -176,6 +176,7 @@ TEST_F(POSItems, AScannedItemMergesIntoItsLineWhichMovesToTheEnd)
     // Without automatic quantities the item gets a line of its own.
     POSItemRef ref;
     ref.doc = sale.get();
+    ref.autoQty = 0;
     ASSERT_TRUE(FindPOSItem(ref, "#", "B1") && BuildPOSItem(ref) && AddPOSLine(ref)) << Errors();
     EXPECT_EQ(Stored(id), "B1*1 C1*1 A1*3 B1*1");
 }
