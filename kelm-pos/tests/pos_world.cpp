@@ -20,6 +20,7 @@ const bool g_rootFixed = [] {
     TempFolder& root = pos_test::InstallRoot();
     root.MakeFolders("www/includes");
     root.MakeFolders("www/html/0");
+    root.MakeFolders("temp");
     for (const char* file : {"quorinpos_v5_paymt.html", "quorinpos_v5_customer.html"})
         root.WriteFile(std::string("www/includes/") + file,
                        ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + file));

@@ -57,7 +57,7 @@ TEST_F(POSPayment, TheKindOfThePaymentTypeDecidesWhatIsShown)
         EXPECT_NE(page.find("dhd_tendered"), std::string::npos) << page;
         // The payment type is shown, not offered for editing.
         EXPECT_EQ(page.find("<select"), std::string::npos) << page;
-        EXPECT_NE(page.find("id=\"total\" value=\"1.234,50\""), std::string::npos) << page;
+        EXPECT_NE(page.find("name=\"total\" value=\"1.234,50\""), std::string::npos) << page;
     }
     EXPECT_TRUE(sale.Head().IsEditable("dhd_tendered"));
 }

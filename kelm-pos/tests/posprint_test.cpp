@@ -6,6 +6,8 @@
 #include "pos_world.h"
 
 #include "appstatus.h"
+#include "pdf_pages.h"
+#include "pdfoutput.h"
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
@@ -121,6 +123,18 @@ TEST_F(POSPrint, ASaleIsPrintedOnceForEachCopyUpTo16)
         CAppStatus::SetPrintingDoc(false);
     }
     EXPECT_EQ(UserProfile.GetN("lDocument"), static_cast<long>(m_sales));
+}
+
+// The rendered ticket through the PDF converter the response writer uses: its text holds the number.
+TEST_F(POSPrint, ThePrintConvertedToAPdfHoldsTheDocumentNumber)
+{
+    const unsigned long sale = Sale();
+    const std::string number = One("SELECT TRIM(dhd_sqno) FROM doc_c_dhd WHERE rfi=" + Id(sale));
+    const std::string page = Print("doc_prt=" + Id(sale) + "&lDocument=" + Id(m_sales) + "&pdf=1");
+    pos_test::InstallRoot().WriteFile("temp/ticket.html", "<html><body>" + page + "</body></html>");
+    const std::string pdf = pos_test::InstallRoot() / "temp/ticket.pdf";
+    ASSERT_TRUE(FilePDF(pdf.c_str(), (pos_test::InstallRoot() / "temp/ticket.html").c_str())) << Errors();
+    EXPECT_NE(PdfText(ReadWholeFile(pdf)).find("TICKET " + number), std::string::npos);
 }
 
 TEST_F(POSPrint, WhatIsNotAPointOfSaleDocumentPrintsNothing)
