@@ -54,6 +54,9 @@ unsigned long FirstRow(CKelmForm& table, const char* column, const char* code, b
     if (table.RSFetch())
         id = static_cast<unsigned long>(table.GetInt("rfi"));
     table.RSClose();
+    // No condition of the search may stay on the record: a later save without a row would take it.
+    table.SetWhereClause("");
+    table.RowReset();
     return id;
 }
 
@@ -95,6 +98,7 @@ bool FindPOSItem(POSItemRef& ref, const char* kind, const char* code)
             continue;
         if (const unsigned long found = FirstRow(article, column, code, true)) {
             Found(ref, found, 'P');
+            article.RowLoad(found);
             return true;
         }
     }
@@ -114,6 +118,7 @@ bool FindPOSItem(POSItemRef& ref, const char* kind, const char* code)
     if (length <= kItemCodeMax) {
         if (const unsigned long found = FirstRow(service, "srv_id", code, false)) {
             Found(ref, found, 'S');
+            service.RowLoad(found);
             return true;
         }
     }
