@@ -8,11 +8,6 @@
 
 #include "quorindoc.h"
 
-#include "discounts.h"
-#include "doctypes.h"
-#include "prices.h"
-#include "projects.h"
-#include "systables.h"
 
 #include "cgi_input.h"
 #include "errors.h"
@@ -36,20 +31,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        Create(CSysRelations());
-        Create(CItemPriceList());
-        Create(CItemPrice());
-        Create(CDocumentTypes());
-        Create(CSysUserFile());
-        Create(CProjectFile());
-        Create(CSysSID());
-        Create(CArticleDetails());
-        Create(CEntityFile(nullptr, etSalesRep));
-        for (EntTypeEnum side : {etCustomer, etSupplier})
-            Create(CDscItem(nullptr, side));
-        // The privilege profiles the series choice asks.
-        Sql("CREATE TABLE sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, prit_type CHAR(1), "
-            "prit_item INT, prit_id CHAR(30), prit_deny CHAR(1))");
+        MakeSaleTables();
         m_sales = Series("VD", "Sc", "v", "Venda a Dinheiro");
         CQuorinUser::m_nUserRFI = 1;
         Request("");

@@ -11,6 +11,7 @@
 
 #include <mysql.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,16 @@ protected:
         for (const dit_stru& line : sale.GetRows())
             text += (text.empty() ? "" : " ") + std::string(line.dit_kit_id) + "*" + line.dit_qty.ToString(-1);
         return text;
+    }
+    // A sale of the lines A1, B1 and C1, each scanned once.
+    std::unique_ptr<CTempQuorinDoc> ThreeLines()
+    {
+        Article("B1", "", "");
+        Article("C1", "", "");
+        auto sale = NewSale();
+        for (const char* code : {"A1", "B1", "C1"})
+            EXPECT_TRUE(Scan(*sale, code)) << code << Errors();
+        return sale;
     }
     // Scans `code` on the sale with automatic quantities; true when the line was added.
     static bool Scan(CKelmDoc& sale, const char* code)
@@ -155,13 +166,9 @@ TEST_F(POSItems, BuildPOSItemWantsAFoundItemOfAKnownKind)
 
 TEST_F(POSItems, AScannedItemMergesIntoItsLineWhichMovesToTheEnd)
 {
-    Article("B1", "", "");
-    Article("C1", "", "");
-    auto sale = NewSale();
+    auto sale = ThreeLines();
     const unsigned long id = sale->GetRFI();
-    for (const char* code : {"A1", "B1", "C1"})
-        ASSERT_TRUE(Scan(*sale, code)) << code << Errors();
-    EXPECT_EQ(Stored(id), "A1*1 B1*1 C1*1");
+    ASSERT_EQ(Stored(id), "A1*1 B1*1 C1*1");
 
     ASSERT_TRUE(Scan(*sale, "A1")) << Errors();
     EXPECT_EQ(Stored(id), "B1*1 C1*1 A1*2");
@@ -185,12 +192,8 @@ TEST_F(POSItems, AScannedItemMergesIntoItsLineWhichMovesToTheEnd)
 // the transaction is rolled back, so neither the stored positions nor the document's list change.
 TEST_F(POSItems, AMoveThatCannotWriteAPositionKeepsTheOrder)
 {
-    Article("B1", "", "");
-    Article("C1", "", "");
-    auto sale = NewSale();
+    auto sale = ThreeLines();
     const unsigned long id = sale->GetRFI();
-    for (const char* code : {"A1", "B1", "C1"})
-        ASSERT_TRUE(Scan(*sale, code)) << code << Errors();
     const std::string last = One("SELECT rfi FROM doc_c_dit WHERE dit_kit_id='C1' AND dit_dhd=" + Id(id));
 
     MYSQL* holder = m_testDb.Server().Connect(m_testDb.Name().c_str());
