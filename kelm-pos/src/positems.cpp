@@ -43,7 +43,8 @@ constexpr const char* kNotBlocked = "(kit_s_blk='0' OR kit_s_blk='' OR kit_s_blk
 // record number, 0 when none or when the query fails.
 unsigned long FirstRow(CKelmForm& table, const char* column, const char* code, bool notBlocked)
 {
-    table.RowClear();
+    // Cleared whole, filters included: a row loaded before (a record number) leaves its own.
+    table.RowReset();
     if (!table.RSDeclare(__FILE__, __LINE__))
         return 0;
     if (notBlocked)
@@ -105,7 +106,8 @@ bool FindPOSItem(POSItemRef& ref, const char* kind, const char* code)
 
     if (length <= kSerialNumberMax) {
         CStockSN serial;
-        if (FirstRow(serial, "ksn_id", code, false) != 0 && serial.GetInt("ksn_kit") > 0) {
+        const unsigned long number = FirstRow(serial, "ksn_id", code, false);
+        if (number != 0 && serial.RowLoad(number) && serial.GetInt("ksn_kit") > 0) {
             const unsigned long item = static_cast<unsigned long>(serial.GetInt("ksn_kit"));
             Found(ref, item, 'P');
             article.RowLoad(item);

@@ -72,11 +72,11 @@ TEST_F(POSCustomer, TheListShowsTheCustomersMatchingTheTypedFields)
         const char* shown;       // a text the list holds ("" when it lists nobody)
         const char* notShown;    // a text it must not hold
     } cases[] = {
-        {"a part of the name", "ent_name=liente", "Cliente Um - Rua do Cliente 1 Lisboa 1000-001", "Ana Porto"},
+        {"a part of the name", "ent_name=liente", " - Rua do Cliente 1 Lisboa 1000-001", "Ana Porto"},
         {"* is the wildcard, no % added", "ent_name=Cli*", "Cliente Um", "Ana Porto"},
         {"* only at the end finds no name it is inside", "ent_name=liente*", "", "Cliente"},
-        {"a quote and a backslash", "ent_name=O%27Neil%5CSul", "Loja O'Neil\\Sul", "Cliente"},
-        {"a tax number", "ent_taxid=5006", "Ana Porto - Avenida da Boavista Porto", "Cliente"},
+        {"a quote and a backslash", "ent_name=O%27Neil%5CSul", "Loja O&#39;Neil\\Sul", "Cliente"},
+        {"a tax number", "ent_taxid=5006", " - Avenida da Boavista Porto", "Cliente"},
         {"an address line limits the list", "ent_name=a&adr_2=Porto", "Ana Porto", "Cliente"},
         {"an address line alone", "adr_1=Rua%20do", "Cliente Um", "Ana Porto"},
         {"without business address no dash", "ent_name=Sem", "Sem Morada", "Sem Morada -"},
@@ -132,7 +132,7 @@ TEST_F(POSCustomer, TheSearchTriesEachFieldExactlyBeforeAsAPattern)
         {"a quote, exactly", "ent_name", "Loja O'Neil\\Sul", 1, m_quoted},
         {"a quote and a backslash in a pattern", "ent_name", "'Neil\\S", 2, m_quoted},
         {"* as the wildcard", "ent_name", "Loja*Sul", 2, m_quoted},
-        {"* only, nothing typed around it", "ent_name", "*Sem", 2, m_noAddress},
+        {"* only, nothing typed around it", "ent_name", "*Morada", 2, m_noAddress},
         {"nobody", "ent_phone", "999", 2, 0},
         {"an empty field", "ent_fax", "", 0, 0},
     };

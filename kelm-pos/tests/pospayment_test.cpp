@@ -25,9 +25,10 @@ class POSPayment : public pos_test::POSWorld {
 protected:
     void SetUp() override
     {
-        // The user's separators: decimal comma, thousands point (read once per process).
-        CParameters::SetParameter("cmp_num_fmt", ",.");
         POSWorld::SetUp();
+        // The user's separators: decimal comma, thousands point (read once per process, on first use).
+        CParameters::SetParameter("cmp_num_fmt", ",.");
+        CParameters::SetLoaded();
         Create(CPaymentTypes());
         Sql("INSERT INTO doc_pay_types (pay_id, pay_title, pay_type) VALUES ('NUM', 'Numerario', 'M'), "
             "('CHQ', 'Cheque', 'B'), ('CC', 'Credito', 'C'), ('MB', 'Debito', 'D'), ('TRF', 'Transferencia', 'W'), "

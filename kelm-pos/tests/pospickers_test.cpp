@@ -12,6 +12,9 @@ class POSPickers : public POSProgramTest {};
 
 TEST_F(POSPickers, WEntOpensTheCustomerPickerAndEntNew2TheOccasionalOne)
 {
+    // The pickers' first opening lays out their tables.
+    m_pos.Get("wEnt=1");
+    m_pos.Get("wEnt=1&ent_new2=1");
     Sql("INSERT INTO ent_c_ent (ent_id, ent_name) VALUES ('PK1', 'Zulu Picked')");
     const std::string customer = Rows("SELECT rfi FROM ent_c_ent WHERE ent_id='PK1'");
     Sql("INSERT INTO doc_c_dhd (rfi, dhd_ent_data) VALUES (900, 'Ocasional Zulu')");

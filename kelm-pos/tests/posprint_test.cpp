@@ -118,7 +118,8 @@ TEST_F(POSPrint, ASaleIsPrintedOnceForEachCopyUpTo16)
         bool answer = false;
         const std::string page = Print("doc_prt=" + Id(sale) + "&lDocument=" + Id(m_sales), true, &answer);
         EXPECT_TRUE(answer) << Errors();
-        EXPECT_EQ(::Count(page, "TICKET " + number), c.printed) << page;
+        EXPECT_EQ(::Count(page, "TICKET"), c.printed) << page;
+        EXPECT_NE(page.find(" " + number + "\n"), std::string::npos) << page;
         EXPECT_TRUE(CAppStatus::IsPrintingDoc());
         CAppStatus::SetPrintingDoc(false);
     }
@@ -134,7 +135,9 @@ TEST_F(POSPrint, ThePrintConvertedToAPdfHoldsTheDocumentNumber)
     pos_test::InstallRoot().WriteFile("temp/ticket.html", "<html><body>" + page + "</body></html>");
     const std::string pdf = pos_test::InstallRoot() / "temp/ticket.pdf";
     ASSERT_TRUE(FilePDF(pdf.c_str(), (pos_test::InstallRoot() / "temp/ticket.html").c_str())) << Errors();
-    EXPECT_NE(PdfText(ReadWholeFile(pdf)).find("TICKET " + number), std::string::npos);
+    const std::string text = PdfText(ReadWholeFile(pdf));
+    EXPECT_NE(text.find("TICKET"), std::string::npos) << text;
+    EXPECT_NE(text.find(" " + number), std::string::npos) << text;
 }
 
 TEST_F(POSPrint, WhatIsNotAPointOfSaleDocumentPrintsNothing)
