@@ -4,6 +4,13 @@
 
 #include "pos_program_fixture.h"
 
+#include "addresses.h"
+#include "dochead.h"
+#include "entities.h"
+
+#include "mydb.h"
+#include "sysconfig.h"
+
 #include <string>
 
 namespace {
@@ -12,9 +19,19 @@ class POSPickers : public POSProgramTest {};
 
 TEST_F(POSPickers, WEntOpensTheCustomerPickerAndEntNew2TheOccasionalOne)
 {
-    // The pickers' first opening lays out their tables.
-    m_pos.Get("wEnt=1");
-    m_pos.Get("wEnt=1&ent_new2=1");
+    // The customers' and documents' tables, laid out by their table classes in the company database.
+    {
+        SetDatabaseName(m_db.Name().c_str());
+        CMyDB company;
+        SetDatabase(&company);
+        ASSERT_TRUE(company.OpenDatabase());
+        EXPECT_TRUE(CEntityFile(nullptr, etCustomer).CheckSQLTable());
+        EXPECT_TRUE(CEntityContact(nullptr, etCustomer).CheckSQLTable());
+        EXPECT_TRUE(CEntityAddr(nullptr, etCustomer).CheckSQLTable());
+        EXPECT_TRUE(CEntityClasses(nullptr, etCustomer).CheckSQLTable());
+        EXPECT_TRUE(CDocHead(nullptr, etCustomer).CheckSQLTable());
+        SetDatabase(nullptr);
+    }
     Sql("INSERT INTO ent_c_ent (ent_id, ent_name) VALUES ('PK1', 'Zulu Picked')");
     const std::string customer = Rows("SELECT rfi FROM ent_c_ent WHERE ent_id='PK1'");
     Sql("INSERT INTO doc_c_dhd (rfi, dhd_ent_data) VALUES (900, 'Ocasional Zulu')");
