@@ -13,7 +13,6 @@
 #include "sysconfig.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -43,8 +42,6 @@ const char* ButtonColour(const char* stored, const char* fallback)
     return stored;
 }
 
-long Rounded(double value) { return std::lround(value); }
-
 }  // namespace
 
 CPOSApp::CPOSApp() : CBasicApp("kelmpos", "Kelm") {}
@@ -71,13 +68,12 @@ void CPOSApp::WriteStyles()
     cgioutln("#families_scrollbar_container, #products_scrollbar_container, #controls_scrollbar_container,"
              "#families_view,#products_view,#controls_view {height:%ldpx}", height - 100);
     cgioutln("#items_view_scrollbar_container,#items_view{height:%ldpx}", items);
-    cgioutln("a.product,a.service{width:%ldpt;height:%ldpt}", Rounded(size * 13.8), Rounded(size * 6.18));
-    cgioutln("#operations{width:%ldpt}", Rounded(size * 17.4));
-    cgioutln("#controls{width:%ldpt}", Rounded(size * 10.8 + 30));
-    cgioutln("#families_view a.product,#families_view a.service{width:%ldpt;height:%ldpt}", Rounded(size * 9.81),
-             Rounded(size * 3.18));
-    cgioutln("a.doc_ctrl,a.sale_ctrl,a.mnu_ctrl,a.cmd_ctrl{width:%ldpt;height:%ldpt}", Rounded(size * 12.8),
-             Rounded(size * 4.48));
+    cgioutln("a.product,a.service{width:%.0fpt;height:%.0fpt}", size * 13.8, size * 6.18);
+    cgioutln("#operations{width:%.0fpt}", size * 17.4);
+    cgioutln("#controls{width:%.0fpt}", size * 10.8 + 30);
+    cgioutln("#families_view a.product,#families_view a.service{width:%.0fpt;height:%.0fpt}", size * 9.81,
+             size * 3.18);
+    cgioutln("a.doc_ctrl,a.sale_ctrl,a.mnu_ctrl,a.cmd_ctrl{width:%.0fpt;height:%.0fpt}", size * 12.8, size * 4.48);
     cgioutln("a.product{background-color:#%s}", ButtonColour(config->GetStr("poscfg_color_art"), "D9E0CA"));
     cgioutln("a.service{background-color:#%s}", ButtonColour(config->GetStr("poscfg_color_srv"), "F2EAC7"));
     cgioutln("td#appleft {padding:4px 0 0 0}");

@@ -230,9 +230,9 @@ void ShowHome(CPOSApp& app)
     if (AtHome() && (VarGetBool("JustLoggedIn") || GetCGILong("boffice") != 0))
         CheckPOSTables(false);
     AppSubtitle(qvString2(nullptr, "_sMenu"));
-    DivBegin("posmenu3");
+    cgiouts("<div id=\"posmenu3\">");
     PosMenu().DrawIt();
-    DivEnd();
+    cgiouts("</div>\n");
 }
 
 }  // namespace

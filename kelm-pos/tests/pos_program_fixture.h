@@ -1,8 +1,9 @@
 #pragma once
 // The real kelm-pos.cgi behind the request road, over a company laid out by kelm-seed: the
 // point of sale's templates copied into the installation and the first user ("User", an
-// administrator) signed in, which lays out the point-of-sale tables and binds the browser to the
-// company's first workstation.
+// administrator) signed in at the main program kelm-app.cgi, which binds the browser to the
+// company's first workstation, then sent to kelm-pos as a back-office call, which lays out the
+// point-of-sale tables.
 
 #include "../../appshell/tests/road_fixture.h"
 
@@ -21,8 +22,9 @@ protected:
         for (const char* name : {"quorinpos_v5_begin.html", "quorinpos_v5_eod.html"})
             m_tree.WriteFile(std::string("www/includes/") + name,
                              ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name));
-        m_home = SignIn(m_pos);
-        ASSERT_FALSE(LoginForm(m_home)) << m_home.body;
+        BringOver(m_pos, "User", kFirstPassword);
+        m_home = m_pos.Get("");
+        ASSERT_TRUE(Home(m_home)) << m_home.body;
     }
     void TearDown() override { EXPECT_EQ(m_pos.Faults(), ""); }
 
@@ -37,7 +39,7 @@ protected:
         return answer.body.find(part) != std::string::npos;
     }
     // The home page: the menu block of the point of sale.
-    static bool Home(const BrowserAnswer& answer) { return Has(answer, "id=\"posmenu3\""); }
+    static bool Home(const BrowserAnswer& answer) { return Has(answer, "<div id=\"posmenu3\">"); }
     // The workstation the sign-in bound the browser to.
     std::string Workstation() { return Rows("SELECT rfi FROM pos_workstation ORDER BY rfi LIMIT 1"); }
 
@@ -60,13 +62,23 @@ protected:
             "', " + profile + ", '0', '" + FWEncrypt(kOtherPassword) + "')");
         return code;
     }
-    // A browser of kelm-pos signed in as that user.
+    // A browser of kelm-pos whose user signed in at kelm-app and came over by a back-office call.
     CgiBrowser SignedIn(const std::string& code)
     {
         CgiBrowser browser = POS();
-        BrowserAnswer answer = SignIn(browser, code, kOtherPassword);
-        EXPECT_FALSE(LoginForm(answer)) << answer.body;
+        BringOver(browser, code, kOtherPassword);
         return browser;
+    }
+    void BringOver(CgiBrowser& browser, const std::string& code, const std::string& password)
+    {
+        CgiBrowser app(m_tree, m_db.Name(), KELM_APP_PROGRAM);
+        app.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
+        BrowserAnswer answer = SignIn(app, code, password);
+        EXPECT_FALSE(LoginForm(answer)) << answer.body;
+        browser.UseSession(app.SessionNumber(), app.KeyCookie());
+        answer = browser.Get("boffice=1");
+        EXPECT_FALSE(LoginForm(answer)) << answer.body;
+        EXPECT_EQ(app.Faults(), "");
     }
 
     static constexpr const char* kOtherPassword = "other-Pw-2";

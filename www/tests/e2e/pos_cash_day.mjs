@@ -1,4 +1,5 @@
-// A cash day at kelm-pos in the browser: the begin cash counted in coins and notes (the amount
+// A cash day at kelm-pos in the browser, its user signed in at kelm-app (which binds the browser to
+// its workstation) and sent over by a back-office call: the begin cash counted in coins and notes (the amount
 // cells follow the typing), the menu switching to the reconcile entry, and the end of day closing
 // the day. On each form Cancel first leaves it without storing, then Save stores; both go through
 // the page's own SubmitForm.
@@ -7,6 +8,7 @@ import { withBrowser, watchedPage, check, noProblems, finish, signIn } from './l
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/kelm-pos.cgi`;
+const main = `${base}/cgi-bin/kelm-app.cgi`;
 
 const entry = (page, id) => page.locator(`#posmenu3 a#${id}`).count();
 const navigating = (page, act) => Promise.all([page.waitForNavigation(), act()]);
@@ -22,7 +24,8 @@ async function countDrawer(page) {
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
-  await signIn(page, program);
+  const sid = await signIn(page, main);
+  await page.goto(`${program}?sid=${sid}&boffice=1`);
   check(await entry(page, 'aEnter_Begin_Cash') === 1, 'the menu offers the begin cash');
   noProblems(page, 'home page');
 
