@@ -48,20 +48,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        Create(CSysRelations());
-        Create(CItemPriceList());
-        Create(CItemPrice());
-        Create(CDocumentTypes());
-        Create(CSysUserFile());
-        Create(CProjectFile());
-        Create(CSysSID());
-        Create(CArticleDetails());
-        Create(CEntityFile(nullptr, etSalesRep));
-        for (EntTypeEnum side : {etCustomer, etSupplier})
-            Create(CDscItem(nullptr, side));
-        // The privilege profiles the series choice asks.
-        Sql("CREATE TABLE sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, prit_type CHAR(1), "
-            "prit_item INT, prit_id CHAR(30), prit_deny CHAR(1))");
+        MakeSaleTables();
         m_orders = Series("EC", "Oc", "Encomenda");
         m_sales = Series("VD", "Sc", "Venda a Dinheiro");
         m_stockIn = Series("EN", "1a", "Entrada");

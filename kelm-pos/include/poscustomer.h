@@ -23,6 +23,7 @@
 // A search query that fails counts as one that found nothing.
 
 #include "addresses.h"
+#include "doc_lib.h"
 #include "entbrowser.h"
 #include "entities.h"
 #include "templates.h"
@@ -79,6 +80,8 @@ public:
     // Both tables belong to the sale (not owned); every field of both is enabled and ent_name is
     // required.
     CPOSCustomerForm(CEntityFile& entity, CEntityAddr& address);
+    // Over the sale's customer and its billing address.
+    explicit CPOSCustomerForm(CKelmDoc& sale);
     ~CPOSCustomerForm() override;
 
     // "custctrls": the controls "_aContinue" (SubmitSearch), "_aClear" (ClearCustomer) and "_aBack"

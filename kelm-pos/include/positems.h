@@ -25,7 +25,7 @@ struct POSItemRef {
     CKelmDoc* doc = nullptr;     // the sale's temporary document (not owned)
     unsigned long rfi = 0;       // the article or service found; 0 none
     char kind = 0;               // 'P' article (stk_item), 'S' service (srv_item); 0 none
-    long autoQty = 0;            // the settings' poscfg_autoqty: 0 appends, otherwise merges
+    long autoQty = -1;           // 0 appends, above 0 merges; below 0: the settings' poscfg_autoqty
 };
 
 // Fills `ref` (rfi and kind) for the kind letter the page sent ("P", "S" or "#") and the code; true
@@ -35,6 +35,6 @@ bool FindPOSItem(POSItemRef& ref, const char* kind, const char* code);
 // input error). False without an item, for another kind, an item that no longer loads or a refused
 // build (the reasons listed).
 bool BuildPOSItem(POSItemRef& ref);
-// Adds the built line (merged with autoQty), moves a merged line to the end, totals and stores the
+// Adds the built line (merged as autoQty says), moves a merged line to the end, totals and stores the
 // temporary document. False when the line record holds no item or the add or store fails.
 bool AddPOSLine(POSItemRef& ref);

@@ -21,6 +21,13 @@
 // Session and user setting "lDocument": the series the cashier sells with (request, else session,
 // else the user's default, which it then becomes).
 
+#include "printabledoc.h"
+
+// The series' print settings on the document, with the point of sale's sentinels (above), and the
+// money format of `currency`. Answers the template selection as the series stores it (before 99
+// became 4), which the template lookup also needs.
+unsigned ApplyPOSPrintSettings(CPrintableDocument& doc, const ser_stru& series, const char* currency);
+
 // True when it rendered the document or reported why it could not; false when the request is not a
 // printing request, names no document, or the document cannot be prepared.
 bool PrintPOSDocument();

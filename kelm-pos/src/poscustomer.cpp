@@ -1,5 +1,6 @@
 #include "poscustomer.h"
 
+#include "docrecords.h"
 #include "entpickers.h"
 
 #include "basicapp.h"
@@ -133,6 +134,11 @@ CPOSCustomerForm::CPOSCustomerForm(CEntityFile& entity, CEntityAddr& address)
     m_Address.EnableAllFields();
     if (CCol* name = m_Entity.GetCol("ent_name"))
         name->SetRequired(true);
+}
+
+CPOSCustomerForm::CPOSCustomerForm(CKelmDoc& sale)
+    : CPOSCustomerForm(DocRecords::Entity(sale), DocRecords::BillAddress(sale))
+{
 }
 
 CPOSCustomerForm::~CPOSCustomerForm() = default;

@@ -1,6 +1,7 @@
 #include "positems.h"
 
 #include "docrecords.h"
+#include "posapp.h"
 
 #include "paytypes.h"
 #include "serialnumbers.h"
@@ -34,21 +35,29 @@ bool RecordNumber(const char* code, unsigned long& id)
     return id != 0;
 }
 
-// The first row of the table where `column` equals the code (and `blocked` 0 when given); its record
-// number, 0 when none or when the query fails.
-unsigned long FirstRow(CKelmForm& table, const char* column, const char* code, const char* blocked)
+// An article is blocked only by a kit_s_blk of "1": one stored without the flag is not, as the
+// document line form also reads it.
+constexpr const char* kNotBlocked = "(kit_s_blk='0' OR kit_s_blk='' OR kit_s_blk IS NULL)";
+
+// The first row of the table where `column` equals the code (and that is not blocked when asked); its
+// record number, 0 when none or when the query fails.
+unsigned long FirstRow(CKelmForm& table, const char* column, const char* code, bool notBlocked)
 {
-    table.RowClear();
+    // Cleared whole, filters included: a row loaded before (a record number) leaves its own.
+    table.RowReset();
     if (!table.RSDeclare(__FILE__, __LINE__))
         return 0;
-    if (blocked && !table.SetFilter(blocked, "0"))
-        return 0;
+    if (notBlocked)
+        table.SetWhereClause(kNotBlocked);
     if (!table.SetFilter(column, code) || !table.RSOpen())
         return 0;
     unsigned long id = 0;
     if (table.RSFetch())
         id = static_cast<unsigned long>(table.GetInt("rfi"));
     table.RSClose();
+    // No condition of the search may stay on the record: a later save without a row would take it.
+    table.SetWhereClause("");
+    table.RowReset();
     return id;
 }
 
@@ -64,7 +73,9 @@ bool FindPOSItem(POSItemRef& ref, const char* kind, const char* code)
 {
     ref.rfi = 0;
     ref.kind = 0;
-    if (!ref.doc || !code || *code == '\0')
+    // Only blanks are no code: the database compares without trailing blanks, so they would find
+    // whatever article has an empty bar code.
+    if (!ref.doc || !code || code[std::strspn(code, " ")] == '\0')
         return false;
     CKelmDoc& doc = *ref.doc;
     CStockItem& article = DocRecords::Article(doc);
@@ -86,15 +97,17 @@ bool FindPOSItem(POSItemRef& ref, const char* kind, const char* code)
         const size_t limit = std::strcmp(column, "kit_id") == 0 ? kItemCodeMax : kBarCodeMax;
         if (length > limit)
             continue;
-        if (const unsigned long found = FirstRow(article, column, code, "kit_s_blk")) {
+        if (const unsigned long found = FirstRow(article, column, code, true)) {
             Found(ref, found, 'P');
+            article.RowLoad(found);
             return true;
         }
     }
 
     if (length <= kSerialNumberMax) {
         CStockSN serial;
-        if (FirstRow(serial, "ksn_id", code, nullptr) != 0 && serial.GetInt("ksn_kit") > 0) {
+        const unsigned long number = FirstRow(serial, "ksn_id", code, false);
+        if (number != 0 && serial.RowLoad(number) && serial.GetInt("ksn_kit") > 0) {
             const unsigned long item = static_cast<unsigned long>(serial.GetInt("ksn_kit"));
             Found(ref, item, 'P');
             article.RowLoad(item);
@@ -105,8 +118,9 @@ bool FindPOSItem(POSItemRef& ref, const char* kind, const char* code)
     }
 
     if (length <= kItemCodeMax) {
-        if (const unsigned long found = FirstRow(service, "srv_id", code, nullptr)) {
+        if (const unsigned long found = FirstRow(service, "srv_id", code, false)) {
             Found(ref, found, 'S');
+            service.RowLoad(found);
             return true;
         }
     }
@@ -169,6 +183,19 @@ void MoveLineToEnd(CKelmDoc& doc, size_t from)
 
 }  // namespace
 
+namespace {
+
+// Whether a scanned item goes into its existing line: the reference's choice, else the settings'.
+bool MergeLines(const POSItemRef& ref)
+{
+    if (ref.autoQty >= 0)
+        return ref.autoQty != 0;
+    CPOSApp* app = GetPOSApp();
+    return app && app->GetPOSConfig()->GetInt("poscfg_autoqty") != 0;
+}
+
+}  // namespace
+
 bool AddPOSLine(POSItemRef& ref)
 {
     if (!ref.doc)
@@ -176,7 +203,7 @@ bool AddPOSLine(POSItemRef& ref)
     CKelmDoc& doc = *ref.doc;
     if (DocRecords::Line(doc).GetInt("dit_itm") == 0)
         return false;
-    if (!doc.BulkAddItem(false, nullptr, ref.autoQty != 0))
+    if (!doc.BulkAddItem(false, nullptr, MergeLines(ref)))
         return false;
     const int merged = doc.currentRowIfDetermined();
     if (merged != CKelmDoc::kNoCurrentRow && merged >= 0 && static_cast<size_t>(merged) + 1 < doc.GetRows().size())

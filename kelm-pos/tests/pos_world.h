@@ -4,18 +4,15 @@
 #pragma once
 
 #include "engine_fixture.h"
+#include "test_directory.h"
 
 #include "quorindoc.h"
 
-#include "discounts.h"
-#include "doctypes.h"
-#include "prices.h"
-#include "projects.h"
-#include "systables.h"
 
 #include "cgi_input.h"
 #include "errors.h"
 #include "mydb.h"
+#include "sysconfig.h"
 #include "users.h"
 
 #include <gtest/gtest.h>
@@ -26,25 +23,15 @@
 
 namespace pos_test {
 
+// The installation root of the test program (pos_world.cpp).
+TempFolder& InstallRoot();
+
 class POSWorld : public engine_test::EngineTest {
 protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        Create(CSysRelations());
-        Create(CItemPriceList());
-        Create(CItemPrice());
-        Create(CDocumentTypes());
-        Create(CSysUserFile());
-        Create(CProjectFile());
-        Create(CSysSID());
-        Create(CArticleDetails());
-        Create(CEntityFile(nullptr, etSalesRep));
-        for (EntTypeEnum side : {etCustomer, etSupplier})
-            Create(CDscItem(nullptr, side));
-        // The privilege profiles the series choice asks.
-        Sql("CREATE TABLE sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, prit_type CHAR(1), "
-            "prit_item INT, prit_id CHAR(30), prit_deny CHAR(1))");
+        MakeSaleTables();
         m_sales = Series("VD", "Sc", "v", "Venda a Dinheiro");
         CQuorinUser::m_nUserRFI = 1;
         Request("");
@@ -66,6 +53,7 @@ protected:
         setenv("SCRIPT_NAME", "/cgi-bin/kelm-pos.cgi", 1);
         setenv("QUERY_STRING", query.c_str(), 1);
         init_cgi("quorin", 0, nullptr);
+        SetDirPath(InstallRoot().Path().c_str());
     }
 
     // A new temporary sale in the series VD.

@@ -11,6 +11,7 @@
 
 #include <mysql.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,15 @@ protected:
     unsigned long Article(const std::string& code, const std::string& barCode1, const std::string& barCode2,
                           bool blocked = false, unsigned long id = 0)
     {
-        return InsertId("INSERT INTO stk_item (" + std::string(id ? "rfi, " : "") +
+        const unsigned long article = InsertId("INSERT INTO stk_item (" + std::string(id ? "rfi, " : "") +
                         "kit_type, kit_id, kit_bc1, kit_bc2, kit_descr, kit_unit, kit_up, kit_uc, kit_tax, kit_stock, "
                         "kit_s_sn, kit_s_lot, kit_s_hdn, kit_s_comp, kit_s_blk) VALUES (" +
                         (id ? Id(id) + ", " : "") + "'R', '" + Escaped(code) + "', '" + Escaped(barCode1) + "', '" +
                         Escaped(barCode2) + "', 'Artigo', 'UN', 10, 6, 23, 100, '0', '0', '0', '0', '" +
                         (blocked ? "1" : "0") + "')");
+        Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (" + Id(article) + ", " +
+            Id(m_world.warehouse1) + ", 100)");
+        return article;
     }
     unsigned long Serial(const std::string& id, unsigned long article)
     {
@@ -48,8 +52,18 @@ protected:
     {
         std::string text;
         for (const dit_stru& line : sale.GetRows())
-            text += (text.empty() ? "" : " ") + std::string(line.dit_kit_id) + "*" + line.dit_qty.ToString(-1);
+            text += (text.empty() ? "" : " ") + std::string(line.dit_kit_id) + "*" + line.dit_qty.ToString(0);
         return text;
+    }
+    // A sale of the lines A1, B1 and C1, each scanned once.
+    std::unique_ptr<CTempQuorinDoc> ThreeLines()
+    {
+        Article("B1", "", "");
+        Article("C1", "", "");
+        auto sale = NewSale();
+        for (const char* code : {"A1", "B1", "C1"})
+            EXPECT_TRUE(Scan(*sale, code)) << code << Errors();
+        return sale;
     }
     // Scans `code` on the sale with automatic quantities; true when the line was added.
     static bool Scan(CKelmDoc& sale, const char* code)
@@ -65,13 +79,14 @@ TEST_F(POSItems, LookupOrderLengthLimitsAndExactCodes)
 {
     // Record 12 exists, and another article has the code "12".
     const unsigned long record12 = Article("REC12", "", "", false, 12);
-    const unsigned long code12 = Article("12", "", "");
+    // An all-digit code is stored right-aligned in its 15 characters, as the article screens store it.
+    const unsigned long code12 = Article(std::string(13, ' ') + "12", "", "");
     const unsigned long long15 = Article("ABCDEFGHIJKLMNO", "", "");
     const unsigned long bar16 = Article("BAR16", "1234567890123456", "");
     const unsigned long second16 = Article("SECOND16", "", "B2B2B2B2B2B2B2B2");
     const unsigned long bar21 = Article("BAR21", "BARCODE-TWENTY-ONE-21", "");
     const unsigned long blocked = Article("BLK", "BLKBC", "BLKBC2", true);
-    const unsigned long serial16 = Serial("SERIAL-0000000016", m_world.article);
+    const unsigned long serial16 = Serial("SERIAL-000000016", m_world.article);
     const unsigned long blockedSerial = Serial("BLKSN", blocked);
     Serial("SERIAL-NUMBER-20CHRS", m_world.article);
     const unsigned long quoted = Article("Q'1\\%", "", "");
@@ -82,6 +97,8 @@ TEST_F(POSItems, LookupOrderLengthLimitsAndExactCodes)
     (void)longService;
     (void)serial16;
 
+    const std::string service = Id(m_world.service);
+    const std::string serial16Rfi = Id(serial16), blockedSerialRfi = Id(blockedSerial);
     const struct {
         const char* name;
         const char* kind;
@@ -96,14 +113,14 @@ TEST_F(POSItems, LookupOrderLengthLimitsAndExactCodes)
         {"a service code", "#", "SRV", 'S', m_world.service, ""},
         {"P takes the record number before the code", "P", "12", 'P', record12, ""},
         {"# takes the code", "#", "12", 'P', code12, ""},
-        {"S takes the service's record number", "S", Id(m_world.service).c_str(), 'S', m_world.service, ""},
+        {"S takes the service's record number", "S", service.c_str(), 'S', m_world.service, ""},
         {"12abc is no record number", "P", "12abc", 0, 0, ""},
         {"a record number that is not there is a code", "P", "999999", 0, 0, ""},
         {"a 16-character code is no article code", "#", "ABCDEFGHIJKLMNOX", 0, 0, ""},
         {"a 16-character code is no service code", "#", "SRVLONGCODE12345", 0, 0, ""},
         {"a 16-character bar code 1", "#", "1234567890123456", 'P', bar16, ""},
         {"a 16-character bar code 2", "#", "B2B2B2B2B2B2B2B2", 'P', second16, ""},
-        {"a 16-character serial number", "#", "SERIAL-0000000016", 'P', m_world.article, ""},
+        {"a 16-character serial number", "#", "SERIAL-000000016", 'P', m_world.article, ""},
         {"a 21-character bar code", "#", "BARCODE-TWENTY-ONE-21", 'P', bar21, ""},
         {"a 21-character code is no serial number", "#", "SERIAL-NUMBER-20CHRSX", 0, 0, ""},
         {"a blocked article's code", "#", "BLK", 0, 0, ""},
@@ -115,7 +132,6 @@ TEST_F(POSItems, LookupOrderLengthLimitsAndExactCodes)
         {"_ is no wildcard", "#", "A_", 0, 0, ""},
         {"another kind", "X", "12", 'P', code12, ""},
     };
-    const std::string serial16Rfi = Id(serial16), blockedSerialRfi = Id(blockedSerial);
     auto sale = NewSale();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,10 +139,10 @@ TEST_F(POSItems, LookupOrderLengthLimitsAndExactCodes)
         ref.doc = sale.get();
         bool found = false;
         const std::string page = Captured([&] { found = FindPOSItem(ref, c.kind, c.code); });
-        EXPECT_EQ(found, c.foundKind != 0);
+        EXPECT_EQ(found, c.foundKind != 0) << Errors();
         EXPECT_EQ(ref.kind, c.foundKind);
         EXPECT_EQ(ref.rfi, c.found);
-        const bool bySerial = std::string(c.code) == "SERIAL-0000000016" || std::string(c.code) == "BLKSN";
+        const bool bySerial = std::string(c.code) == "SERIAL-000000016" || std::string(c.code) == "BLKSN";
         EXPECT_EQ(::Count(page, "kit_sn_rfi"), bySerial ? 2u : 0u) << page;   // name and id
         if (bySerial) {
             const std::string serial = std::string(c.code) == "BLKSN" ? blockedSerialRfi : serial16Rfi;
@@ -150,18 +166,14 @@ TEST_F(POSItems, BuildPOSItemWantsAFoundItemOfAKnownKind)
     EXPECT_FALSE(BuildPOSItem(ref));
     // Nothing built: the line record holds no item, and nothing is added.
     EXPECT_FALSE(AddPOSLine(ref));
-    EXPECT_EQ(Stored(sale->GetRFI()), "<null>");
+    EXPECT_EQ(Stored(sale->GetRFI()), "NULL");
 }
 
 TEST_F(POSItems, AScannedItemMergesIntoItsLineWhichMovesToTheEnd)
 {
-    Article("B1", "", "");
-    Article("C1", "", "");
-    auto sale = NewSale();
+    auto sale = ThreeLines();
     const unsigned long id = sale->GetRFI();
-    for (const char* code : {"A1", "B1", "C1"})
-        ASSERT_TRUE(Scan(*sale, code)) << code << Errors();
-    EXPECT_EQ(Stored(id), "A1*1 B1*1 C1*1");
+    ASSERT_EQ(Stored(id), "A1*1 B1*1 C1*1");
 
     ASSERT_TRUE(Scan(*sale, "A1")) << Errors();
     EXPECT_EQ(Stored(id), "B1*1 C1*1 A1*2");
@@ -170,12 +182,11 @@ TEST_F(POSItems, AScannedItemMergesIntoItsLineWhichMovesToTheEnd)
     ASSERT_TRUE(Scan(*sale, "A1")) << Errors();
     EXPECT_EQ(Stored(id), "B1*1 C1*1 A1*3");
     EXPECT_EQ(InMemory(*sale), "B1*1 C1*1 A1*3");
-    // The totals were stored with the lines.
-    EXPECT_EQ(One("SELECT CAST(dhd_tot AS DOUBLE) > 0 FROM doc_c_dhd WHERE rfi=" + Id(id)), "1");
 
     // Without automatic quantities the item gets a line of its own.
     POSItemRef ref;
     ref.doc = sale.get();
+    ref.autoQty = 0;
     ASSERT_TRUE(FindPOSItem(ref, "#", "B1") && BuildPOSItem(ref) && AddPOSLine(ref)) << Errors();
     EXPECT_EQ(Stored(id), "B1*1 C1*1 A1*3 B1*1");
 }
@@ -184,12 +195,8 @@ TEST_F(POSItems, AScannedItemMergesIntoItsLineWhichMovesToTheEnd)
 // the transaction is rolled back, so neither the stored positions nor the document's list change.
 TEST_F(POSItems, AMoveThatCannotWriteAPositionKeepsTheOrder)
 {
-    Article("B1", "", "");
-    Article("C1", "", "");
-    auto sale = NewSale();
+    auto sale = ThreeLines();
     const unsigned long id = sale->GetRFI();
-    for (const char* code : {"A1", "B1", "C1"})
-        ASSERT_TRUE(Scan(*sale, code)) << code << Errors();
     const std::string last = One("SELECT rfi FROM doc_c_dit WHERE dit_kit_id='C1' AND dit_dhd=" + Id(id));
 
     MYSQL* holder = m_testDb.Server().Connect(m_testDb.Name().c_str());

@@ -28,14 +28,18 @@
 #include "articles.h"
 #include "company.h"
 #include "currencies.h"
+#include "discounts.h"
 #include "dochead.h"
 #include "docitems.h"
 #include "docsignature.h"
 #include "doctypes.h"
 #include "entities.h"
+#include "prices.h"
+#include "projects.h"
 #include "serialnumbers.h"
 #include "services.h"
 #include "stockmoves.h"
+#include "systables.h"
 #include "taxes.h"
 
 #include <cstdlib>
@@ -226,6 +230,26 @@ private:
     }
 
 protected:
+    // The tables a sale built in code reads besides the documents' (relations, price lists, document
+    // types, users, projects, sessions, article details, sales representatives, discount tables) and
+    // the privilege items the series choice asks.
+    void MakeSaleTables()
+    {
+        Create(CSysRelations());
+        Create(CItemPriceList());
+        Create(CItemPrice());
+        Create(CDocumentTypes());
+        Create(CSysUserFile());
+        Create(CProjectFile());
+        Create(CSysSID());
+        Create(CArticleDetails());
+        Create(CEntityFile(nullptr, etSalesRep));
+        for (EntTypeEnum side : {etCustomer, etSupplier})
+            Create(CDscItem(nullptr, side));
+        Sql("CREATE TABLE sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, prit_type CHAR(1), "
+            "prit_item INT, prit_id CHAR(30), prit_deny CHAR(1))");
+    }
+
     // A numbered series of the type code (letter and side) in the world's language.
     unsigned long Series(const char* id, const char* typcod, const char* family, const char* title)
     {
