@@ -12,6 +12,7 @@
 #include "appshell.h"
 
 #include "currencies.h"
+#include "entactions.h"
 #include "params.h"
 #include "pos.h"
 #include "stockmoves.h"
@@ -65,6 +66,9 @@ bool LayOutTables()
     tables.push_back(std::make_unique<CWarehouseFile>());
     tables.push_back(std::make_unique<CPOSLocation>());
     tables.push_back(std::make_unique<CPOSWorkstation>());
+    // What the main program reads on every page: the personal menu links and the users' tasks.
+    tables.push_back(std::make_unique<CSysMenu>());
+    tables.push_back(std::make_unique<CEntityAction>());
     for (auto& table : tables)
         if (!table->CheckSQLTable()) {
             std::fprintf(stderr, "kelm-seed: table %s could not be laid out\n", table->TableName());

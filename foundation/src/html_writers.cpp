@@ -50,7 +50,16 @@ void LinkBegin(const char* cls, const char* link, const char* title, const char*
         text += " href=\"#\" ";
         text += rest == std::string::npos ? std::string() : target.substr(rest);
     } else {
+        // "<address>\" target=\"_blank": a link that opens in a new window. Only the address is the
+        // caller's text; a quote inside it stays inside href.
+        static const std::string kNewWindow = "\" target=\"_blank";
+        const bool newWindow = target.size() > kNewWindow.size() &&
+                               target.compare(target.size() - kNewWindow.size(), kNewWindow.size(), kNewWindow) == 0;
+        if (newWindow)
+            target.resize(target.size() - kNewWindow.size());
         text += " href=\"" + QuotesAsReferences(target.c_str());
+        if (newWindow)
+            text += kNewWindow;
     }
     text += "\">";
     cgiouts(text.c_str());

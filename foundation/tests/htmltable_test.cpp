@@ -224,6 +224,9 @@ TEST_F(HtmlTest, LinksAndMenusVanishWhilePrinting)
                       "href=\"x.cgi?a=&#34;b\">");
     LinkBegin("c\" onmouseover=\"y", "#\" onclick=\"go()");
     EXPECT_EQ(Take(), "<a class=\"c&#34; onmouseover=&#34;y\" href=\"#\" onclick=\"go()\">");
+    // A link for a new window: the target attribute is written, the address keeps its quotes inside.
+    LinkBegin("nav", "x.cgi?a=\"b\" target=\"_blank");
+    EXPECT_EQ(Take(), "<a class=\"nav\" href=\"x.cgi?a=&#34;b\" target=\"_blank\">");
 
     CHtml::MenuItem("mnu", "_sCustomers", "c.cgi", nullptr, false);
     std::string menu = Take();

@@ -3,7 +3,8 @@
 
 #include "mainapp.h"
 
-#include "menu_pending.h"
+#include "homepage.h"
+#include "sidemenu.h"
 
 #include "autobilling.h"
 #include "batchprint.h"
@@ -214,7 +215,7 @@ bool DispatchNumberedModule(unsigned number, CBasicApp* app, bool mainProgram)
     }
     if (number == 0 || !Frame.PlaceExt(number)) {
         if (mainProgram)
-            DrawHomeMenuPage(app);
+            DrawHomeMenuPage(*app);
         return false;
     }
     if (HandleSelectionPopup() || HandleViewPopup())
@@ -252,6 +253,6 @@ bool DispatchNumberedModule(unsigned number, CBasicApp* app, bool mainProgram)
     }
     UserProfile.SetSection(section.c_str());
     if (!handled && mainProgram)
-        DrawHomeMenuPage(app);
+        DrawHomeMenuPage(*app);
     return handled;
 }

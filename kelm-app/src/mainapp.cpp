@@ -2,7 +2,8 @@
 
 #include "mainapp.h"
 
-#include "menu_pending.h"
+#include "homepage.h"
+#include "sidemenu.h"
 #include "popups.h"
 
 #include "appshell.h"
@@ -59,7 +60,7 @@ bool CMainApp::Run()
     else
         Session.Set("app", UserProfile.Get("app"));
 
-    RegisterSideMenu(this);
+    RegisterSideMenu();
 
     const std::string value = Session.Get("app");
     const unsigned number = ModuleNumberOf(value.c_str());
@@ -81,7 +82,7 @@ bool CMainApp::Run()
         Frame.PlaceExt(51);
         area = value;
     } else {
-        DrawHomeMenuPage(this);
+        DrawHomeMenuPage(*this);
         return true;
     }
 

@@ -60,17 +60,17 @@ TEST_F(MainApp, EachModuleValueLeadsToItsScreen)
         const char* notShown;   // a text of another screen ("" none)
     };
     const Case cases[] = {
-        {"app=C", "Customers Listing", "id=\"home\""},
-        {"app=A&fam=0", "id=\"lReport113\"", "id=\"home\""},
+        {"app=C", "Customers Listing", "class=\"menupage\""},
+        {"app=A&fam=0", "id=\"lReport113\"", "class=\"menupage\""},
         {"app=A&fam=1", "id=\"lReport11\"", "id=\"lReport113\""},
-        {"app=/1003", "", "id=\"home\""},
-        {"app=srv_item", "srv_criteria", "id=\"home\""},
-        {"app=other", "other_criteria", "id=\"home\""},
-        {"app=/36&home=1", "crm_task", "id=\"home\""},
-        {"app=ZZ", "id=\"home\"", "Customers Listing"},
-        {"app=/abc", "id=\"home\"", ""},
-        {"app=/99999", "id=\"home\"", ""},
-        {"app=/0", "id=\"home\"", ""},
+        {"app=/1003", "", "class=\"menupage\""},
+        {"app=srv_item", "srv_criteria", "class=\"menupage\""},
+        {"app=other", "other_criteria", "class=\"menupage\""},
+        {"app=/36&home=1", "crm_task", "class=\"menupage\""},
+        {"app=ZZ", "class=\"menupage\"", "Customers Listing"},
+        {"app=/abc", "class=\"menupage\"", ""},
+        {"app=/99999", "class=\"menupage\"", ""},
+        {"app=/0", "class=\"menupage\"", ""},
         {"app=srv_item%00", "", ""},
     };
     for (const Case& c : cases) {
@@ -89,7 +89,7 @@ TEST_F(MainApp, EachModuleValueLeadsToItsScreen)
 TEST_F(MainApp, ModuleFortyThreeShowsTheHomePageWithAnEmptyErrorLine)
 {
     const BrowserAnswer page = m_user.Get("app=/43");
-    EXPECT_TRUE(Has(page, "id=\"home\"")) << page.body;
+    EXPECT_TRUE(Has(page, "class=\"menupage\"")) << page.body;
     EXPECT_TRUE(Has(page, "qvAlert('')")) << page.body;
 }
 

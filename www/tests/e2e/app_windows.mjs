@@ -24,9 +24,9 @@ await withBrowser(async (context) => {
   await page.goto(`${program}?sid=${sid}&app=C&home=1`);
   const menu = page.locator('#rightmnu');
   check(await menu.isVisible(), 'a module page shows the side menu');
-  await page.evaluate(() => ToggleMenu());
+  await menu.locator('#tg0').click();
   check(!(await menu.locator('a[href*="app=B"]').first().isVisible()), 'ToggleMenu folds the side menu');
-  await page.evaluate(() => ToggleMenu());
+  await menu.locator('#tg0').click();
   check(await menu.locator('a[href*="app=B"]').first().isVisible(), 'and unfolds it again');
 
   await send(() => menu.locator('a[href*="app=C&"]').first().click());
