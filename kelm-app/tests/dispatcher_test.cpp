@@ -47,7 +47,7 @@ TEST_F(MainApp, AnUnreadableRequestIsAnsweredWithNothing)
 TEST_F(MainApp, ASessionWithoutTitleIsTheMainMenuAndLinksLeadBackToTheProgram)
 {
     const BrowserAnswer home = m_user.Get("app=0");
-    EXPECT_TRUE(Has(home, "<title>Main Menu")) << home.body.substr(0, 2000);
+    EXPECT_TRUE(Has(home, "|Main Menu</title>")) << home.body.substr(0, 2000);
     EXPECT_TRUE(Has(home, "/cgi-bin/kelm-app.cgi?sid=" + m_user.SessionNumber()));
     EXPECT_FALSE(Has(home, "kelm-app.cgi.cgi"));
 }
@@ -90,7 +90,7 @@ TEST_F(MainApp, ModuleFortyThreeShowsTheHomePageWithAnEmptyErrorLine)
 {
     const BrowserAnswer page = m_user.Get("app=/43");
     EXPECT_TRUE(Has(page, "class=\"menupage\"")) << page.body;
-    EXPECT_TRUE(Has(page, "qvAlert('')")) << page.body;
+    EXPECT_TRUE(Has(page, "Program: .")) << page.body;
 }
 
 TEST_F(MainApp, InvoicingWithGroupingBillingFallsBackToThePlainListWithItsStateReset)
@@ -101,7 +101,21 @@ TEST_F(MainApp, InvoicingWithGroupingBillingFallsBackToThePlainListWithItsStateR
     const BrowserAnswer plain = m_user.Get("app=B&DBrw:stt=0");
     EXPECT_FALSE(Has(plain, "auto_serrfi")) << plain.body;
     EXPECT_TRUE(Has(plain, "id=\"DraftBrowser\"")) << plain.body;
-    EXPECT_NE(SessionText(m_user).find("billing=0"), std::string::npos) << SessionText(m_user);
+    EXPECT_NE(SessionText(m_user).find("&billing&0&"), std::string::npos) << SessionText(m_user);
+    const std::string profile = Rows("SELECT var_data FROM sys_usr_profile");
+    EXPECT_NE(profile.find("&starting&0&"), std::string::npos) << profile;
+}
+
+TEST_F(MainApp, ANumberedModuleInAPopUpIsServedByThePopUpHandlers)
+{
+    // Module 35 is the customers': no numbered module of its own, so the main window shows the home page.
+    EXPECT_TRUE(Has(m_user.Get("app=/35"), "class=\"menupage\""));
+    CgiBrowser window = App();
+    SignIn(window);
+    const BrowserAnswer popup = window.Get("app=/35&pop_up=ent_view");
+    EXPECT_TRUE(Has(popup, "Customers")) << popup.body;
+    EXPECT_FALSE(Has(popup, "class=\"menupage\""));
+    EXPECT_EQ(window.Faults(), "");
 }
 
 TEST_F(MainApp, AWindowGetsASessionOfItsOwnOnce)

@@ -61,7 +61,7 @@ TEST_F(Popups, ADocumentWindowShowsTheDocumentOrStartsOneInTheSeries)
     SignIn(window);
     const BrowserAnswer shown = window.Get("pop_up=docview&view_rfi=11&typcod=Ic&app=B");
     EXPECT_TRUE(Has(shown, "world-invoice")) << shown.body;
-    EXPECT_NE(SessionText(window).find("DDet:stt=110"), std::string::npos) << SessionText(window);
+    EXPECT_NE(SessionText(window).find("DDet:stt&110&"), std::string::npos) << SessionText(window);
     // Posts of the window without view_rfi stay on its document.
     const BrowserAnswer again = window.Get("app=B");
     EXPECT_TRUE(Has(again, "world-invoice")) << again.body;
@@ -69,7 +69,7 @@ TEST_F(Popups, ADocumentWindowShowsTheDocumentOrStartsOneInTheSeries)
     CgiBrowser fresh = App();
     SignIn(fresh);
     fresh.Get("pop_up=docview&view_rfi=0&view_ser=7&typcod=Ic&app=B");
-    EXPECT_NE(SessionText(fresh).find("DDet:stt=201"), std::string::npos) << SessionText(fresh);
+    EXPECT_NE(SessionText(fresh).find("DDet:stt&201&"), std::string::npos) << SessionText(fresh);
     EXPECT_EQ(window.Faults() + fresh.Faults(), "");
 }
 
