@@ -46,7 +46,8 @@ TEST_F(MainApp, AnUnreadableRequestIsAnsweredWithNothing)
 
 TEST_F(MainApp, ASessionWithoutTitleIsTheMainMenuAndLinksLeadBackToTheProgram)
 {
-    const BrowserAnswer home = m_user.Get("app=0");
+    // Module 1003 writes nothing and sets no title.
+    const BrowserAnswer home = m_user.Get("app=/1003");
     EXPECT_TRUE(Has(home, "|Main Menu</title>")) << home.body.substr(0, 2000);
     EXPECT_TRUE(Has(home, "/cgi-bin/kelm-app.cgi?sid=" + m_user.SessionNumber()));
     EXPECT_FALSE(Has(home, "kelm-app.cgi.cgi"));
