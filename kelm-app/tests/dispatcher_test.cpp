@@ -96,12 +96,13 @@ TEST_F(MainApp, ModuleFortyThreeShowsTheHomePageWithAnEmptyErrorLine)
 
 TEST_F(MainApp, InvoicingWithGroupingBillingFallsBackToThePlainListWithItsStateReset)
 {
-    // The billing list answers while it has a list state; without one it declines.
+    // The billing list (its Save) answers while it has a list state; without one it declines and the
+    // documents' home page is shown.
     const BrowserAnswer billing = m_user.Get("app=B&billing=3&DBrw:stt=101");
-    EXPECT_TRUE(Has(billing, "auto_serrfi")) << billing.body;
+    EXPECT_TRUE(Has(billing, "id=\"aSave\"")) << billing.body;
     const BrowserAnswer plain = m_user.Get("app=B&DBrw:stt=0");
-    EXPECT_FALSE(Has(plain, "auto_serrfi")) << plain.body;
-    EXPECT_TRUE(Has(plain, "id=\"DraftBrowser\"")) << plain.body;
+    EXPECT_FALSE(Has(plain, "id=\"aSave\"")) << plain.body;
+    EXPECT_TRUE(Has(plain, "Pending Invoice")) << plain.body;
     EXPECT_NE(SessionText(m_user).find("&billing&0&"), std::string::npos) << SessionText(m_user);
     const std::string profile = Rows("SELECT var_data FROM sys_usr_profile");
     EXPECT_NE(profile.find("&starting&0&"), std::string::npos) << profile;
