@@ -1,6 +1,6 @@
 // The side menu, home page and task alerts as the host program programs/menu_host.cpp shows them
 // behind the request road, over a company laid out by kelm-seed: the first user (administrator,
-// every right, global scope) and, on demand, a clerk whose profile grants only the view of the
+// every right, global scope), signed in, and, on demand, a clerk whose profile grants only the view of the
 // customers area (module 35).
 #pragma once
 
@@ -19,6 +19,8 @@ protected:
     {
         RoadTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
+        // The first sign-in makes the user "User" only while sys_users is empty.
+        SignIn(m_user);
         Sql("INSERT INTO sys_priv (rfi, pri_priv, p_admin, p_gscope, p_c_v) VALUES (2, 'Clerk', '0', '0', '1')");
         Sql("INSERT INTO sys_users (usr_code, usr_name, usr_priv, usr_disabled, usr_pw) VALUES ('clerk', 'Clerk', 2, "
             "'0', '" + FWEncrypt("clerk-Pw-1") + "')");
@@ -35,7 +37,6 @@ protected:
         browser.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
         return browser;
     }
-    void SignInUser() { SignIn(m_user); }
     void SignInClerk() { SignIn(m_clerk, "clerk", "clerk-Pw-1"); }
     long UserNumber(const std::string& login)
     {
