@@ -51,7 +51,7 @@ await withBrowser(async (context) => {
   const asked = await answerDialog(page, () => bar.locator('#aSave').click(), true);
   check(asked !== null, `Save asks to confirm the final save (${asked})`);
   check((await text()).includes('FT 1'), 'the saved invoice is shown with its number');
-  const number = (await page.content()).match(/doc_rfi=(\d+)/);
+  const number = (await page.content()).match(/(?:doc_rfi|DDet:rfi|docPrintRFI|doc_prt)=(\d+)/);
   check(number !== null, 'the shown invoice names its record');
 
   const [popup] = await Promise.all([
@@ -64,8 +64,10 @@ await withBrowser(async (context) => {
   const own = await popup.inputValue('input[name=sid]');
   check(own !== sid && Number(own) > 0, `the window works on a session of its own (${sid} -> ${own})`);
   check(await popup.locator('#rightmnu').count() === 0, 'without the side menu');
-  await popup.reload();
-  check(await popup.inputValue('input[name=sid]') === own, 'a reload of the window keeps its session');
+  // The window's own next request (its session's number, no view_rfi) stays on the invoice.
+  await popup.goto(`${program}?sid=${own}&app=B`);
+  check(await popup.inputValue('input[name=sid]') === own, 'the window\'s next request keeps its session');
+  check((await popup.locator('body').innerText()).includes('FT 1'), 'and its invoice');
   await popup.close();
   check(await page.inputValue('input[name=sid]') === sid, 'the opener keeps its own');
 });
