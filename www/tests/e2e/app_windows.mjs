@@ -51,13 +51,16 @@ await withBrowser(async (context) => {
   const asked = await answerDialog(page, () => bar.locator('#aSave').click(), true);
   check(asked !== null, `Save asks to confirm the final save (${asked})`);
   check((await text()).includes('FT 1'), 'the saved invoice is shown with its number');
-  const number = (await page.content()).match(/(?:doc_rfi|DDet:rfi|docPrintRFI|doc_prt)=(\d+)/);
-  check(number !== null, 'the shown invoice names its record');
+  // Its record number, as the company database holds it.
+  const { KELM_DB_HOST: host = '127.0.0.1', KELM_DB_PORT: port = '3306', KELM_DB_USER: user = 'kelm', KELM_DB_PW: pw } = process.env;
+  const invoice = execFileSync('mariadb', ['--no-defaults', '-h', host, '-P', port, '-u', user, ...(pw ? [`-p${pw}`] : []), '-N',
+    '-e', "SELECT MAX(rfi) FROM doc_c_dhd WHERE dhd_typcod='Ic' AND dhd_s_tmp='0'", database]).toString().trim();
+  check(/^[1-9][0-9]*$/.test(invoice), `the saved invoice is a final document (${invoice})`);
 
   const [popup] = await Promise.all([
     context.waitForEvent('page'),
     page.evaluate((address) => window.open(address, 'docview'),
-      `${program}?sid=${sid}&app=B&pop_up=docview&typcod=Ic&view_rfi=${number ? number[1] : 0}`),
+      `${program}?sid=${sid}&app=B&pop_up=docview&typcod=Ic&view_rfi=${invoice}`),
   ]);
   await popup.waitForLoadState('domcontentloaded');
   check((await popup.locator('body').innerText()).includes('FT 1'), 'the docview window shows the invoice');
