@@ -1,7 +1,7 @@
 #pragma once
 // The real kelm-app.cgi behind its sign-in, over a company laid out by kelm-seed and, for its
 // screens, by programs/app_world (the customer C1, the article A1, the invoice series FT, row 7, and
-// the final invoice FT 1, row 11), in an installation tree holding the includes folder of the
+// the final invoice FT 100, row 11), in an installation tree holding the includes folder of the
 // source tree. m_user is signed in as the first user, an administrator.
 
 #include "../../appshell/tests/road_fixture.h"
