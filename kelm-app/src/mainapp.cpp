@@ -1,10 +1,97 @@
+// CMainApp: the application object of kelm-app.cgi and its request handler.
+
 #include "mainapp.h"
+
+#include "homepage.h"
+#include "sidemenu.h"
+#include "popups.h"
 
 #include "appshell.h"
 
+#include "kelmmodule.h"
+
+#include "appcontext.h"
+#include "appstatus.h"
+#include "cgi_input.h"
+#include "session.h"
+#include "sysconfig.h"
+#include "users.h"
+
+#include <string>
+
+namespace {
+
+// A browser window that asks for a session of its own (a pop-up, or `newsession`) gets one, once:
+// the session is cloned (new number, same values and key) and the clone is marked as made for it.
+void GiveWindowItsSession(bool popup)
+{
+    if (!popup && GetCGILong("newsession") == 0)
+        return;
+    if (Session.IsSet(("nsss_" + std::to_string(CQuorinSession::InspectSID())).c_str()))
+        return;
+    MakeWindowSession(popup);
+    CState("nsss").Reset();
+    Session.Set("nsss:rfi", "");
+    Session.SetN("newsession", 1);
+}
+
+}  // namespace
+
 CMainApp::CMainApp() : CBasicApp("kelm", "Kelm") {}
 
-bool CMainApp::Run() { return true; }
+bool CMainApp::Run()
+{
+    AppTitle("");
+    AppSubtitle("");
+    const bool popup = *GetCGIValue("pop_up") != '\0';
+    GiveWindowItsSession(popup);
+    ExportIfSet(Session, "app");
+
+    if (VarGetBool("JustLoggedIn")) {
+        if (!CAppStatus::m_bIsPrinting && !CAppStatus::m_bDownloading && !AjaxRunning())
+            CheckTaskAlerts();
+        // Such users start on the company-wide search board.
+        if (AppNumber() == 1010 && IsUserAllowed("p_gscope"))
+            Session.Set("app", "/1002");
+    }
+    // The user profile remembers the last module across sign-ins; the session's value wins.
+    if (*Session.Get("app"))
+        UserProfile.Set("app", Session.Get("app"));
+    else
+        Session.Set("app", UserProfile.Get("app"));
+
+    RegisterSideMenu();
+
+    const std::string value = Session.Get("app");
+    const unsigned number = ModuleNumberOf(value.c_str());
+    bool placed;
+    if (number != 0) {
+        if (!popup) {
+            DispatchNumberedModule(number, this);
+            return true;
+        }
+        placed = Frame.PlaceExt(number);
+    } else {
+        placed = Frame.PlaceBs(value.c_str());
+    }
+
+    std::string area;
+    if (placed) {
+        area = Frame.GetAreaCode();
+    } else if (value == "srv_item" || value == "other") {
+        Frame.PlaceExt(51);
+        area = value;
+    } else {
+        DrawHomeMenuPage(*this);
+        return true;
+    }
+
+    if (HandleSelectionPopup() || HandleViewPopup())
+        return true;
+    DispatchArea(area.c_str(), this);
+    return true;
+}
+
 unsigned CMainApp::AppNumber() { return 1010; }
 const char* CMainApp::GetCSSFileName() { return nullptr; }
 void CMainApp::SetSideMenu(CMenuBlock* menu) { CBasicApp::SetSideMenu(menu); }
