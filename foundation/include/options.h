@@ -7,6 +7,7 @@
 #include "kstring.h"
 
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,12 @@ public:
 
 private:
     void CopyFrom(const COptions& other);
+    bool MayHold(const std::string& key);
+
+    // The keys of m_Values, so that an addition need not look through a list of thousands for the
+    // key it may replace. Out of step (a size apart) after a caller changed m_Values itself: then
+    // built again.
+    std::unordered_set<std::string> m_Keys;
 };
 
 // The rows-per-page choice: 30, 40, 50, 100 ... 300.

@@ -21,6 +21,7 @@ COptions::~COptions() { clear(); }
 void COptions::CopyFrom(const COptions& other) {
     m_Values.reserve(other.m_Values.size());
     for (const OptionEntry* entry : other.m_Values) m_Values.push_back(new OptionEntry(*entry));
+    m_Keys = other.m_Keys;
     m_sSelected = other.m_sSelected;
     m_nMaxLength = other.m_nMaxLength;
     m_nIter = other.m_nIter;
@@ -36,10 +37,19 @@ void COptions::Add(COptions& other) {
 
 void COptions::Add(long key, long label) { Add(std::to_string(key), std::to_string(label)); }
 
+bool COptions::MayHold(const std::string& key) {
+    if (m_Keys.size() != m_Values.size()) {
+        m_Keys.clear();
+        for (const OptionEntry* entry : m_Values) m_Keys.insert(entry->first);
+    }
+    return m_Keys.count(key) != 0;
+}
+
 void COptions::Add(const std::string& key, const std::string& label) {
-    Remove(key);
+    if (MayHold(key)) Remove(key);
     if (label.size() > m_nMaxLength) m_nMaxLength = static_cast<unsigned>(label.size());
     m_Values.push_back(new OptionEntry(key, label));
+    m_Keys.insert(key);
 }
 
 void COptions::Add(long key, const char* label) { Add(std::to_string(key), std::string(label ? label : "")); }
@@ -55,6 +65,7 @@ void COptions::Add(const char* key, const char* label) {
 void COptions::clear() {
     for (OptionEntry* entry : m_Values) delete entry;
     m_Values.clear();
+    m_Keys.clear();
 }
 
 void COptions::Remove(const char* key) { Remove(std::string(key ? key : "")); }
@@ -65,6 +76,7 @@ void COptions::Remove(const std::string& key) {
     if (found == m_Values.end()) return;
     delete *found;
     m_Values.erase(found);
+    m_Keys.erase(key);
 }
 
 const char* COptions::LookupKeyUnsafe(const char* key) const {

@@ -28,6 +28,25 @@ TEST(COptions, AddingAPresentKeyMovesItToTheEndWithTheNewLabel) {
     EXPECT_EQ(options.MaxLength(), 6u);
 }
 
+// Keys stay unique after removals, clears, copies and entries a caller put in the list itself.
+TEST(COptions, KeysStayUniqueWhateverChangedTheList) {
+    COptions options;
+    options.Add("A", "a");
+    options.Remove("A");
+    options.Add("A", "again");
+    options.Add("B", "b");
+    options.m_Values.push_back(new OptionEntry("C", "put in place"));
+    options.Add("C", "c");
+    EXPECT_EQ(Keys(options), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_STREQ(options.LookupKey("C"), "c");
+    COptions copy(options);
+    copy.Add("A", "moved");
+    EXPECT_EQ(Keys(copy), (std::vector<std::string>{"B", "C", "A"}));
+    options.clear();
+    options.Add("B", "alone");
+    EXPECT_EQ(Keys(options), (std::vector<std::string>{"B"}));
+}
+
 TEST(COptions, OnlyTheTextTextOverloadTranslatesResourceLabels) {
     COptions options;
     options.Add(7, "_sTotal");

@@ -98,6 +98,10 @@ private:
     void DrawDateField(const char* name, CMyDateTime& date);
     void DrawButtons(const char* name);
     std::string SearchCondition();
+    std::string StateAndUserConditions();          // the done state and the user of the list
+    // The due date of the page's last row among the tasks of the list's conditions and `filters`
+    // (without the search); "" when fewer tasks than `limit` (or a NULL date) are there.
+    std::string LastDueDateOfPage(const std::string& filters, unsigned limit);
     void ListRows(const char* titleKey, unsigned limit, bool alerts);
     void WriteTitleRow(CHtml& html);
     void WriteRow(CHtml& html);

@@ -77,6 +77,10 @@ public:
     bool RenderVar(const char* name, bool doubleDollar, bool query) override;
     // Before a template is shown: the similar-records check, unless one found some already.
     void OnDisplayForm() override;
+    // The lead form's drop-downs: LoadFieldOptions without the lists of every customer of the
+    // customer columns, which the form does not show (the forwarding list is drawn on its own).
+    void LoadFormOptions();
+    bool OnAddOptions(const char* name, COptions& options) override;
 
     void GetCriteriaFormData();                  // the period, filters and search of the list
     void BrowseLeads();                          // the list page, or the CSV download
@@ -119,6 +123,7 @@ private:
     CMyDateTime m_To;
     bool m_bSearching = false;
     bool m_bStandalone;
+    bool m_bFormOptions = false;                 // LoadFormOptions is filling the form's lists
     CMyDB m_DB;                                  // the customers shown while a list streams its rows
     CEntityFile m_TempEnt;
     CLeadMatching m_Matching;

@@ -124,6 +124,13 @@ std::string CTaskManagerRender::ListConditions()
     SQLFilterDates(period, "act_cont_dt", m_From, m_To, true);
     if (!period.empty())
         where = "(" + period + ") ";
+    Join(where, StateAndUserConditions());
+    return where;
+}
+
+std::string CTaskManagerRender::StateAndUserConditions()
+{
+    std::string where;
     const std::string done = UserProfile.Get("done_sel");
     if (done == "-")
         Join(where, "act_s_done<>'1'");
@@ -132,6 +139,42 @@ std::string CTaskManagerRender::ListConditions()
     if (m_nUser != 0)
         Join(where, "act_user=" + std::to_string(m_nUser));
     return where;
+}
+
+std::string CTaskManagerRender::LastDueDateOfPage(const std::string& filters, unsigned limit)
+{
+    // The tasks due in the period, and those to be contacted in it, each part read on its own date
+    // index: asked in one, the two dates' ranges are merged and every task of the period sorted.
+    // The page's rows are among the first `limit` of either part, so the last row's date is the
+    // `limit`th of the two parts together (a task in both counted once, by its number).
+    std::string others = ButtonClicked("_aAll_Tasks") ? std::string() : StateAndUserConditions();
+    Join(others, filters);
+    std::string due, contact;
+    if (!ButtonClicked("_aAll_Tasks")) {
+        SQLFilterDates(due, "act_due_dt", m_From, m_To, false);
+        SQLFilterDates(contact, "act_cont_dt", m_From, m_To, false);
+    }
+    std::string statement;
+    if (due.empty()) {
+        statement = "SELECT act_due_dt FROM ent_c_act WHERE " + (others.empty() ? std::string("1=1") : others) +
+                    " ORDER BY act_due_dt DESC LIMIT " + std::to_string(limit - 1) + ",1";
+    } else {
+        auto part = [&](std::string where) {
+            Join(where, others);
+            return "(SELECT rfi, act_due_dt FROM ent_c_act WHERE " + where + " ORDER BY act_due_dt DESC LIMIT " +
+                   std::to_string(limit) + ")";
+        };
+        statement = "SELECT act_due_dt FROM (" + part(due) + " UNION " + part(contact) +
+                    ") AS page ORDER BY act_due_dt DESC LIMIT " + std::to_string(limit - 1) + ",1";
+    }
+    std::string last;
+    CMyDB* db = LabelReader();
+    if (db->Open("%s", statement.c_str())) {
+        if (db->Fetch())
+            last = db->GetColValue(1);
+        db->Close();
+    }
+    return last;
 }
 
 // ---- Lists ---------------------------------------------------------------------------------------------------
@@ -168,16 +211,7 @@ void CTaskManagerRender::BrowseTasks()
     } else if (limit != 0) {
         // The page's rows all fall due on or after the due date of the page's last row: found on the
         // due-date index, it spares the database sorting every task of the period for one page.
-        std::string all = where;
-        Join(all, filters);
-        CMyDB* db = LabelReader();
-        std::string last;
-        if (db->Open("SELECT act_due_dt FROM ent_c_act WHERE %s ORDER BY act_due_dt DESC LIMIT %u,1",
-                     all.empty() ? "1=1" : all.c_str(), limit - 1)) {
-            if (db->Fetch())
-                last = db->GetColValue(1);
-            db->Close();
-        }
+        const std::string last = LastDueDateOfPage(filters, limit);
         CMyDateTime day(0u);
         day.SetDate(last.c_str(), "yyyy-mm-dd");
         if (!day.IsEmpty())

@@ -139,7 +139,9 @@ CEntityLead::CEntityLead(CKelmModule* module, CEntityLeadConfig* config)
     AddCol(0, view, "lea_adr_1", ftText, fdtChar, 40, "_sAddress");
     AddCol(0, view, "lea_adr_2", ftText, fdtChar, 40, "_sCity");
     AddCol(0, list, "lea_adr_3", ftText, fdtChar, 40, "_sZip_Code");
-    AddCol(0, list, "lea_adr_4", ftDropDown, fdtChar, 40, "_sCountry");
+    // Indexed: the list's country criterion offers the distinct countries, read off the index
+    // rather than by a scan of every lead.
+    AddCol(0, list, "lea_adr_4", ftDropDown, fdtChar, 40, "_sCountry", nullptr, nullptr, nullptr, 5);
     AddCol(0, list, "lea_s_cfm", ftText, fdtChar, 1, "_sConfirm");
     AddCol(0, dfExplicit | dfView, "dt_created", ftDate, fdtDateTime, 0);
     AddCol(0, dfExplicit | dfView, "dt_modified", ftDate, fdtDateTime, 0);

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,23 @@ std::string ScriptLink(std::string link)
     for (size_t at = link.find("&amp;"); at != std::string::npos; at = link.find("&amp;", at + 1))
         link.replace(at, 5, "&");
     return HtmlEscaped(ScriptString(link.c_str()).c_str());
+}
+
+// The customers of the quotes `where` names (its columns unqualified), each at its latest quote in
+// the order of date and number, from the `offset`th on: at most `count`. A quote is a customer's
+// latest when no quote of the same customer under `where` comes after it.
+void LatestQuotesPage(CMyDB& db, const std::string& where, size_t offset, size_t count,
+                      std::vector<unsigned long>& out)
+{
+    // Inside the subquery the unqualified columns are those of the later quote.
+    if (!db.Open("SELECT q.dhd_ent FROM doc_c_dhd q WHERE %s AND NOT EXISTS (SELECT 1 FROM doc_c_dhd l WHERE %s "
+                 "AND l.dhd_ent=q.dhd_ent AND ((q.dhd_dt IS NULL AND l.dhd_dt IS NOT NULL) OR l.dhd_dt>q.dhd_dt OR "
+                 "(l.dhd_dt<=>q.dhd_dt AND l.rfi>q.rfi))) ORDER BY q.dhd_dt, q.rfi LIMIT %zu,%zu",
+                 where.c_str(), where.c_str(), offset, count))
+        return;
+    while (db.Fetch())
+        out.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
+    db.Close();
 }
 
 int DaysSince(const CMyDateTime& date)
@@ -430,6 +448,27 @@ void CFollowUpBrowser::CustomersToContact()
         for (unsigned long customer : all)
             if (!take(customer))
                 break;
+    } else if (m_cMode == '1' && limit != 0) {
+        // Each customer at its latest quote, the oldest first: read a page at a time on the date
+        // index, a page holds no more quotes than the list shows, instead of every quote sorted.
+        std::string where = QuoteCondition();
+        const std::string period = PeriodCondition("dhd_dt");
+        if (!period.empty())
+            where += " AND " + period;
+        for (size_t offset = 0;; offset += limit) {
+            std::vector<unsigned long> page;
+            LatestQuotesPage(m_Db, where, offset, limit, page);
+            if (page.empty() && offset == 0)
+                return;
+            bool more = true;
+            for (unsigned long customer : page)
+                if (!take(customer)) {
+                    more = false;
+                    break;
+                }
+            if (!more || page.size() < limit)
+                break;
+        }
     } else {
         std::vector<unsigned long> candidates;
         Candidates(candidates);
@@ -465,9 +504,10 @@ void CFollowUpBrowser::CustomersToContact()
 bool CFollowUpBrowser::LastCompletedTask()
 {
     m_sLastTask.clear();
-    CMyDB db;                                     // outlives the table that reads through it
+    // Read on the page's connection, idle between the list's reads: a connection of its own per
+    // customer cost more than the read.
     CEntityAction last;
-    last.SetDatabase(db);
+    last.SetDatabase(m_Db);
     std::string where = strfmt("act_ety='c' AND act_ent=%lu AND act_s_done='1'", m_EntFile.GetCurrentRFI());
     if (m_nUserFilter != 0)
         where += strfmt(" AND act_user=%lu", m_nUserFilter);

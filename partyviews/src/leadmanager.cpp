@@ -276,7 +276,7 @@ bool MenuCRMLeads(bool standalone)
     Session.SetN("call_step", step);
 
     if (step == kLeadForm) {
-        page.LoadFieldOptions();
+        page.LoadFormOptions();
         if (!stored)
             page.GetFormData();
         CAppStatus::AddClientScript("crm_leads.js");
@@ -320,6 +320,20 @@ void CLeadManagerRender::OnDisplayForm()
 {
     if (m_Matching.MatchesCount() == 0 && GetMode() != modeChoose)
         CheckMatchingRecords();
+}
+
+void CLeadManagerRender::LoadFormOptions()
+{
+    m_bFormOptions = true;
+    LoadFieldOptions();
+    m_bFormOptions = false;
+}
+
+bool CLeadManagerRender::OnAddOptions(const char* name, COptions& options)
+{
+    if (m_bFormOptions && name && std::strncmp(name, "lea_cust", 8) == 0)
+        return true;
+    return CEntityLead::OnAddOptions(name, options);
 }
 
 bool CLeadManagerRender::IsForwarded() { return GetCurrentRFI() != 0 && GetStr("lea_s_stt")[0] == '6'; }

@@ -174,6 +174,28 @@ TEST_F(FollowUp, TheHomePageListsTenAndSaysTheListWasCut)
     EXPECT_TRUE(Has(home, "class=\"lfooW\""));
 }
 
+// Customers the search leaves out do not use up the home page's ten: the list reads on past them,
+// each customer at its latest quote.
+TEST_F(FollowUp, TheHomePageFillsItsTenPastCustomersLeftOut)
+{
+    Preferences(0);
+    std::vector<std::string> names;
+    for (int id = 1; id <= 19; ++id) {
+        names.push_back((id <= 13 ? "Keep" : "Drop") + std::to_string(100 + id));
+        Customer(id, names.back());
+        Quote(id, id <= 13 ? 30 - id : 54 - id, 10);
+    }
+    Quote(1, 0, 10, "2");   // the first customer's latest quote is today's
+    Quote(1, 50, 10, "3");
+    List(m_user, "1", "&crm_ent_crit=1&search=Keep");
+    const BrowserAnswer home = m_user.Get("home=1");
+    std::string expected;
+    for (int id = 2; id <= 11; ++id)
+        expected += (expected.empty() ? "" : " ") + names[id - 1];
+    EXPECT_EQ(Order(home, names), expected) << home.body;
+    EXPECT_TRUE(Has(home, "class=\"lfooW\""));
+}
+
 TEST_F(FollowUp, TheCallPageShowsTheCustomerAndSavesTasks)
 {
     Preferences(0);
