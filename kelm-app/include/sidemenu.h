@@ -113,6 +113,18 @@ public:
     void BuildItems() override;
 };
 
+// One object of each group: the side menu keeps a set for the process, the home page one of its own.
+struct MenuGroupSet {
+    CFinancialMenuGroup financial;
+    CCrmMenuGroup crm;
+    CCustomersMenuGroup customers;
+    CSalesMenuGroup sales;
+    CProductsMenuGroup products;
+    CServicesMenuGroup services;
+    CSuppliersMenuGroup suppliers;
+    CSystemMenuGroup system;
+};
+
 // ---- The side menu ---------------------------------------------------------------------------------------
 // One object per process (block name "app", no group divisions), without items of its own: DrawIt
 // writes the division "mainmenu" with the folding handle and the groups that apply, each in a

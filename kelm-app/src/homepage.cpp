@@ -23,18 +23,6 @@
 
 namespace {
 
-// The home page's own group objects, apart from the side menu's.
-struct HomeGroups {
-    CFinancialMenuGroup financial;
-    CCrmMenuGroup crm;
-    CCustomersMenuGroup customers;
-    CSalesMenuGroup sales;
-    CProductsMenuGroup products;
-    CServicesMenuGroup services;
-    CSuppliersMenuGroup suppliers;
-    CSystemMenuGroup system;
-};
-
 void DrawGroup(CModuleMenuGroup& group)
 {
     PrepareMenuState();
@@ -46,7 +34,8 @@ void DrawGroup(CModuleMenuGroup& group)
 
 void DrawHomeMenuPage(CBasicApp& app)
 {
-    static HomeGroups groups;
+    // The home page's own group objects, apart from the side menu's.
+    static MenuGroupSet groups;
     app.SetSideMenu(nullptr);
     AppTitle("_sYour_Software");
     CAppStatus::AddClientScript("appmenu.js");   // open_app of the items that open another program

@@ -271,20 +271,9 @@ void CSystemMenuGroup::BuildItems()
 
 namespace {
 
-struct SideMenuGroups {
-    CFinancialMenuGroup financial;
-    CCrmMenuGroup crm;
-    CCustomersMenuGroup customers;
-    CSalesMenuGroup sales;
-    CProductsMenuGroup products;
-    CServicesMenuGroup services;
-    CSuppliersMenuGroup suppliers;
-    CSystemMenuGroup system;
-};
-
-SideMenuGroups& Groups()
+MenuGroupSet& Groups()
 {
-    static SideMenuGroups groups;
+    static MenuGroupSet groups;
     return groups;
 }
 
@@ -314,7 +303,7 @@ void CMainSideMenu::DrawIt()
     LinkEnd();
     DivEnd();
 
-    SideMenuGroups& groups = Groups();
+    MenuGroupSet& groups = Groups();
     if (UserMayUseModule(42) && !groups.financial.IsEmpty())
         DrawGroup(groups.financial);
     if ((UserMayUseModule(36) || UserMayUseModule(37)) && !groups.crm.IsEmpty())
