@@ -1,6 +1,7 @@
 // The administration module: its screens, the side-menu entries and the dispatch on "sapp".
 #include "adminmodule.h"
 
+#include "defaultrows.h"
 #include "privilegespage.h"
 
 #include "screenkit.h"
@@ -113,12 +114,12 @@ AdminModule::AdminModule()
 {
     CKelmModule* module = &m_Module;
     m_pUsers = std::make_unique<AdminUserForm>(module);
-    m_pEntityTypes = std::make_unique<CEntityTypes>(module);
+    m_pEntityTypes = std::make_unique<CAdminEntityTypes>(module);
     m_pSysLog = std::make_unique<CSysLog>(module);
-    m_pDebtAges = std::make_unique<CDebtAges>(module);
+    m_pDebtAges = std::make_unique<CAdminDebtAges>(module);
     m_pCompany = std::make_unique<AdminCompanyTable>(module);
     m_pSysMenu = std::make_unique<CSysMenu>(module);
-    m_pTextBlock = std::make_unique<CTextBlock>(module);
+    m_pTextBlock = std::make_unique<CAdminTextBlock>(module);
     m_pDropdowns = std::make_unique<CSysDropdowns>(module);
     m_pCouriers = std::make_unique<CShippingCouriers>(module);
     m_pOptions1 = std::make_unique<CItemOptions1>(module);
