@@ -23,29 +23,36 @@
 
 #include <string>
 
-class CBeginCashForm : public CHtmlForm {
+// What both forms draw alike: the buttons ("controls2"), the point-of-sale page variables, the cash
+// drawer ("cashdrawer") and the labels and fields of the day and its entries.
+class CCashDayForm : public CHtmlForm {
+public:
+    bool RenderVar(const char* name, bool doubleDollar, bool query) override;
+    CKelmForm* GetForm() override;                    // the point-of-sale settings record
+
+protected:
+    // The application's day, null without an application; forms draw from it only while output runs.
+    CPOSJournal* DrawnDay();
+
+    std::string m_sFileName;
+    CPOSJournalEntry m_Entry;                         // the entries' labels and fields
+};
+
+class CBeginCashForm : public CCashDayForm {
 public:
     bool RenderVar(const char* name, bool doubleDollar, bool query) override;
     const char* GetFileName() override;               // includes/quorinpos_v5_begin.html
-    CKelmForm* GetForm() override;                    // the point-of-sale settings record
 
 private:
     friend bool RunBeginCashForm(CBeginCashForm& form);
 
-    std::string m_sFileName;
-    CPOSJournalEntry m_Entry;                         // the entries' labels and fields
     bool m_bBalanced = false;                         // no deviation: the form shows none
 };
 
-class CEndOfDayForm : public CHtmlForm {
+class CEndOfDayForm : public CCashDayForm {
 public:
     bool RenderVar(const char* name, bool doubleDollar, bool query) override;
     const char* GetFileName() override;               // includes/quorinpos_v5_eod.html
-    CKelmForm* GetForm() override;                    // the point-of-sale settings record
-
-private:
-    std::string m_sFileName;
-    CPOSJournalEntry m_Entry;                         // the entries' labels and fields
 };
 
 bool RunBeginCashForm(CBeginCashForm& form);

@@ -129,28 +129,26 @@ bool DrawJournalColumn(CPOSJournal& journal, CPOSJournalEntry& entry, const char
     return true;
 }
 
-CPOSJournal* DayOf(CPOSApp* app) { return app ? &app->CashierJournal().Journal() : nullptr; }
-
 }  // namespace
 
-// ---- CBeginCashForm ---------------------------------------------------------------------------------------
+// ---- CCashDayForm -----------------------------------------------------------------------------------------
 
-const char* CBeginCashForm::GetFileName()
-{
-    m_sFileName = DirPath(dirIncludes, "quorinpos_v5_begin.html");
-    return m_sFileName.c_str();
-}
-
-CKelmForm* CBeginCashForm::GetForm()
+CKelmForm* CCashDayForm::GetForm()
 {
     CPOSApp* app = GetPOSApp();
     return app ? app->GetPOSConfig() : nullptr;
 }
 
-bool CBeginCashForm::RenderVar(const char* name, bool doubleDollar, bool query)
+CPOSJournal* CCashDayForm::DrawnDay()
 {
-    CPOSJournal* journal = DayOf(GetPOSApp());
-    if (!DoOutput() || !journal)
+    CPOSApp* app = GetPOSApp();
+    return app && DoOutput() ? &app->CashierJournal().Journal() : nullptr;
+}
+
+bool CCashDayForm::RenderVar(const char* name, bool doubleDollar, bool query)
+{
+    CPOSJournal* journal = DrawnDay();
+    if (!journal)
         return CHtmlForm::RenderVar(name, doubleDollar, query);
     if (Is(name, "controls2")) {
         DrawCashFormButtons();
@@ -162,16 +160,31 @@ bool CBeginCashForm::RenderVar(const char* name, bool doubleDollar, bool query)
         DrawCashDrawer(*journal);
         return true;
     }
-    // On the begin form the expected cash is what the previous day left.
-    if (Is(name, "pj_predicted") && doubleDollar) {
-        cgiouts(qvString2(nullptr, "_sFrom_Previous_Day"));
-        return true;
-    }
-    if (Is(name, "pj_deviation") && m_bBalanced)
-        return true;
     if (DrawJournalColumn(*journal, m_Entry, name, doubleDollar))
         return true;
     return CHtmlForm::RenderVar(name, doubleDollar, query);
+}
+
+// ---- CBeginCashForm ---------------------------------------------------------------------------------------
+
+const char* CBeginCashForm::GetFileName()
+{
+    m_sFileName = DirPath(dirIncludes, "quorinpos_v5_begin.html");
+    return m_sFileName.c_str();
+}
+
+bool CBeginCashForm::RenderVar(const char* name, bool doubleDollar, bool query)
+{
+    if (DrawnDay()) {
+        // On the begin form the expected cash is what the previous day left.
+        if (Is(name, "pj_predicted") && doubleDollar) {
+            cgiouts(qvString2(nullptr, "_sFrom_Previous_Day"));
+            return true;
+        }
+        if (Is(name, "pj_deviation") && m_bBalanced)
+            return true;
+    }
+    return CCashDayForm::RenderVar(name, doubleDollar, query);
 }
 
 bool RunBeginCashForm(CBeginCashForm& form)
@@ -212,34 +225,14 @@ const char* CEndOfDayForm::GetFileName()
     return m_sFileName.c_str();
 }
 
-CKelmForm* CEndOfDayForm::GetForm()
-{
-    CPOSApp* app = GetPOSApp();
-    return app ? app->GetPOSConfig() : nullptr;
-}
-
 bool CEndOfDayForm::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    CPOSJournal* journal = DayOf(GetPOSApp());
-    if (!DoOutput() || !journal)
-        return CHtmlForm::RenderVar(name, doubleDollar, query);
-    if (Is(name, "controls2")) {
-        DrawCashFormButtons();
-        return true;
-    }
-    if (RenderPOSCommonVar(name))
-        return true;
-    if (Is(name, "pj_begin") && !doubleDollar) {
+    CPOSJournal* journal = DrawnDay();
+    if (journal && Is(name, "pj_begin") && !doubleDollar) {
         cgiData(fmtnum_Money(0, 0, journal->GetMoney("pj_begin")));
         return true;
     }
-    if (Is(name, "cashdrawer")) {
-        DrawCashDrawer(*journal);
-        return true;
-    }
-    if (DrawJournalColumn(*journal, m_Entry, name, doubleDollar))
-        return true;
-    return CHtmlForm::RenderVar(name, doubleDollar, query);
+    return CCashDayForm::RenderVar(name, doubleDollar, query);
 }
 
 bool RunEndOfDayForm(CEndOfDayForm& form)
