@@ -255,6 +255,16 @@ TEST_F(ProjectsRoad, IncomeSetsEachProjectsRevenueAgainstItsExpenditure)
               "(absent)") << empty;
 }
 
+TEST_F(ProjectsRoad, AUserWithoutReportScopeRunsNoReport)
+{
+    Projects("(1, 'P1', 'Bridge', '', 1000, 0, 1)");
+    Heads('c', "(31, 'Ic', '001000', '2025-03-01', 100, 123, 23, 'FT', '1', '0', 1, 'R1')");
+    Sql("UPDATE sys_priv SET p_gscope='N' WHERE rfi=1");
+    const BrowserAnswer denied = RunReport("234");
+    EXPECT_TRUE(Has(denied, "Access Denied")) << denied.body;
+    EXPECT_EQ(ReportTable(denied.body, "<table class=\"doclist\""), "(no table)");
+}
+
 TEST_F(ProjectsRoad, TheListingsCountTheProjectsSales)
 {
     Projects("(1, 'P1', 'Bridge <i>', '', 0, 0, 1), (2, 'P2', 'Late', '', 0, 0, 0)");
