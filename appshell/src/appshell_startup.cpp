@@ -15,7 +15,7 @@
 #include "cgi_output.h"
 #include "errors.h"
 #include "mydb.h"
-#include "session.h"
+#include "request_saves.h"
 #include "sysconfig.h"
 #include "users.h"
 #include "utilities.h"
@@ -203,13 +203,8 @@ int StartLibApp(int argc, char** argv)
         ProcessCGIRequest();
         app.Finish();
         // After the answer: nothing saved here can change the page.
-        if (CQuorinDB::m_bDatabaseAvailable) {
-            CompanyProfile.Save();
-            if (!app.IsOffline() && CAppStatus::m_bEnable) {
-                Session.Save();
-                UserProfile.Save();
-            }
-        }
+        if (CQuorinDB::m_bDatabaseAvailable)
+            SaveRequestStores(!app.IsOffline() && CAppStatus::m_bEnable);
     }
     ReleaseRoadObjects();
     SetStringsDB(nullptr);

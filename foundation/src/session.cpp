@@ -7,6 +7,7 @@
 #include "datetime.h"
 #include "errors.h"
 #include "mydb.h"
+#include "request_saves.h"
 #include "session_text.h"
 #include "sysconfig.h"
 #include "users.h"
@@ -22,6 +23,17 @@ const char* const kTempFileVariable = "tmpf77";
 constexpr size_t kMaxVariableText = 12288;   // the stored total must stay below this
 
 bool DatabaseAvailable() { return CQuorinDB::m_bDatabaseAvailable; }
+
+// While SaveRequestStores runs, the first write of a store opens the transaction that the writes
+// after it join.
+bool g_savingTogether = false;
+bool g_savesBegun = false;
+
+void JoinTheSavesTransaction(CMyDB& db) {
+    if (!g_savingTogether || g_savesBegun || CQuorinDB::m_bUnderTransaction || &db != GetDatabase()) return;
+    // Without a transaction the writes are committed one by one, as they would be anyway.
+    g_savesBegun = db.BeginWork();
+}
 }  // namespace
 
 CQuorinSession::CQuorinSession(const char* tableName)
@@ -174,6 +186,7 @@ bool CQuorinSession::StoreVars(const char* table, const char* section, const std
     CMyDB* db = GetDatabase();
     if (!db) return false;
     std::string quotedSection = db->EscapeSQLString(section);
+    JoinTheSavesTransaction(*db);
     if (!text || !*text)
         return db->Execute("DELETE FROM %s WHERE %s AND section='%s'", table, keyCondition.c_str(),
                            quotedSection.c_str());
@@ -255,6 +268,26 @@ const char* CCompanyProfile::TableName(const char* format, ...) {
 }
 
 // ---- free functions ---------------------------------------------------------------------------------------------
+
+bool SaveRequestStores(bool sessionToo) {
+    g_savingTogether = true;
+    g_savesBegun = false;
+    bool saved = CompanyProfile.Save();
+    if (sessionToo) {
+        saved = Session.Save() && saved;
+        saved = UserProfile.Save() && saved;
+    }
+    g_savingTogether = false;
+    if (g_savesBegun) {
+        g_savesBegun = false;
+        CMyDB* db = GetDatabase();
+        if (!db || !db->CommitWork()) {
+            if (db) db->RollbackWork();
+            return false;
+        }
+    }
+    return saved;
+}
 
 void AppTitle(const char* text) { Session.Set("title", text); }
 

@@ -5,6 +5,7 @@
 
 #include "errors.h"
 #include "page_action.h"
+#include "request_saves.h"
 #include "session_fixture.h"
 #include "session_key.h"
 #include "session_text.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -432,6 +434,47 @@ TEST_F(ProfileTest, TheSessionSurvivesAListStreamingOnTheApplicationConnection) 
     EXPECT_EQ(Session.GetSID(true), sid);
     EXPECT_TRUE(Session.IsOpen());
     app->Close();
+}
+
+// The end of a request writes its changed stores in one commit (each commit waits for the server's
+// flush to disk) and sends nothing when no store changed; a transaction left open by the request
+// takes the writes, as it would without the grouping, and stays the request's to end.
+TEST_F(ProfileTest, TheStoresOfARequestAreCommittedTogether) {
+    CMyDB* app = GetDatabase();
+    auto commits = [app] {
+        if (!app->Open("SHOW SESSION STATUS LIKE 'Com_commit'") || !app->Fetch()) return -1L;
+        long count = std::atol(app->GetColValue(2));
+        app->Close();
+        return count;
+    };
+    CQuorinUser::m_nUserRFI = 7;
+    Session.Set("a", "1");
+    UserProfile.Set("b", "2");
+    CompanyProfile.Set("c", "3");
+    long before = commits();
+    EXPECT_TRUE(SaveRequestStores(true));
+    EXPECT_EQ(commits(), before + 1);
+    EXPECT_FALSE(CQuorinDB::UnderTransaction());
+    std::string sid = std::to_string(CQuorinSession::InspectSID());
+    EXPECT_NE(db.One("SELECT var_data FROM sys_sid WHERE rfi=" + sid).find("&a&1&"), std::string::npos);
+    EXPECT_EQ(db.One("SELECT var_data FROM sys_usr_profile WHERE user_rfi=7"), "0001&000F&b&2&");
+    EXPECT_EQ(StoredText("DEFAULT"), "0001&000F&c&3&");
+
+    before = commits();
+    EXPECT_TRUE(SaveRequestStores(true));   // nothing changed since
+    EXPECT_EQ(commits(), before);
+
+    ASSERT_TRUE(app->BeginWork());
+    UserProfile.Set("b", "4");
+    CompanyProfile.Set("c", "5");
+    before = commits();
+    EXPECT_TRUE(SaveRequestStores(true));
+    EXPECT_EQ(commits(), before);
+    EXPECT_TRUE(CQuorinDB::UnderTransaction());
+    app->RollbackWork();
+    EXPECT_EQ(db.One("SELECT var_data FROM sys_usr_profile WHERE user_rfi=7"), "0001&000F&b&2&");
+    EXPECT_EQ(StoredText("DEFAULT"), "0001&000F&c&3&");
+    CQuorinUser::m_nUserRFI = 0;
 }
 
 // The idle purge runs from 04:00 company time: sessions not modified since 2 h 56 min 40 s before
