@@ -153,4 +153,14 @@ TEST_F(SearchBoard, TheFiguresShowTheOpenAmountsAndTheStockValue)
     EXPECT_TRUE(Has(page, "50")) << page.body;
 }
 
+TEST_F(SearchBoard, WithoutTheCompanyWideRightTheBoardAndTheAuditPageAreEmpty)
+{
+    Sql("UPDATE sys_priv SET p_gscope='0', p_admin='0'");
+    const BrowserAnswer board = m_user.Get("app=/1002");
+    EXPECT_FALSE(Has(board, "gsrch0")) << board.body;
+    EXPECT_FALSE(LoginForm(board));
+    const BrowserAnswer audit = m_user.Get("app=/15");
+    EXPECT_FALSE(Has(audit, "saft_totals")) << audit.body;
+}
+
 }  // namespace
