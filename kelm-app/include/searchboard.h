@@ -12,7 +12,7 @@
 // open.
 //
 // Search texts reach SQL only escaped, each derived form on its own; the lead and task numbers as
-// integers. Hit lines are HTML-escaped; pop-up urls go through the script-in-attribute escaper. A
+// integers. In the LIKE tests '*', '%' and '_' are wildcards and a backslash matches itself. Hit lines are HTML-escaped; pop-up urls go through the script-in-attribute escaper. A
 // kind reads at most six rows (five shown and a "more" link) unless "showmore" names its key.
 
 #include "datetime.h"

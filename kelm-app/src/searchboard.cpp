@@ -111,6 +111,19 @@ bool WriteHits(const char* key, const std::string& title, const std::string& sta
     return shown > 0;
 }
 
+// The text for LIKE tests: a backslash typed is matched as itself, not taken as LIKE's escape
+// character ('*', '%' and '_' stay wildcards).
+std::string LikeText(const std::string& typed)
+{
+    std::string text;
+    for (char c : typed) {
+        if (c == '\\')
+            text += '\\';
+        text += c;
+    }
+    return text;
+}
+
 // The two parts of a hit after its title: the link, the spacer and the line.
 void Spacer() { cgiouts("<span class=\"spx1\"></span>"); }
 
@@ -388,7 +401,7 @@ bool CSearchBoardRender::SearchEntities(char letter)
 {
     std::string condition, order;
     bool join = false;
-    BuildEntSearch(condition, order, join, m_Search.text.c_str(), UserProfile.GetN("exact1") != 0);
+    BuildEntSearch(condition, order, join, LikeText(m_Search.text).c_str(), UserProfile.GetN("exact1") != 0);
     if (condition.empty())
         return false;
     CEntityFile table(nullptr, static_cast<EntTypeEnum>(letter));
@@ -410,7 +423,7 @@ bool CSearchBoardRender::SearchEntities(char letter)
 
 bool CSearchBoardRender::SearchProjects()
 {
-    std::string text = m_Search.text;
+    std::string text = LikeText(m_Search.text);
     SearchToWildChars(text);
     if (text.empty())
         return false;
@@ -452,7 +465,7 @@ bool CSearchBoardRender::SearchDocuments(char letter)
 
 bool CSearchBoardRender::SearchContracts()
 {
-    std::string text = m_Search.text;
+    std::string text = LikeText(m_Search.text);
     SearchToWildChars(text);
     if (text.empty())
         return false;
@@ -471,12 +484,12 @@ bool CSearchBoardRender::SearchContracts()
 
 bool CSearchBoardRender::SearchLeads()
 {
-    std::string text = m_Search.text;
+    std::string text = LikeText(m_Search.text);
     SearchToWildChars(text);
     if (text.empty())
         return false;
     const bool exact = UserProfile.GetN("exact1") != 0;
-    std::string compact = pszOptimizeVATID(m_Search.text.c_str());
+    std::string compact = LikeText(pszOptimizeVATID(m_Search.text.c_str()));
     SearchToWildChars(compact);
     const long number = m_Search.count == 1 && m_Search.words[0].isNumber ? atol(pszOptimizeVATID(m_Search.text.c_str())) : 0;
     std::string condition;
@@ -511,7 +524,7 @@ bool CSearchBoardRender::SearchLeads()
 
 bool CSearchBoardRender::SearchTasks()
 {
-    std::string text = m_Search.text;
+    std::string text = LikeText(m_Search.text);
     SearchToWildChars(text);
     if (text.empty())
         return false;
@@ -539,7 +552,7 @@ bool CSearchBoardRender::SearchTasks()
 bool CSearchBoardRender::SearchArticles()
 {
     std::string condition;
-    BuildArticleSearch(condition, m_Search.text.c_str(), UserProfile.GetN("exact1") != 0);
+    BuildArticleSearch(condition, LikeText(m_Search.text).c_str(), UserProfile.GetN("exact1") != 0);
     if (condition.empty())
         return false;
     CStockItem table;
@@ -561,7 +574,7 @@ bool CSearchBoardRender::SearchArticles()
 
 bool CSearchBoardRender::SearchSerialNumbers()
 {
-    std::string text = m_Search.text;
+    std::string text = LikeText(m_Search.text);
     SearchToWildChars(text);
     if (text.empty())
         return false;
