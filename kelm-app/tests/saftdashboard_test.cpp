@@ -52,12 +52,10 @@ protected:
     void Invoice2014(const std::string& series, int number, const std::string& status)
     {
         Sql("INSERT INTO doc_c_dhd (dhd_dty, dhd_ety, dhd_typcod, dhd_s_stt, dhd_ser, dhd_sqno, dhd_ent, dhd_ent_id, "
-            "dhd_s_tmp, dhd_dt, dhd_tot, dhd_liq, dhd_net, dhd_tax, dhd_cur) VALUES ('I', 'c', 'Ic', '" + status +
-            "', '" + series + "', '" + std::to_string(number) + "', 1, 'C1', '0', '2014-03-10', 12.3, 12.3, 10, 2.3, "
-            "'EUR')");
-        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_dt, dit_type, dit_itm, dit_kit_id, dit_descr, dit_qty, dit_up, "
-            "dit_net, dit_tax, dit_taxv) SELECT MAX(rfi), '2014-03-10', 'P', 1, 'A1', 'Parafuso', 1, 10, 10, 23, 2.3 "
-            "FROM doc_c_dhd");
+            "dhd_s_tmp, dhd_dt, dhd_tot, dhd_liq, dhd_tax, dhd_cur) VALUES ('I', 'c', 'Ic', '" + status + "', '" +
+            series + "', '" + std::to_string(number) + "', 1, 'C1', '0', '2014-03-10', 12.3, 10, 2.3, 'EUR')");
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_dt, dit_type, dit_itm, dit_kit_id, dit_descr, dit_unit, dit_qty, "
+            "dit_up, dit_tax) SELECT MAX(rfi), '2014-03-10', 'P', 1, 'A1', 'Parafuso', 'UN', 1, 10, 23 FROM doc_c_dhd");
     }
 };
 
