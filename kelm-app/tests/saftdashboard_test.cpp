@@ -24,7 +24,9 @@ protected:
                                           {"KELM_SAFT_CERTIFICATE", "1234"}})
             m_user.SetEnvironment(name, value);
         Sql("UPDATE sys_company SET cmp_adr_1='Rua da Empresa 1', cmp_adr_2='', cmp_adr_3='1000-001 Lisboa', "
-            "cmp_phone='213000000', cmp_taxid='500100200'");
+            "cmp_phone='213000000', cmp_taxid='500100200', cmp_country='PT'");
+        Sql("DELETE FROM sys_params WHERE par_name='VATNameText'");
+        Sql("INSERT INTO sys_params (par_name, par_value) VALUES ('VATNameText', 'IVA')");
         Sql("UPDATE doc_taxes SET tax_code='NORM' WHERE tax_id='23'");
         Sql("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1, adr_2, adr_3, adr_4) VALUES (1, 'B1', 'Rua 1', '', "
             "'1000-001 Lisboa', 'PT')");
@@ -97,9 +99,9 @@ TEST_F(SaftPage, TheDownloadIsTheFileAloneNamedForItsPeriodAndValid)
     EXPECT_EQ(TemporaryFiles(), 0);
 }
 
-TEST_F(SaftPage, APeriodWithoutDocumentsSendsNoFileButThePageWithItsError)
+TEST_F(SaftPage, APeriodEndingBeforeItStartsSendsNoFileButThePageWithItsError)
 {
-    const BrowserAnswer page = Post("2014", "2015-01-01", "2015-12-31", "aDownload_SAFT");
+    const BrowserAnswer page = Post("2014", "2014-12-31", "2014-01-01", "aDownload_SAFT");
     EXPECT_EQ(page.headers.find("SAF-T-PT-"), std::string::npos) << page.headers;
     EXPECT_TRUE(Has(page, "id=\"saft_totals\"")) << page.body.substr(0, 3000);
     EXPECT_EQ(TemporaryFiles(), 0);

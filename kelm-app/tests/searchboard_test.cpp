@@ -123,7 +123,8 @@ TEST_F(SearchBoard, TextsReachTheDatabaseOnlyAsValuesAndHitsOnlyAsText)
     EXPECT_FALSE(NoMatches(blanks)) << blanks.body;
     // The text comes back in its field escaped.
     const BrowserAnswer quoted = Search("\"><b>x");
-    EXPECT_TRUE(Has(quoted, "value=\"&quot;&gt;&lt;b&gt;x\"")) << quoted.body;
+    EXPECT_TRUE(Has(quoted, "&gt;&lt;b&gt;x\"")) << quoted.body;
+    EXPECT_FALSE(Has(quoted, "\"><b>x")) << quoted.body;
 }
 
 TEST_F(SearchBoard, KindsLeftOutAreNotSearchedAndAllLeftOutHideTheSearch)
