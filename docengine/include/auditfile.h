@@ -783,6 +783,8 @@ public:
     CCellsMap& MemoTotals();
     void GetReport(COptions& list);
     const char* GetXMLVersion();                       // "1.01_01", "1.02_01" or "1.03_01"
+    // Whether the last Extract wrote its file in full (false without a writer).
+    bool FileWritten();
 
 private:
     // The writer, or null (with "_sMemory" tracked) when it could not be made.

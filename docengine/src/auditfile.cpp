@@ -202,6 +202,11 @@ void CAuditFileExtractor::Extract(const char* fileName, CMyDateTime from, CMyDat
         writer->Extract(fileName, from, to);
 }
 
+bool CAuditFileExtractor::FileWritten()
+{
+    return m_pWriter && m_pWriter->FileWritten();
+}
+
 void CAuditFileExtractor::Test(CMyDateTime from, CMyDateTime to, bool checkAddresses)
 {
     if (CAuditFileWriter* writer = Writer())

@@ -29,6 +29,8 @@
 #include "cgi_input.h"
 #include "errors.h"
 #include "mydb.h"
+#include "saftdashboard.h"
+#include "searchboard.h"
 #include "session.h"
 #include "sysconfig.h"
 
@@ -204,7 +206,7 @@ bool DispatchNumberedModule(unsigned number, CBasicApp* app, bool mainProgram)
         MenuCalendar(true);
         return true;
     case 1002:
-        // The search board of the company-wide pages is not part of this program yet.
+        SearchBoardHome();
         return true;
     case 1003:
         if (mainProgram)
@@ -225,7 +227,9 @@ bool DispatchNumberedModule(unsigned number, CBasicApp* app, bool mainProgram)
     const std::string section = UserProfile.GetSection();
     bool handled = true;
     switch (number) {
-    case 15:   // the audit-file page, not part of this program yet
+    case 15:
+        SaftDashboardHome();
+        break;
     case 42:   // the company-wide dashboards, not part of this program yet
         break;
     case 36:

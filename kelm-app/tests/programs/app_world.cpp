@@ -2,9 +2,11 @@
 // kelm-app read (documents, parties, articles, tasks, the personal links), run from the command
 // line like kelm-seed with the settings in the environment, and the rows of a document's main road
 // (AddRows); unless "--no-invoice" is given, also the final invoice FT 100 of C1 (row 11); with
-// "--clerk" the user "clerk", who may see customers only. Tables already there are kept.
+// "--clerk" the user "clerk", who may see customers only; with "--board" the tables of the company-wide
+// pages (board_tables.h). Tables already there are kept.
 
 #include "../../../docviews/tests/programs/document_host.h"
+#include "board_tables.h"
 
 #include "entactions.h"
 #include "recattributes.h"
@@ -104,7 +106,8 @@ int main(int argc, char** argv)
     SetDatabase(&company);
     const bool done = LayOutDocumentTables() && LayOutPartyTables() && AddRows(company) &&
                       (Given(argc, argv, "--no-invoice") || AddInvoice(company)) &&
-                      (!Given(argc, argv, "--clerk") || AddClerk(company));
+                      (!Given(argc, argv, "--clerk") || AddClerk(company)) &&
+                      (!Given(argc, argv, "--board") || LayOutBoardTables());
     SetDatabase(nullptr);
     if (!done) {
         std::fprintf(stderr, "app_world: the tables of %s were not laid out\n", GetDatabaseName());

@@ -1,0 +1,122 @@
+// The audit-file page through the real kelm-app.cgi: the warning of an old format for a recent
+// period, the download (its name, the XML alone, valid against the official schema) and the series
+// rows.
+
+#include "app_fixture.h"
+
+#include "test_cgi.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class SaftPage : public MainAppTest {
+protected:
+    void SetUp() override
+    {
+        MainAppTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const auto& [name, value] : {std::pair<const char*, const char*>{"KELM_SAFT_PRODUCT", "Kelm Gestao 5.1"},
+                                          {"KELM_SAFT_PRODUCER", "Kelm Software, Lda"},
+                                          {"KELM_SAFT_PRODUCER_TAXID", "PT500000001"},
+                                          {"KELM_SAFT_CERTIFICATE", "1234"}})
+            m_user.SetEnvironment(name, value);
+        Sql("UPDATE sys_company SET cmp_adr_1='Rua da Empresa 1', cmp_adr_2='', cmp_adr_3='1000-001 Lisboa', "
+            "cmp_phone='213000000', cmp_taxid='500100200', cmp_country='PT'");
+        Sql("DELETE FROM sys_params WHERE par_name='VATNameText'");
+        Sql("INSERT INTO sys_params (par_name, par_value) VALUES ('VATNameText', 'IVA')");
+        Sql("UPDATE doc_taxes SET tax_code='NORM' WHERE tax_id='23'");
+        Sql("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1, adr_2, adr_3, adr_4) VALUES (1, 'B1', 'Rua 1', '', "
+            "'1000-001 Lisboa', 'PT')");
+        m_user.Get("app=/15");
+    }
+    BrowserAnswer Post(const std::string& version, const std::string& from, const std::string& to,
+                       const char* button = nullptr)
+    {
+        FormFields fields = {{"xmlv_saft", version}, {"saft_dt1", from}, {"saft_dt2", to}};
+        if (button)
+            fields.push_back({button, "x"});
+        return m_user.Post(fields);
+    }
+    // The files of the installation's temporary folder that a run could have left.
+    int TemporaryFiles()
+    {
+        int files = 0;
+        const std::filesystem::path folder = m_tree.Root() + "/temp";
+        if (std::filesystem::exists(folder))
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                files += entry.path().filename().string().find("tmp") != std::string::npos ? 1 : 0;
+        return files;
+    }
+    // An invoice of C1 in 2014 with one line of A1 (1 at 10, tax 23%).
+    void Invoice2014(const std::string& series, int number, const std::string& status)
+    {
+        Sql("INSERT INTO doc_c_dhd (dhd_dty, dhd_ety, dhd_typcod, dhd_s_stt, dhd_ser, dhd_sqno, dhd_ent, dhd_ent_id, "
+            "dhd_s_tmp, dhd_dt, dhd_tot, dhd_liq, dhd_tax, dhd_cur) VALUES ('I', 'c', 'Ic', '" + status + "', '" +
+            series + "', '" + std::to_string(number) + "', 1, 'C1', '0', '2014-03-10', 12.3, 10, 2.3, 'EUR')");
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_dt, dit_type, dit_itm, dit_kit_id, dit_descr, dit_unit, dit_qty, "
+            "dit_up, dit_tax) SELECT MAX(rfi), '2014-03-10', 'P', 1, 'A1', 'Parafuso', 'UN', 1, 10, 23 FROM doc_c_dhd");
+    }
+};
+
+TEST_F(SaftPage, AnOldFormatForARecentPeriodIsOnlyAWarning)
+{
+    struct Case {
+        const char* version;
+        const char* from;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"2013", "2014-01-01", true}, {"2013", "2013-12-31", false}, {"2014", "2014-01-01", false},
+        {"2014", "2009-01-01", false}, {"2009", "2013-01-01", true}, {"2009", "2012-12-31", false},
+        {"abc", "2014-01-01", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.from);
+        const BrowserAnswer page = Post(c.version, c.from, "2014-12-31");
+        EXPECT_EQ(Has(page, "old format"), c.warned) << page.body;
+        EXPECT_TRUE(Has(page, "id=\"saft_totals\"")) << page.body;
+    }
+}
+
+TEST_F(SaftPage, TheDownloadIsTheFileAloneNamedForItsPeriodAndValid)
+{
+    Invoice2014("FT", 1, "000000");
+    const BrowserAnswer download = Post("2014", "2014-01-01", "2014-12-31", "aDownload_SAFT");
+    EXPECT_NE(download.headers.find("SAF-T-PT-1_03_01-500100200-2014-01-01-2014-12-31-KelmGestao51.xml"),
+              std::string::npos)
+        << download.headers << download.body.substr(0, 3000);
+    ASSERT_EQ(download.body.rfind("<?xml", 0), 0u) << download.body.substr(0, 3000);
+    EXPECT_EQ(download.body.find("<html"), std::string::npos);
+    m_tree.WriteFile("saft.xml", download.body);
+    const std::string file = m_tree.Root() + "/saft.xml";
+    const ProcessOutput lint = RunProcess(
+        {"/usr/bin/xmllint", {"--noout", "--schema", std::string(KELM_SOURCE_DIR) + "/../shared/saft-xsd/SAFTPT1.03_01.xsd", file}});
+    EXPECT_TRUE(lint.Succeeded()) << lint.err;
+    // Nothing of the run stays behind in the temporary folder.
+    EXPECT_EQ(TemporaryFiles(), 0);
+}
+
+TEST_F(SaftPage, APeriodEndingBeforeItStartsSendsNoFileButThePageWithItsError)
+{
+    const BrowserAnswer page = Post("2014", "2014-12-31", "2014-01-01", "aDownload_SAFT");
+    EXPECT_EQ(page.headers.find("SAF-T-PT-"), std::string::npos) << page.headers;
+    EXPECT_TRUE(Has(page, "id=\"saft_totals\"")) << page.body.substr(0, 3000);
+    EXPECT_EQ(TemporaryFiles(), 0);
+}
+
+TEST_F(SaftPage, ASeriesOfVoidedDocumentsOnlyCountsNone)
+{
+    Invoice2014("FT", 1, "000000");
+    Invoice2014("FV", 1, "n00000");
+    Invoice2014("FV", 2, "n00000");
+    Sql("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, ser_title) "
+        "VALUES ('EN.US', 'i', 'v', 'I', 'c', 'FV', 'Ic', 'Faturas anuladas')");
+    const BrowserAnswer page = Post("2014", "2014-01-01", "2014-12-31", "aTest_SAFT");
+    EXPECT_TRUE(Has(page, "FV - Faturas anuladas (0/2)")) << page.body;
+    EXPECT_TRUE(Has(page, "FT - Fatura (1/0)")) << page.body;
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The search board through the real kelm-app.cgi: the kinds it searches and the hits it shows, the
+// "more" link, texts that must reach SQL only as values, the preferences and the figures.
+
+#include "board_fixture.h"
+
+#include "test_cgi.h"
+
+#include <regex>
+#include <string>
+
+namespace {
+
+class SearchBoard : public BoardTest {
+protected:
+    void SetUp() override
+    {
+        BoardTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        m_user.Get("app=/1002");
+    }
+    BrowserAnswer Search(const std::string& text, const std::string& showmore = "")
+    {
+        FormFields fields = {{"gsrch0", text}, {"gsrch1", "1"}, {"aSearch", "Search"}};
+        if (!showmore.empty())
+            fields.push_back({"showmore", showmore});
+        return m_user.Post(fields);
+    }
+    static size_t Hits(const BrowserAnswer& page) { return Count(page.body, "<div class=\"res1\">"); }
+    static bool NoMatches(const BrowserAnswer& page) { return Has(page, "No matches found"); }
+    void Customer(const std::string& code, const std::string& name)
+    {
+        Sql("INSERT INTO ent_c_ent (ent_id, ent_name, ent_cur) VALUES ('" + code + "', '" + name + "', 'EUR')");
+    }
+};
+
+TEST_F(SearchBoard, EachKindIsFoundByItsOwnRules)
+{
+    Sql("INSERT INTO ent_leads (rfi, lea_prod, lea_cnt_name) VALUES (42, 'Caldeira', 'Rita')");
+    Sql("INSERT INTO doc_c_dhd (dhd_dty, dhd_typcod, dhd_s_stt, dhd_ser, dhd_sqno, dhd_ent, dhd_s_tmp, dhd_tot) "
+        "VALUES ('I', 'Ic', '000000', 'AB', '12', 1, '0', 75)");
+    Sql("INSERT INTO doc_s_dhd (dhd_dty, dhd_typcod, dhd_s_stt, dhd_ser, dhd_sqno, dhd_ent, dhd_s_tmp, dhd_tot) "
+        "VALUES ('I', 'Is', '000000', 'AB', '12', 1, '0', 80)");
+    Sql("INSERT INTO contract_file (ctf_id, ctf_title, ctf_ent, ctf_fm, ctf_freq, ctf_up) VALUES ('K9', "
+        "'Manutencao anual', 1, DATE_FORMAT(CURDATE(), '%Y-%m-01'), '1Y', 10)");
+    Sql("INSERT INTO project_file (prj_id, prj_title) VALUES ('P1', 'Obra da Ponte')");
+    Sql("INSERT INTO ent_c_act (act_descr, act_type, act_ent) VALUES ('Ligar ao Joaquim', 'CALL', 1)");
+    // The period field shows the first day of the month in the company's date format.
+    const BrowserAnswer board = m_user.Get("app=/1002");
+    std::smatch field;
+    ASSERT_TRUE(std::regex_search(board.body, field, std::regex("name=\"dt1\"[^>]*value=\"([^\"]+)\""))) << board.body;
+    const std::string firstOfMonth = field[1];
+
+    struct Case {
+        std::string text;
+        const char* shows;   // "" when nothing may be found
+        size_t hits;
+    };
+    const Case cases[] = {
+        {"42", "42 - Caldeira", 1},
+        {"42 7", "", 0},
+        {"AB 12", "AB - 12", 2},
+        {"ABCDE 12", "", 0},
+        {"AB", "", 0},
+        {firstOfMonth, "Manutencao anual", 1},
+        {"Ponte", "Obra da Ponte", 1},
+        {"Joaquim", "Ligar ao Joaquim", 1},
+        {"Parafuso", "A1 - Parafuso", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const BrowserAnswer page = Search(c.text);
+        EXPECT_EQ(Hits(page), c.hits) << page.body;
+        if (*c.shows)
+            EXPECT_TRUE(Has(page, c.shows)) << page.body;
+        EXPECT_EQ(NoMatches(page), c.hits == 0);
+    }
+}
+
+TEST_F(SearchBoard, FiveHitsOfAKindAndAMoreLinkUnlessAllAreAskedFor)
+{
+    for (int n = 1; n <= 6; ++n)
+        Customer("ACM" + std::to_string(n), "Acme " + std::to_string(n));
+    const BrowserAnswer five = Search("Acme");
+    EXPECT_EQ(Hits(five), 5u) << five.body;
+    EXPECT_TRUE(Has(five, "class=\"show1\"")) << five.body;
+    EXPECT_TRUE(Has(five, "onShowMore(this, 'entc')")) << five.body;
+    const BrowserAnswer all = Search("Acme", "entc");
+    EXPECT_EQ(Hits(all), 6u) << all.body;
+    EXPECT_FALSE(Has(all, "class=\"show1\""));
+}
+
+TEST_F(SearchBoard, TextsReachTheDatabaseOnlyAsValuesAndHitsOnlyAsText)
+{
+    Customer("Q1", "O\\'Brien \\\\ 100%");
+    Customer("X1", "<img src=x onerror=1>");
+    struct Case {
+        const char* text;
+        const char* shows;   // "" when nothing is expected
+    };
+    const Case cases[] = {
+        {"O'Brien \\ 100%", "O'Brien \\ 100%"},
+        {"'", "O'Brien"},
+        {"\\", "O'Brien"},
+        {"%_", ""},
+        {"*", ""},
+        {"AB 12' OR 1=1", ""},
+        {"onerror", "&lt;img src=x onerror=1&gt;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const BrowserAnswer page = Search(c.text);
+        if (*c.shows)
+            EXPECT_TRUE(Has(page, c.shows)) << page.body;
+        EXPECT_FALSE(Has(page, "<img src=x")) << page.body;
+        EXPECT_FALSE(Has(page, "(Incident")) << page.body;
+        EXPECT_FALSE(LoginForm(page));
+    }
+    // A word longer than the field and a text of blanks only.
+    const BrowserAnswer longWord = Search(std::string(500, 'w'));
+    EXPECT_TRUE(NoMatches(longWord)) << longWord.body;
+    const BrowserAnswer blanks = Search("   ");
+    EXPECT_EQ(Hits(blanks), 0u);
+    EXPECT_FALSE(NoMatches(blanks)) << blanks.body;
+    // The text comes back in its field escaped.
+    const BrowserAnswer quoted = Search("\"><b>x");
+    EXPECT_TRUE(Has(quoted, "&gt;&lt;b&gt;x\"")) << quoted.body;
+    EXPECT_FALSE(Has(quoted, "\"><b>x")) << quoted.body;
+}
+
+TEST_F(SearchBoard, KindsLeftOutAreNotSearchedAndAllLeftOutHideTheSearch)
+{
+    Customer("ACM1", "Acme 1");
+    const BrowserAnswer before = Search("Acme");
+    EXPECT_EQ(Hits(before), 1u);
+    EXPECT_FALSE(Has(before, "#id_search{display:none}"));
+    // The panel posted with every box cleared leaves every kind out and hides every block.
+    m_user.Post({{"db1prefs", "1"}});
+    const BrowserAnswer after = Search("Acme");
+    EXPECT_EQ(Hits(after), 0u) << after.body;
+    for (const char* style : {"#id_search{display:none}", "#id_shoCust{display:none}", "#id_shoLeads{display:none}"})
+        EXPECT_TRUE(Has(after, style)) << style;
+    // Ticking customers again searches them.
+    m_user.Post({{"db1prefs", "1"}, {"seaCust", "on"}});
+    EXPECT_EQ(Hits(Search("Acme")), 1u);
+}
+
+TEST_F(SearchBoard, TheFiguresShowTheOpenAmountsAndTheStockValue)
+{
+    // The final invoice FT 100 of 50 is receivable; the article A1 has 10 in stock at cost 2.
+    Sql("UPDATE stk_item SET kit_uc=2 WHERE rfi=1");
+    const BrowserAnswer page = m_user.Get("app=/1002&aRecalculate=1");
+    EXPECT_TRUE(Has(page, "class=\"p2\">20")) << page.body;
+    EXPECT_TRUE(Has(page, "id=\"id_shoLeads\"")) << page.body;
+    EXPECT_TRUE(Has(page, "50")) << page.body;
+}
+
+TEST_F(SearchBoard, WithoutTheCompanyWideRightTheBoardAndTheAuditPageAreEmpty)
+{
+    Sql("UPDATE sys_priv SET p_gscope='0', p_admin='0'");
+    const BrowserAnswer board = m_user.Get("app=/1002");
+    EXPECT_FALSE(Has(board, "gsrch0")) << board.body;
+    EXPECT_FALSE(LoginForm(board));
+    const BrowserAnswer audit = m_user.Get("app=/15");
+    EXPECT_FALSE(Has(audit, "saft_totals")) << audit.body;
+}
+
+}  // namespace
