@@ -13,6 +13,12 @@
 //   printheader.h     BuildCompanyHeaderHtml, BuildCompanyFooterText, SaveLogoFile
 //   doctypesetup.h    CheckDefaultDocumentTypes and the default series
 //   doccomments_admin.h  CAdminDocComment, SeedDefaultDocComments: the default document comments
+//   clientoptions.h   ClientOptionFile, ClientConnectionPieces, MySQLClientProgram: running the
+//                     MySQL client programs without a secret on their command line
+//   dbserverlock.h    DatabaseServerLock: keeps update, creation and restore of a database apart
+//   backupfile.h      CreateBackupFile, ValidateBackupFile, ScanDumpHeader, BackupTimeStamp,
+//                     BackupDownloadName, SendBackupDownload
+//   upgradesigning.h  HandleUpgradeWizard: signing the documents an old version left unsigned
 
 #include "adminapp.h"
 #include "adminmodule.h"
@@ -23,3 +29,7 @@
 #include "printheader.h"
 #include "doctypesetup.h"
 #include "doccomments_admin.h"
+#include "clientoptions.h"
+#include "dbserverlock.h"
+#include "backupfile.h"
+#include "upgradesigning.h"
