@@ -13,6 +13,11 @@
 //   printheader.h     BuildCompanyHeaderHtml, BuildCompanyFooterText, SaveLogoFile
 //   doctypesetup.h    CheckDefaultDocumentTypes and the default series
 //   doccomments_admin.h  CAdminDocComment, SeedDefaultDocComments: the default document comments
+//   adminlanguages.h  AdminLanguagesForm (the languages screen), UpdateUsedLanguages
+//   admintaxes.h      AdminTaxesForm (the sales-tax rates screen), ChangeSalesTax, SalesTaxText
+//   systemlog.h       SystemLogViewer, RunSystemLog, the check-in report (RunUserCheckInReport,
+//                     CheckInGraph, DrawMonthCheckIns, MissedCheckInDays)
+//   paymentgateway.h  PaymentGatewayPage, RunPaymentGatewaySettings: the automatic payments
 
 #include "adminapp.h"
 #include "adminmodule.h"
@@ -23,3 +28,7 @@
 #include "printheader.h"
 #include "doctypesetup.h"
 #include "doccomments_admin.h"
+#include "adminlanguages.h"
+#include "admintaxes.h"
+#include "systemlog.h"
+#include "paymentgateway.h"
