@@ -2,6 +2,7 @@
 
 #include "versionsteps.h"
 
+#include "adminlanguages.h"
 #include "defaultrows.h"
 #include "doccomments_admin.h"
 #include "doctypesetup.h"
@@ -268,6 +269,7 @@ const Conversion kConversions[] = {
 // Refreshes the languages in use and the default user parameters.
 void RefreshLanguagesAndUserParams()
 {
+    UpdateUsedLanguages();
     AddDefaultUserParams();
 }
 
