@@ -99,10 +99,10 @@ bool ValidateBackupFile(const char* path)
         file.seekg(0, std::ios::end);
         const std::streamoff size = file.tellg();
         const std::streamoff tailStart = size > static_cast<std::streamoff>(kTailBytes) ? size - kTailBytes : 0;
-        std::string tail(static_cast<size_t>(size - tailStart), '\0');
+        std::string tail(size > 0 ? static_cast<size_t>(size - tailStart) : 0, '\0');
         file.seekg(tailStart);
         file.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-        if (size < 0 || !file || !ContainsNoCase(tail, kEndMarker))
+        if (size <= 0 || !file || !ContainsNoCase(tail, kEndMarker))
             CompanyProfile.SetN("bkFail", 1);
         else
             passes = size > static_cast<std::streamoff>(kHeadBytes);   // too small leaves "bkFail" at 0

@@ -123,7 +123,7 @@ void TermsDropdowns(CMyDB& db)
             while (reader.Fetch()) lines += std::string(reader.GetColValue(1)) + "\n";
             reader.Close();
         }
-        db.Execute("INSERT INTO sys_dropdowns (dbl_id, dbl_text, dbl_flags) VALUES ('%s', '%s', 0)",
+        db.Execute("INSERT INTO sys_dropdowns (dbl_id, dbl_data, dbl_flags) VALUES ('%s', '%s', 0)",
                    letter == 'c' ? "Customer Terms" : "Supplier Terms", db.EscapeSQLString(lines).c_str());
     }
 }
@@ -265,6 +265,134 @@ const Conversion kConversions[] = {
      }},
     {"50.24", [](CMyDB& db, CMyDB&, bool& failed) { CashAccountingClasses(db, failed); }},
 };
+
+// Below 47.08 the return memo type was called 'CR'.
+bool RenameReturnMemos(CMyDB& db)
+{
+    const std::string title = qvString2(GetDocLangID(), "_dReturn_Memo");
+    if (db.Execute("UPDATE doc_types SET dty_id='RM', dty_title='%s' WHERE dty_id='CR'", db.EscapeSQLString(title).c_str()))
+        return true;
+    TrackError(errProgram, "%s", qvString2(nullptr, "_sCouldn't_update_the_document_names"));
+    return false;
+}
+
+// A step of the conversions below 47.08: the first failed statement ends the update with the
+// step's message (and, below 43.32, the general one after it).
+class OldSteps {
+public:
+    OldSteps(const std::string& version, CMyDB& db, bool general) : m_version(version), m_db(db), m_general(general) {}
+    bool Due(const char* threshold) const { return m_ok && Below(m_version, threshold); }
+    // Runs the statements while nothing failed; false once something did.
+    bool Run(const char* message, std::initializer_list<std::string> statements)
+    {
+        for (const std::string& statement : statements)
+            if (m_ok && !m_db.ExecuteString(statement)) Fail(message);
+        return m_ok;
+    }
+    void Fail(const char* message)
+    {
+        if (!m_ok) return;
+        m_ok = false;
+        if (message && *message) TrackError(errProgram, "%s", qvString2(nullptr, message));
+        if (m_general) TrackError(errProgram, "%s", qvString2(nullptr, "_sCouldn't_perform_the_database_conversion"));
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    const std::string& m_version;
+    CMyDB& m_db;
+    bool m_general;
+    bool m_ok = true;
+};
+
+// A table name of the form doc_<letter>_dhd, and nothing else.
+bool IsHeaderTableName(const std::string& name)
+{
+    return name.size() == 9 && name.compare(0, 4, "doc_") == 0 && std::islower(static_cast<unsigned char>(name[4])) &&
+           name.compare(5, 4, "_dhd") == 0;
+}
+
+// 41.25: the author of each document is the user who logged its creation.
+bool DocumentAuthors(CMyDB& db, CMyDB& db2)
+{
+    if (!db.Open("SELECT log_objtab, log_objrfi, log_user FROM sys_log WHERE log_mode=201 AND log_objtab LIKE 'doc%%'"))
+        return false;
+    bool ok = true;
+    while (ok && db.Fetch()) {
+        const std::string table = db.GetColValue(1);
+        if (!IsHeaderTableName(table)) continue;
+        ok = db2.Execute("UPDATE %s SET dhd_pos=%ld WHERE rfi=%lu", table.c_str(), std::atol(db.GetColValue(3)),
+                         std::strtoul(db.GetColValue(2), nullptr, 10));
+    }
+    db.Close();
+    return ok;
+}
+
+// 41.71: every untyped article id becomes one family, unless a family of that id exists.
+bool TypeUntypedArticles(CMyDB& db, CMyDB& db2)
+{
+    std::vector<std::pair<unsigned long, std::string>> untyped;
+    if (!db.Open("SELECT rfi, kit_id FROM stk_item WHERE kit_type IS NULL OR kit_type='' ORDER BY rfi")) return false;
+    while (db.Fetch()) untyped.emplace_back(std::strtoul(db.GetColValue(1), nullptr, 10), db.GetColValue(2));
+    db.Close();
+    for (const auto& [rfi, id] : untyped) {
+        if (!db2.ExistAny("stk_item WHERE rfi=%lu AND (kit_type IS NULL OR kit_type='')", rfi)) continue;   // gone
+        const std::string escaped = db2.EscapeSQLString(id);
+        if (db2.ExistAny("stk_item WHERE kit_type='F' AND kit_id='%s'", escaped.c_str())) {
+            if (!db2.Execute("DELETE FROM stk_item WHERE kit_id='%s' AND (kit_type IS NULL OR kit_type='')", escaped.c_str()))
+                return false;
+        } else if (!db2.Execute("UPDATE stk_item SET kit_type='F' WHERE rfi=%lu", rfi) ||
+                   !db2.Execute("DELETE FROM stk_item WHERE kit_id='%s' AND (kit_type IS NULL OR kit_type='') AND rfi<>%lu",
+                                escaped.c_str(), rfi)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BuildArticleKey(CMyDB& db)
+{
+    db.Execute("DROP INDEX IF EXISTS ix_stk_item_kit_type ON stk_item");
+    return db.Execute("CREATE UNIQUE INDEX ix_stk_item_kit_type ON stk_item (kit_type, kit_id, kit_col, kit_row)");
+}
+
+// 42.08: articles that share a type and an id get distinct ids, the first of each set keeping its own.
+bool SeparateSharedArticleIds(CMyDB& db, CMyDB& db2)
+{
+    struct Shared {
+        unsigned long rfi;
+        std::string id;
+        int position;
+    };
+    std::vector<Shared> renamed;
+    if (!db.Open("SELECT i.rfi, i.kit_id FROM stk_item i JOIN (SELECT kit_type, kit_id FROM stk_item GROUP BY kit_type, "
+                 "kit_id, kit_col, kit_row HAVING COUNT(*)>1) d ON d.kit_type<=>i.kit_type AND d.kit_id<=>i.kit_id "
+                 "ORDER BY i.kit_type, i.kit_id, i.rfi"))
+        return false;
+    std::string previous;
+    int position = 0;
+    bool first = true;
+    while (db.Fetch()) {
+        const std::string id = db.GetColValue(2);
+        position = (!first && id == previous) ? position + 1 : 1;
+        first = false;
+        previous = id;
+        if (position > 1) renamed.push_back({std::strtoul(db.GetColValue(1), nullptr, 10), id, position});
+    }
+    db.Close();
+    for (const Shared& row : renamed) {
+        std::string id;
+        if (row.id.size() <= 13)
+            id = row.id + "/" + std::to_string(row.position);
+        else if (row.id.size() == 14)
+            id = row.id + std::to_string(row.position);
+        else
+            id = "///" + std::to_string(row.rfi) + "///";
+        if (!db2.Execute("UPDATE stk_item SET kit_id='%s' WHERE rfi=%lu", db2.EscapeSQLString(id).c_str(), row.rfi))
+            return false;
+    }
+    return true;
+}
 
 // Refreshes the languages in use and the default user parameters.
 void RefreshLanguagesAndUserParams()
@@ -433,13 +561,14 @@ bool ApplyVersionSteps(const std::string& stored, bool newDatabase)
     CMyDB db2;
     if (newDatabase) return NewDatabaseSteps(tables, db);
 
-    if (Below(version, "47.08") && !ApplyStepsBefore4729(version, db, db2)) return false;
+    if (Below(version, "47.08") && !RenameReturnMemos(db)) return false;
     RefreshLanguagesAndUserParams();
     if (!VarGetBool("qvStringChecked")) {
         CheckResourcesDatabase(true);
         VarSetBool("qvStringChecked", true);
     }
     if (Below(version, "50.22") && !EnsureTablesChecked(tables.Module())) return false;
+    if (Below(version, "47.29") && !ApplyStepsBefore4729(version, db, db2)) return false;
     bool failed = false;
     for (const Conversion& conversion : kConversions)
         if (Below(version, conversion.threshold)) conversion.run(db, db2, failed);
@@ -456,42 +585,94 @@ bool ApplyVersionSteps(const std::string& stored, bool newDatabase)
 bool ApplyStepsBefore4729(const std::string& version, CMyDB& db, CMyDB& db2)
 {
     if (Below(version, "43.32") && !ApplyStepsBefore4332(version, db, db2)) return false;
-    auto step = [&](const char* threshold, const char* message, std::initializer_list<const char*> statements) {
-        if (!Below(version, threshold)) return true;
-        for (const char* statement : statements)
-            if (!db.ExecuteString(statement)) {
-                TrackError(errProgram, "%s", qvString2(nullptr, message));
-                return false;
-            }
-        return true;
-    };
-    return step("44.25", "_sCouldn't_perform_the_database_update",
-                {"ALTER TABLE doc_series MODIFY ser_sqno CHAR(15)",
-                 "UPDATE ent_c_act SET act_ety='c' WHERE act_ety IS NULL OR act_ety IN ('0', '')",
-                 "UPDATE ent_c_act SET act_state='P' WHERE act_state IS NULL OR act_state IN ('3','4','5','6','')",
-                 "UPDATE ent_c_act SET act_state='N' WHERE act_state='1'",
-                 "UPDATE ent_c_act SET act_state='1' WHERE act_state='9'"}) &&
-           step("45.02", "_sCouldn't_perform_the_update_of_the_index",
-                {"CREATE INDEX IF NOT EXISTS ix_doc_c_dit_dit_org_dit_dhd ON doc_c_dit (dit_org, dit_dhd)",
-                 "CREATE INDEX IF NOT EXISTS ix_doc_s_dit_dit_org_dit_dhd ON doc_s_dit (dit_org, dit_dhd)"}) &&
-           step("47.08", "Version 4.7 update failed",
-                {"UPDATE doc_pay_types SET pay_type='O' WHERE pay_type IS NULL",
-                 "UPDATE doc_pay_types SET pay_type=CASE pay_id WHEN 1 THEN 'M' WHEN 2 THEN 'D' WHEN 3 THEN 'C' "
-                 "WHEN 4 THEN 'B' WHEN 5 THEN 'W' WHEN 999 THEN 'O' ELSE pay_type END"});
+    OldSteps steps(version, db, false);
+    if (steps.Due("44.25"))
+        steps.Run("_sCouldn't_perform_the_database_update",
+                  {"ALTER TABLE doc_series MODIFY ser_sqno CHAR(15)",
+                   "UPDATE ent_c_act SET act_ety='c' WHERE act_ety IS NULL OR act_ety IN ('0', '')",
+                   "UPDATE ent_c_act SET act_s_stt='P' WHERE act_s_stt IS NULL OR act_s_stt IN ('3', '4', '5', '6', '')",
+                   "UPDATE ent_c_act SET act_s_stt='N' WHERE act_s_stt='1'",
+                   "UPDATE ent_c_act SET act_s_stt='1' WHERE act_s_stt='9'"});
+    if (steps.Due("45.02"))
+        steps.Run("_sCouldn't_perform_the_update_of_the_index",
+                  {"CREATE INDEX IF NOT EXISTS ix_doc_c_dit_dit_org_dit_dhd ON doc_c_dit (dit_org, dit_dhd)",
+                   "CREATE INDEX IF NOT EXISTS ix_doc_s_dit_dit_org_dit_dhd ON doc_s_dit (dit_org, dit_dhd)"});
+    if (steps.Due("47.08"))
+        steps.Run("Version 4.7 update failed",
+                  {"UPDATE doc_pay_types SET pay_type='O' WHERE pay_type IS NULL",
+                   "UPDATE doc_pay_types SET pay_type=CASE pay_id WHEN 1 THEN 'M' WHEN 2 THEN 'D' WHEN 3 THEN 'C' "
+                   "WHEN 4 THEN 'B' WHEN 5 THEN 'W' WHEN 999 THEN 'O' ELSE pay_type END"});
+    return steps.Ok();
 }
 
 bool ApplyStepsBefore4332(const std::string& version, CMyDB& db, CMyDB& db2)
 {
     if (Below(version, "32.53") && !ApplyStepsBefore3253(version, db, db2)) return false;
-    // The conversions of 40.04 to 43.32 are not part of this program: such a database is refused
-    // rather than left half converted.
-    TrackError(errProgram, "%s", qvString2(nullptr, "_sCouldn't_perform_the_database_conversion"));
-    return false;
+    OldSteps steps(version, db, true);
+    if (steps.Due("40.04"))
+        steps.Run("", {"UPDATE doc_pay_types SET pay_s_dft=0, pay_s_drawer=0 WHERE pay_s_dft IS NULL",
+                       "UPDATE doc_pay_types SET pay_s_drawer=1 WHERE pay_id=1",
+                       "CREATE INDEX IF NOT EXISTS ix_stk_sn_mov_ksm_dit ON stk_sn_mov (ksm_ety, ksm_dit)",
+                       "CREATE INDEX IF NOT EXISTS ix_stk_sn_mov_ksm_dhd ON stk_sn_mov (ksm_ety, ksm_dhd)",
+                       "CREATE INDEX IF NOT EXISTS ix_stk_sn_mov_ksm_ent ON stk_sn_mov (ksm_ety, ksm_ent)",
+                       "UPDATE stk_item SET kit_bc1=TRIM(LEADING ' ' FROM kit_bc1), kit_bc2=TRIM(LEADING ' ' FROM kit_bc2)"});
+    if (steps.Due("40.40")) {
+        std::initializer_list<std::string> family = {
+            "UPDATE stk_mov m JOIN stk_item i ON i.rfi=m.kmv_kit SET m.kmv_fam=i.kit_f_rfi WHERE i.kit_type='R'",
+            "UPDATE doc_c_dit d JOIN stk_item i ON i.rfi=d.dit_itm SET d.dit_fam=i.kit_f_rfi WHERE i.kit_type='R' AND "
+            "d.dit_type='P'",
+            "UPDATE doc_s_dit d JOIN stk_item i ON i.rfi=d.dit_itm SET d.dit_fam=i.kit_f_rfi WHERE i.kit_type='R' AND "
+            "d.dit_type='P'",
+            "UPDATE doc_a_dit d JOIN stk_item i ON i.rfi=d.dit_itm SET d.dit_fam=i.kit_f_rfi WHERE i.kit_type='R' AND "
+            "d.dit_type='P'"};
+        steps.Run("Failed_updating_family", family);
+    }
+    if (steps.Due("41.25")) {
+        if (!DocumentAuthors(db, db2)) steps.Fail("Failed_updating_document_author");
+        steps.Run("", {"UPDATE stk_item SET kit_s_chk='0' WHERE kit_s_chk IS NULL"});
+    }
+    if (steps.Due("41.28"))
+        steps.Run("", {"UPDATE sys_company SET cmp_state='IVACON' WHERE cmp_country='PT'",
+                       "UPDATE doc_taxes SET tax_code='NORM' WHERE tax IN (21, 20)",
+                       "UPDATE doc_taxes SET tax_code='INT' WHERE tax=15",
+                       "UPDATE doc_taxes SET tax_code='RED' WHERE tax=5",
+                       "UPDATE doc_taxes SET tax_code='EXP' WHERE tax=0"});
+    if (steps.Due("41.71")) {
+        if (!TypeUntypedArticles(db, db2)) steps.Fail("");
+        steps.Run("", {"UPDATE ent_c_cls SET cls_taxes='1' WHERE cls_taxes='2'",
+                       "UPDATE ent_s_cls SET cls_taxes='1' WHERE cls_taxes='2'"});
+    }
+    if (steps.Due("41.88"))
+        steps.Run("", {"UPDATE stk_mov SET kmv_dt_inv=kmv_dt WHERE kmv_dt_inv IS NULL",
+                       "CREATE INDEX IF NOT EXISTS ix_stk_mov_kmv_dt_inv ON stk_mov (kmv_dit_type, kmv_kit, kmv_dt_inv)"});
+    if (steps.Due("42.08") && steps.Run("", {"UPDATE stk_item SET kit_col=0, kit_row=0 WHERE kit_col IS NULL AND "
+                                             "kit_row IS NULL"})) {
+        if (!BuildArticleKey(db) && (!SeparateSharedArticleIds(db, db2) || !BuildArticleKey(db))) {
+            TrackError(errInvalidInput, "%s", qvString2(nullptr, "Duplicated_ID"));
+            steps.Fail("");
+        }
+    }
+    if (steps.Due("43.32"))
+        steps.Run("", {"UPDATE contract_file SET ctf_s_before='1' WHERE ctf_s_before IS NULL OR ctf_s_before=''",
+                       "UPDATE doc_c_dhd SET dhd_tot_prov=0 WHERE dhd_tot_prov IS NULL",
+                       "UPDATE doc_s_dhd SET dhd_tot_prov=0 WHERE dhd_tot_prov IS NULL",
+                       "UPDATE doc_a_dhd SET dhd_tot_prov=0 WHERE dhd_tot_prov IS NULL",
+                       "UPDATE srv_item SET srv_co_ent1=0, srv_co_srv11=0, srv_co_srv12=0, srv_co_ent2=0, srv_co_srv21=0, "
+                       "srv_co_srv22=0 WHERE srv_co_ent1 IS NULL",
+                       "CREATE INDEX IF NOT EXISTS ix_doc_c_dhd_dhd_freq ON doc_c_dhd (dhd_freq)",
+                       "CREATE INDEX IF NOT EXISTS ix_doc_s_dhd_dhd_freq ON doc_s_dhd (dhd_freq)",
+                       "CREATE INDEX IF NOT EXISTS ix_doc_c_dit_dit_po_dit ON doc_c_dit (dit_po_dit)",
+                       "CREATE INDEX IF NOT EXISTS ix_doc_s_dit_dit_po_dit ON doc_s_dit (dit_po_dit)",
+                       "UPDATE sys_lang SET lng_s_enable='1' WHERE lng_s_enable IS NULL",
+                       "UPDATE sys_lang SET lng_s_enable='0' WHERE lng_id IN ('EN.UK', 'PT.BR')",
+                       "UPDATE sys_lang SET lng_name='English' WHERE lng_id='EN.US'"});
+    return steps.Ok();
 }
 
 bool ApplyStepsBefore3253(const std::string&, CMyDB&, CMyDB&)
 {
-    // The conversions of 30.26 to 32.53 are not part of this program (see ApplyStepsBefore4332).
+    // The conversions of 30.26 to 32.53 are not part of this program: such a database is refused
+    // rather than left half converted.
     TrackError(errProgram, "%s", qvString2(nullptr, "_sCouldn't_perform_the_database_conversion"));
     return false;
 }

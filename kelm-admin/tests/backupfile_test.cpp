@@ -5,6 +5,9 @@
 #include "backupfile.h"
 #include "clientoptions.h"
 
+#include "params.h"
+
+#include "appstatus.h"
 #include "session.h"
 #include "sysconfig.h"
 #include "test_directory.h"
@@ -220,6 +223,18 @@ TEST_F(BackupFile, NamesAndTheDownload)
     SetDatabaseName(m_testDb.Name().c_str());
     SetLangID("EN.US");
     SetDocLangID("EN.US");
+
+    // The download: the answer is the file under that name, the time of the backup is kept and the
+    // file goes.
+    Create(CSysParams());
+    m_root.WriteFile("temp/made.kbk", Dump(kTables, 40000));
+    ASSERT_TRUE(SendBackupDownload(Temp() + "/made.kbk")) << Errors();
+    EXPECT_TRUE(CAppStatus::IsDownloading());
+    EXPECT_EQ(std::string(CAppStatus::GetDownloadFileName()).rfind("kelm-" + m_testDb.Name() + "-", 0), 0u);
+    EXPECT_EQ(One("SELECT LENGTH(par_value) FROM sys_params WHERE par_name='dt_backup'"), "19");
+    EXPECT_TRUE(Leftovers().empty());
+    CAppStatus::SetDownloading(nullptr);
+    EXPECT_FALSE(SendBackupDownload(Temp() + "/made.kbk"));   // gone
 }
 
 }  // namespace

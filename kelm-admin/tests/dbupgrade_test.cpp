@@ -199,6 +199,27 @@ TEST_F(DatabaseUpgrade, ASecondRunWhileTheLockIsHeldChangesNothing)
     EXPECT_EQ(second.Acquire(0), DatabaseServerLock::Outcome::Acquired);
 }
 
+// Document authors from the creation log (only a table named exactly doc_<letter>_dhd), untyped
+// articles and articles that share a type and an id.
+TEST_F(DatabaseUpgrade, TheConversionsOfVersion41)
+{
+    ApplicationTablesOf("41.00");
+    Sql("DROP INDEX IF EXISTS ix_stk_item_kit_type ON stk_item");
+    const std::string header = std::to_string(InsertId("INSERT INTO doc_c_dhd (dhd_pos) VALUES (0)"));
+    Sql("INSERT INTO sys_log (log_mode, log_objtab, log_objrfi, log_user) VALUES (201, 'doc_c_dhd;DROP', " + header +
+        ", 8), (201, 'doc_c_dhd', " + header + ", 7), (201, 'doc_c_dhdx', " + header + ", 9), (202, 'doc_c_dhd', " +
+        header + ", 6)");
+    Sql("DELETE FROM stk_item");
+    Sql("INSERT INTO stk_item (kit_type, kit_id) VALUES (NULL, 'U1'), (NULL, 'U1'), ('F', 'F1'), (NULL, 'F1'), "
+        "('P', 'A1'), ('P', 'A1'), ('P', 'ABCDEFGHIJKLMN'), ('P', 'ABCDEFGHIJKLMN')");
+    CMyDB db, db2;
+    ASSERT_TRUE(ApplyStepsBefore4332("41.00", db, db2)) << Errors();
+    EXPECT_EQ(One("SELECT dhd_pos FROM doc_c_dhd"), "7");
+    EXPECT_EQ(Rows("SELECT kit_type, kit_id, kit_col, kit_row FROM stk_item ORDER BY rfi"),
+              "F|U1|0|0;F|F1|0|0;P|A1|0|0;P|A1/2|0|0;P|ABCDEFGHIJKLMN|0|0;P|ABCDEFGHIJKLMN2|0|0");
+    EXPECT_FALSE(ApplyStepsBefore4332("32.00", db, db2));   // the oldest conversions are refused
+}
+
 // ---- Row repairs -------------------------------------------------------------------------------------------
 
 TEST_F(DatabaseUpgrade, CountryCodes)
