@@ -63,7 +63,8 @@ protected:
     {
         Sql("CREATE TABLE filler (rfi INT NOT NULL AUTO_INCREMENT PRIMARY KEY, txt CHAR(40)) ENGINE=InnoDB");
         std::string values;
-        for (int row = 0; row < 1500; ++row) values += std::string(row ? "," : "") + "('row " + std::to_string(row) + "')";
+        for (int row = 0; row < 2000; ++row)
+            values += std::string(row ? "," : "") + "('a row of the filler table, number " + std::to_string(row) + "')";
         Sql("INSERT INTO filler (txt) VALUES " + values);
     }
 

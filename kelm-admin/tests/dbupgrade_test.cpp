@@ -137,6 +137,17 @@ TEST_F(DatabaseUpgrade, From5023OnlyItsConversionAndFromTheProgramsVersionNone)
     }
 }
 
+TEST_F(DatabaseUpgrade, ANewDatabaseGetsItsTablesAndDocumentTypes)
+{
+    SetDatabaseInitialization(1);
+    ASSERT_TRUE(CheckAndUpdateDatabase("")) << Errors();
+    EXPECT_TRUE(TableThere("doc_c_dhd"));
+    EXPECT_EQ(One("SELECT cmp_fontsize+0, cmp_fontsize_doc+0 FROM sys_company"), "9|10");
+    EXPECT_NE(One("SELECT COUNT(*) FROM doc_types"), "0");
+    EXPECT_EQ(Stored("VersionID"), kVersion);
+    EXPECT_EQ(DatabaseInitialization(), 0);
+}
+
 TEST_F(DatabaseUpgrade, ASuccessfulRunMovesTheVersionParameters)
 {
     ApplicationTablesOf("50.23");
