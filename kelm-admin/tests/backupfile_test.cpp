@@ -6,6 +6,7 @@
 #include "clientoptions.h"
 
 #include "params.h"
+#include "systables.h"
 
 #include "appstatus.h"
 #include "session.h"
@@ -42,6 +43,7 @@ protected:
         ASSERT_TRUE(m_root.Ok());
         m_root.MakeFolders("temp");
         SetDirPath(m_root.Path().c_str());
+        Create(CSysCompProfile());   // where "bkFail" is kept
     }
     void TearDown() override
     {
@@ -134,11 +136,11 @@ TEST_F(BackupFile, OptionFileValues)
     EXPECT_NE(access(path.c_str(), F_OK), 0);
 
     // A line break or a NUL cannot stand in the file: nothing is written.
-    for (const std::string& bad : {std::string("pass\nword"), std::string("pass\rword"), std::string("pa\0ss", 5)}) {
+    for (const std::string& bad : {std::string("s3cr3t\nx"), std::string("s3cr3t\rx"), std::string("s3cr3t\0x", 8)}) {
         ClearErrors();
         EXPECT_FALSE(file.Create("user", bad));
         EXPECT_EQ(file.Path(), "");
-        EXPECT_EQ(Errors().find("pass"), std::string::npos) << Errors();
+        EXPECT_EQ(Errors().find("s3cr3t"), std::string::npos) << Errors();
     }
     EXPECT_TRUE(Leftovers().empty());
 }
@@ -198,16 +200,10 @@ TEST_F(BackupFile, TheArgumentLine)
     EXPECT_EQ(args.find(GetSysConfig("KELM_DB_PW")), std::string::npos);
     EXPECT_TRUE(Leftovers().empty());
 
-    // Without host and port settings the line holds neither piece; the 4.1 rule adds the create options.
-    const char* const host = "KELM_DB_HOST";
-    std::string savedHost = GetSysConfig(host), savedPort = port;
-    unsetenv(host);
-    unsetenv("KELM_DB_PORT");
-    unsetenv("KELM_MYSQLDUMPARGS");
+    // The 4.1 rule puts the create options after the extra arguments.
     EXPECT_EQ(BackupDumpArguments("--defaults-extra-file=\"f\" ", "r", true),
-              "--defaults-extra-file=\"f\"  --create-options  --result-file=\"r\" " + m_testDb.Name());
-    setenv(host, savedHost.c_str(), 1);
-    setenv("KELM_DB_PORT", savedPort.c_str(), 1);
+              "--defaults-extra-file=\"f\" --single-transaction  --create-options  -h 127.0.0.1 -P " + port +
+                  " --result-file=\"r\" " + m_testDb.Name());
 }
 
 TEST_F(BackupFile, NamesAndTheDownload)

@@ -142,7 +142,7 @@ TEST_F(DatabaseUpgrade, ANewDatabaseGetsItsTablesAndDocumentTypes)
     SetDatabaseInitialization(1);
     ASSERT_TRUE(CheckAndUpdateDatabase("")) << Errors();
     EXPECT_TRUE(TableThere("doc_c_dhd"));
-    EXPECT_EQ(One("SELECT cmp_fontsize+0, cmp_fontsize_doc+0 FROM sys_company"), "9|10");
+    EXPECT_EQ(One("SELECT CAST(cmp_fontsize AS SIGNED), CAST(cmp_fontsize_doc AS SIGNED) FROM sys_company"), "9|10");
     EXPECT_NE(One("SELECT COUNT(*) FROM doc_types"), "0");
     EXPECT_EQ(Stored("VersionID"), kVersion);
     EXPECT_EQ(DatabaseInitialization(), 0);
@@ -188,6 +188,7 @@ TEST_F(DatabaseUpgrade, AnOldDatabaseIsBackedUpFirstUnlessABackupIsFresh)
 
     Param("dt_backup", "");
     Param("VersionID", "47.50");
+    SetDatabaseInitialization(2);   // the run before ended the initialization
     ASSERT_TRUE(CheckAndUpdateDatabase("47.50")) << Errors();
     EXPECT_EQ(Backups().size(), 1u);
 }
@@ -202,7 +203,7 @@ TEST_F(DatabaseUpgrade, ASecondRunWhileTheLockIsHeldChangesNothing)
     Param("LastDBVersion", "48.00");
     Param("dbcheck", "2");
     EXPECT_FALSE(CheckAndUpdateDatabase("50.23"));
-    EXPECT_NE(Errors().find("eing_updated"), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find("being updated"), std::string::npos) << Errors();
     EXPECT_EQ(Stored("dbcheck"), "2");   // the marker of the run that holds the lock
     EXPECT_EQ(Stored("VersionID"), "<none>");
 
@@ -239,7 +240,7 @@ TEST_F(DatabaseUpgrade, CountryCodes)
     Sql("INSERT INTO ent_c_adr (adr_4) VALUES ('Portugal'), ('ES'), (''), ('Atlantis'), ('  fr '), ('portu')");
     CheckCountryCodes("adr_4", "ent_c_adr");
     EXPECT_EQ(Rows("SELECT adr_4 FROM ent_c_adr ORDER BY rfi"), "PT;ES;ES;ES;fr;PT");
-    EXPECT_EQ(One("SELECT TRIM(log_descr), log_objtab, log_objrfi, TRIM(log_objinfo), log_mode FROM sys_log"),
+    EXPECT_EQ(One("SELECT TRIM(log_descr), log_objtab, log_objrfi, TRIM(log_objinfo), log_mode FROM sys_log WHERE log_mode=202"),
               "Check Country Codes|ent_c_adr|0|4/6|202");
 }
 

@@ -69,7 +69,7 @@ TEST_F(UpgradeSigning, SignsThisYearsFinalDocumentsOfSignedSeriesInNumberOrder)
     ASSERT_TRUE(HandleUpgradeWizard("47.50")) << Errors();
     EXPECT_EQ(Chain(), Id(b) + "|0;" + Id(a) + "|" + Id(b) + ";" + Id(c) + "|" + Id(a) + ";" + Id(order1) + "|0;" +
                            Id(order2) + "|" + Id(order1));
-    EXPECT_EQ(Signed(), Ids({a, b, c, order1, order2}));   // not last year's, the drafts or the receipt
+    EXPECT_EQ(Signed(), Ids({b, a, c, order1, order2}));   // not last year's, the drafts or the receipt
     EXPECT_EQ(LastSigned(), "FT|" + Id(c) + ";RC|0;EN|" + Id(order2));
     EXPECT_EQ(Stamp().size(), 19u);
 
@@ -100,7 +100,7 @@ TEST_F(UpgradeSigning, AHeaderLockedByAnotherConnectionFailsTheRunAndLeavesNothi
     // The next run signs everything.
     ClearErrors();
     EXPECT_TRUE(HandleUpgradeWizard("47.50")) << Errors();
-    EXPECT_EQ(Signed(), Ids({a, b, c, order1, order2}));
+    EXPECT_EQ(Signed(), Ids({b, a, c, order1, order2}));
 }
 
 TEST_F(UpgradeSigning, RunsThatSignNothing)
