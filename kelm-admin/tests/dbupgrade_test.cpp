@@ -187,8 +187,10 @@ TEST_F(DatabaseUpgrade, AnOldDatabaseIsBackedUpFirstUnlessABackupIsFresh)
     EXPECT_TRUE(Backups().empty());
 
     Param("dt_backup", "");
+    // The same database again as it was before that run.
     Param("VersionID", "47.50");
-    SetDatabaseInitialization(2);   // the run before ended the initialization
+    Param("LastDBVersion", "47.00");
+    SetDatabaseInitialization(2);
     ASSERT_TRUE(CheckAndUpdateDatabase("47.50")) << Errors();
     EXPECT_EQ(Backups().size(), 1u);
 }
