@@ -26,6 +26,7 @@
 //   upgradesigning.h  HandleUpgradeWizard: signing the documents an old version left unsigned
 //   versionsteps.h    ApplyVersionSteps, ApplicationTables, EnsureTablesChecked and the row repairs
 //                     of the conversions (CheckCountryCodes, DeleteOrphanDocumentLines, FillLineDates ...)
+//   dbwork.h          DatabaseWork: a transaction rolled back unless committed
 //   dbupgrade.h       CheckAndUpdateDatabase, SystemTables, RefreshDoesntHaveTransactions,
 //                     ReloadCompanyRecord: the update driver
 
@@ -47,4 +48,5 @@
 #include "backupfile.h"
 #include "upgradesigning.h"
 #include "versionsteps.h"
+#include "dbwork.h"
 #include "dbupgrade.h"

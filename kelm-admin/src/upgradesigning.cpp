@@ -2,6 +2,8 @@
 
 #include "upgradesigning.h"
 
+#include "dbwork.h"
+
 #include "dochead.h"
 #include "dockinds.h"
 #include "docsignature.h"
@@ -26,28 +28,6 @@ namespace {
 struct CustomerSeries {
     std::string typcod, id;
     unsigned long rfi = 0;
-};
-
-// Rolls the work back unless it was committed.
-class SigningWork {
-public:
-    explicit SigningWork(CMyDB& db) : m_db(db), m_open(db.BeginWork()) {}
-    ~SigningWork()
-    {
-        if (m_open) m_db.RollbackWork();
-    }
-    SigningWork(const SigningWork&) = delete;
-    SigningWork& operator=(const SigningWork&) = delete;
-    bool Open() const { return m_open; }
-    bool Commit()
-    {
-        m_open = false;
-        return m_db.CommitWork();
-    }
-
-private:
-    CMyDB& m_db;
-    bool m_open;
 };
 
 bool ReadCustomerSeries(std::vector<CustomerSeries>& list)
@@ -136,7 +116,7 @@ bool HandleUpgradeWizard(const std::string& version)
     struct tm today = GetQuorinTime(nullptr);
     const int year = today.tm_year + 1900;
     if (done) {
-        SigningWork work(*db);
+        DatabaseWork work(*db);
         done = work.Open();
         if (!done) failure = "BEGIN";
         for (const CustomerSeries& one : series) {
