@@ -1,5 +1,7 @@
 #include "doctypesetup.h"
 
+#include "dbwork.h"
+
 #include "doctypes.h"
 #include "params.h"
 
@@ -79,29 +81,6 @@ bool SeriesOfType(CDocumentTypes& types, CDocumentSeries& series, bool first)
     }
     return true;
 }
-
-// Undoes the rebuild unless it was committed.
-class CRebuildWork {
-public:
-    explicit CRebuildWork(CMyDB& db) : m_db(db), m_open(db.BeginWork()) {}
-    ~CRebuildWork()
-    {
-        if (m_open)
-            m_db.RollbackWork();
-    }
-    CRebuildWork(const CRebuildWork&) = delete;
-    CRebuildWork& operator=(const CRebuildWork&) = delete;
-    bool Open() const { return m_open; }
-    bool Commit()
-    {
-        m_open = false;
-        return m_db.CommitWork();
-    }
-
-private:
-    CMyDB& m_db;
-    bool m_open;
-};
 
 }  // namespace
 
@@ -211,7 +190,7 @@ bool CheckDefaultDocumentTypes(bool first)
     CMyDB db;
     if (!db.OpenDatabase())
         return false;
-    CRebuildWork work(db);
+    DatabaseWork work(db);
     if (!work.Open())
         return false;
     CDocumentTypes types;
