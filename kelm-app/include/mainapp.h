@@ -55,6 +55,10 @@ bool DispatchArea(const char* area, CBasicApp* app);
 // True when a screen answered.
 bool DispatchNumberedModule(unsigned number, CBasicApp* app, bool mainProgram = true);
 
+// A window asking for a session of its own (`popup`, or a non-zero `newsession`) in a session not
+// yet marked "nsss_<session number>" gets one: the clone is marked, its "nsss" screen state reset.
+void GiveWindowItsSession(bool popup);
+
 // The picker windows ("wEnt", "wArt", "wPrd", "wSN", "wSrv", "wTxt", "wDoc", "wOrders", "wAux",
 // "wSeries", the first non-zero one wins); true when the request was one and is answered.
 bool HandleSelectionPopup();

@@ -53,6 +53,9 @@ void AddModuleItem(CMenuBlock& group, unsigned module);
 // The item (articles: two items) of an area letter, when the user holds the area's view privilege
 // and the area has a title; the point of sale ("J") opens its own program in a window of its own.
 void AddAreaItem(CMenuBlock& group, const char* area);
+// The ledger (module 43's title and "..."), a program outside the system opened in a window of its
+// own, when module 43 is in the catalogue.
+void AddLedgerItem(CMenuBlock& group);
 
 // ---- Groups -----------------------------------------------------------------------------------------------
 // A module menu group: block name "app", no group divisions; drawn by CMenuBlock::DrawIt. BuildItems

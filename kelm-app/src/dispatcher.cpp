@@ -3,6 +3,7 @@
 
 #include "mainapp.h"
 
+#include "globalscope.h"
 #include "homepage.h"
 #include "sidemenu.h"
 
@@ -226,7 +227,9 @@ bool DispatchNumberedModule(unsigned number, CBasicApp* app, bool mainProgram)
     bool handled = true;
     switch (number) {
     case 15:   // the audit-file page, not part of this program yet
-    case 42:   // the company-wide dashboards, not part of this program yet
+        break;
+    case 42:
+        GlobalScopeHome();
         break;
     case 36:
         MenuCRMTasks(true, false);

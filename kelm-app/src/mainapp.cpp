@@ -19,8 +19,6 @@
 
 #include <string>
 
-namespace {
-
 // A browser window that asks for a session of its own (a pop-up, or `newsession`) gets one, once:
 // the session is cloned (new number, same values and key) and the clone is marked as made for it.
 void GiveWindowItsSession(bool popup)
@@ -34,8 +32,6 @@ void GiveWindowItsSession(bool popup)
     Session.Set("nsss:rfi", "");
     Session.SetN("newsession", 1);
 }
-
-}  // namespace
 
 CMainApp::CMainApp() : CBasicApp("kelm", "Kelm") {}
 

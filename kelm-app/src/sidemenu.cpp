@@ -165,6 +165,15 @@ void AddAreaItem(CMenuBlock& group, const char* area)
     AddLinkItem(group, BuildQueryLine("app=%s&home=1", area), title, CurrentModuleIs(area));
 }
 
+void AddLedgerItem(CMenuBlock& group)
+{
+    // The ledger is a program outside the system, opened in a window of its own.
+    if (const fenum_stru* ledger = GetModuleCatalogue().m_enum5.get(43)) {
+        std::string address = PlainQueryLine(BuildQueryLine("kelm-ledger.cgi?home=1&boffice=1"));
+        AddLinkItem(group, OpenAppLink(address.c_str()).c_str(), (std::string(ledger->title) + "...").c_str(), false);
+    }
+}
+
 // ---- Groups ----------------------------------------------------------------------------------------------
 
 CModuleMenuGroup::CModuleMenuGroup() : CMenuBlock("app", false) {}
@@ -179,11 +188,7 @@ void CFinancialMenuGroup::BuildItems()
         AddLinkItem(*this, BuildQueryLine("app=/%d&home=1", 1002), "_sDashboard", g_state.currentNumber == 1002);
         AddModuleItem(*this, 42);
     }
-    // The ledger is a program outside the system, opened in a window of its own.
-    if (const fenum_stru* ledger = GetModuleCatalogue().m_enum5.get(43)) {
-        std::string address = PlainQueryLine(BuildQueryLine("kelm-ledger.cgi?home=1&boffice=1"));
-        AddLinkItem(*this, OpenAppLink(address.c_str()).c_str(), (std::string(ledger->title) + "...").c_str(), false);
-    }
+    AddLedgerItem(*this);
 }
 
 void CCrmMenuGroup::BuildItems()
