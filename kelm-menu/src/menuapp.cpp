@@ -61,10 +61,12 @@ bool MenuApp::Run()
     }
 
     bool dispatched = false;
+    bool pageShown = false;
     switch (const int page = CurrentMenuPageCode()) {
     case 1: case 2: case 3: case 5: case 6: case 7:
         DrawPageCells(*this);
         m_Wizard.HandleWizardPages(page);
+        pageShown = true;
         break;
     default: {
         const bool placed = number != 0 ? Frame.PlaceExt(number) : Frame.PlaceBs(value.c_str());
@@ -87,6 +89,9 @@ bool MenuApp::Run()
     }
     if (dispatched)
         return true;
+    // Without a module the page cells are the way on (after the sign-in, say).
+    if (!pageShown)
+        DrawPageCells(*this);
 
     // Unlike kelm-app, also while printing, downloading or answering asynchronously.
     if (VarGetBool("JustLoggedIn"))
