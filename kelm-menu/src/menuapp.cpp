@@ -11,6 +11,7 @@
 
 #include "appcontext.h"
 #include "cgi_input.h"
+#include "cgi_output.h"
 #include "errors.h"
 #include "session.h"
 #include "sysconfig.h"

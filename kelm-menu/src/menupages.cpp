@@ -4,6 +4,7 @@
 
 #include "sidemenu.h"
 
+#include "company.h"
 #include "querylink.h"
 
 #include "appcontext.h"
