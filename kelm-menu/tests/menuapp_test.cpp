@@ -75,9 +75,10 @@ TEST_F(MenuProgram, EachPageShowsItsTemplateWithItsCellsAsSideMenu)
         const BrowserAnswer page = m_user.Get(std::string("cpage_kelmMenu=") + c.page);
         EXPECT_TRUE(Has(page, c.front)) << page.body.substr(0, 3000);
         const std::string side = SideMenu(page);
-        for (const char* item : c.items)
+        for (const char* item : c.items) {
             if (item)
                 EXPECT_NE(side.find(item), std::string::npos) << item << "\n" << side;
+        }
         EXPECT_EQ(side.find("app=B&"), std::string::npos) << "invoicing is on no page";
         EXPECT_EQ(side.find("v51-menucell current"), std::string::npos) << "item cells are never current";
         // The five page cells above the page, the page's own marked current.
