@@ -13,7 +13,7 @@ const cgiBin = `${process.env.KELM_PATH}/www/cgi-bin`;
 const database = readFileSync(`${cgiBin}/.htquorin`, 'utf8').match(/^KELM_DB_NAME (\S+)/m)[1];
 
 // Items without an icon of their own show the image ".png", which the server does not serve.
-const iconless = (page) => { page.problems = page.problems.filter((p) => !/\/images\/\.png$/.test(p)); };
+const iconless = (page) => { page.problems = page.problems.filter((p) => !/\/images\/(\d+\/)?\.png$/.test(p)); };
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
