@@ -23,6 +23,8 @@
 
 #include "basicapp.h"
 
+#include <string>
+
 class CMainApp : public CBasicApp {
 public:
     CMainApp();
@@ -39,6 +41,10 @@ public:
 // The number of a module value "/<number>"; 0 for anything else ("/0", "/abc", "C", a number past
 // the range of module numbers).
 unsigned ModuleNumberOf(const char* value);
+
+// The area a module value dispatches: the placed context's area code, or for "srv_item" and "other"
+// (which place no area) the word itself, run in module 51; "" for anything else.
+std::string AreaOfModuleValue(const std::string& value, bool placed);
 
 // The screen of the module context's area (letters of the module catalogue): "C", "V", "F"
 // entities, "6" "S" "O" "B" "P" "X" "L" document lists (S, O, B and P with automatic billing and

@@ -153,6 +153,17 @@ unsigned ModuleNumberOf(const char* value)
     return static_cast<unsigned>(number);
 }
 
+std::string AreaOfModuleValue(const std::string& value, bool placed)
+{
+    if (placed)
+        return Frame.GetAreaCode();
+    if (value == "srv_item" || value == "other") {
+        Frame.PlaceExt(51);
+        return value;
+    }
+    return "";
+}
+
 bool DispatchArea(const char* area, CBasicApp* app)
 {
     const std::string code = area ? area : "";

@@ -71,13 +71,8 @@ bool CMainApp::Run()
         placed = Frame.PlaceBs(value.c_str());
     }
 
-    std::string area;
-    if (placed) {
-        area = Frame.GetAreaCode();
-    } else if (value == "srv_item" || value == "other") {
-        Frame.PlaceExt(51);
-        area = value;
-    } else {
+    const std::string area = AreaOfModuleValue(value, placed);
+    if (area.empty()) {
         DrawHomeMenuPage(*this);
         return true;
     }

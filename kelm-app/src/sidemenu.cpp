@@ -127,18 +127,20 @@ void AddLinkItem(CMenuBlock& group, const char* link, const char* title, bool st
     group.AddMenuItem(title, link, standout, nullptr, nullptr);
 }
 
-void AddModuleItem(CMenuBlock& group, unsigned module)
+void AddModuleItem(CMenuBlock& group, unsigned module) { AddModuleItem(group, module, nullptr, "module menu #%d"); }
+
+void AddModuleItem(CMenuBlock& group, unsigned module, const char* tip, const char* missing)
 {
     PrepareMenuState();
     if (!UserMayUseModule(module))
         return;
     const fenum_stru* entry = GetModuleCatalogue().m_enum5.get(module);
     if (!entry) {
-        TrackError(errProgram, "module menu #%d", static_cast<int>(module));
+        TrackError(errProgram, missing, static_cast<int>(module));
         return;
     }
-    AddLinkItem(group, BuildQueryLine("app=/%d&home=1", static_cast<int>(module)), entry->title,
-                g_state.currentNumber == module);
+    group.AddMenuItem(entry->title, BuildQueryLine("app=/%d&home=1", static_cast<int>(module)),
+                      g_state.currentNumber == module, nullptr, tip);
 }
 
 void AddAreaItem(CMenuBlock& group, const char* area)

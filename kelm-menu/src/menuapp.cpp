@@ -77,13 +77,7 @@ bool MenuApp::Run()
         }
         if (HandleSelectionPopup() || HandleViewPopup())
             return true;
-        std::string area;
-        if (placed) {
-            area = Frame.GetAreaCode();
-        } else if (value == "srv_item" || value == "other") {
-            Frame.PlaceExt(51);
-            area = value;
-        }
+        const std::string area = AreaOfModuleValue(value, placed);
         dispatched = !area.empty() && DispatchArea(area.c_str(), this);
         break;
     }

@@ -179,16 +179,7 @@ void CFinancePage::BuildItems()
 
 void AddMenuPageModuleItem(CMenuBlock& block, unsigned module, const char* icon)
 {
-    PrepareMenuState();
-    if (!UserMayUseModule(module))
-        return;
-    const fenum_stru* entry = GetModuleCatalogue().m_enum5.get(module);
-    if (!entry) {
-        TrackError(errProgram, "Failed module menu for #%d", static_cast<int>(module));
-        return;
-    }
-    AddIconItem(block, entry->title, BuildQueryLine("app=/%d&home=1", static_cast<int>(module)),
-                MenuState().currentNumber == module, icon);
+    AddModuleItem(block, module, icon, "Failed module menu for #%d");
 }
 
 void AddMenuPageAreaItem(CMenuBlock& block, const char* area) { AddAreaItem(block, area); }
