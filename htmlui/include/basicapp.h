@@ -20,6 +20,7 @@
 
 class CCurrency;
 class CMenuBlock;
+class CMenuCellList;
 class CMyDB;
 class COptions;
 class CReportMenu;
@@ -97,6 +98,8 @@ public:
     void AddReportMenu(const char* title, const char* description, const char* reportFile,
                        const char* parameters);
     const std::vector<CReportMenu*>& GetReportMenuItems() const { return m_ReportMenu; }
+    // The menu cells of the menu program's pages (menucell.h): empty when the object is built.
+    CMenuCellList& getMenu6() { return *m_pMenuCells; }
 
     // ---- page pieces ------------------------------------------------------------------------------
     bool HeaderDone() const { return m_bHeaderDone; }
@@ -172,6 +175,7 @@ protected:
     std::unique_ptr<COptions> m_pDepartments;
     bool m_bCanvas = true;
     bool m_bAdmin = false;
+    std::unique_ptr<CMenuCellList> m_pMenuCells;
 };
 
 // ---- The body file and the answer ------------------------------------------------------------------

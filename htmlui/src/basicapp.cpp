@@ -4,6 +4,7 @@
 
 #include "company.h"
 #include "frame_text.h"
+#include "menucell.h"
 #include "menus.h"
 #include "reportmenu.h"
 
@@ -36,7 +37,8 @@ int BrowserVersion(const char* userAgent) {
 }  // namespace
 
 CBasicApp::CBasicApp(const char* identifier, const char* /*second*/)
-    : m_sAppID(identifier ? identifier : ""), m_pDepartments(std::make_unique<COptions>()) {}
+    : m_sAppID(identifier ? identifier : ""), m_pDepartments(std::make_unique<COptions>()),
+      m_pMenuCells(std::make_unique<CMenuCellList>()) {}
 
 CBasicApp::~CBasicApp() {
     for (CReportMenu* entry : m_ReportMenu) delete entry;

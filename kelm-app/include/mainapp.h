@@ -23,6 +23,8 @@
 
 #include "basicapp.h"
 
+#include <string>
+
 class CMainApp : public CBasicApp {
 public:
     CMainApp();
@@ -40,6 +42,10 @@ public:
 // the range of module numbers).
 unsigned ModuleNumberOf(const char* value);
 
+// The area a module value dispatches: the placed context's area code, or for "srv_item" and "other"
+// (which place no area) the word itself, run in module 51; "" for anything else.
+std::string AreaOfModuleValue(const std::string& value, bool placed);
+
 // The screen of the module context's area (letters of the module catalogue): "C", "V", "F"
 // entities, "6" "S" "O" "B" "P" "X" "L" document lists (S, O, B and P with automatic billing and
 // batch printing), "A" articles, "N" serial numbers, "4" shipping, "R" returns, "W" projects, "D"
@@ -54,6 +60,10 @@ bool DispatchArea(const char* area, CBasicApp* app);
 // unknown or not handled shows the home page; otherwise (kelm-menu) the body stays empty.
 // True when a screen answered.
 bool DispatchNumberedModule(unsigned number, CBasicApp* app, bool mainProgram = true);
+
+// A window asking for a session of its own (`popup`, or a non-zero `newsession`) in a session not
+// yet marked "nsss_<session number>" gets one: the clone is marked, its "nsss" screen state reset.
+void GiveWindowItsSession(bool popup);
 
 // The picker windows ("wEnt", "wArt", "wPrd", "wSN", "wSrv", "wTxt", "wDoc", "wOrders", "wAux",
 // "wSeries", the first non-zero one wins); true when the request was one and is answered.

@@ -50,9 +50,15 @@ void AddLinkItem(CMenuBlock& group, const char* link, const char* title, bool st
 // The item of a numbered module ("app=/<number>&home=1"), when the user may use it; a module missing
 // from the catalogue adds the program error "module menu #<number>" and no item.
 void AddModuleItem(CMenuBlock& group, unsigned module);
+// The same with a tip on the item and the program error `missing` (a format taking the number) for a
+// module missing from the catalogue.
+void AddModuleItem(CMenuBlock& group, unsigned module, const char* tip, const char* missing);
 // The item (articles: two items) of an area letter, when the user holds the area's view privilege
 // and the area has a title; the point of sale ("J") opens its own program in a window of its own.
 void AddAreaItem(CMenuBlock& group, const char* area);
+// The ledger (module 43's title and "..."), a program outside the system opened in a window of its
+// own, when module 43 is in the catalogue.
+void AddLedgerItem(CMenuBlock& group);
 
 // ---- Groups -----------------------------------------------------------------------------------------------
 // A module menu group: block name "app", no group divisions; drawn by CMenuBlock::DrawIt. BuildItems

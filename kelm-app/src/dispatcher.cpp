@@ -3,6 +3,7 @@
 
 #include "mainapp.h"
 
+#include "globalscope.h"
 #include "homepage.h"
 #include "sidemenu.h"
 
@@ -154,6 +155,17 @@ unsigned ModuleNumberOf(const char* value)
     return static_cast<unsigned>(number);
 }
 
+std::string AreaOfModuleValue(const std::string& value, bool placed)
+{
+    if (placed)
+        return Frame.GetAreaCode();
+    if (value == "srv_item" || value == "other") {
+        Frame.PlaceExt(51);
+        return value;
+    }
+    return "";
+}
+
 bool DispatchArea(const char* area, CBasicApp* app)
 {
     const std::string code = area ? area : "";
@@ -230,7 +242,8 @@ bool DispatchNumberedModule(unsigned number, CBasicApp* app, bool mainProgram)
     case 15:
         SaftDashboardHome();
         break;
-    case 42:   // the company-wide dashboards, not part of this program yet
+    case 42:
+        GlobalScopeHome();
         break;
     case 36:
         MenuCRMTasks(true, false);

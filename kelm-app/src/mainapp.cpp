@@ -19,8 +19,6 @@
 
 #include <string>
 
-namespace {
-
 // A browser window that asks for a session of its own (a pop-up, or `newsession`) gets one, once:
 // the session is cloned (new number, same values and key) and the clone is marked as made for it.
 void GiveWindowItsSession(bool popup)
@@ -34,8 +32,6 @@ void GiveWindowItsSession(bool popup)
     Session.Set("nsss:rfi", "");
     Session.SetN("newsession", 1);
 }
-
-}  // namespace
 
 CMainApp::CMainApp() : CBasicApp("kelm", "Kelm") {}
 
@@ -75,13 +71,8 @@ bool CMainApp::Run()
         placed = Frame.PlaceBs(value.c_str());
     }
 
-    std::string area;
-    if (placed) {
-        area = Frame.GetAreaCode();
-    } else if (value == "srv_item" || value == "other") {
-        Frame.PlaceExt(51);
-        area = value;
-    } else {
+    const std::string area = AreaOfModuleValue(value, placed);
+    if (area.empty()) {
         DrawHomeMenuPage(*this);
         return true;
     }

@@ -127,18 +127,20 @@ void AddLinkItem(CMenuBlock& group, const char* link, const char* title, bool st
     group.AddMenuItem(title, link, standout, nullptr, nullptr);
 }
 
-void AddModuleItem(CMenuBlock& group, unsigned module)
+void AddModuleItem(CMenuBlock& group, unsigned module) { AddModuleItem(group, module, nullptr, "module menu #%d"); }
+
+void AddModuleItem(CMenuBlock& group, unsigned module, const char* tip, const char* missing)
 {
     PrepareMenuState();
     if (!UserMayUseModule(module))
         return;
     const fenum_stru* entry = GetModuleCatalogue().m_enum5.get(module);
     if (!entry) {
-        TrackError(errProgram, "module menu #%d", static_cast<int>(module));
+        TrackError(errProgram, missing, static_cast<int>(module));
         return;
     }
-    AddLinkItem(group, BuildQueryLine("app=/%d&home=1", static_cast<int>(module)), entry->title,
-                g_state.currentNumber == module);
+    group.AddMenuItem(entry->title, BuildQueryLine("app=/%d&home=1", static_cast<int>(module)),
+                      g_state.currentNumber == module, nullptr, tip);
 }
 
 void AddAreaItem(CMenuBlock& group, const char* area)
@@ -165,6 +167,15 @@ void AddAreaItem(CMenuBlock& group, const char* area)
     AddLinkItem(group, BuildQueryLine("app=%s&home=1", area), title, CurrentModuleIs(area));
 }
 
+void AddLedgerItem(CMenuBlock& group)
+{
+    // The ledger is a program outside the system, opened in a window of its own.
+    if (const fenum_stru* ledger = GetModuleCatalogue().m_enum5.get(43)) {
+        std::string address = PlainQueryLine(BuildQueryLine("kelm-ledger.cgi?home=1&boffice=1"));
+        AddLinkItem(group, OpenAppLink(address.c_str()).c_str(), (std::string(ledger->title) + "...").c_str(), false);
+    }
+}
+
 // ---- Groups ----------------------------------------------------------------------------------------------
 
 CModuleMenuGroup::CModuleMenuGroup() : CMenuBlock("app", false) {}
@@ -179,11 +190,7 @@ void CFinancialMenuGroup::BuildItems()
         AddLinkItem(*this, BuildQueryLine("app=/%d&home=1", 1002), "_sDashboard", g_state.currentNumber == 1002);
         AddModuleItem(*this, 42);
     }
-    // The ledger is a program outside the system, opened in a window of its own.
-    if (const fenum_stru* ledger = GetModuleCatalogue().m_enum5.get(43)) {
-        std::string address = PlainQueryLine(BuildQueryLine("kelm-ledger.cgi?home=1&boffice=1"));
-        AddLinkItem(*this, OpenAppLink(address.c_str()).c_str(), (std::string(ledger->title) + "...").c_str(), false);
-    }
+    AddLedgerItem(*this);
 }
 
 void CCrmMenuGroup::BuildItems()

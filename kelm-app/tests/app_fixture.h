@@ -1,8 +1,9 @@
 #pragma once
-// The real kelm-app.cgi behind its sign-in, over a company laid out by kelm-seed and, for its
-// screens, by programs/app_world (the customer C1, the article A1, the invoice series FT, row 7, and
-// the final invoice FT 100, row 11), in an installation tree holding the includes folder of the
-// source tree. m_user is signed in as the first user, an administrator.
+// A real program of the system behind its sign-in (kelm-app.cgi here; the menu program's tests use
+// the same road), over a company laid out by kelm-seed and, for its screens, by programs/app_world
+// (the customer C1, the article A1, the invoice series FT, row 7, and the final invoice FT 100, row
+// 11), in an installation tree holding the includes folder of the source tree. m_user is signed in
+// as the first user, an administrator.
 
 #include "../../appshell/tests/road_fixture.h"
 
@@ -12,9 +13,15 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
-class MainAppTest : public RoadTest {
+class SignedInProgramTest : public RoadTest {
 protected:
+    // The built program, the name it is served under in cgi-bin and the world program.
+    SignedInProgramTest(std::string built, std::string served, std::string world)
+        : m_built(std::move(built)), m_served(std::move(served)), m_world(std::move(world))
+    {
+    }
     void SetUp() override
     {
         RoadTest::SetUp();
@@ -23,19 +30,19 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(includes))
             if (entry.is_regular_file())
                 m_tree.WriteFile("www/includes/" + entry.path().filename().string(), ReadWholeFile(entry.path()));
-        // Served as /cgi-bin/kelm-app.cgi: the browser names the program by its file.
-        ASSERT_EQ(symlink(KELM_APP_PROGRAM, Program().c_str()), 0);
+        // Served as /cgi-bin/<name>.cgi: the browser names the program by its file.
+        ASSERT_EQ(symlink(m_built.c_str(), Program().c_str()), 0);
         Environment environment = {{"KELM_DB_NAME", m_db.Name()}};
         InheritTestServer(environment);
         InheritSanitizerOptions(environment);
-        ProcessOutput world = RunProcess({std::string(KELM_TEST_PROGRAMS) + "/app_world", {}, environment});
+        ProcessOutput world = RunProcess({m_world, {}, environment});
         ASSERT_TRUE(world.Succeeded()) << world.out << world.err;
         SignIn(m_user);
         ASSERT_FALSE(LoginForm(m_user.Get("")));
     }
     void TearDown() override { EXPECT_EQ(m_user.Faults(), ""); }
 
-    std::string Program() const { return m_tree.Root() + "/www/cgi-bin/kelm-app"; }
+    std::string Program() const { return m_tree.Root() + "/www/cgi-bin/" + m_served; }
     CgiBrowser App()
     {
         CgiBrowser browser(m_tree, m_db.Name(), Program());
@@ -47,5 +54,15 @@ protected:
         return answer.body.find(part) != std::string::npos;
     }
 
+    std::string m_built;
+    std::string m_served;
+    std::string m_world;
     CgiBrowser m_user = App();
 };
+
+#ifdef KELM_APP_PROGRAM
+class MainAppTest : public SignedInProgramTest {
+protected:
+    MainAppTest() : SignedInProgramTest(KELM_APP_PROGRAM, "kelm-app", std::string(KELM_TEST_PROGRAMS) + "/app_world") {}
+};
+#endif
