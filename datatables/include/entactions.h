@@ -87,6 +87,12 @@ public:
 bool HandleEntityOptions(COptions& options, EntTypeEnum letter, const char* column, unsigned long value,
                          bool editable, bool byCode);
 
+// The same entities as HandleEntityOptions lists for value 0 ("name - code", by name), written
+// straight to the page as the options of a select, as the option lists write them (escaped, none
+// selected): for a list of every customer, too long to be held in a COptions first. False when the
+// query failed or found nothing.
+bool WriteEntityOptions(EntTypeEnum letter);
+
 // The contracts of contract_file keyed by rfi, labelled "title - code" ("code - title" by code; only
 // the second part while printing). With value 0 an empty entry first. A missing contract table
 // leaves the list as it was.

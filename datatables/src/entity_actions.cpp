@@ -7,6 +7,7 @@
 #include "systables.h"
 
 #include "appstatus.h"
+#include "cgi_output.h"
 #include "errors.h"
 #include "kstring.h"
 #include "mydb.h"
@@ -242,6 +243,29 @@ bool HandleEntityOptions(COptions& options, EntTypeEnum letter, const char* colu
     }
     if (value == 0 && editable)
         options.Add(std::string("0"), std::string());
+    return found;
+}
+
+bool WriteEntityOptions(EntTypeEnum letter)
+{
+    const std::string table = std::string("ent_") + entrows::Letter(letter) + "_ent";
+    CShortRead own;
+    if (!probe::TableThere(own.get(), table.c_str()) ||
+        !own->Open("SELECT rfi, ent_name, ent_id FROM %s ORDER BY ent_name", table.c_str()))
+        return false;
+    // The rows go out as they come: a list of every customer is too long to be held first.
+    bool found = false;
+    std::string line;
+    while (own->Fetch()) {
+        line = " <option  value=\"";
+        line += HtmlEscaped(own->GetColValue(1));
+        line += "\">";
+        line += HtmlEscaped(JoinedLabel(own->GetColValue(2), own->GetColValue(3)).c_str());
+        line += "</option>\n";
+        cgiouts(line.c_str());
+        found = true;
+    }
+    own->Close();
     return found;
 }
 

@@ -163,8 +163,8 @@ void CEntityFile::ResetTitle()
 
 // ---- option lists ------------------------------------------------------------------------------------------
 
-// Read through this index, the areas' drop-down takes one look-up per area rather than a scan and a
-// sort of every entity.
+// Read through the first index, the areas' drop-down takes one look-up per area rather than a scan
+// and a sort of every entity; the lists of every entity by name ("name - code") read the second alone.
 bool CEntityFile::OnCreateTable()
 {
     CMyDB* db = GetDatabase();
@@ -172,7 +172,8 @@ bool CEntityFile::OnCreateTable()
         return false;
     const std::string table = TableName();
     const std::string shortName = table.substr(table.find('.') + 1);
-    return db->ExecuteString("CREATE INDEX ix_" + shortName + "_ent_geo ON " + table + "(ent_geo)");
+    return db->ExecuteString("CREATE INDEX ix_" + shortName + "_ent_geo ON " + table + "(ent_geo)") &&
+           db->ExecuteString("CREATE INDEX ix_" + shortName + "_ent_name_id ON " + table + "(ent_name, ent_id)");
 }
 
 bool CEntityFile::OnAddOptions(const char* name, COptions& options)

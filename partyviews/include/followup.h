@@ -37,6 +37,7 @@
 #include "mydb.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,9 @@ private:
     std::string QuoteCondition() const;
     std::string PeriodCondition(const char* column) const;
     bool TakesCustomer(unsigned long customer);
+    // Which of the candidates from `at` on (a group of them) are found with the search condition
+    // and in the user's scope, asked once for the group: TakesCustomer then reads the answer here.
+    void FindCustomers(const std::vector<unsigned long>& candidates, size_t at);
     void CustomersToContact();
     void Candidates(std::vector<unsigned long>& out);
     bool LastCompletedTask();
@@ -112,6 +116,12 @@ private:
     void SelectModeControl(bool label);
     void DateField(const char* name, CMyDateTime& value);
     unsigned Columns() const;
+    // The label of a task's type or user (`column`), looked up once per stored value in a request:
+    // the list shows the same few types and users on every row.
+    const std::string& TaskLabel(CEntityAction& task, const char* column);
+    // The quotes and contact lines of the customers a list page shows, each read once for all of
+    // them; CollectQuotes and the rows' contacts then take theirs from here.
+    void ReadListRows(const std::vector<unsigned long>& customers);
 
     unsigned m_nModuleId;
     CMyDB m_Db;
@@ -144,4 +154,9 @@ private:
     std::string m_sSearch;
     std::string m_sSearchOrder;
     bool m_bSearchJoin = false;
+    std::map<unsigned long, bool> m_Found;                           // FindCustomers' answers
+    std::map<std::string, std::string> m_TaskLabels;                 // column, '\n', value -> label
+    bool m_bListRowsRead = false;                                    // the two maps below are filled
+    std::map<unsigned long, std::vector<Quote>> m_ListQuotes;        // customer -> its quotes, in order
+    std::map<unsigned long, std::string> m_ListContacts;             // customer -> its contacts' HTML
 };

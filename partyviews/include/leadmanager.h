@@ -117,6 +117,7 @@ private:
     void ListRow(CHtml& html);
     void DrawCustomerLink(unsigned long customer);
     void DrawStageControls();
+    void DrawForwardingList();                   // lea_cust_to: every customer, "0" selected
     void DrawCriteriaDropList(const char* name, COptions& options);
 
     CMyDateTime m_From;

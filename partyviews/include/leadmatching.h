@@ -28,6 +28,7 @@
 #include "options.h"
 
 #include <string>
+#include <vector>
 
 class CEntityLead;
 class CKelmTable;
@@ -83,6 +84,15 @@ private:
     std::string LeadValue(const char* column);
     // One entry per row found by the query (first column: the record number).
     unsigned AddMatches(CKelmTable& table, const char* tableColumn, const char* value, unsigned long skip);
+    // A check of CheckMatchingRecords: the page lead's column and the table's column it is sought in.
+    struct ColumnCheck {
+        const char* lead;
+        const char* table;
+    };
+    // The checks over one table in their order, as each would run alone but read in one pass of
+    // the table: the rows of the first check that finds one (`skip` left out) become entries of
+    // Matches(), and their number is the answer (0 when none found a row).
+    unsigned FirstMatchingCheck(CKelmTable& table, const std::vector<ColumnCheck>& checks, unsigned long skip);
 
     COptions m_Matches;
     unsigned m_nMatches = 0;

@@ -91,6 +91,27 @@ void LatestQuotesPage(CMyDB& db, const std::string& where, size_t offset, size_t
     db.Close();
 }
 
+// One quote of a row of rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_ref, dhd_s_stt, dhd_ent, dhd_dt,
+// dhd_dt_ef, dhd_tot, dhd_liq.
+template <class QuoteRow>
+QuoteRow QuoteOf(CMyDB& db)
+{
+    QuoteRow quote;
+    quote.rfi = static_cast<uint32_t>(std::strtoul(db.GetColValue(1), nullptr, 10));
+    quote.kind = db.GetColValue(2);
+    quote.series = db.GetColValue(3);
+    quote.number = db.GetColValue(4);
+    quote.reference = db.GetColValue(5);
+    quote.status = db.GetColValue(6);
+    quote.customer = static_cast<uint32_t>(std::strtoul(db.GetColValue(7), nullptr, 10));
+    quote.date = CMyDateTime(db.GetColValue(8));
+    quote.dueDate = CMyDateTime(db.GetColValue(9));
+    quote.total = CDecimal(db.GetColValue(10));
+    quote.net = CDecimal(db.GetColValue(11));
+    quote.shown = quote.net;
+    return quote;
+}
+
 int DaysSince(const CMyDateTime& date)
 {
     if (date.IsEmpty())
@@ -408,16 +429,49 @@ void CFollowUpBrowser::Candidates(std::vector<unsigned long>& out)
 // holding the checked attributes when no search text is active.
 bool CFollowUpBrowser::TakesCustomer(unsigned long customer)
 {
-    std::string where = strfmt("ent_c_ent.rfi=%lu", customer);
-    where += ScopeCondition();
-    if (m_bSearch)
-        where += " AND (" + m_sSearch + ")";
-    const char* join = m_bSearch && m_bSearchJoin ? " LEFT OUTER JOIN ent_c_cnt ON ent_c_ent.rfi=ent_c_cnt.cnt_ent" : "";
-    if (!m_Db.ExistAny("ent_c_ent%s WHERE %s", join, where.c_str()))
-        return false;
+    const auto known = m_Found.find(customer);
+    if (known != m_Found.end()) {
+        if (!known->second)
+            return false;
+    } else {
+        std::string where = strfmt("ent_c_ent.rfi=%lu", customer);
+        where += ScopeCondition();
+        if (m_bSearch)
+            where += " AND (" + m_sSearch + ")";
+        const char* join =
+            m_bSearch && m_bSearchJoin ? " LEFT OUTER JOIN ent_c_cnt ON ent_c_ent.rfi=ent_c_cnt.cnt_ent" : "";
+        if (!m_Db.ExistAny("ent_c_ent%s WHERE %s", join, where.c_str()))
+            return false;
+    }
     if (m_bSearch || !m_pAttrBoxes)
         return true;
     return m_EntFile.RowLoad(customer) && m_pAttrBoxes->Passes(m_EntFile);
+}
+
+void CFollowUpBrowser::FindCustomers(const std::vector<unsigned long>& candidates, size_t at)
+{
+    constexpr size_t kGroup = 500;   // numbers per statement, which stays short
+    std::vector<unsigned long> group;
+    std::string list;
+    for (size_t i = at; i < candidates.size() && group.size() < kGroup; ++i)
+        if (m_Found.find(candidates[i]) == m_Found.end()) {
+            group.push_back(candidates[i]);
+            list += (list.empty() ? "" : ",") + std::to_string(candidates[i]);
+        }
+    if (group.empty())
+        return;
+    std::string where = "ent_c_ent.rfi IN (" + list + ")" + ScopeCondition();
+    if (m_bSearch)
+        where += " AND (" + m_sSearch + ")";
+    const char* join = m_bSearch && m_bSearchJoin ? " LEFT OUTER JOIN ent_c_cnt ON ent_c_ent.rfi=ent_c_cnt.cnt_ent" : "";
+    // Without an answer TakesCustomer asks for each customer itself.
+    if (!m_Db.Open("SELECT DISTINCT ent_c_ent.rfi FROM ent_c_ent%s WHERE %s", join, where.c_str()))
+        return;
+    for (unsigned long customer : group)
+        m_Found[customer] = false;
+    while (m_Db.Fetch())
+        m_Found[std::strtoul(m_Db.GetColValue(1), nullptr, 10)] = true;
+    m_Db.Close();
 }
 
 void CFollowUpBrowser::CustomersToContact()
@@ -425,11 +479,16 @@ void CFollowUpBrowser::CustomersToContact()
     const unsigned limit = CAppStatus::IsPrinting() ? 0 : AtHome() ? kHomeLimit : kListLimit;
     std::vector<unsigned long> taken;
     bool cut = false;
-    auto take = [&](unsigned long customer) {
+    m_Found.clear();
+    // The candidate at `at` of `from`, when found and not yet taken; false once the list is full.
+    auto take = [&](const std::vector<unsigned long>& from, size_t at) {
         if (limit != 0 && taken.size() >= limit) {
             cut = true;
             return false;
         }
+        const unsigned long customer = from[at];
+        if (m_Found.find(customer) == m_Found.end())
+            FindCustomers(from, at);
         if (std::find(taken.begin(), taken.end(), customer) == taken.end() && TakesCustomer(customer))
             taken.push_back(customer);
         return true;
@@ -445,8 +504,8 @@ void CFollowUpBrowser::CustomersToContact()
                 all.push_back(std::strtoul(m_Db.GetColValue(1), nullptr, 10));
             m_Db.Close();
         }
-        for (unsigned long customer : all)
-            if (!take(customer))
+        for (size_t at = 0; at < all.size(); ++at)
+            if (!take(all, at))
                 break;
     } else if (m_cMode == '1' && limit != 0) {
         // Each customer at its latest quote, the oldest first: read a page at a time on the date
@@ -461,8 +520,8 @@ void CFollowUpBrowser::CustomersToContact()
             if (page.empty() && offset == 0)
                 return;
             bool more = true;
-            for (unsigned long customer : page)
-                if (!take(customer)) {
+            for (size_t at = 0; at < page.size(); ++at)
+                if (!take(page, at)) {
                     more = false;
                     break;
                 }
@@ -474,8 +533,8 @@ void CFollowUpBrowser::CustomersToContact()
         Candidates(candidates);
         if (candidates.empty())
             return;
-        for (unsigned long customer : candidates)
-            if (!take(customer))
+        for (size_t at = 0; at < candidates.size(); ++at)
+            if (!take(candidates, at))
                 break;
     }
     if (taken.empty()) {
@@ -485,6 +544,7 @@ void CFollowUpBrowser::CustomersToContact()
     m_Listing.ListingBegin();
     ListHead();
     m_nCounter = 0;
+    ReadListRows(taken);
     for (unsigned long customer : taken) {
         m_nCandidate = customer;
         if (!m_EntFile.RowLoad(customer))
@@ -495,6 +555,7 @@ void CFollowUpBrowser::CustomersToContact()
         ++m_nCounter;
         ListRowHtml();
     }
+    m_bListRowsRead = false;
     cgiouts("</table>\n");
     m_Listing.ListingEnd(m_nCounter, cut);
 }
@@ -525,10 +586,10 @@ bool CFollowUpBrowser::LastCompletedTask()
         last.RSClose();
         return false;
     }
-    m_sLastTask = Esc(last.GetText("act_type")) + " - " + Esc(last.GetStr("act_descr"));
+    m_sLastTask = Esc(TaskLabel(last, "act_type")) + " - " + Esc(last.GetStr("act_descr"));
     if (*last.GetStr("act_s_reason"))
         m_sLastTask += "<br />" + Esc(last.GetStr("act_s_reason"));
-    m_sLastTask += "<br />" + Esc(last.GetText("act_user"));
+    m_sLastTask += "<br />" + Esc(TaskLabel(last, "act_user"));
     m_sLastTask += strfmt(" %d ", days);
     m_sLastTask += Text("_sDays");
     last.RSClose();
@@ -538,28 +599,65 @@ bool CFollowUpBrowser::LastCompletedTask()
 void CFollowUpBrowser::CollectQuotes(unsigned long customer, bool newestFirst)
 {
     m_Quotes.clear();
+    if (m_bListRowsRead && !newestFirst) {
+        const auto listed = m_ListQuotes.find(customer);
+        if (listed != m_ListQuotes.end())
+            m_Quotes = listed->second;
+        return;
+    }
     const char* order = newestFirst ? "dhd_dt DESC, rfi DESC" : "dhd_dt, rfi, dhd_ser, dhd_sqno";
     if (!m_Db.Open("SELECT rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_ref, dhd_s_stt, dhd_ent, dhd_dt, dhd_dt_ef, "
                     "dhd_tot, dhd_liq FROM doc_c_dhd WHERE dhd_ent=%lu AND %s ORDER BY %s",
                     customer, QuoteCondition().c_str(), order))
         return;
-    while (m_Db.Fetch()) {
-        Quote quote;
-        quote.rfi = static_cast<uint32_t>(std::strtoul(m_Db.GetColValue(1), nullptr, 10));
-        quote.kind = m_Db.GetColValue(2);
-        quote.series = m_Db.GetColValue(3);
-        quote.number = m_Db.GetColValue(4);
-        quote.reference = m_Db.GetColValue(5);
-        quote.status = m_Db.GetColValue(6);
-        quote.customer = static_cast<uint32_t>(std::strtoul(m_Db.GetColValue(7), nullptr, 10));
-        quote.date = CMyDateTime(m_Db.GetColValue(8));
-        quote.dueDate = CMyDateTime(m_Db.GetColValue(9));
-        quote.total = CDecimal(m_Db.GetColValue(10));
-        quote.net = CDecimal(m_Db.GetColValue(11));
-        quote.shown = quote.net;
-        m_Quotes.push_back(quote);
-    }
+    while (m_Db.Fetch())
+        m_Quotes.push_back(QuoteOf<Quote>(m_Db));
     m_Db.Close();
+}
+
+void CFollowUpBrowser::ReadListRows(const std::vector<unsigned long>& customers)
+{
+    m_ListQuotes.clear();
+    m_ListContacts.clear();
+    m_bListRowsRead = false;
+    // A printed list holds every customer: the numbers go in groups that keep each statement short.
+    constexpr size_t kGroup = 500;
+    for (size_t first = 0; first < customers.size(); first += kGroup) {
+        std::string list;
+        for (size_t i = first; i < customers.size() && i < first + kGroup; ++i)
+            list += (list.empty() ? "" : ",") + std::to_string(customers[i]);
+        // Each customer's quotes in the order CollectQuotes reads them, one customer after another.
+        if (!m_Db.Open("SELECT rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_ref, dhd_s_stt, dhd_ent, dhd_dt, dhd_dt_ef, "
+                        "dhd_tot, dhd_liq FROM doc_c_dhd WHERE dhd_ent IN (%s) AND %s ORDER BY dhd_ent, dhd_dt, rfi, "
+                        "dhd_ser, dhd_sqno",
+                        list.c_str(), QuoteCondition().c_str()))
+            return;
+        while (m_Db.Fetch()) {
+            Quote quote = QuoteOf<Quote>(m_Db);
+            m_ListQuotes[quote.customer].push_back(quote);
+        }
+        m_Db.Close();
+        if (!m_Db.Open("SELECT cnt_ent, cnt_name, cnt_pos FROM ent_c_cnt WHERE cnt_ent IN (%s) ORDER BY cnt_ent, rfi",
+                        list.c_str()))
+            return;
+        while (m_Db.Fetch()) {
+            std::string& html = m_ListContacts[std::strtoul(m_Db.GetColValue(1), nullptr, 10)];
+            html += "<br />" + Esc(m_Db.GetColValue(2));
+            if (*m_Db.GetColValue(3))
+                html += " (" + Esc(m_Db.GetColValue(3)) + ")";
+        }
+        m_Db.Close();
+    }
+    m_bListRowsRead = !customers.empty();
+}
+
+const std::string& CFollowUpBrowser::TaskLabel(CEntityAction& task, const char* column)
+{
+    const std::string key = std::string(column) + "\n" + task.GetStr(column);
+    auto known = m_TaskLabels.find(key);
+    if (known == m_TaskLabels.end())
+        known = m_TaskLabels.emplace(key, task.GetText(column)).first;
+    return known->second;
 }
 
 void CFollowUpBrowser::PendingSummary()
@@ -582,7 +680,7 @@ void CFollowUpBrowser::PendingSummary()
             m_nFirstPending = m_Tasks.GetCurrentRFI();
         else
             m_sPendingText += "<br>";
-        m_sPendingText += Esc(m_Tasks.GetText("act_type")) + " - <span class=\"b\">" +
+        m_sPendingText += Esc(TaskLabel(m_Tasks, "act_type")) + " - <span class=\"b\">" +
                           Esc(m_Tasks.GetStr("act_descr")) + "</span>";
         if (*m_Tasks.GetStr("act_notes"))
             m_sPendingText += "<br>" + Cut(m_Tasks.GetStr("act_notes"));
@@ -629,7 +727,11 @@ void CFollowUpBrowser::ListRowHtml()
            ScriptLink(link).c_str());
     cgiout("<td><span class=\"b\">%s&nbsp;%s</span>", Esc(m_EntFile.GetStr("ent_name")).c_str(),
            Esc(m_EntFile.GetStr("ent_name2")).c_str());
-    if (m_Db.Open("SELECT cnt_name, cnt_pos FROM ent_c_cnt WHERE cnt_ent=%lu ORDER BY rfi", customer)) {
+    if (m_bListRowsRead) {
+        const auto listed = m_ListContacts.find(customer);
+        if (listed != m_ListContacts.end())
+            cgiouts(listed->second.c_str());
+    } else if (m_Db.Open("SELECT cnt_name, cnt_pos FROM ent_c_cnt WHERE cnt_ent=%lu ORDER BY rfi", customer)) {
         while (m_Db.Fetch()) {
             cgiout("<br />%s", Esc(m_Db.GetColValue(1)).c_str());
             if (*m_Db.GetColValue(2))

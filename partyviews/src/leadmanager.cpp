@@ -563,13 +563,27 @@ void CLeadManagerRender::DrawStageControls()
     cgiouts("</div><br /><div id=\"fwd\"><span class=\"t\">");
     WriteEscaped(Text("_aAssign_this_Lead_to_an_existing_Customer"));
     cgiouts("</span><br />");
-    COptions customers;
-    customers.Add("0", "");
-    HandleEntityOptions(customers, etCustomer, "rfi", 0, true, false);
-    customers.m_sSelected = "0";
-    DropList("lea_cust_to", "lea_cust_to", &customers, 20, kDispFlagsDefaultList, -1);
+    DrawForwardingList();
     HandledButton("_aAssign_Lead", "return on_ForwardToCust(this,event)");
     cgiouts("</div></div>");
+}
+
+void CLeadManagerRender::DrawForwardingList()
+{
+    // The empty entry, selected, is all a printed page shows of the list.
+    COptions none;
+    none.Add("0", "");
+    none.m_sSelected = "0";
+    if (CAppStatus::IsPrinting()) {
+        DropList("lea_cust_to", "lea_cust_to", &none, 20, kDispFlagsDefaultList, -1);
+        return;
+    }
+    // Every customer by name, then the empty entry, selected: written as the rows come, as the
+    // editable drop-down of those options would be drawn.
+    cgiSelectBegin("InpEdCb", "lea_cust_to", "lea_cust_to", true, 1, 0, " onkeypress=\"return okp(this,event)\"", "");
+    WriteEntityOptions(etCustomer);
+    cgiSelectOptions(&none);
+    cgiSelectEnd();
 }
 
 bool CLeadManagerRender::RenderVar(const char* name, bool doubleDollar, bool)

@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -157,42 +159,96 @@ unsigned CLeadMatching::CheckCustomers(const char* leadColumn, CKelmTable& table
     return value.empty() ? 0 : AddMatches(table, tableColumn, value.c_str(), 0);
 }
 
+unsigned CLeadMatching::FirstMatchingCheck(CKelmTable& table, const std::vector<ColumnCheck>& checks,
+                                           unsigned long skip)
+{
+    CMyDB* db = table.GetDatabase();
+    if (!db)
+        return 0;
+    // The checks that can find anything, each a containment test of the select list, so that one
+    // pass of the table tells for each row which of them it passes.
+    std::vector<std::string> labels;   // one per test, the entry label of its matches
+    std::string columns, any;
+    for (const ColumnCheck& check : checks) {
+        if (!IsColumnName(check.table)) {
+            TrackError(errProgram, "CLeadMatching: column '%s'", check.table ? check.table : "");
+            continue;
+        }
+        CCol* column = table.GetCol(check.table);
+        const std::string value = LeadValue(check.lead);
+        if (!column || value.empty())
+            continue;
+        const std::string test =
+            std::string(check.table) + " LIKE '%" + db->EscapeSQLTextData(value.c_str()) + "%'";
+        const std::string name = "m" + std::to_string(labels.size());
+        columns += ", COALESCE(" + test + ", 0) AS " + name;
+        any += (any.empty() ? "" : " OR ") + name;
+        labels.push_back(std::string(Text(column->GetTitle())) + " = " + value);
+    }
+    if (labels.empty())
+        return 0;
+    if (!db->Open("SELECT rfi%s FROM %s HAVING %s", columns.c_str(), table.TableName(), any.c_str()))
+        return 0;
+    std::vector<std::pair<unsigned long, std::string>> rows;   // record number, a '1' per test passed
+    while (db->Fetch()) {
+        const unsigned long id = std::strtoul(db->GetColValue(1), nullptr, 10);
+        if (id == skip)
+            continue;
+        std::string passed(labels.size(), '0');
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (std::strtol(db->GetColValue(static_cast<int>(i) + 2), nullptr, 10) != 0)
+                passed[i] = '1';
+        rows.emplace_back(id, std::move(passed));
+    }
+    db->Close();
+    for (size_t i = 0; i < labels.size(); ++i) {
+        unsigned found = 0;
+        for (const auto& [id, passed] : rows) {
+            if (passed[i] != '1')
+                continue;
+            char key[96];
+            std::snprintf(key, sizeof key, "%s %lu", table.TableName(), id);
+            m_Matches.Add(std::string(key), labels[i]);
+            ++found;
+        }
+        if (found != 0)
+            return found;
+    }
+    return 0;
+}
+
 bool CLeadMatching::CheckMatchingRecords()
 {
     CMyDB db;
     CEntityLead leads;
     leads.SetDatabase(db);
-    unsigned found = 0;
-    for (const char* column : {"lea_ent_email", "lea_cnt_email", "lea_cnt_phone", "lea_ent_phone", "lea_ent_name"}) {
-        found = CheckLeads(leads, column);
-        if (found != 0)
-            break;
-    }
-    struct Pair {
-        const char* lead;
-        const char* customer;
-        const char* contact;
-    };
-    const Pair pairs[] = {{"lea_ent_email", "ent_email", "cnt_email"},
-                          {"lea_cnt_email", "ent_email", "cnt_email"},
-                          {"lea_cnt_phone", "ent_phone", "cnt_phone"},
-                          {"lea_ent_name", "ent_name", "cnt_name"}};
-    // The customers, then their contacts: each pair of columns in turn, until one finds a row.
-    auto checkTable = [&](CKelmTable& table, const char* Pair::*column) {
-        for (const Pair& pair : pairs) {
-            found = CheckCustomers(pair.lead, table, pair.*column);
-            if (found != 0)
-                return;
-        }
-    };
+    // Each table is read once for all its checks; the first check (in this order) that finds a row
+    // ends the search.
+    unsigned found = FirstMatchingCheck(leads,
+                                        {{"lea_ent_email", "lea_ent_email"},
+                                         {"lea_cnt_email", "lea_cnt_email"},
+                                         {"lea_cnt_phone", "lea_cnt_phone"},
+                                         {"lea_ent_phone", "lea_ent_phone"},
+                                         {"lea_ent_name", "lea_ent_name"}},
+                                        static_cast<unsigned long>(m_Lead.GetInt("rfi")));
     CEntityFile customers(nullptr, etCustomer);
     customers.SetDatabase(db);
     if (found == 0)
-        checkTable(customers, &Pair::customer);
+        found = FirstMatchingCheck(customers,
+                                   {{"lea_ent_email", "ent_email"},
+                                    {"lea_cnt_email", "ent_email"},
+                                    {"lea_cnt_phone", "ent_phone"},
+                                    {"lea_ent_name", "ent_name"}},
+                                   0);
     CEntityContact contacts(nullptr, etCustomer);
     contacts.SetDatabase(db);
     if (found == 0)
-        checkTable(contacts, &Pair::contact);
+        found = FirstMatchingCheck(contacts,
+                                   {{"lea_ent_email", "cnt_email"},
+                                    {"lea_cnt_email", "cnt_email"},
+                                    {"lea_cnt_phone", "cnt_phone"},
+                                    {"lea_ent_name", "cnt_name"}},
+                                   0);
     m_nMatches = found;
     return found != 0;
 }

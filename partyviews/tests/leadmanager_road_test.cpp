@@ -154,6 +154,7 @@ TEST_F(LeadManager, AConvertedOrForwardedLeadShowsItsStateAndCustomerOnly)
     AddLead(1, "2024-03-01", '4', ", lea_cust_new", ", 1");
     AddLead(2, "2024-03-02", '6', ", lea_cust_to", ", 1");
     AddLead(3, "2024-03-03", '2');
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (2, '  C2', 'Zeta & Co'), (3, 'C3', 'Beta')");
     struct Case {
         int lead;
         const char* state;
@@ -164,8 +165,15 @@ TEST_F(LeadManager, AConvertedOrForwardedLeadShowsItsStateAndCustomerOnly)
         const std::string state = Between(form.body, "id=\"LeadState\">", "</td>");
         EXPECT_EQ(Has(form, "id=\"fwdexp\""), c.controls) << c.lead << form.body;
         EXPECT_EQ(Has(form, "name=\"lea_s_stt\""), c.controls) << c.lead;
-        if (c.controls)
+        if (c.controls) {
+            // Every customer to forward to, by name, labelled "name - code", then the empty choice.
+            EXPECT_EQ(Between(form.body, "name=\"lea_cust_to\" title=\"\"  size=\"1\"  onkeypress=\"return okp(this,event)\">",
+                              "</select>"),
+                      " <option  value=\"1\">Alpha Shop - C1</option>\n <option  value=\"3\">Beta - C3</option>\n"
+                      " <option  value=\"2\">Zeta &amp; Co - C2</option>\n <option selected value=\"0\"></option>\n")
+                << form.body;
             continue;
+        }
         EXPECT_NE(state.find(c.state), std::string::npos) << state;
         EXPECT_NE(state.find("EDet:rfi=1&amp;app=C"), std::string::npos) << state;
         EXPECT_NE(WithoutTags(state).find("Alpha Shop (C1)"), std::string::npos) << state;

@@ -103,6 +103,10 @@ TEST_F(LeadMatching, TheChecksStopAtTheFirstThatFindsAndNeverFindTheLeadItself)
         {"a contact's e-mail", 0, {{"lea_ent_email", "bob@beta.example"}}, "[ent_c_cnt " + std::to_string(contact) + "]"},
         {"only a contact name, also a contact's", 0, {{"lea_cnt_name", "Bob"}}, ""},
         {"a quote in the value", 0, {{"lea_ent_name", "O'Brien"}}, ""},
+        {"an earlier column's match hides a later one's in the same table", 0,
+         {{"lea_cnt_email", "ann@acme.example"}, {"lea_ent_phone", "210 555"}}, lead},
+        {"the lead itself on every column leaves the search to the customers", self, {{"lea_ent_name", "Acme"}},
+         "[ent_c_ent " + std::to_string(customer) + "]"},
     };
     for (const Case& c : cases) {
         ClearErrors();
