@@ -3,7 +3,9 @@
 #include "posapp.h"
 
 #include "poscashforms.h"
+#include "poscashier.h"
 #include "poscustomer.h"
+#include "poslisting.h"
 #include "posmenu.h"
 
 #include "artpickers.h"
@@ -198,10 +200,17 @@ bool Dispatch(CPOSApp& app, unsigned long menu)
     switch (menu) {
     case pmSale:
         return RunSale();
-    case pmListing:
+    case pmListing: {
+        if (app.ClickedCancel() || app.ClickedBack())
+            return false;
+        CPOSListingForm renderer;
+        return ShowPOSListing(renderer);
+    }
     case pmCashierReport:
-        // The listing and the cashier report are not served yet; Back or Cancel lead home anyway.
-        return false;
+        if (app.ClickedCancel() || app.ClickedBack())
+            return false;
+        DrawCashierReport();
+        return true;
     case pmBeginCash: {
         CBeginCashForm form;
         return RunBeginCashForm(form);
