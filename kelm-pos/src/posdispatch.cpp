@@ -5,6 +5,7 @@
 #include "poscashforms.h"
 #include "poscashier.h"
 #include "poscustomer.h"
+#include "posdetails.h"
 #include "poslisting.h"
 #include "posmenu.h"
 
@@ -181,7 +182,11 @@ bool RunSale()
     }
     if (Session.GetN("lDocument") == 0)
         return false;
-    // The touch-screen page and the document form of the sale are not served yet.
+    if (CPOSApp* app = GetPOSApp(); app && !app->IsTouchScreenMode()) {
+        CPOSDetails sale;
+        return sale.Manager();
+    }
+    // The touch-screen page is not served yet.
     return false;
 }
 
