@@ -95,3 +95,30 @@ function CancelCustomer() {
   posCustomerRequest('ent_search', 'cancel', false);
   return false;
 }
+
+/* The sale on the document form: switches between the line form (the table of the code input
+   "kit_bc1") and the quick-select panel "quickselitems". */
+function switch_pos_view(control) {
+  var panel = document.getElementById('quickselitems');
+  var code = document.getElementById('kit_bc1');
+  var lineForm = code ? code.closest('table') : null;
+  if (!panel) return false;
+  var showPanel = panel.style.display === 'none';
+  panel.style.display = showPanel ? '' : 'none';
+  if (lineForm) lineForm.style.display = showPanel ? 'none' : '';
+  return false;
+}
+
+/* A quick-select button: its code goes into the line form's code input, which is posted. */
+function on_quicksel(code) {
+  var input = document.getElementById('kit_bc1');
+  if (input) {
+    input.value = String(code);
+    if (input.form) input.form.submit();
+  }
+  return false;
+}
+
+/* The article and service pickers of the quick-select panel. */
+function on_article_search(link) { return on_article(link); }
+function on_service_search(link) { return on_service(link); }
