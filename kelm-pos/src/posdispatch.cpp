@@ -4,6 +4,7 @@
 
 #include "poscashforms.h"
 #include "poscustomer.h"
+#include "poshome.h"
 #include "posmenu.h"
 
 #include "artpickers.h"
@@ -230,9 +231,7 @@ void ShowHome(CPOSApp& app)
     if (AtHome() && (VarGetBool("JustLoggedIn") || GetCGILong("boffice") != 0))
         CheckPOSTables(false);
     AppSubtitle(qvString2(nullptr, "_sMenu"));
-    cgiouts("<div id=\"posmenu3\">");
-    PosMenu().DrawIt();
-    cgiouts("</div>\n");
+    ShowPOSHome();
 }
 
 }  // namespace
