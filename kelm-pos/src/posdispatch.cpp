@@ -4,7 +4,9 @@
 
 #include "poscashforms.h"
 #include "poscustomer.h"
+#include "posconfig.h"
 #include "poshome.h"
+#include "postouch.h"
 #include "posmenu.h"
 
 #include "artpickers.h"
@@ -180,7 +182,12 @@ bool RunSale()
     }
     if (Session.GetN("lDocument") == 0)
         return false;
-    // The touch-screen page and the document form of the sale are not served yet.
+    CPOSApp* app = GetPOSApp();
+    if (app && app->IsTouchScreenMode()) {
+        CPOSTouchScreen page;
+        return page.RunPage();
+    }
+    // The document form of the sale is not served yet.
     return false;
 }
 
@@ -190,8 +197,20 @@ bool RunConfiguration(CPOSApp& app)
         return false;
     if (AtHome())
         CheckPOSTables(true);
-    // The configuration form is not served yet.
-    return false;
+    CPOSConfigForm form;
+    if (app.ClickedCancel())
+        return false;
+    if (app.ClickedSave()) {
+        // A failed save reports through the table's errors and leads to the menu as well.
+        SavePOSConfig(form);
+        return false;
+    }
+    CAppStatus::AddClientScript("jscolor.js");
+    if (!LoadOrCreatePOSConfig(form))
+        return false;
+    ShowPOSConfigForm(form);
+    AppSubtitle(qvString2(nullptr, "_sConfiguration"));
+    return true;
 }
 
 bool Dispatch(CPOSApp& app, unsigned long menu)
