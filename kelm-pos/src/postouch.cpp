@@ -195,6 +195,7 @@ bool CPOSTouchScreen::RunPage()
         return true;
     }
     CAppStatus::AddClientScript("quorinpos.js");
+    CAppStatus::AddClientScript("print.js");   // DocPrint, the ticket of a finished sale
     App().SetCanvasOff();
     if (GetCGILong("reld") != 0 || !Session.IsActionPending())
         SetSaleStage(300);
