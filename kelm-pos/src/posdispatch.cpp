@@ -5,8 +5,11 @@
 #include "poscashforms.h"
 #include "poscashier.h"
 #include "poscustomer.h"
+#include "posconfig.h"
 #include "posdetails.h"
+#include "poshome.h"
 #include "poslisting.h"
+#include "postouch.h"
 #include "posmenu.h"
 
 #include "artpickers.h"
@@ -182,12 +185,13 @@ bool RunSale()
     }
     if (Session.GetN("lDocument") == 0)
         return false;
-    if (CPOSApp* app = GetPOSApp(); app && !app->IsTouchScreenMode()) {
-        CPOSDetails sale;
-        return sale.Manager();
+    CPOSApp* app = GetPOSApp();
+    if (app && app->IsTouchScreenMode()) {
+        CPOSTouchScreen page;
+        return page.RunPage();
     }
-    // The touch-screen page is not served yet.
-    return false;
+    CPOSDetails sale;
+    return sale.Manager();
 }
 
 bool RunConfiguration(CPOSApp& app)
@@ -196,8 +200,20 @@ bool RunConfiguration(CPOSApp& app)
         return false;
     if (AtHome())
         CheckPOSTables(true);
-    // The configuration form is not served yet.
-    return false;
+    CPOSConfigForm form;
+    if (app.ClickedCancel())
+        return false;
+    if (app.ClickedSave()) {
+        // A failed save reports through the table's errors and leads to the menu as well.
+        SavePOSConfig(form);
+        return false;
+    }
+    CAppStatus::AddClientScript("jscolor.js");
+    if (!LoadOrCreatePOSConfig(form))
+        return false;
+    ShowPOSConfigForm(form);
+    AppSubtitle(qvString2(nullptr, "_sConfiguration"));
+    return true;
 }
 
 bool Dispatch(CPOSApp& app, unsigned long menu)
@@ -244,9 +260,7 @@ void ShowHome(CPOSApp& app)
     if (AtHome() && (VarGetBool("JustLoggedIn") || GetCGILong("boffice") != 0))
         CheckPOSTables(false);
     AppSubtitle(qvString2(nullptr, "_sMenu"));
-    cgiouts("<div id=\"posmenu3\">");
-    PosMenu().DrawIt();
-    cgiouts("</div>\n");
+    ShowPOSHome();
 }
 
 }  // namespace
