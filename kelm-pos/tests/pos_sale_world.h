@@ -12,6 +12,7 @@
 
 #include "test_app.h"
 #include "test_directory.h"
+#include "test_text.h"
 
 #include "errors.h"
 #include "mydb.h"
@@ -95,6 +96,8 @@ protected:
     }
 
     unsigned long m_family = 0, m_water = 0, m_juice = 0, m_series = 0;
+
+    static std::string Errors() { return ErrorText("|"); }
 
 private:
     // The document tables, through their table classes in this process on the company database.
