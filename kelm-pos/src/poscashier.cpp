@@ -116,7 +116,7 @@ void DrawCashierReport()
                 cgiData(journal.GetDateTime("pj_dt").Format(2));
                 table.CellEnd();
                 table.CellBeginR();
-                cgiData(journal.GetStr("pj_time"));
+                cgiData(journal.GetDateTime("pj_time").GetDateTime());
                 table.CellEnd();
                 table.CellBeginR();
                 journal.DrawFieldData("pj_begin", false, false, nullptr);

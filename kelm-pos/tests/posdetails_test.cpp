@@ -7,6 +7,8 @@
 #include "pos_world.h"
 
 #include "posdashboard.h"
+#include "paytypes.h"
+#include "systables.h"
 
 #include "company.h"
 
@@ -31,6 +33,10 @@ protected:
         POSWorld::SetUp();
         Frame.SetEntType(etCustomer);
         Create(CPOSConfigFile());
+        Create(CPaymentTypes());
+        // The print choices of the toolbar are profile values.
+        Create(CSysUserProfile());
+        Create(CSysCompProfile());
         Sql("INSERT INTO sys_posconfig (poscfg_quicksel) VALUES (0)");
         // A1 (15 in stock) and SN1 (none) are offered at the point of sale, and so is the service SRV;
         // a second service is not.
@@ -155,7 +161,7 @@ TEST_F(POSDetails, VerifyOpensTheCustomerPickerOnlyForASaleThatNeedsACustomer)
         if (c.customer)
             screen->SetEntRFI(c.customer);
         const std::string bar = Captured([&] { screen->DrawCommands(static_cast<modeType>(201)); });
-        EXPECT_NE(bar.find("id=\"aVerify\""), std::string::npos) << bar;
+        EXPECT_NE(bar.find("id=\"aVerify\""), std::string::npos) << Errors();
         EXPECT_EQ(bar.find("on_entity") != std::string::npos, c.picker) << bar;
     }
 }
@@ -176,7 +182,7 @@ TEST_F(POSDetails, TheCustomerDisplayShowsTheLastLineThenTheTotalAndTheChange)
     EXPECT_EQ(std::string(GetCustomerDisplayBuffer(false)).rfind("Parafuso", 0), 0u) << GetCustomerDisplayBuffer(false);
 
     screen->Document().HeadTable().Set("dhd_tot", CDecimal("24.6"));
-    Request("_aVerify=1");
+    Request("aVerify=1");
     ResetCustomerDisplay();
     screen->EditFormFinalProcessing();
     const std::string total = GetCustomerDisplayBuffer(false);

@@ -31,6 +31,7 @@ class TestDoc : public CKelmDoc {
 public:
     using CKelmDoc::CKelmDoc;
     dhd_stru& Header() { return m_Header; }
+    CDocHeadForm& Head() { return m_Head; }
 };
 
 // The text of every table row of a page, tags removed and blanks squeezed.
@@ -74,6 +75,7 @@ protected:
     {
         POSWorld::SetUp();
         Frame.SetEntType(etCustomer);
+        Sql("UPDATE sys_currencies SET ndec_disp=2, ndec_calc=2");
         // Profile 1 sees every area; profile 2 lacks the view of area B.
         std::string columns = "rfi INT PRIMARY KEY, p_admin CHAR(1) DEFAULT '0', p_gscope CHAR(1) DEFAULT '0'";
         for (const char area : std::string("csbavopgmnwhkfeixl4rdjq6"))
@@ -95,14 +97,15 @@ protected:
     void TearDown() override
     {
         CQuorinUser::m_nUserPriv = 0;
+        CQuorinUser::m_nUserRFI = 1;
         CAppStatus::SetPrinting(false);
         POSWorld::TearDown();
     }
 
-    // A final document of the series for C1 with one A1 at `price` (23% tax) from `warehouse`, paid
-    // with `payType`, issued by `user` `daysAgo` days ago. Answers its record number.
-    unsigned long Final(unsigned long series, const char* price, unsigned long warehouse, const char* payType,
-                        unsigned long user = 1, int daysAgo = 0)
+    // A final document of the series for C1 with one A1 at `price` (23% tax), paid with `payType`,
+    // issued by `user` `daysAgo` days ago. Answers its record number.
+    unsigned long Final(unsigned long series, const char* price, const char* payType, unsigned long user = 1,
+                        int daysAgo = 0)
     {
         CQuorinUser::m_nUserRFI = user;
         unsigned long copy = 0;
@@ -112,10 +115,10 @@ protected:
             EXPECT_TRUE(doc.SetDocStatusAndSeries(0, series, 0, nullptr) && doc.SetDocEntity(m_world.customer))
                 << Errors();
             dhd_stru& header = doc.Header();
-            header.dhd_loc = static_cast<long>(warehouse);
             header.dhd_pos = static_cast<long>(user);
             header.dhd_dt = CMyDateTime() - daysAgo;
             std::snprintf(header.dhd_pay_type, sizeof header.dhd_pay_type, "%s", payType);
+            doc.Head().Set("dhd_pay_type", payType);
             EXPECT_TRUE(doc.AddLine('P', m_world.article, nullptr, "", CDecimal(1), CDecimal(price), CDecimal(),
                                     CDecimal(23), false))
                 << Errors();
@@ -128,6 +131,11 @@ protected:
         CQuorinUser::m_nUserRFI = 1;
         return std::stoul(One("SELECT MAX(rfi) FROM doc_c_dhd WHERE dhd_s_tmp='0'"));
     }
+    // The warehouse the series' next documents take.
+    void Warehouse(unsigned long series, unsigned long warehouse)
+    {
+        Sql("UPDATE doc_series SET ser_loc=" + Id(warehouse) + " WHERE rfi=" + Id(series));
+    }
     void Void(unsigned long id)
     {
         CKelmDoc doc(etCustomer);
@@ -136,15 +144,18 @@ protected:
     // The company's documents of every test below.
     void MakeDocuments()
     {
-        Final(m_sales, "10", m_world.warehouse1, "NUM");                      // VD 1
-        Void(Final(m_sales, "10", m_world.warehouse1, "NUM"));                // VD 2, voided
+        for (unsigned long series : {m_sales, m_invoices, m_credits, m_world.invoiceSeries, m_denied})
+            Warehouse(series, m_world.warehouse1);
+        Final(m_sales, "10", "NUM");                                         // VD 1
+        Void(Final(m_sales, "10", "NUM"));                                   // VD 2, voided
         Sql("UPDATE doc_series SET ser_sqno=4 WHERE rfi=" + Id(m_sales));    // number 3 is skipped
-        Final(m_sales, "10", m_world.warehouse2, "CHQ");                      // VD 4
-        Final(m_invoices, "100", m_world.warehouse1, "CC");                   // FR 1
-        Final(m_invoices, "100", m_world.warehouse1, "CC");                   // FR 2
-        Final(m_credits, "5", m_world.warehouse1, "NUM");                     // NC 1
-        Final(m_world.invoiceSeries, "1000", m_world.warehouse1, "NUM");      // FT 1: an invoice
-        Final(m_denied, "500", m_world.warehouse1, "NUM");                    // VX 1: denied
+        Warehouse(m_sales, m_world.warehouse2);
+        Final(m_sales, "10", "CHQ");                                         // VD 4
+        Final(m_invoices, "100", "CC");                                      // FR 1
+        Final(m_invoices, "100", "CC");                                      // FR 2
+        Final(m_credits, "5", "NUM");                                        // NC 1
+        Final(m_world.invoiceSeries, "1000", "NUM");                         // FT 1: an invoice
+        Final(m_denied, "500", "NUM");                                       // VX 1: denied
         ASSERT_EQ(One("SELECT COUNT(*) FROM doc_c_dhd WHERE dhd_s_tmp='0'"), "8");
         ASSERT_EQ(One("SELECT GROUP_CONCAT(TRIM(dhd_sqno) ORDER BY dhd_sqno) FROM doc_c_dhd WHERE dhd_s_tmp='0' AND "
                       "dhd_ser='VD'"),
@@ -176,46 +187,56 @@ TEST_F(POSSummaries, SeriesRowsCountVoidsAndGapsAndOnlyTheLettersThatCount)
     const std::string till = page.substr(cashier);
     struct {
         const char* series;
-        std::string row;   // "" when the series is not listed
+        std::string cells;   // series, count, warehouses; "" when the series is not listed
+        const char* taxes;
+        const char* total;
     } cases[] = {
-        {"VD", "VD 3/1N (1-4) W1 W2 " + Money("24.60")},
-        {"FR", "FR 2 W1 " + Money("246.00")},
-        {"NC", "NC 1 W1 " + Money("-6.15")},
-        {"FT", ""},   // an invoice is no point-of-sale document
-        {"VX", ""},   // the profile denies the series
+        {"VD", "VD 3/1N (1-4) W1 W2", "4.60", "24.60"},
+        {"FR", "FR 2 W1", "46.00", "246.00"},
+        {"NC", "NC 1 W1", "-1.15", "-6.15"},
+        {"FT", "", "", ""},   // an invoice is no point-of-sale document
+        {"VX", "", "", ""},   // the profile denies the series
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.series);
-        EXPECT_EQ(RowOf(sales, std::string(c.series) + " "), c.row) << sales;
-        EXPECT_EQ(RowOf(till, std::string(c.series) + " "), c.row) << till;
+        const bool listed = !c.cells.empty();
+        // The cashier summary has no tax column.
+        EXPECT_EQ(RowOf(sales, std::string(c.series) + " "),
+                  listed ? c.cells + " " + Money(c.taxes) + " " + Money(c.total) : "") << sales;
+        EXPECT_EQ(RowOf(till, std::string(c.series) + " "), listed ? c.cells + " " + Money(c.total) : "") << till;
     }
     EXPECT_NE(sales.find("title=\"" + std::string(qvString2(nullptr, "_sNo_of_Voids")) + ": 1\""), std::string::npos);
-    EXPECT_EQ(RowOf(sales, qvString2(nullptr, "_sTotals")), std::string(qvString2(nullptr, "_sTotals")) + " " + Money("264.45"));
+    EXPECT_EQ(RowOf(sales, qvString2(nullptr, "_sTotals")),
+              std::string(qvString2(nullptr, "_sTotals")) + " " + Money("49.45") + " " + Money("264.45"));
     // The cashier summary: its total, then each payment type and their sum.
     EXPECT_EQ(RowOf(till, qvString2(nullptr, "_sTotal") + std::string(" ")),
               std::string(qvString2(nullptr, "_sTotal")) + " " + Money("264.45"));
     for (const auto& [type, amount] : {std::pair{"Numerario", "6.15"}, {"Cheque", "12.30"}, {"Credito", "246.00"}})
-        EXPECT_NE(till.find(std::string(type) + "</td><td align=\"right\">" + Money(amount)), std::string::npos)
-            << type << till;
+        EXPECT_EQ(RowOf(till, std::string("&nbsp; ") + type), std::string("&nbsp; ") + type + " " + Money(amount)) << till;
     const std::vector<std::string> rows = RowTexts(till);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back(), "&nbsp; " + Money("264.45")) << till;
     // The warehouses the sales summary met, for the summary by item.
-    EXPECT_EQ(Entries(renderer.m_Warehouses), "[" + Id(m_world.warehouse1) + "=W1][" + Id(m_world.warehouse2) + "=W2]");
+    const std::string met = Entries(renderer.m_Warehouses);
+    EXPECT_EQ(renderer.m_Warehouses.size(), 2u) << met;
+    for (const std::string& entry : {"[" + Id(m_world.warehouse1) + "=W1]", "[" + Id(m_world.warehouse2) + "=W2]"})
+        EXPECT_NE(met.find(entry), std::string::npos) << met;
 }
 
 TEST_F(POSSummaries, AUserWithoutTheViewOfAreaBSeesHisOwnDocumentsOfToday)
 {
-    Final(m_sales, "10", m_world.warehouse1, "NUM", 2, 1);   // his, yesterday
-    Final(m_sales, "20", m_world.warehouse1, "NUM", 1);      // another user's, today
-    Final(m_sales, "30", m_world.warehouse2, "NUM", 2);      // his, today
+    Warehouse(m_sales, m_world.warehouse1);
+    Final(m_sales, "10", "NUM", 2, 1);   // his, yesterday
+    Final(m_sales, "20", "NUM", 1);      // another user's, today
+    Final(m_sales, "30", "NUM", 2);      // his, today
+    CQuorinUser::m_nUserRFI = 2;
     CQuorinUser::m_nUserPriv = 2;
     CQuorinUser::m_sUserName = "Caixa Um";
     Session.Set("dt1", (CMyDateTime() - 5).FormatDate());
     CPOSListingForm renderer;
     Range(renderer, 5, 0);
     const std::string page = Summaries(renderer);
-    EXPECT_EQ(RowOf(page, "VD "), "VD 1 W2 " + Money("36.90")) << page;
+    EXPECT_EQ(RowOf(page, "VD "), "VD 1 W1 " + Money("6.90") + " " + Money("36.90")) << page;
     EXPECT_NE(page.find(std::string(qvString2(nullptr, "_sOperator")) + ": Caixa Um"), std::string::npos) << page;
     const std::string today = CMyDateTime().FormatDate();
     EXPECT_EQ(std::string(Session.Get("dt1")), today);
@@ -287,9 +308,9 @@ TEST_F(POSCashierReport, ATitleBlockPerWorkstationAndRowsByDateAndTime)
     // Stored out of order; the second workstation's day is still open.
     Sql("INSERT INTO pos_journal (pj_pws, pj_dt, pj_time, pj_begin, pj_sales, pj_credits, pj_deposits, pj_expenses, "
         "pj_returns, pj_cashcount, pj_closed) VALUES "
-        "(2, '" + today + "', '09:00', 50, 7, 0, 0, 0, 0, 0, '0'), "
-        "(1, '" + today + "', '08:00', 100, 300, 1, 2, 3, 4, 390, '1'), "
-        "(1, '" + yesterday + "', '18:00', 80, 200, 0, 0, 10, 0, 270, '2')");
+        "(2, '" + today + "', '" + today + " 09:00:00', 50, 7, 0, 0, 0, 0, 0, '0'), "
+        "(1, '" + today + "', '" + today + " 08:00:00', 100, 300, 1, 2, 3, 4, 390, '1'), "
+        "(1, '" + yesterday + "', '" + yesterday + " 18:00:00', 80, 200, 0, 0, 10, 0, 270, '2')");
     const std::string page = Report();
     const std::vector<std::string> rows = RowTexts(page);
     ASSERT_EQ(rows.size(), 7u) << page;
