@@ -157,11 +157,12 @@ TEST_F(POSDetails, VerifyOpensTheCustomerPickerOnlyForASaleThatNeedsACustomer)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        UseSettings(0);   // a page has one toolbar: a new program object for each
         auto screen = Screen(c.series, false, c.customer);
         if (c.customer)
             screen->SetEntRFI(c.customer);
         const std::string bar = Captured([&] { screen->DrawCommands(static_cast<modeType>(201)); });
-        EXPECT_NE(bar.find("id=\"aVerify\""), std::string::npos) << Errors();
+        EXPECT_NE(bar.find("id=\"aVerify\""), std::string::npos) << bar;
         EXPECT_EQ(bar.find("on_entity") != std::string::npos, c.picker) << bar;
     }
 }

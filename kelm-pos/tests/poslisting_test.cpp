@@ -117,6 +117,7 @@ protected:
             dhd_stru& header = doc.Header();
             header.dhd_pos = static_cast<long>(user);
             header.dhd_dt = CMyDateTime() - daysAgo;
+            doc.Head().Set("dhd_dt", CMyDateTime() - daysAgo);
             std::snprintf(header.dhd_pay_type, sizeof header.dhd_pay_type, "%s", payType);
             doc.Head().Set("dhd_pay_type", payType);
             EXPECT_TRUE(doc.AddLine('P', m_world.article, nullptr, "", CDecimal(1), CDecimal(price), CDecimal(),
