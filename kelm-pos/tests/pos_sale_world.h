@@ -35,7 +35,7 @@ protected:
                                  "quorinpos_config.html", "quorinpos.html"})
             m_tree.WriteFile(std::string("www/includes/") + name,
                              ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name));
-        Sql("INSERT INTO doc_taxes (tax_id, tax, tax_dft, tax_code) VALUES ('23', 23, '1', 'NOR'), ('0', 0, '0', 'ISE')");
+        Sql("INSERT IGNORE INTO doc_taxes (tax_id, tax, tax_dft, tax_code) VALUES ('23', 23, '1', 'NOR'), ('0', 0, '0', 'ISE')");
         Sql("INSERT INTO stk_warehouse (kwh_id, kwh_descr) VALUES ('W1', 'Loja')");
         m_family = Family("BEB", "Bebidas");
         m_water = Article("AG1", "Agua", m_family, "1.00");

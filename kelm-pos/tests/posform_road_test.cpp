@@ -15,9 +15,10 @@ protected:
     {
         POSSaleTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        for (const char* name : {"quorinpos_form.html", "quorinpos_form2.html"})
+        for (const char* name : {"quorinpos_form.html", "quorinpos_form2.html", "crm_taskenter2.html"})
             m_tree.WriteFile(std::string("www/includes/") + name,
                              ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name));
+        Sql("UPDATE sys_company SET cmp_s_neg_stock='1'");   // the articles have no stock in a warehouse
         Sql("DELETE FROM sys_posconfig");
         Sql("INSERT INTO sys_posconfig (poscfg_quicksel, poscfg_autoqty) VALUES (0, 2)");
     }

@@ -1,8 +1,9 @@
 // The listing and the cashier journal report through the real kelm-pos.cgi: the criteria page, the
 // summaries on Continue (with the summary by item on the screen only), the printed listing as a PDF
-// (htmldoc, read with pdftotext), and the cashier report before and after a day is opened.
+// (htmldoc, read with pdftotext), and the cashier report before and after a day is opened, over a
+// company that can sell (its cash day closed again).
 
-#include "pos_program_fixture.h"
+#include "pos_sale_world.h"
 
 #include "pdf_pages.h"
 #include "test_text.h"
@@ -11,11 +12,13 @@
 
 namespace {
 
-class POSListingRoad : public POSProgramTest {
+class POSListingRoad : public POSSaleTest {
 protected:
     void SetUp() override
     {
-        POSProgramTest::SetUp();
+        POSSaleTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        Sql("DELETE FROM pos_journal");
         m_tree.WriteFile("www/includes/quorinpos_listing.html",
                          ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/quorinpos_listing.html"));
     }
