@@ -66,6 +66,7 @@ protected:
     // The cells of one series that both summaries share: the series id, the count with voids and
     // the numbers' range, the warehouses (added to the collecting list when `collect`).
     void SeriesCells(bool collect);
+    void AmountCell(const CDecimal& amount);          // a data cell, "&nbsp;" for 0
     void TableStart(unsigned titleSpan);
     void TableStop();
 

@@ -191,6 +191,13 @@ void CPOSListing::TableStop()
         cgiouts("</font>");
 }
 
+void CPOSListing::AmountCell(const CDecimal& amount)
+{
+    m_Listing.CellBeginR(1, "LstDat");
+    cgiouts(AmountOrBlank(amount).c_str());
+    m_Listing.CellEnd();
+}
+
 void CPOSListing::SeriesCells(bool collect)
 {
     m_Listing.RowBegin();
@@ -234,14 +241,9 @@ unsigned CPOSListing::ListRow(unsigned code)
         m_Listing.SetAlternatingRowColor(acAlternate);
     } else if (code == lrData) {
         SeriesCells(true);
-        if (m_bTaxColumn) {
-            m_Listing.CellBeginR(1, "LstDat");
-            cgiouts(AmountOrBlank(m_cell.sum_taxes).c_str());
-            m_Listing.CellEnd();
-        }
-        m_Listing.CellBeginR(1, "LstDat");
-        cgiouts(AmountOrBlank(m_cell.sum_tot).c_str());
-        m_Listing.CellEnd();
+        if (m_bTaxColumn)
+            AmountCell(m_cell.sum_taxes);
+        AmountCell(m_cell.sum_tot);
         m_Listing.RowEnd();
     } else if (code == lrEnd) {
         m_Listing.SetAlternatingRowColor(acPlainRows);
@@ -281,9 +283,7 @@ unsigned CPOSCashierListing::ListRow(unsigned code)
         m_Listing.SetAlternatingRowColor(acAlternate);
     } else if (code == lrData) {
         SeriesCells(false);
-        m_Listing.CellBeginR(1, "LstDat");
-        cgiouts(AmountOrBlank(m_cell.sum_tot).c_str());
-        m_Listing.CellEnd();
+        AmountCell(m_cell.sum_tot);
         m_Listing.RowEnd();
     } else if (code == lrEnd) {
         m_Listing.SetAlternatingRowColor(acPlainRows);
