@@ -50,6 +50,8 @@ public:
     CPOSConfigFile* GetPOSConfig();
     // poscfg_quicksel 2, or no settings row; decided on the first call of the request.
     bool IsTouchScreenMode();
+    // Reads the settings row again (after a save) and forgets the touch-screen decision.
+    void ReloadPOSConfig();
 
     // ---- The cashier journal and its report ------------------------------------------------------
     CCashierJournal& CashierJournal() { return m_Journal; }

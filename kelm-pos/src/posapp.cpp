@@ -99,6 +99,14 @@ bool CPOSApp::IsTouchScreenMode()
     return m_bTouchScreen;
 }
 
+void CPOSApp::ReloadPOSConfig()
+{
+    if (!m_pConfig)
+        m_pConfig = std::make_unique<CPOSConfigFile>();
+    m_pConfig->RowLoad("1=1");
+    m_bTouchDecided = false;
+}
+
 CPOSApp* GetPOSApp() { return dynamic_cast<CPOSApp*>(GetApp()); }
 
 bool POSPricesIncludeTax()

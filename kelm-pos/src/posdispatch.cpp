@@ -3,7 +3,13 @@
 #include "posapp.h"
 
 #include "poscashforms.h"
+#include "poscashier.h"
 #include "poscustomer.h"
+#include "posconfig.h"
+#include "posdetails.h"
+#include "poshome.h"
+#include "poslisting.h"
+#include "postouch.h"
 #include "posmenu.h"
 
 #include "artpickers.h"
@@ -179,8 +185,13 @@ bool RunSale()
     }
     if (Session.GetN("lDocument") == 0)
         return false;
-    // The touch-screen page and the document form of the sale are not served yet.
-    return false;
+    CPOSApp* app = GetPOSApp();
+    if (app && app->IsTouchScreenMode()) {
+        CPOSTouchScreen page;
+        return page.RunPage();
+    }
+    CPOSDetails sale;
+    return sale.Manager();
 }
 
 bool RunConfiguration(CPOSApp& app)
@@ -189,8 +200,20 @@ bool RunConfiguration(CPOSApp& app)
         return false;
     if (AtHome())
         CheckPOSTables(true);
-    // The configuration form is not served yet.
-    return false;
+    CPOSConfigForm form;
+    if (app.ClickedCancel())
+        return false;
+    if (app.ClickedSave()) {
+        // A failed save reports through the table's errors and leads to the menu as well.
+        SavePOSConfig(form);
+        return false;
+    }
+    CAppStatus::AddClientScript("jscolor.js");
+    if (!LoadOrCreatePOSConfig(form))
+        return false;
+    ShowPOSConfigForm(form);
+    AppSubtitle(qvString2(nullptr, "_sConfiguration"));
+    return true;
 }
 
 bool Dispatch(CPOSApp& app, unsigned long menu)
@@ -198,10 +221,17 @@ bool Dispatch(CPOSApp& app, unsigned long menu)
     switch (menu) {
     case pmSale:
         return RunSale();
-    case pmListing:
+    case pmListing: {
+        if (app.ClickedCancel() || app.ClickedBack())
+            return false;
+        CPOSListingForm renderer;
+        return ShowPOSListing(renderer);
+    }
     case pmCashierReport:
-        // The listing and the cashier report are not served yet; Back or Cancel lead home anyway.
-        return false;
+        if (app.ClickedCancel() || app.ClickedBack())
+            return false;
+        DrawCashierReport();
+        return true;
     case pmBeginCash: {
         CBeginCashForm form;
         return RunBeginCashForm(form);
@@ -230,9 +260,7 @@ void ShowHome(CPOSApp& app)
     if (AtHome() && (VarGetBool("JustLoggedIn") || GetCGILong("boffice") != 0))
         CheckPOSTables(false);
     AppSubtitle(qvString2(nullptr, "_sMenu"));
-    cgiouts("<div id=\"posmenu3\">");
-    PosMenu().DrawIt();
-    cgiouts("</div>\n");
+    ShowPOSHome();
 }
 
 }  // namespace

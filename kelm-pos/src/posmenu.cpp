@@ -1,22 +1,50 @@
 #include "posmenu.h"
 
 #include "posapp.h"
+#include "poshome.h"
 
 #include "currencies.h"
+#include "doctypes.h"
 #include "querylink.h"
 
 #include "cgi_output.h"
+#include "htmltable.h"
+#include "options.h"
 #include "resources.h"
 #include "session.h"
 #include "users.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
 void AddScreen(CMenuBlock& menu, const char* title, unsigned long screen)
 {
     menu.AddMenuItem(title, BuildQueryLine("posmnu=%lu", screen), Session.GetN("posmnu") == screen);
+}
+
+// The series the user may sell with, as the home page lists them: id and title of each.
+void DrawSeriesTable()
+{
+    COptions series;
+    GetPOSSeries(series, series, false);
+    CDocumentSeries row;
+    bool second = false;
+    cgiouts("<table class=\"iLst\" id=\"posstats\">");
+    std::string key, label;
+    for (bool more = series.GetFirst(key, label); more; more = series.GetNext(key, label)) {
+        if (!row.RowLoad(std::strtoul(key.c_str(), nullptr, 10)))
+            continue;
+        cgiout("<tr bgcolor=\"%s\"><td align=\"left\">", GetAlternateRowBackground(second));
+        second = !second;
+        row.DrawFieldData("ser_id", false, false, nullptr);
+        cgiouts("</td><td align=\"left\">");
+        row.DrawFieldData("ser_title", false, false, nullptr);
+        cgiouts("</td></tr>");
+    }
+    cgiouts("</table>");
 }
 
 }  // namespace
@@ -55,7 +83,7 @@ bool RenderPOSCommonVar(const char* name)
         return true;
     }
     if (is("stats")) {
-        // The table of the series the user may sell with comes with the home page's series list.
+        DrawSeriesTable();
         return true;
     }
     if (is("usr_name")) {

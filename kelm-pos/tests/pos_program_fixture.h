@@ -19,7 +19,7 @@ protected:
     {
         RoadTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        for (const char* name : {"quorinpos_v5_begin.html", "quorinpos_v5_eod.html"})
+        for (const char* name : {"quorinpos_v5_begin.html", "quorinpos_v5_eod.html", "quorinpos_v5.html"})
             m_tree.WriteFile(std::string("www/includes/") + name,
                              ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name));
         BringOver(m_pos, "User", kFirstPassword);

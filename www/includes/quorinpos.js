@@ -38,6 +38,7 @@ var posCustomerFields = ['ent_name', 'ent_taxid', 'ent_phone', 'ent_fax', 'ent_e
 
 function posCustomerRequest(type, arg, withFields) {
   var body = new URLSearchParams();
+  body.append('ajax', '1');
   body.append('type', type);
   body.append('arg', String(arg));
   if (withFields) {
@@ -46,19 +47,7 @@ function posCustomerRequest(type, arg, withFields) {
       if (field) body.append(name, field.value);
     });
   }
-  fetch(window.location.pathname, { method: 'POST', body: body, credentials: 'same-origin' })
-    .then(function (answer) { return answer.text(); })
-    .then(function (text) {
-      var holder = document.createElement('div');
-      holder.style.display = 'none';
-      holder.innerHTML = text;
-      document.body.appendChild(holder);
-      holder.querySelectorAll('script').forEach(function (code) {
-        var run = document.createElement('script');
-        run.text = code.text;
-        document.body.appendChild(run);
-      });
-    });
+  return posSend(body);
 }
 
 /* A listed customer was picked: it becomes the sale's customer. */
@@ -95,3 +84,260 @@ function CancelCustomer() {
   posCustomerRequest('ent_search', 'cancel', false);
   return false;
 }
+
+/* ---- The touch-screen sale ---------------------------------------------------------------------
+   Every touch, scan or key is an asynchronous request ("ajax", "type", "arg" and, for items, the
+   entry fields) to the program with the page's session. The answer is a set of hidden fragments and
+   one script that moves them into the page's frames; an answer that begins with "#" is a message,
+   shown as text. */
+function posAddress() {
+  var sid = new URLSearchParams(window.location.search).get('sid');
+  return window.location.pathname + (sid ? '?sid=' + encodeURIComponent(sid) : '');
+}
+
+var posBusy = null;
+
+function posSend(body) {
+  var sent = fetch(posAddress(), { method: 'POST', body: body, credentials: 'same-origin' })
+    .then(function (answer) { return answer.text(); })
+    .then(function (text) {
+      if (text.charAt(0) === '#') {
+        dspMsg(text.substring(1));
+        return text;
+      }
+      var holder = document.createElement('div');
+      holder.style.display = 'none';
+      holder.innerHTML = text;
+      document.body.appendChild(holder);
+      holder.querySelectorAll('script').forEach(function (code) {
+        var run = document.createElement('script');
+        run.text = code.text;
+        document.body.appendChild(run);
+      });
+      holder.parentNode.removeChild(holder);
+      return text;
+    });
+  posBusy = sent;
+  return sent;
+}
+
+function posRequest(type, arg, fields) {
+  var body = new URLSearchParams();
+  body.append('ajax', '1');
+  body.append('type', type);
+  body.append('arg', arg == null ? '' : String(arg));
+  Object.keys(fields || {}).forEach(function (name) { body.append(name, fields[name]); });
+  return posSend(body);
+}
+
+/* Puts the content of the answer's fragment `source` into the page's frame `target`. */
+function UpdateFrame(target, source) {
+  var to = document.getElementById(target);
+  var from = document.getElementById(source);
+  if (!to || !from) return;
+  to.innerHTML = from.innerHTML;
+}
+
+/* Asks the state of the sale (its controls, total and customer) again. */
+function UpdatePOSStatus(type, arg) {
+  posRequest(type, arg);
+  return false;
+}
+
+/* A message of the server, always as text. Without one the message area is emptied. */
+function dspMsg(text) {
+  var box = document.getElementById('pos_msg');
+  if (!box) return;
+  box.textContent = text ? String(text) : '';
+  box.style.display = text ? 'block' : 'none';
+}
+
+function CheckFocus(id) {
+  var field = document.getElementById(id || 'kit_bc1');
+  if (field && field.focus) field.focus();
+}
+
+function normalScreen() { document.body.classList.remove('pos_wide'); }
+
+function ShowItems() {
+  var items = document.getElementById('items_view');
+  if (items) items.style.display = '';
+  var pay = document.getElementById('paymt_ctrls');
+  if (pay) pay.innerHTML = '';
+}
+
+function HideItems() {
+  var items = document.getElementById('items_view');
+  if (items) items.style.display = 'none';
+}
+
+/* The list of the sale's lines scrolls to its last line. */
+var items_view_scrollbar = {
+  recalculateLayout: function () {},
+  scrollTo: function (where) {
+    var items = document.getElementById('items_view');
+    if (items && where === 'bottom') items.scrollTop = items.scrollHeight;
+  }
+};
+
+function posMark(el, cls) {
+  if (!el) return;
+  Array.prototype.forEach.call(document.querySelectorAll('a.' + cls + '.selected'), function (other) {
+    other.classList.remove('selected');
+  });
+  el.classList.add('selected');
+}
+
+/* A family button: its articles (0: the services) replace the products. */
+function select_family(el, family, description) {
+  posMark(el, 'product');
+  var title = document.getElementById('family_title');
+  if (title) title.textContent = description == null ? '' : String(description);
+  posRequest('family', family);
+  return false;
+}
+
+function posEntry(code, quantity, unit, price) {
+  return {
+    kit_bc1: String(code),
+    dit_qty: quantity == null ? '' : String(quantity),
+    dit_unit: unit == null ? '' : String(unit),
+    dit_up: price == null ? '0' : String(price)
+  };
+}
+
+/* An article button: the article (by record number) is added with its minimum quantity; the price
+   stays the one the sale builds. */
+function select_article(el, article, price, unit, quantity) {
+  posRequest('P', '', posEntry(article, quantity, unit, '0'));
+  return false;
+}
+
+function select_service(service, description) {
+  posRequest('S', '', posEntry(service, '', '', '0'));
+  return false;
+}
+
+/* Enter in the code field: the typed or scanned code is looked up. */
+function okp_pos(field, ev) {
+  ev = ev || window.event;
+  var key = ev.key || ev.keyCode;
+  if (key !== 'Enter' && key !== 13) return true;
+  var qty = document.getElementById('dit_qty');
+  var code = field.value;
+  field.value = '';
+  posRequest('#', '', posEntry(code, qty ? qty.value : '', '', '0'));
+  return false;
+}
+
+function onPOSRow(row, index) {
+  Array.prototype.forEach.call(document.querySelectorAll('#irows tr.selected'), function (other) {
+    other.classList.remove('selected');
+  });
+  row.classList.add('selected');
+  return false;
+}
+
+/* Payment: without a type the payment types, with one its form. */
+function PaymentForm(type) {
+  posRequest('payment', type);
+  return false;
+}
+
+function CancelPayment() {
+  posRequest('payment', 'cancel');
+  return false;
+}
+
+/* The amount tendered goes to the server as it is typed, which answers the payment controls. */
+function paymentDefaults() {
+  var tendered = document.getElementById('dhd_tendered');
+  if (!tendered) return;
+  tendered.addEventListener('change', function () { posRequest('payment_cfm', tendered.value); });
+  tendered.addEventListener('keypress', function (ev) {
+    if (ev.key === 'Enter') {
+      ev.preventDefault();
+      posRequest('payment_cfm', tendered.value);
+    }
+  });
+}
+
+/* Finish: the sale is saved; its ticket opens and the next sale starts on a fresh page. */
+function CommitTransaction() {
+  posRequest('docPrint1', '').then(function (text) {
+    if (text.indexOf('DocPrint(') >= 0) window.setTimeout(function () { posNewSale(); }, 400);
+  });
+  return false;
+}
+
+function posNewSale() {
+  var sid = new URLSearchParams(window.location.search).get('sid');
+  window.location.href = window.location.pathname + '?' + (sid ? 'sid=' + encodeURIComponent(sid) + '&' : '') +
+    'reld=1';
+}
+
+function CustomerSearch() {
+  posRequest('customer', 0);
+  return false;
+}
+
+/* Cancel of a sale without lines; with lines the cashier confirms first. */
+function OnPOSCancel(ev) {
+  return MySubmit('_aCancel');
+}
+
+function OnPOSCancel2(ev, title, question, back) {
+  if (!window.confirm(question)) return false;
+  return MySubmit('_aCancel');
+}
+
+/* Resumes a sale in progress from the dashboard. */
+function posRecover(row) {
+  posRequest('recover', row);
+  return false;
+}
+
+/* ---- The home page ---------------------------------------------------------------------------- */
+function Invoke(el, link) {
+  window.location.href = link;
+  return false;
+}
+
+function ToogleKeyboard(el) {
+  document.body.classList.toggle('pos_keyboard');
+  var board = document.getElementById('poskeyboard');
+  if (board) board.style.display = document.body.classList.contains('pos_keyboard') ? 'block' : 'none';
+  return false;
+}
+
+/* Cancel of the settings form. */
+function onQuit() {
+  return MySubmit('_aCancel');
+}
+
+/* The sale on the document form: switches between the line form (the table of the code input
+   "kit_bc1") and the quick-select panel "quickselitems". */
+function switch_pos_view(control) {
+  var panel = document.getElementById('quickselitems');
+  var code = document.getElementById('kit_bc1');
+  var lineForm = code ? code.closest('table') : null;
+  if (!panel) return false;
+  var showPanel = panel.style.display === 'none';
+  panel.style.display = showPanel ? '' : 'none';
+  if (lineForm) lineForm.style.display = showPanel ? 'none' : '';
+  return false;
+}
+
+/* A quick-select button: its code goes into the line form's code input, which is posted. */
+function on_quicksel(code) {
+  var input = document.getElementById('kit_bc1');
+  if (input) {
+    input.value = String(code);
+    if (input.form) input.form.submit();
+  }
+  return false;
+}
+
+/* The article and service pickers of the quick-select panel. */
+function on_article_search(link) { return on_article(link); }
+function on_service_search(link) { return on_service(link); }
