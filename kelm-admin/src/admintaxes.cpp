@@ -166,6 +166,8 @@ bool AdminTaxesForm::OnRowSave()
             return false;
     } else if (!db->ExistAny("doc_taxes WHERE tax_dft='1' AND rfi<>%ld", id)) {
         TrackError(errInvalidInput, "%s", Text("_sPlease_define_the_Default_Sales_Tax").c_str());
+        // The form is drawn again from the post: GetFormData ticks the box there.
+        m_bTickDefault = true;
         Set("tax_dft", "1");
         return false;
     }
@@ -211,6 +213,13 @@ void AdminTaxesForm::OnRowFinish(bool saved)
         LinkEnd();
     }
     cgiouts("</div>");
+}
+
+void AdminTaxesForm::GetFormData()
+{
+    CTaxes::GetFormData();
+    if (m_bTickDefault)
+        Set("tax_dft", "1");
 }
 
 bool AdminTaxesForm::OnRSOpen()

@@ -143,7 +143,11 @@ std::string SystemLogViewer::ListCondition()
         where += condition;
     };
     if (!ButtonClicked("_aAny_Record")) {
-        SQLFilterDates(where, "log_dt", m_From, m_To, false);
+        // log_dt holds a time of day: the last day counts up to its end.
+        if (!m_From.IsEmpty())
+            add("log_dt>=" + DayTime(m_From, "00:00:00"));
+        if (!m_To.IsEmpty())
+            add("log_dt<=" + DayTime(m_To, "23:59:59"));
         const std::string type = UserProfile.Get("log_type_sel");
         if (!IsAll(type.c_str()) && db)
             add(std::string("log_descr='") + db->EscapeSQLTextData(type.c_str()) + "'");
