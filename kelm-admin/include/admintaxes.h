@@ -37,6 +37,8 @@ public:
     // After a saved change of rate: the counts at the old rate and the link that moves them.
     void OnRowFinish(bool saved) override;
     bool OnRSOpen() override;                         // ordered by tax
+    // The posted values; after a save refused for want of a default rate the box stays ticked.
+    void GetFormData() override;
 
 private:
     void WriteCounts(const CDecimal& rate);
@@ -46,6 +48,7 @@ private:
     CMyDB m_DB;                                       // the screen's own connection
     std::unique_ptr<CTaxes> m_pStored;                // reads the stored row on m_DB
     bool m_bRateChange = false;
+    bool m_bTickDefault = false;                      // the save was refused for want of a default
 };
 
 // The text of a rate as shown and kept in tax_id ("23", "6,5").

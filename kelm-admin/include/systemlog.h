@@ -62,6 +62,8 @@ private:
     CMyDateTime m_From;
     CMyDateTime m_To;
     COptions m_Users;
+    // The search text: the one posted, else the user profile's (which cannot keep every backslash).
+    std::string m_sSearch;
     bool m_bSearch = false;
 };
 

@@ -22,6 +22,9 @@ namespace {
 
 std::string Text(const char* key) { return qvString2(nullptr, key); }
 
+// tax_id as stored: a code column keeps an all-digit code right-aligned.
+std::string StoredTaxID(CMyDB& db, const std::string& text) { return db.EscapeSQLString(AdjustedCode(text.c_str(), 5)); }
+
 // The rate in queries and links: two decimals and a point.
 std::string SqlRate(const CDecimal& rate) { return rate.ToString(2); }
 
@@ -110,14 +113,14 @@ bool MoveRates(CMyDB& db, const CDecimal& oldRate, const CDecimal& newRate)
 
     CTaxes taxes;
     taxes.SetDatabase(db);
-    const std::string newID = db.EscapeSQLString(SalesTaxText(newRate));
+    const std::string newID = StoredTaxID(db, SalesTaxText(newRate));
     std::string code;
     std::string reason = "0";
     if (taxes.RowLoad(("tax_id='" + newID + "'").c_str())) {
         code = taxes.GetStr("tax_code");
         reason = taxes.GetStr("tax_s_rsn");
     }
-    const std::string oldID = db.EscapeSQLString(SalesTaxText(oldRate));
+    const std::string oldID = StoredTaxID(db, SalesTaxText(oldRate));
     if (db.ExistAny("doc_taxes WHERE tax_id='%s'", oldID.c_str()))
         return true;
     CMyDateTime yesterday = CMyDateTime() - 1;
@@ -156,11 +159,15 @@ bool AdminTaxesForm::OnRowSave()
         return false;
     const long id = GetInt("rfi");
     if (std::atol(GetStr("tax_dft")) != 0) {
-        const std::string taxID = db->EscapeSQLString(GetStr("tax_id"));
-        if (!db->Execute("UPDATE doc_taxes SET tax_dft='0' WHERE tax_id<>'%s' AND tax_dft<>'0'", taxID.c_str()))
+        const std::string taxID = StoredTaxID(*db, GetStr("tax_id"));
+        // Not the row itself either: a default row saved with a new rate keeps its mark.
+        if (!db->Execute("UPDATE doc_taxes SET tax_dft='0' WHERE tax_id<>'%s' AND rfi<>%ld AND tax_dft<>'0'",
+                         taxID.c_str(), id))
             return false;
     } else if (!db->ExistAny("doc_taxes WHERE tax_dft='1' AND rfi<>%ld", id)) {
         TrackError(errInvalidInput, "%s", Text("_sPlease_define_the_Default_Sales_Tax").c_str());
+        // The form is drawn again from the post: GetFormData ticks the box there.
+        m_bTickDefault = true;
         Set("tax_dft", "1");
         return false;
     }
@@ -172,7 +179,7 @@ bool AdminTaxesForm::OnRowSave()
     if (m_pStored->RowLoad(static_cast<unsigned long>(id)))
         m_OldTax = m_pStored->GetPercent("tax");
     const CDecimal typed = GetPercent("tax");
-    const std::string typedID = db->EscapeSQLString(SalesTaxText(typed));
+    const std::string typedID = StoredTaxID(*db, SalesTaxText(typed));
     if (db->ExistAny("doc_taxes WHERE tax_id='%s' AND rfi<>%ld", typedID.c_str(), id)) {
         // Two rows of one rate cannot be: the row keeps its rate, the link moves the items.
         m_NewTax = typed;
@@ -198,7 +205,7 @@ void AdminTaxesForm::OnRowFinish(bool saved)
     if (WriteRateCounts(m_DB, m_OldTax)) {
         const std::string oldRate = SqlRate(m_OldTax);
         const std::string newRate = SqlRate(m_NewTax);
-        const std::string link = BuildQueryLine("modivat=%ld&oldtax=%s&newtax=%s", id, oldRate.c_str(), newRate.c_str());
+        const std::string link = BuildQueryLine("modivat=%ld&amp;oldtax=%s&amp;newtax=%s", id, oldRate.c_str(), newRate.c_str());
         LinkBegin("change_tax", link.c_str(), HtmlEscaped(Text("_sChange_Tax").c_str()).c_str());
         cgiout("%s: %s%% %s: %s%% ", HtmlEscaped(Text("_sClick_here_to_change_the_old_VAT_rate_from").c_str()).c_str(),
                SalesTaxText(m_OldTax).c_str(), HtmlEscaped(Text("_sto_this_new_rate").c_str()).c_str(),
@@ -206,6 +213,13 @@ void AdminTaxesForm::OnRowFinish(bool saved)
         LinkEnd();
     }
     cgiouts("</div>");
+}
+
+void AdminTaxesForm::GetFormData()
+{
+    CTaxes::GetFormData();
+    if (m_bTickDefault)
+        Set("tax_dft", "1");
 }
 
 bool AdminTaxesForm::OnRSOpen()
@@ -218,8 +232,11 @@ bool AdminTaxesForm::OnRSOpen()
 
 bool ChangeSalesTax()
 {
+    // Each value copied: the request's values share one buffer.
+    const std::string oldtax = GetCGIValue("oldtax");
+    const std::string newtax = GetCGIValue("newtax");
     CMyDB db;
-    return ChangeSalesTax(GetCGIValue("oldtax"), GetCGIValue("newtax"), db);
+    return ChangeSalesTax(oldtax.c_str(), newtax.c_str(), db);
 }
 
 bool ChangeSalesTax(const char* oldtax, const char* newtax, CMyDB& db)

@@ -11,6 +11,7 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "errors.h"
+#include "mydb.h"
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
@@ -22,6 +23,8 @@
 namespace {
 
 const char* const kSection = "DEFAULT";
+// The server's error number of a table that does not exist.
+constexpr int kMissingTable = 1146;
 
 // Sets a value of the section "DEFAULT" of the company profile; the current section is kept.
 void SetDefaultCompanyProfileValue(const char* name, const char* value)
@@ -86,7 +89,12 @@ void RunPaymentGatewaySettings(CEasypayGatewayConfig& config)
         Session.SetN("epcConfig", 0);
     else if (ButtonClicked("_aATM_Preferences"))
         Session.SetN("epcConfig", 1);
-    const bool loaded = config.RowLoad(1ul);
+    bool loaded = config.RowLoad(1ul);
+    CMyDB* db = config.GetDatabase();
+    if (!loaded && db && db->GetSQLErrorCode() == kMissingTable) {
+        // As the table screens do: a table that is not there yet is created (with its row).
+        loaded = config.CheckSQLTable() && config.RowLoad(1ul);
+    }
     if (!loaded)
         TrackError(errProgram, "%s", qvString2(nullptr, "_sCannot_load_record"));
 

@@ -114,10 +114,11 @@ void SystemLogViewer::ReadCriteria()
         ExportIfSet(UserProfile, "dt2");
         ExportIfSet(UserProfile, "log_type_sel");
         ExportIfSet(UserProfile, "user_sel");
-        const std::string search = GetCGIValue("search");
-        m_bSearch = !search.empty();
-        UserProfile.Set("_lSearch_for", search.c_str());
+        m_sSearch = GetCGIValue("search");
+        m_bSearch = !m_sSearch.empty();
+        UserProfile.Set("_lSearch_for", m_sSearch.c_str());
     } else if (*UserProfile.Get("_lSearch_for")) {
+        m_sSearch = UserProfile.Get("_lSearch_for");
         m_bSearch = true;
     }
     if (m_bSearch)
@@ -142,7 +143,11 @@ std::string SystemLogViewer::ListCondition()
         where += condition;
     };
     if (!ButtonClicked("_aAny_Record")) {
-        SQLFilterDates(where, "log_dt", m_From, m_To, false);
+        // log_dt holds a time of day: the last day counts up to its end.
+        if (!m_From.IsEmpty())
+            add("log_dt>=" + DayTime(m_From, "00:00:00"));
+        if (!m_To.IsEmpty())
+            add("log_dt<=" + DayTime(m_To, "23:59:59"));
         const std::string type = UserProfile.Get("log_type_sel");
         if (!IsAll(type.c_str()) && db)
             add(std::string("log_descr='") + db->EscapeSQLTextData(type.c_str()) + "'");
@@ -155,7 +160,7 @@ std::string SystemLogViewer::ListCondition()
     }
     if (!m_bSearch || !db)
         return where;
-    const std::string typed = UserProfile.Get("_lSearch_for");
+    const std::string& typed = m_sSearch;
     std::string pattern = typed;
     SearchToWildChars(pattern);
     if (pattern.empty())
@@ -179,9 +184,11 @@ void SystemLogViewer::DrawLogList()
 {
     const bool printing = CAppStatus::IsPrinting();
     const std::string where = ListCondition();
+    if (!m_Log.RSDeclare(__FILE__, __LINE__))
+        return;
     m_Log.SetWhereClause(where.c_str());
     m_Log.SetSearchLimit(printing ? 0 : kScreenRows);
-    if (!m_Log.RSDeclare(__FILE__, __LINE__) || !m_Log.RSOpen())
+    if (!m_Log.RSOpen())
         return;
     CQuorinListing listing("_sSystem_Log");
     listing.ListingBegin();
@@ -198,15 +205,16 @@ void SystemLogViewer::DrawLogList()
     unsigned count = 0;
     while (m_Log.RSFetch()) {
         ++count;
-        const std::string link = BuildQueryLine("call_step=%d&recorg=%ld", 1, m_Log.GetInt("rfi"));
-        const std::string click = "onclick=\"javascript:window.location.href='" + Escaped(link) + "'\"";
+        // The link is written for an attribute already ("&amp;" between its values).
+        const std::string link = BuildQueryLine("call_step=%d&amp;recorg=%ld", 1, m_Log.GetInt("rfi"));
+        const std::string click = "onclick=\"javascript:window.location.href='" + link + "'\"";
         listing.RowBegin(click.c_str());
         listing.CellBeginL();
         cgiouts(Escaped(m_Log.GetDateTime("log_dt").Format(1)).c_str());
         listing.CellEnd();
         listing.CellBeginL();
         const std::string user = std::to_string(m_Log.GetInt("log_user"));
-        cgiouts(Escaped(user == "*" ? "" : m_Users.LookupKey(user.c_str())).c_str());
+        cgiouts(Escaped(m_Users.LookupKey(user.c_str())).c_str());
         listing.CellEnd();
         listing.CellBeginL();
         cgiouts(Escaped(Text(m_Log.GetStr("log_descr"))).c_str());
@@ -254,7 +262,7 @@ bool SystemLogViewer::RenderVar(const char* name, bool doubleDollar, bool query)
         types.m_sSelected = UserProfile.Get("log_type_sel");
         DropList("log_type_sel", "log_type_sel", &types, 40, dfExplicit | dfEdit, -1);
     } else if (variable == "search") {
-        const std::string value = Escaped(UserProfile.Get("_lSearch_for"));
+        const std::string value = Escaped(m_sSearch);
         cgiout("<input type=\"text\" class=\"InpEd\" id=\"search\" name=\"search\" size=\"40\" maxlength=\"40\" "
                "value=\"%s\" onkeypress=\"return okp(this,event)\">",
                value.c_str());
@@ -309,7 +317,7 @@ void RunSystemLog()
         const unsigned long row = Session.GetN("recorg");
         if (row != 0 && log.RowLoad(row))
             log.SetMode(modeDetails, true);
-        CGenericForm page(&viewer, &log, "kelm_config22.html", false);
+        CGenericForm page("kelm_config22.html", false, &viewer, &log);
         page.DoForm();
         return;
     }

@@ -32,6 +32,9 @@ protected:
         ASSERT_TRUE(m_db.Ok()) << m_db.Error();
         m_tree.WriteFile("www/includes/print.js", "function DoPrint() {}\n");
         CopyInclude("kelm_config21.html");
+        for (const char* page : {"kelm-admin.html", "kelm_config22.html", "kelm_config41.html", "kelm_config42.html",
+                                 "auto-payments_preview.html"})
+            CopyInclude(page);
         Environment environment = {{"KELM_DB_NAME", m_db.Name()}};
         InheritTestServer(environment);
         InheritSanitizerOptions(environment);
