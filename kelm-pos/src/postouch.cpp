@@ -69,6 +69,14 @@ long RecordNumber(const char* text, bool negativeAllowed)
 
 CPOSApp& App() { return *GetPOSApp(); }
 
+unsigned KnownStage(long stage)
+{
+    for (long known : {100L, 300L, 310L, 315L, 320L, 3010L, 3015L})
+        if (stage == known)
+            return static_cast<unsigned>(stage);
+    return 0;
+}
+
 CPOSConfigFile* Config()
 {
     CPOSApp* app = GetPOSApp();
@@ -154,7 +162,9 @@ bool CPOSTouchScreen::RunPage()
         m_nFlags = 0;
     }
 
-    unsigned stage = static_cast<unsigned>(GetCGILong("chstage"));
+    // The browser may ask only for a stage the page knows; anything else leaves the stage as it is,
+    // so that no request can park the sale at a stage that draws nothing.
+    unsigned stage = KnownStage(GetCGILong("chstage"));
     if (stage == 0)
         stage = static_cast<unsigned>(Session.GetN("editstage"));
     if (stage == 0)
@@ -434,7 +444,6 @@ bool CPOSTouchScreen::AddItem(const std::string& type)
     const std::string code = article.GetStr("kit_bc1");
     const CDecimal posted = line.GetUnitPrice("dit_up");
     const CDecimal quantity = line.GetQty("dit_qty");
-    const std::string unit = line.GetStr("dit_unit");
 
     POSItemRef ref;
     ref.doc = &m_Sale;
@@ -451,8 +460,6 @@ bool CPOSTouchScreen::AddItem(const std::string& type)
         line.Set("dit_up", posted);
     if (!quantity.IsZero())
         line.Set("dit_qty", quantity);
-    if (!unit.empty())
-        line.Set("dit_unit", unit.c_str());
     if (!AddPOSLine(ref)) {
         WriteErrorReply();
         return false;

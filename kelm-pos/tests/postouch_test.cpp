@@ -23,8 +23,7 @@ TEST_F(POSTouch, TheStageDecidesWhatARequestMayDo)
     const BrowserAnswer page = StartSale();
     EXPECT_TRUE(Has(page, "id=\"pontovenda\"")) << page.body;
     EXPECT_EQ(Stage(), "300");
-    const std::string sale = SessionValue("tmpdoc");
-    ASSERT_NE(sale, "0");
+    ASSERT_NE(SessionValue("tmpdoc"), "0");
 
     EXPECT_TRUE(Has(Scan("AG1"), "UpdateFrame('items_view','items');"));
     EXPECT_EQ(Lines(), "1");
@@ -49,6 +48,7 @@ TEST_F(POSTouch, TheStageDecidesWhatARequestMayDo)
     EXPECT_EQ(Stage(), "300");
 
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM pos_dashboard"), "1") << "the sale in progress";
+    const std::string sale = SessionValue("tmpdoc");
     const BrowserAnswer cancelled = m_pos.Post({{"aCancel", "1"}});
     EXPECT_TRUE(Home(cancelled)) << cancelled.body;
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM doc_c_dhd WHERE rfi=" + sale), "0");
@@ -97,7 +97,6 @@ TEST_F(POSTouch, BadInputIsRefusedAndChangesNothing)
         {"payment_cfm", "abc", true}, {"payment_cfm", "-5", true}, {"payment", "'; DROP", true},
         {"recover", "x", false},      {"recover", "-0", false},    {"recover", "1e9", false},
         {"family", "x", false},       {"family", "-0", false},     {"customer", "x", false},
-        {"chstage", "7", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.arg);
@@ -107,9 +106,13 @@ TEST_F(POSTouch, BadInputIsRefusedAndChangesNothing)
     }
     EXPECT_EQ(Rows("SELECT dhd_pay_type FROM doc_c_dhd"), "NU") << "the refused ones kept the payment type";
     EXPECT_EQ(Lines(), "1");
-    // A stage the page does not know shows nothing and keeps no sale going.
-    m_pos.Get("chstage=-300");
-    EXPECT_EQ(Lines(), "1");
+    // A stage the page does not know leaves the stage as it was.
+    for (const char* stage : {"7", "-300"}) {
+        SCOPED_TRACE(stage);
+        m_pos.Get(std::string("chstage=") + stage);
+        EXPECT_EQ(Stage(), "300");
+        EXPECT_EQ(Lines(), "1");
+    }
 }
 
 TEST_F(POSTouch, ItemButtonsFollowTheSettings)

@@ -283,12 +283,12 @@ function CustomerSearch() {
 
 /* Cancel of a sale without lines; with lines the cashier confirms first. */
 function OnPOSCancel(ev) {
-  return MySubmit('_aCancel');
+  return MySubmit('aCancel');
 }
 
 function OnPOSCancel2(ev, title, question, back) {
   if (!window.confirm(question)) return false;
-  return MySubmit('_aCancel');
+  return MySubmit('aCancel');
 }
 
 /* Resumes a sale in progress from the dashboard. */
@@ -312,5 +312,5 @@ function ToogleKeyboard(el) {
 
 /* Cancel of the settings form. */
 function onQuit() {
-  return MySubmit('_aCancel');
+  return MySubmit('aCancel');
 }
