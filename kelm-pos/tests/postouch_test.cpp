@@ -122,7 +122,6 @@ TEST_F(POSTouch, ItemButtonsFollowTheSettings)
     Article("BL1", "Martelo", tools, "10.00", "kit_s_blk='1'");
     Article("NP1", "Copo", m_family, "0", "kit_s_chk='0'");
     Article("BL2", "Gelo", m_family, "1.00", "kit_s_blk='1'");
-    Sql("INSERT INTO sys_posconfig (poscfg_quicksel) VALUES ('2')");
     Sql("INSERT INTO srv_item (srv_id, srv_descr, srv_up, srv_tax, srv_s_taxinc, srv_s_pos) VALUES "
         "('S1', 'Entrega', 12.30, 23, '1', '1'), ('S2', 'Montagem', 10.00, 23, '0', '0')");
     StartSale();

@@ -47,7 +47,11 @@ function posCustomerRequest(type, arg, withFields) {
       if (field) body.append(name, field.value);
     });
   }
-  return posSend(body);
+  return posSend(body).then(function (text) {
+    // A customer set, or the search left: the sale's page is drawn again.
+    if (text.indexOf('UpdateFrame(') < 0 && text.charAt(0) !== '#') posReload();
+    return text;
+  });
 }
 
 /* A listed customer was picked: it becomes the sale's customer. */
@@ -270,11 +274,13 @@ function CommitTransaction() {
   return false;
 }
 
-function posNewSale() {
+function posReload(extra) {
   var sid = new URLSearchParams(window.location.search).get('sid');
   window.location.href = window.location.pathname + '?' + (sid ? 'sid=' + encodeURIComponent(sid) + '&' : '') +
-    'reld=1';
+    (extra || 'chstage=300');
 }
+
+function posNewSale() { posReload('reld=1'); }
 
 function CustomerSearch() {
   posRequest('customer', 0);
@@ -314,3 +320,8 @@ function ToogleKeyboard(el) {
 function onQuit() {
   return MySubmit('aCancel');
 }
+
+/* The sale page asks for its family buttons once it is drawn. */
+document.addEventListener('DOMContentLoaded', function () {
+  if (document.getElementById('pontovenda') && document.getElementById('families_view')) posRequest('init', '');
+});
