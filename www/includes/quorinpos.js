@@ -47,11 +47,7 @@ function posCustomerRequest(type, arg, withFields) {
       if (field) body.append(name, field.value);
     });
   }
-  return posSend(body).then(function (text) {
-    // A customer set, or the search left: the sale's page is drawn again.
-    if (text.indexOf('UpdateFrame(') < 0 && text.charAt(0) !== '#') posReload();
-    return text;
-  });
+  return posSend(body);
 }
 
 /* A listed customer was picked: it becomes the sale's customer. */
