@@ -98,6 +98,13 @@ bool JournalOpen()
 // Text placed in a single-quoted script string inside a double-quoted attribute.
 std::string InAttribute(const char* text) { return ScriptStringInAttribute(text); }
 
+// The sale's prices include tax: its 4th status character is '1' or '2'.
+bool PricesWithTax(CKelmDoc& sale)
+{
+    const char* status = sale.GetStt();
+    return std::strlen(status) > 3 && (status[3] == '1' || status[3] == '2');
+}
+
 const char* MoneyText(const CDecimal& amount) { return fmtnum(amount, 0, 0, 0x12); }
 
 void Control(const char* name, const char* script)
@@ -846,8 +853,7 @@ bool CPOSTouchScreen::ArticleButtons(unsigned long family)
 {
     const bool onlyListed = !ConfigText("poscfg_s_chk").empty() && ConfigText("poscfg_s_chk") != "0";
     const bool onlyPriced = ConfigText("poscfg_s_up") == "1";
-    const char status4 = m_Sale.GetStt()[0] ? m_Sale.GetStt()[std::min<size_t>(3, std::strlen(m_Sale.GetStt()))] : 0;
-    const bool withTax = status4 == '1' || status4 == '2';
+    const bool withTax = PricesWithTax(m_Sale);
     const bool runout = GlobalRunoutAllowed();
     const long ownList = VarGetN("uprices");
     const std::string priceRow =
@@ -899,9 +905,7 @@ void CPOSTouchScreen::ServiceButtons()
 {
     const bool onlyListed = !ConfigText("poscfg_s_chk").empty() && ConfigText("poscfg_s_chk") != "0";
     const bool onlyPriced = ConfigText("poscfg_s_up") == "1";
-    const char* stt = m_Sale.GetStt();
-    const char status4 = std::strlen(stt) > 3 ? stt[3] : 0;
-    const bool withTax = status4 == '1' || status4 == '2';
+    const bool withTax = PricesWithTax(m_Sale);
     CMyDB db;
     if (!db.Open("SELECT rfi, srv_descr, srv_id, srv_up, srv_tax, srv_s_taxinc FROM srv_item%s ORDER BY srv_descr",
                  onlyListed ? " WHERE srv_s_pos='1'" : ""))
