@@ -1,7 +1,7 @@
 // sale_world: gives a company database that kelm-seed has made what a sale at the point of sale
 // needs, run from the command line like kelm-seed with the settings in the environment: the
 // document tables (laid out by their table classes, as the administration program does) and the
-// sales in progress; the taxes 23 and 0, the warehouse W1, the family "Bebidas" (BEB) with the
+// sales in progress; the warehouse W1 (the tax 23 is kelm-seed's), the family "Bebidas" (BEB) with the
 // articles "Agua" (AG1, bar code 5601234000017, 1.00 without tax) and "Sumo" (SU1, 2.00), stock 100
 // each; the customer "Cliente Um" (C1); the payment type NU ("Numerario", money, opens the drawer);
 // the sale series VD (letter S, "Venda a Dinheiro") offered on the point of sale; the settings row
@@ -22,9 +22,7 @@ namespace {
 
 bool AddRows(CMyDB& db)
 {
-    return db.Execute("INSERT INTO doc_taxes (tax_id, tax, tax_dft, tax_code) VALUES ('23', 23, '1', 'NOR'), "
-                      "('0', 0, '0', 'ISE')") &&
-           db.Execute("INSERT INTO stk_warehouse (kwh_id, kwh_descr) VALUES ('W1', 'Loja')") &&
+    return db.Execute("INSERT INTO stk_warehouse (kwh_id, kwh_descr) VALUES ('W1', 'Loja')") &&
            db.Execute("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_s_blk) VALUES ('F', 'BEB', 'Bebidas', '0')") &&
            db.Execute("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_f_rfi, kit_unit, kit_tax, kit_stock, "
                       "kit_s_sn, kit_s_blk, kit_s_chk, kit_bc1) SELECT 'R', a.id, a.descr, f.rfi, 'UN', 23, 100, '0', "
