@@ -53,6 +53,7 @@ protected:
         const std::string id = Rows("SELECT MAX(rfi) FROM stk_item");
         if (!extra.empty())
             Sql("UPDATE stk_item SET " + extra + " WHERE rfi=" + id);
+        Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) SELECT " + id + ", rfi, 100 FROM stk_warehouse");
         Sql("INSERT INTO stk_prices (kup_kit, kup_id, kup_up, kup_cur, kup_s_dft, kup_s_taxinc) VALUES (" + id +
             ", 'PV1', " + price + ", 'EUR', '1', '0')");
         return std::stoul(id);

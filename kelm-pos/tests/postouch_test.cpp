@@ -25,7 +25,8 @@ TEST_F(POSTouch, TheStageDecidesWhatARequestMayDo)
     EXPECT_EQ(Stage(), "300");
     ASSERT_NE(SessionValue("tmpdoc"), "0");
 
-    EXPECT_TRUE(Has(Scan("AG1"), "UpdateFrame('items_view','items');"));
+    const BrowserAnswer scanned = Scan("AG1");
+    EXPECT_TRUE(Has(scanned, "UpdateFrame('items_view','items');")) << scanned.body;
     EXPECT_EQ(Lines(), "1");
 
     EXPECT_TRUE(Has(Async("payment", ""), "pay_ctrl_1"));
@@ -72,7 +73,7 @@ TEST_F(POSTouch, ASaleByRequestsIsRecordedOnce)
     const std::string document = Rows("SELECT rfi FROM doc_c_dhd WHERE dhd_s_tmp='0'");
     ASSERT_NE(document, "") << finished.body;
     EXPECT_TRUE(Has(finished, "doc_prt=" + document)) << finished.body;
-    EXPECT_EQ(Rows("SELECT dhd_pay_type, dhd_tendered FROM doc_c_dhd WHERE rfi=" + document), "NU|20.00");
+    EXPECT_EQ(Rows("SELECT dhd_pay_type, dhd_tendered FROM doc_c_dhd WHERE rfi=" + document), "NU|20.00000");
     const std::string total = Rows("SELECT dhd_tot FROM doc_c_dhd WHERE rfi=" + document);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM pos_jentry WHERE pje_type='s'"), "1");
     EXPECT_EQ(Rows("SELECT pj_sales FROM pos_journal"), total);

@@ -3,7 +3,7 @@
 // document tables (laid out by their table classes, as the administration program does) and the
 // sales in progress; the warehouse W1 (the tax 23 is kelm-seed's), the family "Bebidas" (BEB) with the
 // articles "Agua" (AG1, bar code 5601234000017, 1.00 without tax) and "Sumo" (SU1, 2.00), stock 100
-// each; the customer "Cliente Um" (C1); the payment type NU ("Numerario", money, opens the drawer);
+// each (in W1 too); the customer "Cliente Um" (C1); the payment type NU ("Numerario", money, opens the drawer);
 // the sale series VD (letter S, "Venda a Dinheiro") offered on the point of sale; the settings row
 // (touch screen, automatic quantities, prices without tax); and, unless "--no-cash-day" is given,
 // the cash day of every workstation open. Tables already there are kept.
@@ -28,6 +28,8 @@ bool AddRows(CMyDB& db)
                       "kit_s_sn, kit_s_blk, kit_s_chk, kit_bc1) SELECT 'R', a.id, a.descr, f.rfi, 'UN', 23, 100, '0', "
                       "'0', '1', a.bc FROM stk_item f, (SELECT 'AG1' AS id, 'Agua' AS descr, '5601234000017' AS bc "
                       "UNION ALL SELECT 'SU1', 'Sumo', '') a WHERE f.kit_id='BEB' AND f.kit_type='F'") &&
+           db.Execute("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) SELECT i.rfi, w.rfi, 100 FROM stk_item i, "
+                      "stk_warehouse w WHERE i.kit_type='R'") &&
            db.Execute("INSERT INTO stk_prices (kup_kit, kup_id, kup_up, kup_cur, kup_s_dft, kup_s_taxinc) SELECT rfi, "
                       "'PV1', IF(kit_id='AG1', 1, 2), 'EUR', '1', '0' FROM stk_item WHERE kit_type='R'") &&
            db.Execute("INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid, ent_cur) VALUES ('C1', 'Cliente Um', "
@@ -44,7 +46,7 @@ bool AddRows(CMyDB& db)
 
 bool OpenCashDays(CMyDB& db)
 {
-    return db.Execute("INSERT INTO pos_journal (pj_pws, pj_closed) SELECT rfi, '0' FROM pos_workstation");
+    return db.Execute("INSERT INTO pos_journal (pj_pws, pj_closed, pj_begin, pj_sales) SELECT rfi, '0', 0, 0 FROM pos_workstation");
 }
 
 }  // namespace
