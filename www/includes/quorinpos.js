@@ -98,6 +98,12 @@ function posAddress() {
 var posBusy = null;
 
 function posSend(body) {
+  // The request belongs to the page's session: its number and action field go with it, as a form
+  // of the page would send them.
+  ['sid', 'aCx'].forEach(function (name) {
+    var field = document.querySelector('input[name=' + name + ']');
+    if (field && !body.has(name)) body.append(name, field.value);
+  });
   var sent = fetch(posAddress(), { method: 'POST', body: body, credentials: 'same-origin' })
     .then(function (answer) { return answer.text(); })
     .then(function (text) {

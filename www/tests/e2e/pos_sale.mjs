@@ -24,8 +24,12 @@ async function scan(page, code, lines, quantity) {
   await page.press('#kit_bc1', 'Enter');
   await page.waitForFunction(([n, q]) => {
     const rows = document.querySelectorAll('#irows tr[onclick]');
-    return rows.length === n && (!q || rows[0].querySelector('td.q2').textContent.trim().startsWith(q));
-  }, [lines, quantity]);
+    return rows.length === n && (!q || rows[n - 1].querySelector('td.q2').textContent.trim().startsWith(q));
+  }, [lines, quantity]).catch(async (e) => {
+    const message = await page.locator('#pos_msg').textContent().catch(() => '');
+    const items = await page.locator('#items_view').innerHTML().catch(() => '');
+    throw new Error(`scan of ${code}: ${message} ${items.slice(0, 600)} (${e.message.split('\n')[0]})`);
+  });
 }
 
 await withBrowser(async (context) => {
