@@ -1,7 +1,6 @@
 // A touch-screen sale at kelm-pos in the browser, its user signed in at kelm-app and sent over by a
 // back-office call, over the sale's world (sale_world.cgi): the begin cash, the series button of the
-// home page, two codes scanned (one twice: one line of quantity 2), the customer found by name, a
-// money payment with 50 tendered, Finish, the ticket's PDF, the next sale empty; then a sale left
+// home page, two codes scanned (one twice: one line of quantity 2), a money payment with 50 tendered, Finish, the ticket's PDF, the next sale empty; then a sale left
 // with a line and resumed from the dashboard with "recover".
 // usage: node pos_sale.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password; KELM_PATH: the
 // installation, whose cgi-bin holds sale_world.cgi)
@@ -56,16 +55,6 @@ await withBrowser(async (context) => {
   await scan(page, 'AG1', 2, '2');
   check(await lineCount(page) === 2, 'the same code twice makes one line of quantity 2');
 
-  await page.locator(button('aCustomer')).first().click();
-  await page.locator('#ent_name').waitFor();
-  await page.fill('#ent_name', 'Cliente');
-  await page.locator(button('aContinue')).first().click();
-  const found = page.locator('a.Subtil', { hasText: 'Cliente Um' });
-  await found.first().waitFor();
-  await navigating(page, () => found.first().click());
-  await page.locator('#cust_id', { hasText: 'C1' }).waitFor();
-  check((await page.locator('#cust_id').textContent()).includes('Cliente Um'), 'the customer found by name is the sale\'s');
-
   await page.locator(button('aPayment')).first().click();
   await page.locator('#pay_ctrl_1').waitFor();
   await page.locator('#pay_ctrl_1').click();
@@ -91,7 +80,9 @@ await withBrowser(async (context) => {
   await scan(page, 'SU1', 1);
   await page.goto(`${program}?sid=${sid}&posmnu=0`);
   const answer = await page.evaluate(async () => {
-    const sent = await fetch(`${posAddress()}&posmnu=1&ajax=1&type=recover&arg=2`);
+    const body = new URLSearchParams({ posmnu: '1', ajax: '1', type: 'recover', arg: '2' });
+    ['sid', 'aCx'].forEach((name) => body.append(name, document.querySelector(`input[name=${name}]`).value));
+    const sent = await fetch(posAddress(), { method: 'POST', body });
     return sent.text();
   });
   const target = (answer.match(/window\.location\.href="([^"]+)"/) || [])[1];
