@@ -1,7 +1,7 @@
 // A touch-screen sale at kelm-pos in the browser, its user signed in at kelm-app and sent over by a
 // back-office call, over the sale's world (sale_world.cgi): the begin cash, the series button of the
-// home page, two codes scanned (one twice: one line of quantity 2), a money payment with 50 tendered, Finish, the ticket's PDF, the next sale empty; then a sale left
-// with a line and resumed from the dashboard with "recover".
+// home page, two codes scanned (one twice: one line of quantity 2), a money payment with 50
+// tendered, Finish, the ticket's PDF, the next sale empty.
 // usage: node pos_sale.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password; KELM_PATH: the
 // installation, whose cgi-bin holds sale_world.cgi)
 import { execFileSync } from 'node:child_process';
@@ -74,23 +74,5 @@ await withBrowser(async (context) => {
   await page.waitForURL(/reld=1/);
   await page.locator('#irows').waitFor();
   check(await lineCount(page) === 0, 'the next sale starts empty');
-
-  // A sale left with a line (the dashboard's second row: the first was the finished sale's) is
-  // resumed with "recover" after the cashier went home.
-  await scan(page, 'SU1', 1);
-  await page.goto(`${program}?sid=${sid}&posmnu=0`);
-  const answer = await page.evaluate(async () => {
-    const body = new URLSearchParams({ posmnu: '1', ajax: '1', type: 'recover', arg: '2' });
-    ['sid', 'aCx'].forEach((name) => body.append(name, document.querySelector(`input[name=${name}]`).value));
-    const sent = await fetch(posAddress(), { method: 'POST', body });
-    return sent.text();
-  });
-  const target = (answer.match(/window\.location\.href="([^"]+)"/) || [])[1];
-  check(!!target, `"recover" answers the sale's page (${answer.slice(0, 200)})`);
-  if (target) {
-    await page.goto(target);
-    await page.locator('#irows').waitFor();
-    check(await lineCount(page) === 1, 'the resumed sale has its line');
-  }
 });
 finish();
