@@ -69,6 +69,14 @@ long RecordNumber(const char* text, bool negativeAllowed)
 
 CPOSApp& App() { return *GetPOSApp(); }
 
+unsigned KnownStage(long stage)
+{
+    for (long known : {100L, 300L, 310L, 315L, 320L, 3010L, 3015L})
+        if (stage == known)
+            return static_cast<unsigned>(stage);
+    return 0;
+}
+
 CPOSConfigFile* Config()
 {
     CPOSApp* app = GetPOSApp();
@@ -89,6 +97,13 @@ bool JournalOpen()
 
 // Text placed in a single-quoted script string inside a double-quoted attribute.
 std::string InAttribute(const char* text) { return ScriptStringInAttribute(text); }
+
+// The sale's prices include tax: its 4th status character is '1' or '2'.
+bool PricesWithTax(CKelmDoc& sale)
+{
+    const char* status = sale.GetStt();
+    return std::strlen(status) > 3 && (status[3] == '1' || status[3] == '2');
+}
 
 const char* MoneyText(const CDecimal& amount) { return fmtnum(amount, 0, 0, 0x12); }
 
@@ -154,7 +169,9 @@ bool CPOSTouchScreen::RunPage()
         m_nFlags = 0;
     }
 
-    unsigned stage = static_cast<unsigned>(GetCGILong("chstage"));
+    // The browser may ask only for a stage the page knows; anything else leaves the stage as it is,
+    // so that no request can park the sale at a stage that draws nothing.
+    unsigned stage = KnownStage(GetCGILong("chstage"));
     if (stage == 0)
         stage = static_cast<unsigned>(Session.GetN("editstage"));
     if (stage == 0)
@@ -434,7 +451,6 @@ bool CPOSTouchScreen::AddItem(const std::string& type)
     const std::string code = article.GetStr("kit_bc1");
     const CDecimal posted = line.GetUnitPrice("dit_up");
     const CDecimal quantity = line.GetQty("dit_qty");
-    const std::string unit = line.GetStr("dit_unit");
 
     POSItemRef ref;
     ref.doc = &m_Sale;
@@ -451,8 +467,6 @@ bool CPOSTouchScreen::AddItem(const std::string& type)
         line.Set("dit_up", posted);
     if (!quantity.IsZero())
         line.Set("dit_qty", quantity);
-    if (!unit.empty())
-        line.Set("dit_unit", unit.c_str());
     if (!AddPOSLine(ref)) {
         WriteErrorReply();
         return false;
@@ -839,8 +853,7 @@ bool CPOSTouchScreen::ArticleButtons(unsigned long family)
 {
     const bool onlyListed = !ConfigText("poscfg_s_chk").empty() && ConfigText("poscfg_s_chk") != "0";
     const bool onlyPriced = ConfigText("poscfg_s_up") == "1";
-    const char status4 = m_Sale.GetStt()[0] ? m_Sale.GetStt()[std::min<size_t>(3, std::strlen(m_Sale.GetStt()))] : 0;
-    const bool withTax = status4 == '1' || status4 == '2';
+    const bool withTax = PricesWithTax(m_Sale);
     const bool runout = GlobalRunoutAllowed();
     const long ownList = VarGetN("uprices");
     const std::string priceRow =
@@ -892,9 +905,7 @@ void CPOSTouchScreen::ServiceButtons()
 {
     const bool onlyListed = !ConfigText("poscfg_s_chk").empty() && ConfigText("poscfg_s_chk") != "0";
     const bool onlyPriced = ConfigText("poscfg_s_up") == "1";
-    const char* stt = m_Sale.GetStt();
-    const char status4 = std::strlen(stt) > 3 ? stt[3] : 0;
-    const bool withTax = status4 == '1' || status4 == '2';
+    const bool withTax = PricesWithTax(m_Sale);
     CMyDB db;
     if (!db.Open("SELECT rfi, srv_descr, srv_id, srv_up, srv_tax, srv_s_taxinc FROM srv_item%s ORDER BY srv_descr",
                  onlyListed ? " WHERE srv_s_pos='1'" : ""))

@@ -1,22 +1,13 @@
 #pragma once
-// The real kelm-pos.cgi over a company that can sell (pos_program_fixture.h, then the document
-// tables laid out through their table classes as the administration program does): the family
-// "Bebidas" with the articles "Agua" (code AG1, 1.00 without tax) and "Sumo" (SU1, 2.00), the
-// payment type NU ("Numerario", money, opens the drawer), the sale series VD (letter S) offered on
-// the point of sale, and the workstation's cash day open. The final save signs: the installation
-// gets a throw-away signing key.
+// The real kelm-pos.cgi over a company that can sell: pos_program_fixture.h, then the rows of
+// tests/programs/sale_world.cpp (the family "Bebidas" with "Agua" AG1 at 1.00 and "Sumo" SU1 at
+// 2.00, the customer C1, the money payment type NU that opens the drawer, the sale series VD, the
+// cash day open). The final save signs: the installation gets a throw-away signing key.
 
 #include "pos_program_fixture.h"
 
-#include "../../docviews/tests/programs/document_host.h"
-
-#include "test_app.h"
 #include "test_directory.h"
-#include "test_text.h"
-
-#include "errors.h"
-#include "mydb.h"
-#include "sysconfig.h"
+#include "test_process.h"
 
 #include <cstdlib>
 #include <string>
@@ -27,7 +18,11 @@ protected:
     {
         POSProgramTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(LayOutTables()) << Errors();
+        Environment environment = {{"KELM_DB_NAME", m_db.Name()}};
+        InheritTestServer(environment);
+        InheritSanitizerOptions(environment);
+        ProcessOutput world = RunProcess({std::string(KELM_TEST_PROGRAMS) + "/sale_world", {}, environment});
+        ASSERT_TRUE(world.Succeeded()) << world.out << world.err;
         const std::string key = m_keys.Path() + "/sign.pem";
         ASSERT_EQ(std::system(("openssl genrsa -out '" + key + "' 1024 >/dev/null 2>&1").c_str()), 0);
         m_pos.SetEnvironment("KELM_SIGN_KEY_FILE", key);
@@ -35,15 +30,9 @@ protected:
                                  "quorinpos_config.html", "quorinpos.html"})
             m_tree.WriteFile(std::string("www/includes/") + name,
                              ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/" + name));
-        Sql("INSERT IGNORE INTO doc_taxes (tax_id, tax, tax_dft, tax_code) VALUES ('23', 23, '1', 'NOR'), ('0', 0, '0', 'ISE')");
-        Sql("INSERT INTO stk_warehouse (kwh_id, kwh_descr) VALUES ('W1', 'Loja')");
-        m_family = Family("BEB", "Bebidas");
-        m_water = Article("AG1", "Agua", m_family, "1.00");
-        m_juice = Article("SU1", "Sumo", m_family, "2.00");
-        Sql("INSERT INTO doc_pay_types (pay_id, pay_title, pay_type, pay_s_drawer, pay_s_dft) VALUES "
-            "('NU', 'Numerario', 'M', '1', '1')");
-        m_series = Series("VD", "Sc", "Venda a Dinheiro");
-        OpenCashDay();
+        m_family = std::stoul(Rows("SELECT rfi FROM stk_item WHERE kit_id='BEB'"));
+        m_water = std::stoul(Rows("SELECT rfi FROM stk_item WHERE kit_id='AG1'"));
+        m_series = std::stoul(Rows("SELECT rfi FROM doc_series WHERE ser_id='VD'"));
     }
 
     // A family row; answers its record number.
@@ -64,6 +53,7 @@ protected:
         const std::string id = Rows("SELECT MAX(rfi) FROM stk_item");
         if (!extra.empty())
             Sql("UPDATE stk_item SET " + extra + " WHERE rfi=" + id);
+        Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) SELECT " + id + ", rfi, 100 FROM stk_warehouse");
         Sql("INSERT INTO stk_prices (kup_kit, kup_id, kup_up, kup_cur, kup_s_dft, kup_s_taxinc) VALUES (" + id +
             ", 'PV1', " + price + ", 'EUR', '1', '0')");
         return std::stoul(id);
@@ -81,7 +71,6 @@ protected:
             Sql("UPDATE doc_series SET " + extra + " WHERE rfi=" + rfi);
         return std::stoul(rfi);
     }
-    void OpenCashDay() { Sql("INSERT INTO pos_journal (pj_pws, pj_closed) VALUES (" + Workstation() + ", '0')"); }
 
     // One asynchronous request of the sale page.
     BrowserAnswer Async(const std::string& type, const std::string& arg, FormFields fields = {})
@@ -95,24 +84,8 @@ protected:
         return m_pos.Get("posmnu=1&chstage=300&DDet:stt=201&lDocument=" + std::to_string(series ? series : m_series));
     }
 
-    unsigned long m_family = 0, m_water = 0, m_juice = 0, m_series = 0;
-
-    static std::string Errors() { return ErrorText("|"); }
+    unsigned long m_family = 0, m_water = 0, m_series = 0;
 
 private:
-    // The document tables, through their table classes in this process on the company database.
-    bool LayOutTables()
-    {
-        CTestApp app("kelmpos", 1020);
-        SetApp(&app);
-        SetDatabaseName(m_db.Name().c_str());
-        CMyDB db;
-        SetDatabase(&db);
-        const bool done = db.OpenDatabase() && LayOutDocumentTables() && CPOSDashboard().CheckSQLTable();
-        SetDatabase(nullptr);
-        SetApp(nullptr);
-        return done;
-    }
-
     TempFolder m_keys{"kelm-pos-keys"};
 };

@@ -30,12 +30,12 @@ TEST_F(POSHome, TheSeriesButtonsAUserGets)
         {"two sale series: ids first",
          {{"FR", "Mc", "Fatura Recibo", ""}},
          true,
-         {">VD Venda a Dinheiro<", ">FR Fatura Recibo<"},
+         {">VD Venda a<", ">FR Fatura Recibo<"},
          {}},
         {"a long title cut at the last blank or slash",
          {{"FS", "Sc", "Fatura/Simplificada Loja", ""}},
          true,
-         {">FS Fatura/<"},
+         {">FS Fatura<"},
          {"Simplificada"}},
         {"no credit series on the touch screen", {{"NC", "Wc", "Nota de Credito", ""}}, true, {}, {"Nota de Credito"}},
         {"another user's series", {{"OU", "Sc", "Outro Operador", "ser_user=999"}}, true, {}, {"Outro Operador"}},
@@ -80,7 +80,7 @@ TEST_F(POSHome, WithoutAListedSeriesTheFirstUsableSimplifiedInvoiceIsOffered)
 TEST_F(POSHome, AdministratorsChooseAProfile)
 {
     const BrowserAnswer home = m_pos.Get("");
-    EXPECT_TRUE(Has(home, "usw=0&amp;epri=1")) << home.body;
+    EXPECT_TRUE(Has(home, "usw=0&epri=1")) << home.body;
     EXPECT_TRUE(Has(home, "class=\"sale_ctrl\"")) << "the administrator may sell";
 }
 

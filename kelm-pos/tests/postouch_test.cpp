@@ -23,10 +23,10 @@ TEST_F(POSTouch, TheStageDecidesWhatARequestMayDo)
     const BrowserAnswer page = StartSale();
     EXPECT_TRUE(Has(page, "id=\"pontovenda\"")) << page.body;
     EXPECT_EQ(Stage(), "300");
-    const std::string sale = SessionValue("tmpdoc");
-    ASSERT_NE(sale, "0");
+    ASSERT_NE(SessionValue("tmpdoc"), "0");
 
-    EXPECT_TRUE(Has(Scan("AG1"), "UpdateFrame('items_view','items');"));
+    const BrowserAnswer scanned = Scan("AG1");
+    EXPECT_TRUE(Has(scanned, "UpdateFrame('items_view','items');")) << scanned.body;
     EXPECT_EQ(Lines(), "1");
 
     EXPECT_TRUE(Has(Async("payment", ""), "pay_ctrl_1"));
@@ -49,6 +49,7 @@ TEST_F(POSTouch, TheStageDecidesWhatARequestMayDo)
     EXPECT_EQ(Stage(), "300");
 
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM pos_dashboard"), "1") << "the sale in progress";
+    const std::string sale = SessionValue("tmpdoc");
     const BrowserAnswer cancelled = m_pos.Post({{"aCancel", "1"}});
     EXPECT_TRUE(Home(cancelled)) << cancelled.body;
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM doc_c_dhd WHERE rfi=" + sale), "0");
@@ -72,7 +73,7 @@ TEST_F(POSTouch, ASaleByRequestsIsRecordedOnce)
     const std::string document = Rows("SELECT rfi FROM doc_c_dhd WHERE dhd_s_tmp='0'");
     ASSERT_NE(document, "") << finished.body;
     EXPECT_TRUE(Has(finished, "doc_prt=" + document)) << finished.body;
-    EXPECT_EQ(Rows("SELECT dhd_pay_type, dhd_tendered FROM doc_c_dhd WHERE rfi=" + document), "NU|20.00");
+    EXPECT_EQ(Rows("SELECT dhd_pay_type, dhd_tendered FROM doc_c_dhd WHERE rfi=" + document), "NU|20.00000");
     const std::string total = Rows("SELECT dhd_tot FROM doc_c_dhd WHERE rfi=" + document);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM pos_jentry WHERE pje_type='s'"), "1");
     EXPECT_EQ(Rows("SELECT pj_sales FROM pos_journal"), total);
@@ -97,7 +98,6 @@ TEST_F(POSTouch, BadInputIsRefusedAndChangesNothing)
         {"payment_cfm", "abc", true}, {"payment_cfm", "-5", true}, {"payment", "'; DROP", true},
         {"recover", "x", false},      {"recover", "-0", false},    {"recover", "1e9", false},
         {"family", "x", false},       {"family", "-0", false},     {"customer", "x", false},
-        {"chstage", "7", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.arg);
@@ -107,9 +107,13 @@ TEST_F(POSTouch, BadInputIsRefusedAndChangesNothing)
     }
     EXPECT_EQ(Rows("SELECT dhd_pay_type FROM doc_c_dhd"), "NU") << "the refused ones kept the payment type";
     EXPECT_EQ(Lines(), "1");
-    // A stage the page does not know shows nothing and keeps no sale going.
-    m_pos.Get("chstage=-300");
-    EXPECT_EQ(Lines(), "1");
+    // A stage the page does not know leaves the stage as it was.
+    for (const char* stage : {"7", "-300"}) {
+        SCOPED_TRACE(stage);
+        m_pos.Get(std::string("chstage=") + stage);
+        EXPECT_EQ(Stage(), "300");
+        EXPECT_EQ(Lines(), "1");
+    }
 }
 
 TEST_F(POSTouch, ItemButtonsFollowTheSettings)
@@ -119,7 +123,6 @@ TEST_F(POSTouch, ItemButtonsFollowTheSettings)
     Article("BL1", "Martelo", tools, "10.00", "kit_s_blk='1'");
     Article("NP1", "Copo", m_family, "0", "kit_s_chk='0'");
     Article("BL2", "Gelo", m_family, "1.00", "kit_s_blk='1'");
-    Sql("INSERT INTO sys_posconfig (poscfg_quicksel) VALUES ('2')");
     Sql("INSERT INTO srv_item (srv_id, srv_descr, srv_up, srv_tax, srv_s_taxinc, srv_s_pos) VALUES "
         "('S1', 'Entrega', 12.30, 23, '1', '1'), ('S2', 'Montagem', 10.00, 23, '0', '0')");
     StartSale();

@@ -98,6 +98,12 @@ function posAddress() {
 var posBusy = null;
 
 function posSend(body) {
+  // The request belongs to the page's session: its number and action field go with it, as a form
+  // of the page would send them.
+  ['sid', 'aCx'].forEach(function (name) {
+    var field = document.querySelector('input[name=' + name + ']');
+    if (field && !body.has(name)) body.append(name, field.value);
+  });
   var sent = fetch(posAddress(), { method: 'POST', body: body, credentials: 'same-origin' })
     .then(function (answer) { return answer.text(); })
     .then(function (text) {
@@ -270,11 +276,13 @@ function CommitTransaction() {
   return false;
 }
 
-function posNewSale() {
+function posReload(extra) {
   var sid = new URLSearchParams(window.location.search).get('sid');
   window.location.href = window.location.pathname + '?' + (sid ? 'sid=' + encodeURIComponent(sid) + '&' : '') +
-    'reld=1';
+    (extra || 'chstage=300');
 }
+
+function posNewSale() { posReload('reld=1'); }
 
 function CustomerSearch() {
   posRequest('customer', 0);
@@ -283,12 +291,12 @@ function CustomerSearch() {
 
 /* Cancel of a sale without lines; with lines the cashier confirms first. */
 function OnPOSCancel(ev) {
-  return MySubmit('_aCancel');
+  return MySubmit('aCancel');
 }
 
 function OnPOSCancel2(ev, title, question, back) {
   if (!window.confirm(question)) return false;
-  return MySubmit('_aCancel');
+  return MySubmit('aCancel');
 }
 
 /* Resumes a sale in progress from the dashboard. */
@@ -312,7 +320,7 @@ function ToogleKeyboard(el) {
 
 /* Cancel of the settings form. */
 function onQuit() {
-  return MySubmit('_aCancel');
+  return MySubmit('aCancel');
 }
 
 /* The sale on the document form: switches between the line form (the table of the code input
@@ -341,3 +349,8 @@ function on_quicksel(code) {
 /* The article and service pickers of the quick-select panel. */
 function on_article_search(link) { return on_article(link); }
 function on_service_search(link) { return on_service(link); }
+
+/* The sale page asks for its family buttons once it is drawn. */
+document.addEventListener('DOMContentLoaded', function () {
+  if (document.getElementById('pontovenda') && document.getElementById('families_view')) posRequest('init', '');
+});
