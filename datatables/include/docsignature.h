@@ -59,6 +59,9 @@ public:
     // The stored signature of the header `previousDocument` (read on a connection of its own);
     // "" for 0 or when there is none. Owned by the object until the next call.
     const char* GetSignature(unsigned long previousDocument);
+    // Reads the previous signature on the table's connection instead: for a caller that signs a
+    // whole chain inside one transaction, whose earlier rows no other connection can see yet.
+    void SetChainOnTableConnection(bool on) { m_bChainOnTableConnection = on; }
 
     // Signs the stored header and adds its signature row on the table's connection (the caller's
     // transaction). On success writes the fingerprint into header.dhd_fprint and answers true; on
@@ -90,4 +93,5 @@ private:
 
     dsg_stru m_Record;                                // the row being signed
     std::string m_sSignature;                         // result of GetSignature
+    bool m_bChainOnTableConnection = false;
 };

@@ -68,7 +68,10 @@ const char* CDocSignature::GetSignature(unsigned long previousDocument)
     TableName();   // the letter of the module when the object has none
     CMyDB db;
     CDocSignature previous(nullptr, GetLetter());
-    previous.SetDatabase(db);
+    if (m_bChainOnTableConnection && GetDatabase())
+        previous.SetDatabase(*GetDatabase());
+    else
+        previous.SetDatabase(db);
     if (previous.RSDeclare(__FILE__, __LINE__)) {
         previous.SetFilterN("dsg_dhd", previousDocument);
         if (previous.RowLoad(0UL))

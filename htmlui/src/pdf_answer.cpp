@@ -137,8 +137,17 @@ bool RunConverter(const std::string& program, const std::string& arguments, std:
 }
 
 bool ExecuteFile(const char* program, const char* arguments, const char* directory) {
-    if (!RunProgramAndWait(program, arguments, directory)) {
-        TrackError(errProgram, "Error %ld running %s %s (at %s)", static_cast<long>(errno),
+    int exitStatus = -1;
+    return ExecuteFileWithStatus(program, arguments, directory, exitStatus);
+}
+
+bool ExecuteFileWithStatus(const char* program, const char* arguments, const char* directory, int& exitStatus,
+                           const char* inputFile) {
+    ProgramRun run = RunProgramWithDeadline(program, arguments, directory, kOneHourMilliseconds, inputFile);
+    exitStatus = run.finished ? run.exitStatus : -1;
+    if (!run.started || !run.finished) {
+        errno = run.error;
+        TrackError(errProgram, "Error %ld running %s %s (at %s)", static_cast<long>(run.error),
                    program ? program : "", arguments ? arguments : "", directory ? directory : "");
         return false;
     }

@@ -68,11 +68,12 @@ public:
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    // Standard input and output on /dev/null (standard output is the CGI answer), a process group
-    // of its own, the working directory.
-    int Prepare(const char* directory) {
+    // Standard input from the file (none: /dev/null) and output on /dev/null (standard output is
+    // the CGI answer), a process group of its own, the working directory.
+    int Prepare(const char* directory, const char* inputFile) {
         if (!m_ok || !m_attrOk) return ENOMEM;
-        int rc = posix_spawn_file_actions_addopen(&m_actions, 0, "/dev/null", O_RDONLY, 0);
+        bool hasInput = inputFile && *inputFile;
+        int rc = posix_spawn_file_actions_addopen(&m_actions, 0, hasInput ? inputFile : "/dev/null", O_RDONLY, 0);
         if (rc == 0) rc = posix_spawn_file_actions_addopen(&m_actions, 1, "/dev/null", O_WRONLY, 0);
         if (rc == 0 && directory && *directory)
             rc = posix_spawn_file_actions_addchdir_np(&m_actions, directory);
@@ -132,10 +133,15 @@ bool WaitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int& s
 }  // namespace
 
 ProgramRun RunProgramWithDeadline(const char* program, const char* arguments, const char* directory,
-                                  long deadlineMilliseconds) {
+                                  long deadlineMilliseconds, const char* inputFile) {
     ProgramRun run;
     if (!program || !*program) {
         run.error = ENOENT;
+        return run;
+    }
+    // The child opens the input itself, where a failure would only show as status 127: look first.
+    if (inputFile && *inputFile && access(inputFile, R_OK) != 0) {
+        run.error = errno;
         return run;
     }
     std::vector<std::string> words = SplitCommandLine(arguments);
@@ -145,7 +151,7 @@ ProgramRun RunProgramWithDeadline(const char* program, const char* arguments, co
     argv.push_back(nullptr);
 
     SpawnSetup setup;
-    if (int rc = setup.Prepare(directory); rc != 0) {
+    if (int rc = setup.Prepare(directory, inputFile); rc != 0) {
         run.error = rc;
         return run;
     }

@@ -2,6 +2,7 @@
 // deadline.
 
 #include "pdfoutput.h"
+#include "programrun.h"
 #include "run_program.h"
 #include "test_directory.h"
 
@@ -63,6 +64,21 @@ TEST_F(Runner, AMissingProgramOrDirectoryDoesNotStart) {
     EXPECT_FALSE(RunProgramAndWait("/bin/true", "", (m_dir + "/missing").c_str()));
     EXPECT_FALSE(ExecuteFile("/nonexistent/program", "", m_dir.c_str()));
     EXPECT_TRUE(ExecuteFile("/bin/true", "", m_dir.c_str()));
+}
+
+TEST_F(Runner, ExecuteFileWithStatusTellsTheStatusAndFeedsTheInputFile) {
+    m_folder.WriteFile("in.txt", "line one\n");
+    int status = -1;
+    EXPECT_TRUE(ExecuteFileWithStatus("/bin/sh", "-c \"cat > out.txt; exit 4\"", m_dir.c_str(), status,
+                                      (m_dir + "/in.txt").c_str()));
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(Read("out.txt"), "line one\n");
+    // Without a file the input is empty; a missing input file does not start the program.
+    EXPECT_TRUE(ExecuteFileWithStatus("/bin/sh", "-c \"cat > empty.txt\"", m_dir.c_str(), status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Read("empty.txt"), "");
+    EXPECT_FALSE(ExecuteFileWithStatus("/bin/true", "", m_dir.c_str(), status, (m_dir + "/none.txt").c_str()));
+    EXPECT_EQ(status, -1);
 }
 
 TEST_F(Runner, AProgramPastTheDeadlineIsKilled) {

@@ -10,6 +10,8 @@
 //   "check" "02" "sys_priv" "setup" "atsetup" "sys_company" "sys_log" "apayments" "usrrept"
 //   "mail_config", then any screen of the module; a value naming nothing shows the menus only.
 
+#include "adminlanguages.h"
+#include "admintaxes.h"
 #include "adminusers.h"
 
 #include "company.h"
@@ -64,7 +66,9 @@ private:
     CKelmModule m_Module;
     std::unique_ptr<AdminUserForm> m_pUsers;
     std::unique_ptr<CEntityTypes> m_pEntityTypes;
+    std::unique_ptr<AdminLanguagesForm> m_pLanguages;
     std::unique_ptr<CSysLog> m_pSysLog;
+    std::unique_ptr<AdminTaxesForm> m_pTaxes;
     std::unique_ptr<CDebtAges> m_pDebtAges;
     std::unique_ptr<AdminCompanyTable> m_pCompany;
     std::unique_ptr<CSysMenu> m_pSysMenu;

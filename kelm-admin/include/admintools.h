@@ -13,6 +13,21 @@
 //   printheader.h     BuildCompanyHeaderHtml, BuildCompanyFooterText, SaveLogoFile
 //   doctypesetup.h    CheckDefaultDocumentTypes and the default series
 //   doccomments_admin.h  CAdminDocComment, SeedDefaultDocComments: the default document comments
+//   adminlanguages.h  AdminLanguagesForm (the languages screen), UpdateUsedLanguages
+//   admintaxes.h      AdminTaxesForm (the sales-tax rates screen), ChangeSalesTax, SalesTaxText
+//   systemlog.h       SystemLogViewer, RunSystemLog, the check-in report (RunUserCheckInReport,
+//                     CheckInGraph, DrawMonthCheckIns, MissedCheckInDays)
+//   paymentgateway.h  PaymentGatewayPage, RunPaymentGatewaySettings: the automatic payments
+//   clientoptions.h   ClientOptionFile, ClientConnectionPieces, MySQLClientProgram: running the
+//                     MySQL client programs without a secret on their command line
+//   dbserverlock.h    DatabaseServerLock: keeps update, creation and restore of a database apart
+//   backupfile.h      CreateBackupFile, ValidateBackupFile, ScanDumpHeader, BackupTimeStamp,
+//                     BackupDownloadName, SendBackupDownload
+//   upgradesigning.h  HandleUpgradeWizard: signing the documents an old version left unsigned
+//   versionsteps.h    ApplyVersionSteps, ApplicationTables, EnsureTablesChecked and the row repairs
+//                     of the conversions (CheckCountryCodes, DeleteOrphanDocumentLines, FillLineDates ...)
+//   dbupgrade.h       CheckAndUpdateDatabase, SystemTables, RefreshDoesntHaveTransactions,
+//                     ReloadCompanyRecord: the update driver
 
 #include "adminapp.h"
 #include "adminmodule.h"
@@ -23,3 +38,13 @@
 #include "printheader.h"
 #include "doctypesetup.h"
 #include "doccomments_admin.h"
+#include "adminlanguages.h"
+#include "admintaxes.h"
+#include "systemlog.h"
+#include "paymentgateway.h"
+#include "clientoptions.h"
+#include "dbserverlock.h"
+#include "backupfile.h"
+#include "upgradesigning.h"
+#include "versionsteps.h"
+#include "dbupgrade.h"

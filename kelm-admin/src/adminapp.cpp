@@ -7,6 +7,7 @@
 
 #include "params.h"
 
+#include "cgi_input.h"
 #include "cgi_output.h"
 #include "errors.h"
 #include "mydb.h"
@@ -172,6 +173,9 @@ bool AdminApp::Run()
         AtHomePage();
 
     AdminModule module;
+    // The link of a changed sales-tax rate moves the items before anything is drawn.
+    if (GetCGILong("modivat") != 0)
+        ChangeSalesTax();
     module.FillMenus({&m_Blocks[0], &m_Blocks[1], &m_Blocks[2], &m_Blocks[3], &m_Blocks[4], &m_Blocks[5]});
     SetSideMenu(&m_SideMenu);
     module.Dispatch();

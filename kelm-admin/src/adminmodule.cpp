@@ -2,7 +2,9 @@
 #include "adminmodule.h"
 
 #include "defaultrows.h"
+#include "paymentgateway.h"
 #include "privilegespage.h"
+#include "systemlog.h"
 
 #include "screenkit.h"
 
@@ -24,8 +26,6 @@
 namespace {
 
 // The screens whose classes are not part of the program yet, by menu identifier.
-const PendingAdminScreen kLanguages{"sys_lang", "_sLanguages"};
-const PendingAdminScreen kTaxes{"doc_taxes", "_sSales_Taxes"};
 const PendingAdminScreen kPaymentTypes{"doc_pay_types", "_sPayment_Types"};
 const PendingAdminScreen kParameters{"sys_params", "_sParameters"};
 const PendingAdminScreen kCouriers[] = {
@@ -115,7 +115,9 @@ AdminModule::AdminModule()
     CKelmModule* module = &m_Module;
     m_pUsers = std::make_unique<AdminUserForm>(module);
     m_pEntityTypes = std::make_unique<CAdminEntityTypes>(module);
+    m_pLanguages = std::make_unique<AdminLanguagesForm>(module);
     m_pSysLog = std::make_unique<CSysLog>(module);
+    m_pTaxes = std::make_unique<AdminTaxesForm>(module);
     m_pDebtAges = std::make_unique<CAdminDebtAges>(module);
     m_pCompany = std::make_unique<AdminCompanyTable>(module);
     m_pSysMenu = std::make_unique<CSysMenu>(module);
@@ -164,7 +166,7 @@ void AdminModule::FillMenus(std::array<CMenuBlock*, 6> blocks)
         tables.AddMenu(m_pOptions1.get());
     if (company && company->HasOption2())
         tables.AddMenu(m_pOptions2.get());
-    AddPending(tables, kTaxes);
+    tables.AddMenu(m_pTaxes.get());
     AddPending(tables, kPaymentTypes);
     AddItem(tables, "_sAutomatic_Payments", BuildQueryLine("sapp=apayments&home=1"), "apayments");
     tables.AddMenu(m_pDebtAges.get());
@@ -178,7 +180,7 @@ void AdminModule::FillMenus(std::array<CMenuBlock*, 6> blocks)
     system.AddMenu(m_pSysLog.get());
     AddItem(system, "_sConsistency_Check", BuildQueryLine("sapp=check&update=1"), "check");
     AddPending(system, kParameters);
-    AddPending(system, kLanguages);
+    system.AddMenu(m_pLanguages.get());
 }
 
 void AdminModule::Dispatch()
@@ -211,10 +213,17 @@ void AdminModule::Dispatch()
     }
     if (picked == m_pSysLog->TableName()) {
         AppTitle("_sSystem_Log");
+        RunSystemLog();
         return;
     }
-    if (picked == "apayments" || picked == "usrrept")
+    if (picked == "apayments") {
+        RunPaymentGatewaySettings(*m_pEasypay);
         return;
+    }
+    if (picked == "usrrept") {
+        RunUserCheckInReport();
+        return;
+    }
     if (picked == "mail_config") {
         RunMailServer(*m_pMailConfig);
         return;
