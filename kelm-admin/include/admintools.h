@@ -28,6 +28,8 @@
 //                     of the conversions (CheckCountryCodes, DeleteOrphanDocumentLines, FillLineDates ...)
 //   dbupgrade.h       CheckAndUpdateDatabase, SystemTables, RefreshDoesntHaveTransactions,
 //                     ReloadCompanyRecord: the update driver
+//   companyform.h     CCompanyForm: the company record form (sales-tax switch, tax id)
+//   dbsetup.h         CDatabaseSetup, CreateCompanyDatabase and the first rows of a new company
 
 #include "adminapp.h"
 #include "adminmodule.h"
@@ -48,3 +50,5 @@
 #include "upgradesigning.h"
 #include "versionsteps.h"
 #include "dbupgrade.h"
+#include "companyform.h"
+#include "dbsetup.h"
