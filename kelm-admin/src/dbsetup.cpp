@@ -18,6 +18,7 @@
 #include "mydb.h"
 #include "resources.h"
 #include "sysconfig.h"
+#include "users.h"
 
 #include <cctype>
 #include <cstring>

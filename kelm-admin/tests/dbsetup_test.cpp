@@ -16,6 +16,7 @@
 #include "test_cgi.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -68,6 +69,23 @@ TEST_F(DatabaseSetupTest, NewDatabaseHoldsTheSystemTablesAndAsksForTheFirstConfi
     Sql("INSERT INTO sys_company (rfi, cmp_name) VALUES (1, 'Kept')");
     EXPECT_TRUE(CreateCompanyDatabase()) << Errors();
     EXPECT_EQ(One("SELECT cmp_name FROM sys_company"), "Kept");
+}
+
+// A database that does not exist yet is created with its tables (and dropped by the test).
+TEST_F(AdminDatabaseTest, CreatesAMissingCompanyDatabase)
+{
+    const std::string name = "kz" + std::to_string(getpid() % 100000000);
+    SetDatabaseName(name.c_str());
+    {
+        CMyDB company;
+        SetDatabase(&company);
+        EXPECT_TRUE(CreateCompanyDatabase()) << Errors();
+        SetDatabase(m_db.get());
+    }
+    SetDatabaseName(m_testDb.Name().c_str());
+    EXPECT_EQ(One("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='" + name + "'"), "15");
+    EXPECT_EQ(One("SELECT par_value FROM " + name + ".sys_params WHERE par_name='FirstTimeConfig'"), "1");
+    Sql("DROP DATABASE IF EXISTS " + name);
 }
 
 TEST_F(DatabaseSetupTest, PortugueseCompanyAlwaysHasTheSalesTaxAndTaxIdLosesBlanks)
