@@ -20,7 +20,8 @@ public:
     const char* Title() override { return m_Company.Title(); }
     const char* TitleSingular() override { return m_Company.TitleSingular(); }
     // "cmp_s_salestax" takes part only during the first configuration, or while the company is not
-    // under Portuguese law and no final customer document carries taxes.
+    // under Portuguese law and no final customer document carries taxes. The web-service secrets
+    // never take part.
     bool HandleColInForm(const char* name) override;
     bool OnRowLoad() override;
     // Portugal always has the sales tax; the tax id is stored without blanks.

@@ -21,6 +21,9 @@ CCompanyForm::~CCompanyForm() = default;
 
 bool CCompanyForm::HandleColInForm(const char* name)
 {
+    // The web-service secrets are sealed only by the company table's own save, which this form
+    // does not run: they never come from this form's posts, so a stored secret stays as sealed.
+    if (name && (std::strcmp(name, "cmp_ta_pw") == 0 || std::strcmp(name, "cmp_ta_ws_aut") == 0)) return false;
     if (!name || std::strcmp(name, "cmp_s_salestax") != 0 || m_bSetup) return true;
     if (IsPortugalLaw()) return false;
     if (CQuorinDB::IsDatabaseAvailable()) {

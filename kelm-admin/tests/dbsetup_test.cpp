@@ -100,6 +100,7 @@ TEST_F(DatabaseSetupTest, PortugueseCompanyAlwaysHasTheSalesTaxAndTaxIdLosesBlan
     EXPECT_EQ(One("SELECT CONCAT(cmp_s_salestax, '|', cmp_taxid) FROM sys_company"), "1|501234567");
     EXPECT_TRUE(form.HandleColInForm("cmp_s_salestax"));
     EXPECT_TRUE(form.HandleColInForm("cmp_name"));
+    EXPECT_FALSE(form.HandleColInForm("cmp_ta_pw"));
 }
 
 TEST_F(DatabaseSetupTest, CountryDefaultsKeepTheLanguageAndTheFirstFormats)
