@@ -21,6 +21,7 @@
 #include "users.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -35,9 +36,13 @@ void Make(CKelmModule& module, std::vector<std::unique_ptr<CKelmTable>>& tables)
 
 const char* Tr(const char* key) { return qvString2(nullptr, key); }
 
+// The rate with two decimals and a point, as SQL and "DefaultVAT" take it (whatever the company's
+// decimal mark).
 std::string Rate2(const CDecimal& rate)
 {
-    return fmtnum(rate, 0, 2, 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", rate.ToDouble());
+    return text;
 }
 
 // Whether a posted number is a plain non-negative decimal ("", digits with one point or comma).
