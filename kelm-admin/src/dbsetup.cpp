@@ -162,7 +162,13 @@ bool CreateFirstUser(CDatabaseSetup& setup)
         return false;
     }
     users.RowAdd();
-    users.GetFormData();
+    // The user's own fields as posted; profile, state and password are set below.
+    for (CCol& column : users.GetCols()) {
+        const std::string name = column.GetName();
+        if (name == "rfi" || name == "usr_priv" || name == "usr_disabled" || name == "usr_pw" || name == "Xusr_pw") continue;
+        std::string value;
+        if (PresentInCGI(name.c_str()) && GetCGIString(name.c_str(), value)) users.Set(name.c_str(), value.c_str());
+    }
     users.Set("usr_pw", FWEncrypt(password.c_str()).c_str());
     users.Set("Xusr_pw", "");
     users.Set("usr_priv", 1);
@@ -205,25 +211,30 @@ bool CreateDefaultTaxes(CDatabaseSetup& setup, const char* exemptReason)
     CTaxes& taxes = setup.Taxes();
     if (!rate.IsZero()) {
         const std::string text = Rate2(rate);
-        if (!taxes.RowLoad(("tax=" + text).c_str())) taxes.RowAdd();
+        const bool loaded = taxes.RowLoad(("tax=" + text).c_str());
+        if (loaded) taxes.RowModifyLoaded();
+        else taxes.RowAdd();
         taxes.Set("tax_id", fmtnum(rate, 0, 2, 0x50));
         taxes.Set("tax_code", "NORM");
         taxes.Set("tax", rate);
         taxes.Set("tax_dft", "1");
-        if (!taxes.RowSave()) {
+        // A stored row that already reads so is kept as it is.
+        if ((!loaded || taxes.HasData()) && !taxes.RowSave()) {
             TrackError(2, "%s", Tr(taxes.Title()));
             return false;
         }
     }
     CParams::Save("DefaultVAT", Rate2(rate).c_str());
-    if (!taxes.RowLoad("tax=0.00")) taxes.RowAdd();
+    const bool loaded = taxes.RowLoad("tax=0.00");
+    if (loaded) taxes.RowModifyLoaded();
+    else taxes.RowAdd();
     taxes.Set("tax_id", fmtnum(CDecimal(), 0, 2, 0x50));
     taxes.Set("tax_code", "EXM");
     taxes.Set("tax", CDecimal());
     taxes.Set("tax_dft", "0");
     taxes.Set("tax_s_rsn", "1");
     taxes.Set("tax_reasons", exemptReason ? exemptReason : Tr("_sAs_per_the_Legal_Precepts_below"));
-    if (!taxes.RowSave()) {
+    if ((!loaded || taxes.HasData()) && !taxes.RowSave()) {
         TrackError(2, "%s", Tr(taxes.Title()));
         return false;
     }

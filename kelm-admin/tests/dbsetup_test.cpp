@@ -111,7 +111,7 @@ TEST_F(DatabaseSetupTest, CountryDefaultsKeepTheLanguageAndTheFirstFormats)
     ASSERT_TRUE(currency.RowAdd());
     form.Set("cmp_country", "PT");
     form.Set("cmp_lang", "XX.YY");
-    ASSERT_TRUE(ApplyCountryDefaults(form, &currency, "PT.PT")) << Errors();
+    ASSERT_TRUE(ApplyCountryDefaults(form, &currency, "PT")) << Errors();
     EXPECT_STREQ(form.GetStr("cmp_lang"), "XX.YY");
     EXPECT_EQ(Stored("uiLanguage"), "");
     EXPECT_STREQ(currency.GetStr("cur_id"), "EUR");
@@ -123,7 +123,7 @@ TEST_F(DatabaseSetupTest, CountryDefaultsKeepTheLanguageAndTheFirstFormats)
     const std::string taxName = Stored("VATNameText");
 
     form.Set("cmp_country", "US");
-    ASSERT_TRUE(ApplyCountryDefaults(form, &currency, "PT.PT")) << Errors();
+    ASSERT_TRUE(ApplyCountryDefaults(form, &currency, "PT")) << Errors();
     EXPECT_STREQ(currency.GetStr("cur_id"), "USD");
     EXPECT_STRNE(form.GetStr("cmp_lang"), "XX.YY");
     EXPECT_NE(Stored("uiLanguage"), "");
@@ -161,7 +161,8 @@ TEST_F(DatabaseSetupTest, DefaultRates)
         EXPECT_EQ(Rows("SELECT CONCAT(tax_code, ':', tax_dft) FROM doc_taxes ORDER BY tax"), c.rows) << c.posted;
         EXPECT_EQ(Stored("DefaultVAT"), c.defaultVat) << c.posted;
     }
-    EXPECT_TRUE(CreateDefaultTaxes(setup, "Artigo 9"));
+    ClearErrors();
+    EXPECT_TRUE(CreateDefaultTaxes(setup, "Artigo 9")) << Errors();
     EXPECT_EQ(One("SELECT CONCAT(tax_s_rsn, tax_reasons) FROM doc_taxes WHERE tax_code='EXM'"), "1Artigo 9");
 }
 
@@ -183,7 +184,7 @@ TEST_F(DatabaseSetupTest, OnlyTheFirstUserIsAddedWithAConfirmedPassword)
         ClearErrors();
         Request(c.query);
         EXPECT_EQ(CreateFirstUser(setup), c.ok) << c.query << Errors();
-        EXPECT_EQ(Rows("SELECT CONCAT(usr_code, ':', usr_priv, ':', usr_disabled) FROM sys_users"), c.users) << c.query;
+        EXPECT_EQ(Rows("SELECT CONCAT(IFNULL(usr_code,'-'), ':', IFNULL(usr_priv,'-'), ':', IFNULL(usr_disabled,'-')) FROM sys_users"), c.users) << c.query;
     }
     EXPECT_EQ(One("SELECT COUNT(*) FROM sys_users WHERE usr_pw LIKE '%s3cret%'"), "0");
 }
@@ -198,7 +199,7 @@ TEST_F(DatabaseSetupTest, BaseCurrencyWithRateOne)
     ASSERT_TRUE(ApplyCountryDefaults(form, &setup.Currencies()));
     ASSERT_TRUE(CreateBaseCurrency(setup)) << Errors();
     EXPECT_EQ(One("SELECT CONCAT(cur_id, ':', cur_dft) FROM sys_currencies"), "EUR:1");
-    EXPECT_EQ(One("SELECT CONCAT(exg_cur, ':', exg_rate+0) FROM sys_cur_exchange"), "EUR:1");
+    EXPECT_EQ(One("SELECT CONCAT(exg_cur, ':', exg_rate=1) FROM sys_cur_exchange"), "EUR:1");
 }
 
 }  // namespace
