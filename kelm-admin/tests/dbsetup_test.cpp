@@ -203,3 +203,24 @@ TEST_F(DatabaseSetupTest, BaseCurrencyWithRateOne)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DatabaseSetupTest, CompanyRecordGetsIndustryCurrencyAndPrintedTexts)
+{
+    CDatabaseSetup setup;
+    CCompanyForm form(true);
+    ASSERT_TRUE(form.RowAdd());
+    form.Set("cmp_name", "Oficina <b>Lda</b>");
+    form.Set("cmp_country", "PT");
+    ASSERT_TRUE(setup.Currencies().RowAdd());
+    ASSERT_TRUE(ApplyCountryDefaults(form, &setup.Currencies()));
+    ASSERT_TRUE(CreateBaseCurrency(setup)) << Errors();
+    ResetDefaultCurrency();
+    ASSERT_TRUE(SaveCompanyRecord(form, setup)) << Errors();
+    EXPECT_EQ(One("SELECT CONCAT(cmp_s_industry, ':', cmp_cur) FROM sys_company"), "GEN:EUR");
+    const std::string header = One("SELECT cmp_legal FROM sys_company");
+    EXPECT_NE(header.find("Oficina &lt;b&gt;Lda"), std::string::npos) << header;
+}
+
+}  // namespace
