@@ -29,6 +29,8 @@
 //   dbwork.h          DatabaseWork: a transaction rolled back unless committed
 //   dbupgrade.h       CheckAndUpdateDatabase, SystemTables, RefreshDoesntHaveTransactions,
 //                     ReloadCompanyRecord: the update driver
+//   companyform.h     CCompanyForm: the company record form (sales-tax switch, tax id)
+//   dbsetup.h         CDatabaseSetup, CreateCompanyDatabase and the first rows of a new company
 
 #include "adminapp.h"
 #include "adminmodule.h"
@@ -50,3 +52,5 @@
 #include "versionsteps.h"
 #include "dbwork.h"
 #include "dbupgrade.h"
+#include "companyform.h"
+#include "dbsetup.h"
