@@ -13,6 +13,9 @@
 //   printheader.h     BuildCompanyHeaderHtml, BuildCompanyFooterText, SaveLogoFile
 //   doctypesetup.h    CheckDefaultDocumentTypes and the default series
 //   doccomments_admin.h  CAdminDocComment, SeedDefaultDocComments: the default document comments
+//   integritycheck.h  CheckItem and its parts: the rebuild of one stock article's figures
+//   signaturecheck.h  CheckSignedDocuments, CheckSignatureChain: the reports of signed documents
+//   consistencypage.h CConsistencyCheck, RunConsistencyCheckPage: the consistency check page and its run
 
 #include "adminapp.h"
 #include "adminmodule.h"
@@ -23,3 +26,6 @@
 #include "printheader.h"
 #include "doctypesetup.h"
 #include "doccomments_admin.h"
+#include "integritycheck.h"
+#include "signaturecheck.h"
+#include "consistencypage.h"
