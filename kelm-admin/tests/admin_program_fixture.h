@@ -32,6 +32,7 @@ protected:
         ASSERT_TRUE(m_db.Ok()) << m_db.Error();
         m_tree.WriteFile("www/includes/print.js", "function DoPrint() {}\n");
         CopyInclude("kelm_config21.html");
+        CopyInclude("kelm-integrity.html");
         Environment environment = {{"KELM_DB_NAME", m_db.Name()}};
         InheritTestServer(environment);
         InheritSanitizerOptions(environment);
