@@ -43,7 +43,7 @@ protected:
     // A run of another request: its lock held on a connection of the test, its start time stored.
     void RunningElsewhere(const std::string& item)
     {
-        m_lock = m_db.Connect(m_db.Name().c_str());
+        m_lock = m_db.Server().Connect(m_db.Name().c_str());
         ASSERT_NE(m_lock, nullptr);
         std::string error;
         EXPECT_EQ(QueryRows(m_lock, "SELECT GET_LOCK(CONCAT(DATABASE(), '.consistency_check'), 0)", error),
