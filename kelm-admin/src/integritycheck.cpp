@@ -64,6 +64,9 @@ bool StoreLine(CDocItems& lines, const dit_stru& line)
     return false;
 }
 
+// The move goes by its record number alone: no session value and no hook takes part.
+bool DeleteMove(CStockCheck& check, long id) { return check.m_dbMoves.Execute("DELETE FROM stk_mov WHERE rfi=%ld", id); }
+
 }  // namespace
 
 // ---- The item card -----------------------------------------------------------------------------------
@@ -309,7 +312,7 @@ bool CheckDocumentLines(CStockCheck& check, kit_stru& article, char letter, bool
 
         if ((corrected || mustNone) && hasMove) {
             report.AddNote("_sDup");
-            if (!moves.RowDelete(moves.GetCurrentRFI()) || !moves.RowSave()) {
+            if (!DeleteMove(check, moves.GetInt("rfi"))) {
                 TrackError(errInvalidInput, "%s", "Data is being used by others");
                 return false;
             }
@@ -426,7 +429,7 @@ bool ReplayTransactions(kit_stru& article, CStockCheck& check, bool& changed)
         const bool invalid = !found || Voided(*header) || !Final(*header);
         if (invalid || header->dhd_f_2[0] == '1') {
             report.AddNote(invalid ? "_sInvalid_Doc_Status" : "_sDelayed_Delivery");
-            if (!moves.RowDelete(static_cast<unsigned long>(move.rfi)) || !moves.RowSave()) {
+            if (!DeleteMove(check, move.rfi)) {
                 TrackError(errInvalidInput, "%s", "Data is being used by others");
                 return false;
             }
