@@ -15,6 +15,8 @@
 //   ReplayTransactions  the article's moves in date order applied to the article and its warehouse
 //                     rows; moves of documents that are not final or are voided are deleted
 //   UpdateWarehouseStock  one line applied to the stock per warehouse (transfers between the two)
+//   CheckOrdersAndConsignments  moves, served quantities and closing of orders and consignments, and
+//                     the pending quantities of the articles (ordercheck.cpp)
 //
 // The rebuild runs outside transactions (it is meant for a quiet moment) and with the stock
 // consistency mode on (SetIntegrityChecking): negative stock is allowed everywhere.
@@ -84,3 +86,18 @@ bool CheckDocumentLines(CStockCheck& check, kit_stru& article, char letter, bool
 bool ReplayTransactions(kit_stru& article, CStockCheck& check, bool& changed);
 bool UpdateWarehouseStock(CStockCheck& check, kit_stru& article, const dit_stru& line, const dhd_stru& header,
                           bool reverse, std::string& error);
+
+// Orders and consignments of one side ('c', 's') in the period, for every article (0) or one: their
+// moves made again from their lines, each line's served quantity (dit_s_qty) recomputed from the
+// final documents that served it, an order whose lines are all served (at 3 decimals) closed ('1'),
+// then the pending quantities of the articles: kit_pnd_so / kit_pnd_po from the order moves,
+// kit_pnd_cc / kit_pnd_sc from the consignment moves less what was served. Headings go to the
+// check's report. False when a statement failed.
+bool CheckOrdersAndConsignments(const CMyDateTime& from, const CMyDateTime& to, CStockCheck& check, char letter,
+                                unsigned long article);
+CDecimal ServedQuantity(CStockCheck& check, char letter, const dit_stru& line, const CMyDateTime& from,
+                        const CMyDateTime& to);
+bool UpdatePendingOrders(const CMyDateTime& from, const CMyDateTime& to, CStockCheck& check, char letter,
+                         unsigned long article);
+bool UpdatePendingConsignments(const CMyDateTime& from, const CMyDateTime& to, CStockCheck& check, char letter,
+                               unsigned long article);

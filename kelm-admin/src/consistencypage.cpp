@@ -121,19 +121,47 @@ void DrawStatus(CConsistencyCheck& check)
         cgiouts((Tr("_sLast_check") + ": " + item).c_str());
 }
 
+bool Period(CMyDateTime& from, CMyDateTime& to);
+
 void DrawSignedDocuments()
 {
-    CMyDateTime from(GetCGIValue("dt1")), to(GetCGIValue("dt2"));
-    if (to.IsEmpty())
-        to = dtToday();
-    if (from.IsEmpty() || to < from) {
-        TrackError(errInvalidInput, "%s", qvStringToClearText("_eInvalid_date"));
+    CMyDateTime from, to;
+    if (!Period(from, to))
         return;
-    }
     std::string page;
     for (const char letter : {'c', 's', 'a'})
         CheckSignedDocuments(to, letter, from, page);
     cgiouts(page.c_str());
+}
+
+// The period of the form; false (with the reason) when it is not a period.
+bool Period(CMyDateTime& from, CMyDateTime& to)
+{
+    from = CMyDateTime(GetCGIValue("dt1"));
+    to = CMyDateTime(GetCGIValue("dt2"));
+    if (to.IsEmpty())
+        to = dtToday();
+    if (from.IsEmpty() || to < from) {
+        TrackError(errInvalidInput, "%s", qvStringToClearText("_eInvalid_date"));
+        return false;
+    }
+    return true;
+}
+
+void DrawOrdersCheck(CConsistencyCheck& check)
+{
+    CMyDateTime from, to;
+    if (!Period(from, to))
+        return;
+    if (*GetCGIValue("_aCheck_All_Orders"))
+        check.m_dbItems.Execute("UPDATE stk_item SET kit_pnd_so=0, kit_pnd_po=0, kit_pnd_cc=0, kit_pnd_sc=0 "
+                                "WHERE kit_type='R'");
+    cgiouts(("<h1>" + Tr("_sChecking_Orders_and_Consignements") + "</h1>").c_str());
+    for (const char letter : {'c', 's'})
+        CheckOrdersAndConsignments(from, to, check, letter, 0);
+    cgiouts(check.m_report.m_sHtml.c_str());
+    check.m_report.m_sHtml.clear();
+    cgiouts(("<h2>" + Tr("_sConsignments_and_Orders_checked") + "</h2>").c_str());
 }
 
 }  // namespace
@@ -166,10 +194,16 @@ bool CConsistencyCheck::RenderVar(const char* name, bool doubleDollar, bool quer
         if (menu)
             DrawControl("_aCheck_signed_Documents");
     } else if (var == "orders") {
-        // The check of orders and consignments is not offered yet.
+        if (menu) {
+            DrawControl("_aCheck_Orders");
+            cgiouts(" ");
+            DrawControl("_aCheck_All_Orders");
+        }
     } else if (var == "doc_rec") {
         if (menu && *GetCGIValue("_aCheck_signed_Documents"))
             DrawSignedDocuments();
+        else if (menu && (*GetCGIValue("_aCheck_Orders") || *GetCGIValue("_aCheck_All_Orders")))
+            DrawOrdersCheck(*this);
     } else {
         return CRenderVar::RenderVar(name, doubleDollar, query);
     }
@@ -226,8 +260,17 @@ bool CheckAllItems(CConsistencyCheck& check)
         }
         if (!CheckItem(check, article))
             return false;
-        if (one)
+        if (one) {
+            check.m_report.m_sHtml += "<h1>" + Tr("_sChecking_Orders_and_Consignements") + "</h1>";
+            check.m_dbItems.Execute("UPDATE stk_item SET kit_pnd_so=0, kit_pnd_po=0, kit_pnd_cc=0, kit_pnd_sc=0 "
+                                    "WHERE rfi=%lu", article.rfi);
+            const CMyDateTime none;
+            for (const char letter : {'c', 's'})
+                if (!CheckOrdersAndConsignments(check.m_dtStockStart, none, check, letter, article.rfi))
+                    return false;
+            check.m_report.m_sHtml += "<h2>" + Tr("_sConsignments_and_Orders_checked") + "</h2>";
             return true;
+        }
         check.m_params.RestoreParam(kRunning, check.m_sRunning);
         if (Stopping(check.m_sRunning)) {
             EndStoppedRun(check);
