@@ -175,4 +175,42 @@ TEST_F(IntegrityCheck, AnInvoiceLineWhoseDeliveryMovedTheGoodsLosesItsMove)
     EXPECT_EQ(Figures(article), "6 5 0");
 }
 
+// Served quantities from the invoices that name the order lines; a wholly served order is closed; the
+// pending quantity is what the open orders still have to deliver.
+TEST_F(IntegrityCheck, OrdersServedAndPending)
+{
+    const unsigned long article = Article("R1");
+    struct {
+        const char* ordered;
+        const char* served;
+        const char* status;   // first character of the order's status after the check
+        const char* servedAfter;
+    } cases[] = {{"5", "2", "0", "2"}, {"4", "4", "1", "4"}, {"3", "2.9999", "1", "2.9999"}};
+    std::vector<unsigned long> orders;
+    for (const auto& c : cases) {
+        const unsigned long order = Document("Oc", "EN", article, c.ordered, "8", "2026-02-01", "PP0000");
+        orders.push_back(order);
+        auto header = Header("Ic", "FT", "2026-02-10");
+        Put(header->dhd_ent_id, "C1");
+        std::vector<dit_stru> lines{ArticleLine(article, c.served, "8")};
+        Put(lines.front().dit_s_stt, "PSQ000");
+        lines.front().dit_loc1 = static_cast<long>(m_world.warehouse1);
+        lines.front().dit_org = std::stol(Line(order));
+        Processed(Store(*header, lines));
+    }
+    Sql("UPDATE doc_c_dit SET dit_s_qty=0 WHERE dit_typcod='Oc'");
+    Sql("UPDATE doc_c_dhd SET dhd_s_stt=CONCAT('0', SUBSTRING(dhd_s_stt, 2)) WHERE dhd_typcod='Oc'");
+    CStockCheck check;
+    ASSERT_TRUE(CheckOrdersAndConsignments(CMyDateTime("2026-01-01"), CMyDateTime("2026-12-31"), check, 'c', 0))
+        << Errors();
+    for (size_t i = 0; i < orders.size(); ++i) {
+        SCOPED_TRACE(cases[i].ordered);
+        EXPECT_EQ(One("SELECT LEFT(dhd_s_stt, 1) FROM doc_c_dhd WHERE rfi=" + Id(orders[i])), cases[i].status);
+        EXPECT_EQ(One("SELECT CAST(dit_s_qty AS DOUBLE) FROM doc_c_dit WHERE dit_dhd=" + Id(orders[i])),
+                  cases[i].servedAfter);
+    }
+    // 5 - 2 + 4 - 4 + 3 - 2.9999
+    EXPECT_EQ(One("SELECT CAST(kit_pnd_so AS DOUBLE) FROM stk_item WHERE rfi=" + Id(article)), "3.0001");
+}
+
 }  // namespace
