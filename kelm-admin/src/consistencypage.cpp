@@ -137,10 +137,8 @@ void DrawSignedDocuments()
 // The period of the form; false (with the reason) when it is not a period.
 bool Period(CMyDateTime& from, CMyDateTime& to)
 {
-    from = CMyDateTime(GetCGIValue("dt1"));
-    to = CMyDateTime(GetCGIValue("dt2"));
-    if (to.IsEmpty())
-        to = dtToday();
+    CTimeFrameForm form("dt1", from, "dt2", to);
+    form.GetValues();
     if (from.IsEmpty() || to < from) {
         TrackError(errInvalidInput, "%s", qvStringToClearText("_eInvalid_date"));
         return false;
@@ -188,8 +186,12 @@ bool CConsistencyCheck::RenderVar(const char* name, bool doubleDollar, bool quer
             cgiouts(PageLink("sapp=check&chkstock=1&force=1", Tr("_sCheck_all_items") + strfmt(" (%lu)", m_nTotal))
                         .c_str());
     } else if (var == "period") {
-        if (menu)
-            cgiouts("<p>dt1 <input name=\"dt1\" type=\"date\" /> dt2 <input name=\"dt2\" type=\"date\" /></p>");
+        if (menu) {
+            CMyDateTime from, to;
+            CTimeFrameForm form("dt1", from, "dt2", to);
+            form.GetValues();
+            form.RenderForm();
+        }
     } else if (var == "docs") {
         if (menu)
             DrawControl("_aCheck_signed_Documents");
