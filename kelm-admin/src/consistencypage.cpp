@@ -359,6 +359,9 @@ bool RunConsistencyCheck(CConsistencyCheck& check)
                    check.m_nNeeded, qvStringToClearText("_sItems_needed_checking"), check.m_nMaxPass,
                    qvStringToClearText("_sPasses"));
     if (!check.m_nItem) {
+        // What a failed run left queued waits for the next start.
+        if (!ok)
+            check.m_dbItems.Execute("UPDATE stk_item SET kit_s_ood='1' WHERE kit_type='R' AND kit_s_ood='2'");
         if (!check.m_bStopped) {
             const CMyDateTime now = dtToday();
             check.m_params.SaveParam(kItem, (std::string(now.GetY4MD()) + " " +
