@@ -28,7 +28,7 @@ const char* const kItem = "integrity_item";
 // The lock is named after the database on the server's side, so no name travels in the statement.
 const char* const kLockName = "CONCAT(DATABASE(), '.consistency_check')";
 
-std::string Escaped(const char* text) { return EscapeHTMLString(text ? text : "", false); }
+std::string Escaped(const char* text) { return HtmlEscaped(text ? text : ""); }
 std::string Tr(const char* key) { return Escaped(qvStringToClearText(key)); }
 
 bool Stopping(const std::string& running) { return running.compare(0, 4, "STOP") == 0; }

@@ -24,7 +24,7 @@ void Put(char (&field)[N], const char* text)
     field[N - 1] = 0;
 }
 
-std::string Escaped(const char* text) { return EscapeHTMLString(text ? text : "", false); }
+std::string Escaped(const char* text) { return HtmlEscaped(text ? text : ""); }
 
 bool Same(const CDecimal& a, const CDecimal& b, int decimals)
 {

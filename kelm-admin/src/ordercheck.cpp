@@ -19,7 +19,7 @@ bool Side(char letter) { return letter == 'c' || letter == 's'; }
 
 std::string Heading(char kind, char letter)
 {
-    return strfmt("<h2>%s [%c%c]</h2>", EscapeHTMLString(qvStringToClearText("_sChecking"), false), kind, letter);
+    return strfmt("<h2>%s [%c%c]</h2>", HtmlEscaped(qvStringToClearText("_sChecking")).c_str(), kind, letter);
 }
 
 std::vector<unsigned long> Numbers(CMyDB& db, const std::string& query, bool& ok)
@@ -67,8 +67,6 @@ CDecimal ServedQuantity(CStockCheck& check, char letter, const dit_stru& line, c
 {
     if (!line.rfi || !Side(letter))
         return CDecimal();
-    std::string dates;
-    SQLFilterDates(dates, "i.dit_dt", from, to, false);
     const bool consignment = line.dit_typcod[0] == 'N';
     const char* kinds = letter == 's' ? "'B','F','R'" : "'D','Q','S'";
     std::string query = strfmt("SELECT SUM(i.dit_qty) FROM doc_%c_dit i JOIN doc_%c_dhd h ON h.rfi=i.dit_dhd "
@@ -78,7 +76,7 @@ CDecimal ServedQuantity(CStockCheck& check, char letter, const dit_stru& line, c
                                letter, letter, line.rfi, kinds);
     query += strfmt("AND (BINARY LEFT(i.dit_s_stt, 1) BETWEEN 'A' AND 'Z' OR LEFT(h.dhd_typcod, 1) IN (%s))",
                     consignment ? "'I','M','S'" : "'G','I','M','S'");
-    query += dates;
+    SQLFilterDates(query, "i.dit_dt", from, to, false);
     CMyDB& db = check.m_dbLines;
     CDecimal served;
     if (db.Open("%s", query.c_str())) {

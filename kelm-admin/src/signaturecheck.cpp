@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string Escaped(const char* text) { return EscapeHTMLString(text ? text : "", false); }
+std::string Escaped(const char* text) { return HtmlEscaped(text ? text : ""); }
 std::string Tr(const char* key) { return Escaped(qvStringToClearText(key)); }
 
 std::string Title(const char* key, char letter)

@@ -144,18 +144,24 @@ TEST_F(IntegrityCheck, ALineDatedApartFromItsHeaderIsMovedAgainInTheNextPass)
     EXPECT_NE(notes.find("_sDate _sDup _sItem"), std::string::npos) << notes;
     EXPECT_NE(notes.find("_sMissing_Mov"), std::string::npos) << notes;
     EXPECT_EQ(check.m_nMaxPass, 3);
-    EXPECT_EQ(One("SELECT dit_dt FROM doc_c_dit WHERE dit_dhd=" + Id(sale)), "2026-01-10 00:00:00");
+    EXPECT_EQ(One("SELECT dit_dt FROM doc_c_dit WHERE dit_dhd=" + Id(sale)), "2026-01-10");
     EXPECT_EQ(One("SELECT kmv_dt FROM stk_mov WHERE kmv_ety='c' AND kmv_dhd=" + Id(sale)).substr(0, 10), "2026-01-10");
     EXPECT_EQ(Figures(article), "6 5 0");
 }
 
-TEST_F(IntegrityCheck, AMoveOfAVoidedDocumentIsDeleted)
+// A voided document's line loses its move in the lines' section; a move whose line is gone is
+// deleted by the replay.
+TEST_F(IntegrityCheck, MovesOfVoidedOrMissingDocumentsAreDeleted)
 {
     unsigned long purchase = 0, sale = 0;
     const unsigned long article = Traded(purchase, sale);
+    Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_type, kmv_dt, kmv_ety, kmv_dit, kmv_dhd, kmv_qty, kmv_uc) "
+        "VALUES ('P', " + Id(article) + ", 'S', '2026-01-11', 'c', 99999, 99999, 3, 5)");
     Sql("UPDATE doc_c_dhd SET dhd_s_stt='n01002' WHERE rfi=" + Id(sale));
     const std::string notes = Check(article);
-    EXPECT_NE(notes.find("_sInvalid_Doc_Status"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("_sDuplicated_transaction _sDup"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("_sDocument_line_is_missing _sDocument _sInvalid_Doc_Status"), std::string::npos) << notes;
+    EXPECT_EQ(One("SELECT COUNT(*) FROM stk_mov WHERE kmv_dit=99999"), "0");
     EXPECT_EQ(Moves(sale), "0");
     EXPECT_EQ(Figures(article), "10 5 0");
     EXPECT_EQ(One("SELECT LEFT(dit_s_stt, 1) FROM doc_c_dit WHERE dit_dhd=" + Id(sale)), "p");

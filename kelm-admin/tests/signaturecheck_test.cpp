@@ -103,7 +103,7 @@ TEST_F(SignatureCheck, SignaturesWhoseDocumentIsMissing)
 // Kinds that are not signed are neither counted nor checked.
 TEST_F(SignatureCheck, UnsignedKindsAreNotCounted)
 {
-    auto order = Header("Oc", "EN", "2026-03-01");
+    auto order = Header("Pc", "RC", "2026-03-01");
     ASSERT_FALSE(IsDocSigned(order->dhd_typcod));
     Store(*order);
     const std::string page = Report();
