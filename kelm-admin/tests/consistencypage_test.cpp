@@ -6,6 +6,12 @@
 
 #include "test_text.h"
 
+#include "articles.h"
+#include "dochead.h"
+#include "docitems.h"
+#include "params.h"
+#include "stockmoves.h"
+
 #include <mysql.h>
 
 #include <string>
@@ -18,6 +24,16 @@ protected:
     {
         AdminProgramTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
+        // The tables the check reads, as the database creation lays them out.
+        LayOut(CStockItem());
+        LayOut(CStockMove());
+        LayOut(CWarehouseFile());
+        LayOut(CWarehouseItem());
+        LayOut(CSysParams());
+        for (const EntTypeEnum side : {etCustomer, etSupplier, etArticle}) {
+            LayOut(CDocHead(nullptr, side));
+            LayOut(CDocItems(nullptr, side));
+        }
         Sql("DELETE FROM sys_params WHERE par_name IN ('integrityrunning', 'integrity_item')");
     }
     void TearDown() override
