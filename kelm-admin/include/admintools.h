@@ -31,6 +31,9 @@
 //                     ReloadCompanyRecord: the update driver
 //   companyform.h     CCompanyForm: the company record form (sales-tax switch, tax id)
 //   dbsetup.h         CDatabaseSetup, CreateCompanyDatabase and the first rows of a new company
+//   integritycheck.h  CheckItem and its parts: the rebuild of one stock article's figures
+//   signaturecheck.h  CheckSignedDocuments, CheckSignatureChain: the reports of signed documents
+//   consistencypage.h CConsistencyCheck, RunConsistencyCheckPage: the consistency check page and its run
 
 #include "adminapp.h"
 #include "adminmodule.h"
@@ -54,3 +57,6 @@
 #include "dbupgrade.h"
 #include "companyform.h"
 #include "dbsetup.h"
+#include "integritycheck.h"
+#include "signaturecheck.h"
+#include "consistencypage.h"

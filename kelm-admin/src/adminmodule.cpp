@@ -1,5 +1,6 @@
 // The administration module: its screens, the side-menu entries and the dispatch on "sapp".
 #include "adminmodule.h"
+#include "consistencypage.h"
 
 #include "defaultrows.h"
 #include "paymentgateway.h"
@@ -189,6 +190,7 @@ void AdminModule::Dispatch()
     const bool named = *GetCGIValue("sapp") != '\0';
     if (picked == "check") {
         AppTitle("_sConsistency_Check");
+        RunConsistencyCheckPage();
         return;
     }
     if (picked == "02") {

@@ -35,6 +35,7 @@ protected:
         for (const char* page : {"kelm-admin.html", "kelm_config22.html", "kelm_config41.html", "kelm_config42.html",
                                  "auto-payments_preview.html"})
             CopyInclude(page);
+        CopyInclude("kelm-integrity.html");
         Environment environment = {{"KELM_DB_NAME", m_db.Name()}};
         InheritTestServer(environment);
         InheritSanitizerOptions(environment);

@@ -50,7 +50,7 @@ TEST_F(AdminProgram, AnAdministratorReachesEachScreen)
         const char* title;    // in the banner, "" for the administration's own
         const char* screen;   // in the content cell, "" for an empty page
     } cases[] = {
-        {"check", "Consistency Check", ""},
+        {"check", "Consistency Check", "integritystatus"},
         {"02", "Database Backup and Recovery", ""},
         {"sys_priv", "Privilege Profiles", "class=\"priv\""},
         {"sys_company", "Configuration", ""},

@@ -1,0 +1,380 @@
+#include "consistencypage.h"
+
+#include "signaturecheck.h"
+
+#include "basicapp.h"
+#include "company.h"
+#include "controls.h"
+#include "querylink.h"
+#include "templates.h"
+
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "errors.h"
+#include "kstring.h"
+#include "privileges.h"
+#include "resources.h"
+#include "session.h"
+#include "users.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+const char* const kRunning = "integrityrunning";
+const char* const kItem = "integrity_item";
+// The lock is named after the database on the server's side, so no name travels in the statement.
+const char* const kLockName = "CONCAT(DATABASE(), '.consistency_check')";
+
+std::string Escaped(const char* text) { return HtmlEscaped(text ? text : ""); }
+std::string Tr(const char* key) { return Escaped(qvStringToClearText(key)); }
+
+bool Stopping(const std::string& running) { return running.compare(0, 4, "STOP") == 0; }
+bool Running(const std::string& running) { return !running.empty() && running != "0"; }
+
+bool OneValue(CMyDB& db, const std::string& statement, std::string& value)
+{
+    value.clear();
+    if (!db.Open("%s", statement.c_str()))
+        return false;
+    const bool found = db.Fetch();
+    if (found)
+        value = db.GetColValue(1);
+    db.Close();
+    return found;
+}
+
+bool RunLockFree(CMyDB& db)
+{
+    std::string free;
+    return OneValue(db, std::string("SELECT IS_FREE_LOCK(") + kLockName + ")", free) && free == "1";
+}
+
+bool TakeRunLock(CMyDB& db)
+{
+    std::string taken;
+    return OneValue(db, std::string("SELECT GET_LOCK(") + kLockName + ", 0)", taken) && taken == "1";
+}
+
+void ReleaseRunLock(CMyDB& db)
+{
+    std::string released;
+    OneValue(db, std::string("SELECT RELEASE_LOCK(") + kLockName + ")", released);
+}
+
+std::string ItemText(const kit_stru& article)
+{
+    return std::string(article.kit_id) + " - " + article.kit_descr + " " + article.kit_descr2;
+}
+
+// The articles still queued go back to '1', the user-break is logged, "integrityrunning" becomes 0.
+void EndStoppedRun(CConsistencyCheck& check)
+{
+    check.m_dbItems.Execute("UPDATE stk_item SET kit_s_ood='1' WHERE kit_type='R' AND kit_s_ood='2'");
+    check.m_bStopped = true;
+    const std::string who = Stopping(check.m_sRunning) && check.m_sRunning.size() > 5 ? check.m_sRunning.substr(5)
+                                                                                       : std::string("STOP");
+    LogAction(0, "_sUser-break", who.c_str(), check.m_nStart, "", check.m_sItemText.c_str());
+    check.m_params.SaveParam(kRunning, 0);
+}
+
+std::string PageLink(const char* query, const std::string& text)
+{
+    return std::string("<a class=\"fbutton\" href=\"") + Escaped(BuildQueryLine("%s", query)) + "\">" + text + "</a>";
+}
+
+void DrawStatus(CConsistencyCheck& check)
+{
+    if (check.m_nItem)
+        return;
+    if (Stopping(check.m_sRunning) && !check.m_bStopped) {
+        cgiouts(Tr("_sStopped").c_str());
+        return;
+    }
+    if (Running(check.m_sRunning) && !check.m_bStopped) {
+        unsigned long total = 0, done = 0;
+        CountCheckItems(check.m_dbItems, total, done, true);
+        const std::string item = Escaped(check.m_sItemText.c_str());
+        std::string text = done ? Tr("_sChecking") : std::string();
+        text += strfmt(" %s (%lu/%lu)", item.c_str(), done ? done : 1, total);
+        cgiouts(text.c_str());
+        cgiouts(PageLink("sapp=check", Tr("_sCheck_progress")).c_str());
+        cgiouts("<br />");
+        if (GetCGILong("stopintcheck") == 2) {
+            StopConsistencyCheck(check);
+            cgiouts(Tr("_sStopping").c_str());
+        } else {
+            cgiouts(PageLink("sapp=check&stopintcheck=2", Tr("_sStop")).c_str());
+        }
+        return;
+    }
+    if (check.m_nChkStock == 1) {
+        cgiouts(PageLink("sapp=check", Tr("_sCheck_progress")).c_str());
+        return;
+    }
+    const std::string item = Escaped(check.m_sItemText.c_str());
+    if (check.m_bStopped)
+        cgiouts(strfmt("%s (%s)", item.c_str(), Tr("_sUser-break").c_str()));
+    else
+        cgiouts((Tr("_sLast_check") + ": " + item).c_str());
+}
+
+bool Period(CMyDateTime& from, CMyDateTime& to);
+
+void DrawSignedDocuments()
+{
+    CMyDateTime from, to;
+    if (!Period(from, to))
+        return;
+    std::string page;
+    for (const char letter : {'c', 's', 'a'})
+        CheckSignedDocuments(to, letter, from, page);
+    cgiouts(page.c_str());
+}
+
+// The period of the form; false (with the reason) when it is not a period.
+bool Period(CMyDateTime& from, CMyDateTime& to)
+{
+    CTimeFrameForm form("dt1", from, "dt2", to);
+    form.GetValues();
+    if (from.IsEmpty() || to < from) {
+        TrackError(errInvalidInput, "%s", qvStringToClearText("_eInvalid_date"));
+        return false;
+    }
+    return true;
+}
+
+void DrawOrdersCheck(CConsistencyCheck& check)
+{
+    CMyDateTime from, to;
+    if (!Period(from, to))
+        return;
+    if (*GetCGIValue("_aCheck_All_Orders"))
+        check.m_dbItems.Execute("UPDATE stk_item SET kit_pnd_so=0, kit_pnd_po=0, kit_pnd_cc=0, kit_pnd_sc=0 "
+                                "WHERE kit_type='R'");
+    cgiouts(("<h1>" + Tr("_sChecking_Orders_and_Consignements") + "</h1>").c_str());
+    for (const char letter : {'c', 's'})
+        CheckOrdersAndConsignments(from, to, check, letter, 0);
+    cgiouts(check.m_report.m_sHtml.c_str());
+    check.m_report.m_sHtml.clear();
+    cgiouts(("<h2>" + Tr("_sConsignments_and_Orders_checked") + "</h2>").c_str());
+}
+
+}  // namespace
+
+CConsistencyCheck::CConsistencyCheck() { m_params.SetDatabase(m_dbItems); }
+
+bool CConsistencyCheck::RenderVar(const char* name, bool doubleDollar, bool query)
+{
+    const std::string var = name ? name : "";
+    const bool quiet = Running(m_sRunning) && !m_bStopped;
+    const bool menu = m_bRecoverMenu;
+    if (var == "status") {
+        DrawStatus(*this);
+    } else if (var == "ctls") {
+        if (!m_dtStockStart.IsEmpty())
+            cgiouts(("<p>" + Tr("_sInventory starts on") + ": " + m_dtStockStart.GetY4MD() + "</p>").c_str());
+    } else if (var == "checkNew") {
+        if (!quiet && m_nChkStock == 0 && m_nTotal > m_nRest)
+            cgiouts(PageLink("sapp=check&chkstock=1",
+                             Tr("_sCheck_items_modified_since_last_verification") +
+                                 strfmt(" (%lu)", m_nTotal - m_nRest)).c_str());
+    } else if (var == "checkAll") {
+        if (!quiet && m_nChkStock == 0 && m_nTotal)
+            cgiouts(PageLink("sapp=check&chkstock=1&force=1", Tr("_sCheck_all_items") + strfmt(" (%lu)", m_nTotal))
+                        .c_str());
+    } else if (var == "period") {
+        if (menu) {
+            CMyDateTime from, to;
+            CTimeFrameForm form("dt1", from, "dt2", to);
+            form.GetValues();
+            form.RenderForm();
+        }
+    } else if (var == "docs") {
+        if (menu)
+            DrawControl("_aCheck_signed_Documents");
+    } else if (var == "orders") {
+        if (menu) {
+            DrawControl("_aCheck_Orders");
+            cgiouts(" ");
+            DrawControl("_aCheck_All_Orders");
+        }
+    } else if (var == "doc_rec") {
+        if (menu && *GetCGIValue("_aCheck_signed_Documents"))
+            DrawSignedDocuments();
+        else if (menu && (*GetCGIValue("_aCheck_Orders") || *GetCGIValue("_aCheck_All_Orders")))
+            DrawOrdersCheck(*this);
+    } else {
+        return CRenderVar::RenderVar(name, doubleDollar, query);
+    }
+    return true;
+}
+
+void CountCheckItems(CMyDB& db, unsigned long& total, unsigned long& rest, bool flag)
+{
+    std::string value;
+    OneValue(db, "SELECT COUNT(*) FROM stk_item WHERE kit_type='R'", value);
+    total = std::strtoul(value.c_str(), nullptr, 10);
+    OneValue(db, flag ? "SELECT COUNT(*) FROM stk_item WHERE kit_type='R' AND COALESCE(kit_s_ood, '')<>'2'"
+                      : "SELECT COUNT(*) FROM stk_item WHERE kit_type='R' AND COALESCE(kit_s_ood, '') NOT IN ('1', '')",
+             value);
+    rest = std::strtoul(value.c_str(), nullptr, 10);
+}
+
+void StopConsistencyCheck(CConsistencyCheck& check)
+{
+    check.m_dbItems.Execute("UPDATE stk_item SET kit_s_ood='1' WHERE kit_type='R' AND kit_s_ood='2'");
+    check.m_params.SaveParam(kRunning, (std::string("STOP ") + CQuorinUser::GetUserLogin()).c_str());
+}
+
+bool CheckAllItems(CConsistencyCheck& check)
+{
+    const bool one = check.m_nItem != 0;
+    check.m_report.m_bEveryRow = one;
+    for (;;) {
+        CStockItem& items = check.m_items;
+        items.RowClear();
+        unsigned long id = check.m_nItem;
+        if (!one) {
+            // One article per query, so that the queue may change while the run goes on.
+            std::string next;
+            OneValue(check.m_dbItems, "SELECT rfi FROM stk_item WHERE kit_type='R' AND kit_s_ood='2' ORDER BY rfi LIMIT 1",
+                     next);
+            id = std::strtoul(next.c_str(), nullptr, 10);
+        }
+        const bool found = id && items.RowLoad(id);
+        if (!found)
+            return true;
+        kit_stru article{};
+        items.GetData(article);
+        if (std::strcmp(article.kit_type, "R") != 0) {
+            TrackError(errInvalidInput, "%s", qvStringToClearText("_sThe_operation_was_not_successful"));
+            return false;
+        }
+        // An article that comes back could not be stored: the run would never end.
+        if (!check.m_checked.insert(article.rfi).second)
+            return false;
+        if (!one) {
+            check.m_sItemText = ItemText(article);
+            check.m_params.SaveParam(kItem, check.m_sItemText.c_str());
+        }
+        if (!CheckItem(check, article))
+            return false;
+        if (one) {
+            check.m_report.m_sHtml += "<h1>" + Tr("_sChecking_Orders_and_Consignements") + "</h1>";
+            check.m_dbItems.Execute("UPDATE stk_item SET kit_pnd_so=0, kit_pnd_po=0, kit_pnd_cc=0, kit_pnd_sc=0 "
+                                    "WHERE rfi=%lu", article.rfi);
+            const CMyDateTime none;
+            for (const char letter : {'c', 's'})
+                if (!CheckOrdersAndConsignments(check.m_dtStockStart, none, check, letter, article.rfi))
+                    return false;
+            check.m_report.m_sHtml += "<h2>" + Tr("_sConsignments_and_Orders_checked") + "</h2>";
+            return true;
+        }
+        check.m_params.RestoreParam(kRunning, check.m_sRunning);
+        if (Stopping(check.m_sRunning)) {
+            EndStoppedRun(check);
+            return true;
+        }
+    }
+}
+
+bool RunConsistencyCheck(CConsistencyCheck& check)
+{
+    SetIntegrityChecking();
+    check.m_nChkStock = GetCGILong("chkstock");
+    if (check.m_nChkStock < 0 || check.m_nChkStock > 2)
+        check.m_nChkStock = 0;
+    const long item = GetCGILong("chk_item_rfi");
+    check.m_nItem = item > 0 ? static_cast<unsigned long>(item) : 0;
+    if (check.m_nItem && check.m_nChkStock == 0)
+        check.m_nChkStock = 1;
+    const bool force = GetCGILong("force") == 1;
+    CGenericForm page("kelm-integrity.html", false, &check);
+    CountCheckItems(check.m_dbItems, check.m_nTotal, check.m_nRest, false);
+    check.m_params.RestoreParam(kItem, check.m_sItemText);
+
+    if (check.m_nItem) {
+        if (CBasicApp* app = GetApp())
+            app->SetSideMenu(nullptr);
+    } else {
+        check.m_params.RestoreParam(kRunning, check.m_sRunning);
+        check.m_nStart = std::atol(check.m_sRunning.c_str());
+        // A stop request, or a run whose request died (nobody holds its lock): end it here.
+        if (Stopping(check.m_sRunning) || (Running(check.m_sRunning) && RunLockFree(check.m_dbLock))) {
+            EndStoppedRun(check);
+            check.m_nChkStock = 0;
+            CountCheckItems(check.m_dbItems, check.m_nTotal, check.m_nRest, false);
+        }
+        if (Running(check.m_sRunning) && !check.m_bStopped) {
+            page.DoForm();
+            return true;
+        }
+    }
+    switch (check.m_nChkStock) {
+    case 1:
+        if (!check.m_nItem)
+            check.m_dbItems.Execute(force ? "UPDATE stk_item SET kit_s_ood='2' WHERE kit_type='R'"
+                                          : "UPDATE stk_item SET kit_s_ood='2' WHERE kit_type='R' AND "
+                                            "COALESCE(kit_s_ood, '') IN ('1', '')");
+        page.DoForm();
+        if (CBasicApp* app = GetApp())
+            app->Redirect(BuildQueryLine("sapp=check&chkstock=2&chk_item_rfi=%lu&force=%d%s", check.m_nItem,
+                                         force ? 1 : 0, check.m_nItem ? "&wEnt=1" : ""));
+        return true;
+    case 2:
+        break;
+    default:
+        check.m_bRecoverMenu = true;
+        page.DoForm();
+        return true;
+    }
+
+    // The run request.
+    if (!check.m_nItem) {
+        std::string queued;
+        OneValue(check.m_dbItems, "SELECT COUNT(*) FROM stk_item WHERE kit_type='R' AND kit_s_ood='2'", queued);
+        check.m_nNeeded = std::strtoul(queued.c_str(), nullptr, 10);
+        // Nothing queued (a reload after the run), or another run holds the lock: only the page.
+        if (check.m_nNeeded == 0 || !TakeRunLock(check.m_dbLock)) {
+            check.m_nChkStock = 0;
+            page.DoForm();
+            return true;
+        }
+        check.m_nStart = static_cast<long>(std::time(nullptr));
+        check.m_sRunning = std::to_string(check.m_nStart);
+        check.m_params.SaveParam(kRunning, check.m_sRunning.c_str());
+        check.m_params.SaveParam(kItem, "");
+        check.m_sItemText.clear();
+    }
+    page.DoForm();
+    const bool ok = CheckAllItems(check);
+    check.m_report.EndTable();
+    cgiouts(check.m_report.m_sHtml.c_str());
+    LogError("integritycheck", 0, ok ? "Consistency Check Succeeded" : "Consistency Check Failed");
+    if (!ok)
+        TrackError(errProgram, "%s: %lu %s, %d %s", qvStringToClearText("_sThe_operation_was_not_successful"),
+                   check.m_nNeeded, qvStringToClearText("_sItems_needed_checking"), check.m_nMaxPass,
+                   qvStringToClearText("_sPasses"));
+    if (!check.m_nItem) {
+        // What a failed run left queued waits for the next start.
+        if (!ok)
+            check.m_dbItems.Execute("UPDATE stk_item SET kit_s_ood='1' WHERE kit_type='R' AND kit_s_ood='2'");
+        if (!check.m_bStopped) {
+            const CMyDateTime now = dtToday();
+            check.m_params.SaveParam(kItem, (std::string(now.GetY4MD()) + " " +
+                                             qvStringToClearText("_sVerification_completed_successfully")).c_str());
+            check.m_params.SaveParam(kRunning, 0);
+        }
+        ReleaseRunLock(check.m_dbLock);
+    }
+    return ok;
+}
+
+void RunConsistencyCheckPage()
+{
+    CConsistencyCheck check;
+    RunConsistencyCheck(check);
+}

@@ -1,0 +1,222 @@
+// The rebuild of one article's stock figures over documents made and processed through the engine.
+
+#include "integritycheck.h"
+
+#include "../../docengine/tests/process_doc.h"
+
+#include "privileges.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class IntegrityCheck : public engine_test::ProcessTest {
+protected:
+    void SetUp() override
+    {
+        ProcessTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        SetIntegrityChecking();
+        Sql("DELETE FROM stk_mov");
+        ClearErrors();
+    }
+
+    // A stock article with no stock anywhere, marked out of date.
+    unsigned long Article(const std::string& code)
+    {
+        const unsigned long id = InsertId("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_up, kit_uc, "
+                                          "kit_tax, kit_stock, kit_s_sn, kit_s_lot, kit_s_hdn, kit_s_comp, kit_s_ood) "
+                                          "VALUES ('R', '" + code + "', 'Artigo " + code + "', 'UN', 10, 0, 23, 0, "
+                                          "'0', '0', '0', '0', '1')");
+        Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (" + Id(id) + ", " + Id(m_world.warehouse1) +
+            ", 0)");
+        return id;
+    }
+    // A final document with one line of the article from W1 in line status `status`, processed by
+    // the engine.
+    unsigned long Document(const char* typcod, const char* series, unsigned long article, const char* qty,
+                           const char* price, const char* date, const char* status)
+    {
+        auto header = Header(typcod, series, date);
+        Put(header->dhd_ent_id, typcod[1] == 's' ? "F1" : "C1");
+        std::vector<dit_stru> lines{ArticleLine(article, qty, price)};
+        Put(lines.front().dit_s_stt, status);
+        lines.front().dit_loc1 = static_cast<long>(m_world.warehouse1);
+        const unsigned long id = Store(*header, lines);
+        Processed(id, static_cast<EntTypeEnum>(typcod[1]));
+        return id;
+    }
+    std::string Line(unsigned long header, char side = 'c')
+    {
+        return One(std::string("SELECT rfi FROM doc_") + side + "_dit WHERE dit_dhd=" + Id(header));
+    }
+    std::string Moves(unsigned long header, char side = 'c')
+    {
+        return One(std::string("SELECT COUNT(*) FROM stk_mov WHERE kmv_ety='") + side + "' AND kmv_dhd=" + Id(header));
+    }
+    std::string Figures(unsigned long article)
+    {
+        return One("SELECT CONCAT(CAST(kit_stock AS DOUBLE), ' ', CAST(kit_uc AS DOUBLE), ' ', kit_s_ood) "
+                   "FROM stk_item WHERE rfi=" + Id(article));
+    }
+    std::string WarehouseStock(unsigned long article)
+    {
+        return One("SELECT CAST(SUM(kwi_stock) AS DOUBLE) FROM stk_wh_stt WHERE kwi_kit=" + Id(article) +
+                   " AND kwi_kwh=" + Id(m_world.warehouse1));
+    }
+    // Runs the rebuild of the article; answers the notes it made, joined by blanks.
+    std::string Check(unsigned long article, CStockCheck& check)
+    {
+        CStockItem items;
+        EXPECT_TRUE(items.RowLoad(article)) << Errors();
+        kit_stru record{};
+        items.GetData(record);
+        EXPECT_TRUE(CheckItem(check, record)) << Errors();
+        std::string notes;
+        for (const std::string& note : check.m_report.m_notes)
+            notes += (notes.empty() ? "" : " ") + note;
+        return notes;
+    }
+    std::string Check(unsigned long article)
+    {
+        CStockCheck check;
+        return Check(article, check);
+    }
+    // A purchase of 10 at 5 and a sale of 4 at 8 of a new article.
+    unsigned long Traded(unsigned long& purchase, unsigned long& sale)
+    {
+        const unsigned long article = Article("R1");
+        purchase = Document("Is", "FC", article, "10", "5", "2026-01-05", "PFQ000");
+        sale = Document("Ic", "FT", article, "4", "8", "2026-01-10", "PSQ000");
+        return article;
+    }
+};
+
+TEST_F(IntegrityCheck, AnArticleAlreadyRightOnlyLosesItsMark)
+{
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    EXPECT_EQ(Figures(article).substr(0, 4), "6 5 ");
+    CStockCheck check;
+    EXPECT_EQ(Check(article, check), "");
+    EXPECT_EQ(check.m_nMaxPass, 1);
+    EXPECT_EQ(Figures(article), "6 5 0");
+    EXPECT_EQ(WarehouseStock(article), "6");
+    EXPECT_EQ(Moves(purchase, 's') + Moves(sale), "11");
+}
+
+// Wrong figures are rebuilt from the moves: stock 10 - 4, mean cost of the one purchase.
+TEST_F(IntegrityCheck, FiguresAndWarehouseStockComeFromTheReplay)
+{
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    Sql("UPDATE stk_item SET kit_stock=99, kit_uc=1 WHERE rfi=" + Id(article));
+    Sql("UPDATE stk_wh_stt SET kwi_stock=-3 WHERE kwi_kit=" + Id(article));
+    Check(article);
+    EXPECT_EQ(Figures(article), "6 5 0");
+    EXPECT_EQ(WarehouseStock(article), "6");
+}
+
+TEST_F(IntegrityCheck, ASaleLineWithoutItsMoveGetsOne)
+{
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    Sql("DELETE FROM stk_mov WHERE kmv_ety='c' AND kmv_dhd=" + Id(sale));
+    Sql("UPDATE stk_item SET kit_stock=10 WHERE rfi=" + Id(article));
+    const std::string notes = Check(article);
+    EXPECT_NE(notes.find("_sMissing_Mov"), std::string::npos) << notes;
+    EXPECT_EQ(Moves(sale), "1");
+    EXPECT_EQ(Figures(article), "6 5 0");
+}
+
+// The line takes its header's date and loses its move; the next pass gives it a new one.
+TEST_F(IntegrityCheck, ALineDatedApartFromItsHeaderIsMovedAgainInTheNextPass)
+{
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    Sql("UPDATE doc_c_dit SET dit_dt='2026-02-01' WHERE dit_dhd=" + Id(sale));
+    CStockCheck check;
+    const std::string notes = Check(article, check);
+    EXPECT_NE(notes.find("_sDate _sDup _sItem"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("_sMissing_Mov"), std::string::npos) << notes;
+    EXPECT_EQ(check.m_nMaxPass, 3);
+    EXPECT_EQ(One("SELECT dit_dt FROM doc_c_dit WHERE dit_dhd=" + Id(sale)), "2026-01-10");
+    EXPECT_EQ(One("SELECT kmv_dt FROM stk_mov WHERE kmv_ety='c' AND kmv_dhd=" + Id(sale)).substr(0, 10), "2026-01-10");
+    EXPECT_EQ(Figures(article), "6 5 0");
+}
+
+// A voided document's line loses its move in the lines' section; a move whose line is gone is
+// deleted by the replay.
+TEST_F(IntegrityCheck, MovesOfVoidedOrMissingDocumentsAreDeleted)
+{
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_type, kmv_dt, kmv_ety, kmv_dit, kmv_dhd, kmv_qty, kmv_uc) "
+        "VALUES ('P', " + Id(article) + ", 'S', '2026-01-11', 'c', 99999, 99999, 3, 5)");
+    Sql("UPDATE doc_c_dhd SET dhd_s_stt='n01002' WHERE rfi=" + Id(sale));
+    const std::string notes = Check(article);
+    EXPECT_NE(notes.find("_sDuplicated_transaction _sDup"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("_sDocument_line_is_missing _sDocument _sInvalid_Doc_Status"), std::string::npos) << notes;
+    EXPECT_EQ(One("SELECT COUNT(*) FROM stk_mov WHERE kmv_dit=99999"), "0");
+    EXPECT_EQ(Moves(sale), "0");
+    EXPECT_EQ(Figures(article), "10 5 0");
+    EXPECT_EQ(One("SELECT LEFT(dit_s_stt, 1) FROM doc_c_dit WHERE dit_dhd=" + Id(sale)), "p");
+}
+
+// An invoice made from a delivery memo that moved the goods has no move of its own.
+TEST_F(IntegrityCheck, AnInvoiceLineWhoseDeliveryMovedTheGoodsLosesItsMove)
+{
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    const unsigned long memo = Document("Tc", "GT", article, "4", "8", "2026-01-10", "PSQ000");
+    Sql("UPDATE doc_c_dhd SET dhd_org=" + Id(memo) + " WHERE rfi=" + Id(sale));
+    const std::string notes = Check(article);
+    EXPECT_NE(notes.find("_sDuplicated_transaction _sDup"), std::string::npos) << notes;
+    EXPECT_EQ(Moves(sale) + Moves(memo), "01");
+    EXPECT_EQ(One("SELECT LEFT(dit_s_stt, 1) FROM doc_c_dit WHERE dit_dhd=" + Id(sale)), "p");
+    EXPECT_EQ(Figures(article), "6 5 0");
+}
+
+// Served quantities from the invoices that name the order lines; a wholly served order is closed; the
+// pending quantity is what the open orders still have to deliver.
+TEST_F(IntegrityCheck, OrdersServedAndPending)
+{
+    const unsigned long article = Article("R1");
+    struct {
+        const char* ordered;
+        const char* served;
+        const char* status;   // first character of the order's status after the check
+        const char* servedAfter;
+    } cases[] = {{"5", "2", "0", "2"}, {"4", "4", "1", "4"}, {"3", "2.9999", "1", "2.9999"}};
+    std::vector<unsigned long> orders;
+    for (const auto& c : cases) {
+        const unsigned long order = Document("Oc", "EN", article, c.ordered, "8", "2026-02-01", "PP0000");
+        orders.push_back(order);
+        auto header = Header("Ic", "FT", "2026-02-10");
+        Put(header->dhd_ent_id, "C1");
+        std::vector<dit_stru> lines{ArticleLine(article, c.served, "8")};
+        Put(lines.front().dit_s_stt, "PSQ000");
+        lines.front().dit_loc1 = static_cast<long>(m_world.warehouse1);
+        lines.front().dit_org = std::stol(Line(order));
+        Processed(Store(*header, lines));
+    }
+    Sql("UPDATE doc_c_dit SET dit_s_qty=0 WHERE dit_typcod='Oc'");
+    Sql("UPDATE doc_c_dhd SET dhd_s_stt=CONCAT('0', SUBSTRING(dhd_s_stt, 2)) WHERE dhd_typcod='Oc'");
+    CStockCheck check;
+    ASSERT_TRUE(CheckOrdersAndConsignments(CMyDateTime("2026-01-01"), CMyDateTime("2026-12-31"), check, 'c', 0))
+        << Errors();
+    for (size_t i = 0; i < orders.size(); ++i) {
+        SCOPED_TRACE(cases[i].ordered);
+        EXPECT_EQ(One("SELECT LEFT(dhd_s_stt, 1) FROM doc_c_dhd WHERE rfi=" + Id(orders[i])), cases[i].status);
+        EXPECT_EQ(One("SELECT CAST(dit_s_qty AS DOUBLE) FROM doc_c_dit WHERE dit_dhd=" + Id(orders[i])),
+                  cases[i].servedAfter);
+    }
+    // 5 - 2 + 4 - 4 + 3 - 2.9999
+    EXPECT_EQ(One("SELECT CAST(kit_pnd_so AS DOUBLE) FROM stk_item WHERE rfi=" + Id(article)), "3.0001");
+}
+
+}  // namespace
