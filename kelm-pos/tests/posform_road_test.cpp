@@ -50,11 +50,13 @@ TEST_F(POSFormSale, TheLineFormOffersThePickersAndTypedCodesAddLines)
     ASSERT_EQ(Lines(first), "2") << typed.body;
 }
 
-// Not passing yet: the Save post of this page is answered "Not saved" without a reason.
+// Not passing yet: the Save post of this page is refused with "Invalid input: Not saved." and no
+// reason of its own.
 TEST_F(POSFormSale, DISABLED_ASavedSalePrintsAndTheSameAnswerStartsTheNext)
 {
-    const std::string first = (NewSale(), Copy());
-    const BrowserAnswer typed = Type(m_pos.Get("posmnu=1"), {"AG1", "SU1"});
+    const BrowserAnswer page = NewSale();
+    const std::string first = Copy();
+    const BrowserAnswer typed = Type(page, {"AG1", "SU1"});
     ASSERT_EQ(Lines(first), "2") << typed.body;
 
     // The code input is empty when Save is pressed: the line form has nothing to add.
