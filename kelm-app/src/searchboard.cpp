@@ -32,6 +32,7 @@
 #include "dbcolumns.h"
 #include "decimal.h"
 #include "htmltable.h"
+#include "liketext.h"
 #include "mydb.h"
 #include "resources.h"
 #include "session.h"
@@ -109,19 +110,6 @@ bool WriteHits(const char* key, const std::string& title, const std::string& sta
     }
     db.Close();
     return shown > 0;
-}
-
-// The text for LIKE tests: a backslash typed is matched as itself, not taken as LIKE's escape
-// character ('*', '%' and '_' stay wildcards).
-std::string LikeText(const std::string& typed)
-{
-    std::string text;
-    for (char c : typed) {
-        if (c == '\\')
-            text += '\\';
-        text += c;
-    }
-    return text;
 }
 
 // The two parts of a hit after its title: the link, the spacer and the line.

@@ -10,6 +10,7 @@
 #include "dbcolumns.h"
 #include "errors.h"
 #include "kstring.h"
+#include "liketext.h"
 #include "params.h"
 #include "resources.h"
 #include "session.h"
@@ -32,19 +33,6 @@ std::string Escaped(const std::string& text)
     std::string escaped = text;
     SearchToWildChars(escaped);
     return escaped;
-}
-
-// The text for a LIKE pattern: a typed backslash stays a backslash (LIKE would take it as its escape
-// character and drop it).
-std::string LikeText(const std::string& typed)
-{
-    std::string text;
-    for (char c : typed) {
-        if (c == '\\')
-            text += '\\';
-        text += c;
-    }
-    return text;
 }
 
 // LikeText with "*" as the wildcard, escaped for SQL.
