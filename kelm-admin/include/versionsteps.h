@@ -62,14 +62,18 @@ bool EnsureTablesChecked(CKelmModule& module);
 // signing of unsigned documents).
 bool ApplyVersionSteps(const std::string& version, bool newDatabase);
 
-// The conversions of versions below 47.29, 43.32 and 32.53; each runs the older group first.
+// The conversions of versions below 47.29, 43.32 and 32.53; each runs the older group first. The
+// first failed statement ends them with false: the step's own message where it has one, and for
+// the steps up to 43.32 "_sCouldn't_perform_the_database_conversion" after it; what ran before stays.
 bool ApplyStepsBefore4729(const std::string& version, CMyDB& db, CMyDB& db2);
 bool ApplyStepsBefore4332(const std::string& version, CMyDB& db, CMyDB& db2);
 bool ApplyStepsBefore3253(const std::string& version, CMyDB& db, CMyDB& db2);
 
 // Deletes the lines of doc_<letter>_dit whose header is gone; the number deleted, -1 on failure.
 long DeleteOrphanDocumentLines(EntTypeEnum letter);
-// Deletes the drafts (true) or the temporary working copies (false) of a letter.
+// Deletes the drafts (true) or the temporary working copies (false) of a letter, each whole in a
+// transaction of its own; one that cannot go is reported ("_sError_deleting" and its record number)
+// and stays as it was.
 void DeleteDraftDocuments(EntTypeEnum letter, bool drafts);
 // Turns the country names of a column into two-letter codes (the company's country when empty or
 // unknown) and logs "Check Country Codes".

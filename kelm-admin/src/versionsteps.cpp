@@ -3,6 +3,7 @@
 #include "versionsteps.h"
 
 #include "adminlanguages.h"
+#include "dbwork.h"
 #include "defaultrows.h"
 #include "doccomments_admin.h"
 #include "doctypesetup.h"
@@ -283,7 +284,7 @@ public:
     OldSteps(const std::string& version, CMyDB& db, bool general) : m_version(version), m_db(db), m_general(general) {}
     bool Due(const char* threshold) const { return m_ok && Below(m_version, threshold); }
     // Runs the statements while nothing failed; false once something did.
-    bool Run(const char* message, std::initializer_list<std::string> statements)
+    bool Run(const char* message, const std::vector<std::string>& statements)
     {
         for (const std::string& statement : statements)
             if (m_ok && !m_db.ExecuteString(statement)) Fail(message);
@@ -392,6 +393,106 @@ bool SeparateSharedArticleIds(CMyDB& db, CMyDB& db2)
             return false;
     }
     return true;
+}
+
+// ---- The conversions of 30.26 to 32.53 ------------------------------------------------------------------
+
+// 30.99: one price list per currency the prices use, in code order. The base currency's list is the
+// general one, marks its prices as the default ones and becomes the list of every customer without one.
+bool PriceListsFromCurrencies(CMyDB& db)
+{
+    std::vector<std::string> currencies;
+    if (!db.Open("SELECT DISTINCT kup_cur FROM stk_prices WHERE kup_cur IS NOT NULL AND kup_cur<>'' ORDER BY kup_cur"))
+        return false;
+    while (db.Fetch()) currencies.push_back(db.GetColValue(1));
+    db.Close();
+    const std::string base = GetDefaultCurrency();
+    for (const std::string& currency : currencies) {
+        const bool isBase = currency == base;
+        const std::string id = isBase ? std::string(qvString2(GetDocLangID(), "_sGeneral")) : currency;
+        const std::string list = db.EscapeSQLString(id);
+        const std::string code = db.EscapeSQLString(currency);
+        const std::string title = db.EscapeSQLString(id + " " + currency);
+        const char* byDefault = isBase ? "1" : "0";
+        if (!db.Execute("UPDATE stk_prices SET kup_id='%s', kup_s_dft='%s' WHERE kup_cur='%s'", list.c_str(), byDefault,
+                        code.c_str()))
+            return false;
+        if (isBase && !db.Execute("UPDATE ent_c_ent SET ent_kup='%s' WHERE ent_kup IS NULL OR ent_kup=''", list.c_str()))
+            return false;
+        const bool stored =
+            db.ExistAny("stk_pricelist WHERE kpl_id='%s'", list.c_str())
+                ? db.Execute("UPDATE stk_pricelist SET kpl_s_dft='%s' WHERE kpl_id='%s'", byDefault, list.c_str())
+                : db.Execute("INSERT INTO stk_pricelist (kpl_id, kpl_cur, kpl_title, kpl_s_taxinc, kpl_s_dft) VALUES "
+                             "('%s', '%s', '%s', '0', '%s')",
+                             list.c_str(), code.c_str(), title.c_str(), byDefault);
+        if (!stored) return false;
+    }
+    return true;
+}
+
+// 31.03: headers named their courier 1 (Chronopost) or 2 (CTT); they now name a configuration of
+// it, as the option lists key them, and parcels without a configuration take their courier's first.
+std::vector<std::string> CourierConfigurationStatements()
+{
+    std::vector<std::string> statements = {
+        "CREATE UNIQUE INDEX IF NOT EXISTS ix_shipping_chr_cfg_cfg1_acc ON shipping_chr_cfg (cfg1_acc)",
+        "CREATE UNIQUE INDEX IF NOT EXISTS ix_shipping_ctt_cfg_cfg1_acc ON shipping_ctt_cfg (cfg1_acc)"};
+    const struct {
+        const char* parcels;
+        const char* configurations;
+        int courier;
+    } kCouriers[] = {{"shipping_chr", "shipping_chr_cfg", 1}, {"shipping_ctt", "shipping_ctt_cfg", 2}};
+    for (const auto& courier : kCouriers) {
+        const std::string first = std::string("(SELECT MIN(rfi) FROM ") + courier.configurations + ")";
+        const std::string any = std::string("EXISTS (SELECT 1 FROM ") + courier.configurations + ")";
+        statements.push_back(std::string("UPDATE ") + courier.parcels + " SET shp1_cfg=" + first +
+                             " WHERE (shp1_cfg IS NULL OR shp1_cfg=0) AND " + any);
+        for (EntTypeEnum letter : kDocumentLetters)
+            statements.push_back(std::string("UPDATE doc_") + Letter(letter) + "_dhd SET dhd_courier=" +
+                                 std::to_string(courier.courier * 1000000) + "+" + first +
+                                 " WHERE dhd_courier=" + std::to_string(courier.courier) + " AND " + any);
+    }
+    const struct {
+        const char* name;
+        const char* columns;
+    } kTaskIndexes[] = {{"ix_ent_c_act_act_ent", "act_ety, act_ent"},
+                        {"ix_ent_c_act_act_dt", "act_dt"},
+                        {"ix_ent_c_act_act_due_dt", "act_due_dt"},
+                        {"ix_ent_c_act_act_exp_dt", "act_exp_dt"}};
+    for (const auto& index : kTaskIndexes) {
+        statements.push_back(std::string("DROP INDEX IF EXISTS ") + index.name + " ON ent_c_act");
+        statements.push_back(std::string("CREATE INDEX ") + index.name + " ON ent_c_act (" + index.columns + ")");
+    }
+    statements.push_back("UPDATE ent_c_act SET act_ety='c' WHERE act_ety IS NULL");
+    statements.push_back("UPDATE sys_users SET usr_hidden='0' WHERE usr_hidden IS NULL");
+    return statements;
+}
+
+// 32.53: the add right of every module (p_<x>_a) takes the value of its edit right (p_<x>_e).
+bool AddRightsFromEditRights(CMyDB& db)
+{
+    std::vector<std::string> columns;
+    if (!db.Open("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+                 "TABLE_NAME='sys_priv'"))
+        return false;
+    while (db.Fetch()) columns.push_back(db.GetColValue(1));
+    db.Close();
+    auto has = [&columns](const std::string& name) {
+        for (const std::string& column : columns)
+            if (column == name) return true;
+        return false;
+    };
+    std::string assignments;
+    for (const std::string& edit : columns) {
+        // Only names of the form p_<letter or digit>_e, written into the statement as they stand.
+        if (edit.size() != 5 || edit.compare(0, 2, "p_") != 0 || edit.compare(3, 2, "_e") != 0 ||
+            !std::isalnum(static_cast<unsigned char>(edit[2])))
+            continue;
+        const std::string add = edit.substr(0, 4) + "a";
+        if (!has(add)) continue;
+        assignments += (assignments.empty() ? "" : ", ") + add + "=" + edit;
+    }
+    return assignments.empty() || db.ExecuteString("UPDATE sys_priv SET " + assignments);
 }
 
 // Refreshes the languages in use and the default user parameters.
@@ -617,7 +718,7 @@ bool ApplyStepsBefore4332(const std::string& version, CMyDB& db, CMyDB& db2)
                        "CREATE INDEX IF NOT EXISTS ix_stk_sn_mov_ksm_ent ON stk_sn_mov (ksm_ety, ksm_ent)",
                        "UPDATE stk_item SET kit_bc1=TRIM(LEADING ' ' FROM kit_bc1), kit_bc2=TRIM(LEADING ' ' FROM kit_bc2)"});
     if (steps.Due("40.40")) {
-        std::initializer_list<std::string> family = {
+        const std::vector<std::string> family = {
             "UPDATE stk_mov m JOIN stk_item i ON i.rfi=m.kmv_kit SET m.kmv_fam=i.kit_f_rfi WHERE i.kit_type='R'",
             "UPDATE doc_c_dit d JOIN stk_item i ON i.rfi=d.dit_itm SET d.dit_fam=i.kit_f_rfi WHERE i.kit_type='R' AND "
             "d.dit_type='P'",
@@ -669,12 +770,66 @@ bool ApplyStepsBefore4332(const std::string& version, CMyDB& db, CMyDB& db2)
     return steps.Ok();
 }
 
-bool ApplyStepsBefore3253(const std::string&, CMyDB&, CMyDB&)
+bool ApplyStepsBefore3253(const std::string& version, CMyDB& db, CMyDB&)
 {
-    // The conversions of 30.26 to 32.53 are not part of this program: such a database is refused
-    // rather than left half converted.
-    TrackError(errProgram, "%s", qvString2(nullptr, "_sCouldn't_perform_the_database_conversion"));
-    return false;
+    OldSteps steps(version, db, true);
+    if (steps.Due("30.26"))
+        steps.Run("", {"UPDATE doc_types SET dty_id='xxFO' WHERE dty_id='FO' AND dty_mod='D'",
+                       "UPDATE doc_series SET ser_id='xxFO' WHERE ser_id='FO' AND ser_mod='D'"});
+    if (steps.Due("30.30"))
+        steps.Run("", {"ALTER TABLE doc_series MODIFY ser_sqno CHAR(15)",
+                       "UPDATE doc_series SET ser_p_loading='1', ser_p_lang='.', ser_p_lines=999, ser_p_copies=1, "
+                       "ser_p_model='99', ser_p_logo='9'"});
+    if (steps.Due("30.51"))
+        steps.Run("", {"UPDATE doc_c_dit SET dit_uc=0 WHERE dit_type='S'",
+                       "UPDATE doc_s_dit SET dit_uc=0 WHERE dit_type='S'"});
+    if (steps.Due("30.65")) steps.Run("", {"DELETE FROM sys_lang WHERE lng_id='PT-AS'"});
+    if (steps.Due("30.86")) {
+        // Lines and moves of a service named it only by its code; they get its record number and
+        // its cost.
+        std::vector<std::string> statements = {
+            "CREATE INDEX IF NOT EXISTS ix_sys_attrs ON sys_attrs (boo_ety, boo_ent, boo_rfi)",
+            "UPDATE stk_item a JOIN stk_item f ON f.rfi=a.kit_f_rfi SET a.kit_fam_descr=f.kit_descr "
+            "WHERE f.kit_type='F' AND a.rfi<>f.rfi"};
+        for (char letter : {'c', 's'})
+            statements.push_back(std::string("UPDATE doc_") + letter + "_dit d JOIN srv_item s ON s.srv_id=d.dit_kit_id "
+                                 "SET d.dit_itm=s.rfi WHERE d.dit_type='S' AND (d.dit_itm IS NULL OR d.dit_itm=0)");
+        statements.push_back("UPDATE stk_mov m JOIN srv_item s ON s.srv_id=m.kmv_kit_id SET m.kmv_kit=s.rfi "
+                             "WHERE m.kmv_dit_type='S' AND (m.kmv_kit IS NULL OR m.kmv_kit=0)");
+        statements.push_back("UPDATE doc_c_dit d JOIN srv_item s ON s.rfi=d.dit_itm SET d.dit_uc=IFNULL(s.srv_uc, 0) "
+                             "WHERE d.dit_type='S'");
+        statements.push_back("UPDATE stk_mov m JOIN srv_item s ON s.rfi=m.kmv_kit SET m.kmv_uc=IFNULL(s.srv_uc, 0) "
+                             "WHERE m.kmv_dit_type='S'");
+        steps.Run("_sError_during_processing", statements);
+    }
+    if (steps.Due("30.97"))
+        steps.Run("", {"UPDATE doc_types SET dty_mod='R' WHERE dty_doc='A'",
+                       "UPDATE doc_series SET ser_mod='R', ser_c_mnu_u='1' WHERE ser_doc='A'",
+                       "UPDATE doc_c_dhd SET dhd_mod='R' WHERE dhd_dty='A'",
+                       "UPDATE doc_s_dhd SET dhd_mod='R' WHERE dhd_dty='A'",
+                       "UPDATE doc_types SET dty_mod='L', dty_ent='a' WHERE dty_doc IN ('1', '2')",
+                       "UPDATE doc_series SET ser_mod='L', ser_ent='a' WHERE ser_doc IN ('1', '2')",
+                       "DELETE FROM doc_series WHERE ser_id IN ('IN', 'OUT') AND ser_lang IN ('PT', 'PT.BR', 'ES')",
+                       "UPDATE sys_company SET cmp_fontsize=10, cmp_fontsize_doc=11",
+                       "DROP INDEX IF EXISTS ix_stk_prices_kup_kit ON stk_prices",
+                       "CREATE UNIQUE INDEX ix_stk_prices_kup_kit ON stk_prices (kup_kit, kup_id)"});
+    if (steps.Due("30.99") && !PriceListsFromCurrencies(db)) steps.Fail("");
+    // Only once: the last statement leaves no user with the mark unset.
+    if (steps.Due("31.03") && db.ExistAny("sys_users WHERE usr_hidden IS NULL"))
+        steps.Run("", CourierConfigurationStatements());
+    if (steps.Due("31.12")) {
+        // An empty document language would name every row "another language".
+        const std::string language = db.EscapeSQLString(GetDocLangID());
+        if (!language.empty())
+            steps.Run("", {"DELETE FROM ent_cnt_pos WHERE pos_lang<>'" + language + "'",
+                           "DELETE FROM ent_types WHERE ety_lang<>'" + language + "'"});
+    }
+    if (steps.Due("32.53")) {
+        if (!AddRightsFromEditRights(db)) steps.Fail("");
+        steps.Run("", {"UPDATE stk_item SET kit_s_blk='0' WHERE kit_s_blk IS NULL OR kit_s_blk<>'1'",
+                       "CREATE INDEX IF NOT EXISTS ix_stk_mov_kmv_fam ON stk_mov (kmv_dit_type, kmv_fam)"});
+    }
+    return steps.Ok();
 }
 
 // ---- Row repairs --------------------------------------------------------------------------------------------
@@ -698,9 +853,20 @@ void DeleteDraftDocuments(EntTypeEnum letter, bool drafts)
         while (db.Fetch()) headers.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
         db.Close();
     }
+    CMyDB* db = GetDatabase();
     for (unsigned long header : headers) {
         CKelmDoc document(letter);
-        if (!document.DeleteTempDoc(header))
+        // Each document goes whole or stays whole: its parts are deleted table by table, and one that
+        // fails half-way must not leave lines without their header. An engine without transactions
+        // deletes as it can.
+        bool deleted;
+        if (db && db->HasTransactions() && !CMyDB::UnderTransaction()) {
+            DatabaseWork work(*db);
+            deleted = work.Open() && document.DeleteTempDoc(header) && work.Commit();
+        } else {
+            deleted = document.DeleteTempDoc(header);
+        }
+        if (!deleted)
             TrackError(errProgram, "%s %ld", qvString2(nullptr, "_sError_deleting"), static_cast<long>(header));
     }
 }
