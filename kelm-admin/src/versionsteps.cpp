@@ -166,6 +166,15 @@ void CashAccountingClasses(CMyDB& db, bool& failed)
             if (std::strcmp(GetDocLangID(), "PT") == 0)
                 db.Execute("UPDATE ent_%c_cls SET cls_descr='%s' WHERE cls_descr='VAT Cash Accounting'", letter,
                            escaped.c_str());
+        } else if (db.ExistAny("ent_%c_cls WHERE cls_id='VOC'", letter)) {
+            // The class's row can already be there under other taxes: the structure check seeds it and
+            // 41.71 turns its taxes 2 into 1 in the same run. Adding it again would fail on its key at
+            // every run, and the database could never reach this version.
+            if (!db.Execute("UPDATE ent_%c_cls SET cls_descr='%s', cls_taxes='2' WHERE cls_id='VOC'", letter,
+                            escaped.c_str())) {
+                TrackError(errProgram, "%s:%d", "database", 1019);
+                failed = true;
+            }
         } else if (!db.Execute("INSERT INTO ent_%c_cls (cls_id, cls_descr, cls_s_dft, cls_taxes) VALUES ('VOC', '%s', "
                                "0, '2')",
                                letter, escaped.c_str())) {

@@ -148,11 +148,11 @@ TEST_F(DatabaseUpgrade, EachStoredVersionRunsTheConversionsAboveIt)
     ApplicationTablesOf("30.00");
     for (const char* version :
          {"30.00", "30.90", "31.10", "32.53", "41.50", "44.00", "47.10", "48.60", "48.80.001"}) {
-        // What the previous run made today's shape goes back to the shape of those days: no cash
-        // accounting class (50.24 adds it), no document types or series of today's kinds (every run
-        // writes them again after its conversions).
-        for (const char* table : {"ent_c_cls", "ent_s_cls", "doc_types", "doc_series"})
-            Sql(std::string("DELETE FROM ") + table);
+        // What the previous run made today's shape goes back to the shape of those days: no document
+        // types or series of today's kinds (every run writes them again after its conversions). The
+        // class tables keep their rows: the cash accounting class seeded by the structure check and
+        // turned to taxes 1 by 41.71 must not stop 50.24.
+        for (const char* table : {"doc_types", "doc_series"}) Sql(std::string("DELETE FROM ") + table);
         for (const Mark& mark : ConversionMarks())
             for (const std::string& statement : mark.rows) Sql(statement);
         ClearErrors();
@@ -162,6 +162,9 @@ TEST_F(DatabaseUpgrade, EachStoredVersionRunsTheConversionsAboveIt)
             EXPECT_EQ(One(mark.probe), due ? mark.after : mark.before)
                 << "from " << version << ", the conversion of " << mark.threshold;
         }
+        for (const char* table : {"ent_c_cls", "ent_s_cls"})
+            EXPECT_EQ(One(std::string("SELECT GROUP_CONCAT(cls_taxes) FROM ") + table + " WHERE cls_id='VOC'"), "2")
+                << version;
     }
 }
 
