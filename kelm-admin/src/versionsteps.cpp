@@ -330,7 +330,9 @@ bool DocumentAuthors(CMyDB& db, CMyDB& db2)
     bool ok = true;
     while (ok && db.Fetch()) {
         const std::string table = db.GetColValue(1);
-        if (!IsHeaderTableName(table)) continue;
+        // A kind whose tables were never made (or were dropped) has no documents to give an author;
+        // its log rows must not stop the update at every run.
+        if (!IsHeaderTableName(table) || !db2.TableExists("%s", table.c_str())) continue;
         ok = db2.Execute("UPDATE %s SET dhd_pos=%ld WHERE rfi=%lu", table.c_str(), std::atol(db.GetColValue(3)),
                          std::strtoul(db.GetColValue(2), nullptr, 10));
     }

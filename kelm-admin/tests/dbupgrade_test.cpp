@@ -121,8 +121,8 @@ TEST_F(DatabaseUpgrade, ASecondRunWhileTheLockIsHeldChangesNothing)
     EXPECT_EQ(second.Acquire(0), DatabaseServerLock::Outcome::Acquired);
 }
 
-// Document authors from the creation log (only a table named exactly doc_<letter>_dhd), untyped
-// articles and articles that share a type and an id.
+// Document authors from the creation log (only a table named exactly doc_<letter>_dhd, and only one
+// that exists), untyped articles and articles that share a type and an id.
 TEST_F(DatabaseUpgrade, TheConversionsOfVersion41)
 {
     ApplicationTablesOf("41.00");
@@ -130,7 +130,7 @@ TEST_F(DatabaseUpgrade, TheConversionsOfVersion41)
     const std::string header = std::to_string(InsertId("INSERT INTO doc_c_dhd (dhd_pos) VALUES (0)"));
     Sql("INSERT INTO sys_log (log_mode, log_objtab, log_objrfi, log_user) VALUES (201, 'doc_c_dhd;DROP', " + header +
         ", 8), (201, 'doc_c_dhd', " + header + ", 7), (201, 'doc_c_dhdx', " + header + ", 9), (202, 'doc_c_dhd', " +
-        header + ", 6)");
+        header + ", 6), (201, 'doc_q_dhd', 1, 5)");
     Sql("DELETE FROM stk_item");
     Sql("INSERT INTO stk_item (kit_type, kit_id) VALUES (NULL, 'U1'), (NULL, 'U1'), ('F', 'F1'), (NULL, 'F1'), "
         "('P', 'A1'), ('P', 'A1'), ('P', 'ABCDEFGHIJKLMN'), ('P', 'ABCDEFGHIJKLMN')");
