@@ -155,7 +155,9 @@ await withBrowser(async (context) => {
     'the line shows the description as text');
   check(await page.locator('#items_view b').count() === 0, 'the line adds no element');
 
-  // The sale is left with its line; another session begins a sale and resumes that one.
+  // The sale is left with its line; another session begins a sale and resumes that one. "recover"
+  // is an action of the sale page (only a session with a series reaches the sale; the home page
+  // answers every other request), so it is sent from the new session's sale page.
   const row = sql("SELECT rfi FROM pos_dashboard");
   check(/^\d+$/.test(row), `the sale in progress is on the dashboard (${row})`);
   const other = await watchedPage(context);
