@@ -1,6 +1,6 @@
 // The audit-file page through the real kelm-app.cgi: the warning of an old format for a recent
-// period, the download (its name, the XML alone, valid against the official schema) and the series
-// rows.
+// period, the download (its name, the XML alone, valid against the official schema), the series
+// rows and the note on a report cut at its limit.
 
 #include "app_fixture.h"
 
@@ -49,6 +49,14 @@ protected:
             for (const auto& entry : std::filesystem::directory_iterator(folder))
                 files += entry.path().filename().string().find("tmp") != std::string::npos ? 1 : 0;
         return files;
+    }
+    // The rows of the problems table.
+    static size_t ReportRows(const BrowserAnswer& page)
+    {
+        const size_t table = page.body.find("<table class=\"SAFTReport\">");
+        if (table == std::string::npos)
+            return 0;
+        return Count(page.body.substr(table, page.body.find("</table>", table) - table), "<tr");
     }
     // An invoice of C1 in 2014 with one line of A1 (1 at 10, tax 23%).
     void Invoice2014(const std::string& series, int number, const std::string& status)
@@ -117,6 +125,39 @@ TEST_F(SaftPage, ASeriesOfVoidedDocumentsOnlyCountsNone)
     const BrowserAnswer page = Post("2014", "2014-01-01", "2014-12-31", "aTest_SAFT");
     EXPECT_TRUE(Has(page, "FV - Faturas anuladas (0/2)")) << page.body;
     EXPECT_TRUE(Has(page, "FT - Fatura (1/0)")) << page.body;
+}
+
+TEST_F(SaftPage, AReportOfFiftyProblemsIsNotedAsCutAndOneOfFortyNineIsNot)
+{
+    // Customers with a Portuguese address and no tax id, each with an order of 2014 (a document of
+    // the period outside the file's sections): one problem each when the test checks the master files,
+    // beside the problems of the period itself (sections without documents), counted first.
+    auto customers = [this](int from, int to) {
+        Sql("INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid, ent_cur) SELECT CONCAT('T', seq), CONCAT('Cliente ', "
+            "seq), '', 'EUR' FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to));
+        Sql("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1, adr_2, adr_3, adr_4) SELECT rfi, 'B1', 'Rua 2', '', "
+            "'1000-001 Lisboa', 'PT' FROM ent_c_ent WHERE ent_id LIKE 'T%' AND rfi NOT IN (SELECT adr_ent FROM ent_c_adr)");
+        Sql("INSERT INTO doc_c_dhd (dhd_dty, dhd_ety, dhd_typcod, dhd_s_stt, dhd_ser, dhd_sqno, dhd_ent, dhd_ent_id, "
+            "dhd_s_tmp, dhd_dt, dhd_tot, dhd_liq, dhd_tax, dhd_cur) SELECT 'O', 'c', 'Oc', '000000', 'EN', "
+            "SUBSTRING(ent_id, 2), rfi, ent_id, '0', '2014-03-10', 12.3, 10, 2.3, 'EUR' FROM ent_c_ent WHERE ent_id "
+            "LIKE 'T%' AND rfi NOT IN (SELECT dhd_ent FROM doc_c_dhd)");
+    };
+    auto test = [this]() {
+        return m_user.Post({{"xmlv_saft", "2014"}, {"saft_dt1", "2014-01-01"}, {"saft_dt2", "2014-12-31"},
+                            {"chk_addr", "1"}, {"aTest_SAFT", "x"}});
+    };
+    const size_t own = ReportRows(test());
+    ASSERT_GT(own, 0u);
+    ASSERT_LT(own, 10u);
+    const int first = static_cast<int>(49 - own);
+    customers(1, first);
+    const BrowserAnswer fortyNine = test();
+    EXPECT_EQ(ReportRows(fortyNine), 49u) << fortyNine.body;
+    EXPECT_FALSE(Has(fortyNine, "limited to the first lines")) << fortyNine.body;
+    customers(first + 1, first + 1);
+    const BrowserAnswer fifty = test();
+    EXPECT_EQ(ReportRows(fifty), 50u) << fifty.body;
+    EXPECT_TRUE(Has(fifty, "limited to the first lines")) << fifty.body;
 }
 
 }  // namespace

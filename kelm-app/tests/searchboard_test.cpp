@@ -5,8 +5,13 @@
 
 #include "test_cgi.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +157,130 @@ TEST_F(SearchBoard, TheFiguresShowTheOpenAmountsAndTheStockValue)
     EXPECT_TRUE(Has(page, "class=\"p2\">20")) << page.body;
     EXPECT_TRUE(Has(page, "id=\"id_shoLeads\"")) << page.body;
     EXPECT_TRUE(Has(page, "50")) << page.body;
+}
+
+// The figures of one side of the board and the engine's sums of the same documents, each figure as
+// the amounts it shows: an aged figure its total and its four ages (what is still to pay), a pending
+// figure the sum of its documents (shown only when it has any).
+class BoardFigures : public SearchBoard {
+protected:
+    struct Figure {
+        int number;
+        bool byDueDate;
+        bool aged;
+    };
+    // The amounts the page shows in the block of that id, figure by figure, as plain numbers.
+    static std::vector<std::string> Shown(const BrowserAnswer& page, const std::string& block)
+    {
+        std::vector<std::string> shown;
+        const size_t begin = page.body.find("id=\"" + block + "\"");
+        if (begin == std::string::npos)
+            return shown;
+        const size_t end = page.body.find("<div class=\"stats\"", begin + 1);
+        const std::string text = page.body.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        const std::regex amount("<div class=\"p\">[^<&]*&nbsp;([^<( ]+)|class=\"VALUES\"[^>]*>([^<]*)<");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), amount); it != std::sregex_iterator(); ++it) {
+            std::string number = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+            number.erase(std::remove(number.begin(), number.end(), ','), number.end());
+            shown.push_back(number);
+        }
+        return shown;
+    }
+    // The same figures from SelectDoccAcum over the same periods (ages of 30, 60 and 90 days).
+    std::vector<std::string> Summed(char letter, const std::vector<Figure>& figures)
+    {
+        std::vector<std::string> summed;
+        Environment environment = {{"KELM_DB_NAME", m_db.Name()}};
+        InheritTestServer(environment);
+        InheritSanitizerOptions(environment);
+        for (const Figure& figure : figures) {
+            std::vector<std::string> arguments = {std::string(1, letter), std::to_string(figure.number),
+                                                  figure.byDueDate ? "1" : "0"};
+            if (figure.aged)
+                arguments.insert(arguments.end(), {"-30:0", "-60:-31", "-90:-61", "zero:-91"});
+            else
+                arguments.push_back("zero:0");
+            const ProcessOutput sums =
+                RunProcess({std::string(KELM_TEST_PROGRAMS) + "/doc_sums", arguments, environment});
+            EXPECT_TRUE(sums.Succeeded()) << sums.err;
+            std::istringstream lines(sums.out);
+            double total = 0, paid = 0;
+            unsigned long count = 0;
+            std::vector<std::string> ages;
+            while (lines >> total >> paid >> count) {
+                if (figure.aged)
+                    ages.push_back(Money(total - paid));
+                else if (count > 0)
+                    summed.push_back(Money(total));
+            }
+            if (figure.aged) {
+                double open = 0;
+                for (const std::string& age : ages)
+                    open += std::atof(age.c_str());
+                summed.push_back(Money(open));
+                summed.insert(summed.end(), ages.begin(), ages.end());
+            }
+        }
+        return summed;
+    }
+    static std::string Money(double amount)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", amount + 0.0);
+        return std::string(text) == "-0.00" ? "0.00" : text;
+    }
+    static std::string Joined(const std::vector<std::string>& amounts)
+    {
+        std::string text;
+        for (const std::string& amount : amounts)
+            text += (text.empty() ? "" : " ") + amount;
+        return text;
+    }
+};
+
+TEST_F(BoardFigures, EachFigureIsWhatTheEngineSumsForItsPeriods)
+{
+    // Customers: open invoices of each age, by document and by due date, one partly paid, a paid
+    // one, a credit note, a voided and a draft invoice, an invoice still to deliver, a quotation and
+    // an order; suppliers: an invoice partly paid and overdue, an order. Beside FT 100 of 50 (today).
+    auto day = [this](int offset) { return Quoted(Day(offset)); };
+    const struct {
+        const char *table, *type, *kind, *status, *temporary;
+        int date, due;
+        const char *total, *paid, *toDeliver;
+    } documents[] = {
+        {"doc_c_dhd", "I", "Ic", "000000", "0", -10, 20, "100", "30", "1"},
+        {"doc_c_dhd", "I", "Ic", "000000", "0", -45, -15, "200.5", "0", "0"},
+        {"doc_c_dhd", "I", "Ic", "000000", "0", -75, -45, "1234.56", "0", "0"},
+        {"doc_c_dhd", "I", "Ic", "000000", "0", -400, -370, "80", "80", "0"},
+        {"doc_c_dhd", "I", "Ic", "000000", "0", -200, -100, "75.25", "0", "0"},
+        {"doc_c_dhd", "C", "Cc", "010000", "0", -5, -5, "20", "0", "0"},
+        {"doc_c_dhd", "I", "Ic", "n00000", "0", -3, -3, "999", "0", "0"},
+        {"doc_c_dhd", "I", "Ic", "000000", "1", -3, -3, "500", "0", "0"},
+        {"doc_c_dhd", "Q", "Qc", "000000", "0", -2, -2, "150", "0", "0"},
+        {"doc_c_dhd", "O", "Oc", "000000", "0", -2, -2, "300", "0", "0"},
+        {"doc_s_dhd", "I", "Is", "000000", "0", -20, -5, "400", "100", "0"},
+        {"doc_s_dhd", "O", "Os", "000000", "0", -1, -1, "60", "0", "0"},
+    };
+    int number = 0;
+    for (const auto& d : documents)
+        Sql(std::string("INSERT INTO ") + d.table + " (dhd_dty, dhd_typcod, dhd_s_stt, dhd_ser, dhd_sqno, dhd_ent, "
+            "dhd_s_tmp, dhd_dt, dhd_dt_ef, dhd_tot, dhd_ok, dhd_f_2, dhd_cur) VALUES ('" + d.type + "', '" + d.kind +
+            "', '" + d.status + "', 'T', '" + std::to_string(++number) + "', 1, '" + d.temporary + "', " +
+            day(d.date) + ", " + day(d.due) + ", " + d.total + ", " + d.paid + ", '" + d.toDeliver + "', 'EUR')");
+
+    const BrowserAnswer page = m_user.Get("app=/1002&aRecalculate=1");
+    const std::vector<Figure> customers = {{4, false, true}, {13, true, true}, {2, false, false}, {1, false, false},
+                                           {3, false, false}, {9, false, false}, {10, false, false}};
+    const std::vector<Figure> suppliers = {{8, false, true}, {14, true, true}, {6, false, false}, {5, false, false},
+                                           {7, false, false}, {11, false, false}, {12, false, false}};
+    const std::vector<std::string> customerSums = Summed('c', customers);
+    EXPECT_EQ(Joined(Shown(page, "id_shoCust")), Joined(customerSums)) << page.body;
+    EXPECT_EQ(Joined(Shown(page, "id_shoSupp")), Joined(Summed('s', suppliers))) << page.body;
+    // The fixture reaches every age: the open amounts by document date are all different from 0.
+    ASSERT_GE(customerSums.size(), 5u);
+    for (size_t age = 1; age <= 4; ++age)
+        EXPECT_NE(customerSums[age], "0.00") << age;
 }
 
 TEST_F(SearchBoard, WithoutTheCompanyWideRightTheBoardAndTheAuditPageAreEmpty)
