@@ -75,8 +75,9 @@ TEST_F(SearchBoard, EachKindIsFoundByItsOwnRules)
         SCOPED_TRACE(c.text);
         const BrowserAnswer page = Search(c.text);
         EXPECT_EQ(Hits(page), c.hits) << page.body;
-        if (*c.shows)
+        if (*c.shows) {
             EXPECT_TRUE(Has(page, c.shows)) << page.body;
+        }
         EXPECT_EQ(NoMatches(page), c.hits == 0);
     }
 }
@@ -114,8 +115,9 @@ TEST_F(SearchBoard, TextsReachTheDatabaseOnlyAsValuesAndHitsOnlyAsText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const BrowserAnswer page = Search(c.text);
-        if (*c.shows)
+        if (*c.shows) {
             EXPECT_TRUE(Has(page, c.shows)) << page.body;
+        }
         EXPECT_FALSE(Has(page, "<img src=x")) << page.body;
         EXPECT_FALSE(Has(page, "(Incident")) << page.body;
         EXPECT_FALSE(LoginForm(page));
