@@ -610,6 +610,7 @@ bool ReplayTransactions(kit_stru& article, CStockCheck& check, bool& changed)
             report.AddNote("_sFinal_Product_Warehouse");
             storeLine = true;
         }
+        const CDecimal up = line->dit_up, uc = line->dit_uc;
         // A customer return without its sale line comes back at the mean cost.
         if (article.rfi && kind == 'D' && line->dit_org == 0)
             line->dit_uc = article.kit_uc.IsZero() ? article.kit_uc_dft : article.kit_uc;
@@ -626,7 +627,6 @@ bool ReplayTransactions(kit_stru& article, CStockCheck& check, bool& changed)
             error.clear();
             if (!UpdateWarehouseStock(check, article, *line, *header, false, error))
                 report.AddNote("_sInventory");
-            const CDecimal up = line->dit_up, uc = line->dit_uc;
             if (!SetDocItemPrices(*line, *header, article, error))
                 report.AddNote("_sInventory");
             if (!Same(up, line->dit_up, 4) || !Same(uc, line->dit_uc, 4))

@@ -100,7 +100,7 @@ protected:
         std::vector<std::string> rows;
         while (!ended) {
             rows = QueryRows(m_lock, "SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                     "WHERE INFO LIKE 'DELETE FROM stk_mov WHERE rfi=%'",
+                                     "WHERE DB=DATABASE() AND INFO LIKE 'DELETE FROM stk_mov WHERE rfi=%'",
                              error);
             if (rows == std::vector<std::string>{"1"})
                 return true;

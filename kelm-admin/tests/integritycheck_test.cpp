@@ -7,6 +7,7 @@
 #include "../../docengine/tests/process_doc.h"
 
 #include "privileges.h"
+#include "services.h"
 
 #include <gtest/gtest.h>
 
@@ -408,6 +409,42 @@ TEST_F(IntegrityCheck, ALostConnectionIsRetriedAndAnyOtherFailureStopsTheRun)
     EXPECT_EQ(One("SELECT par_value FROM sys_params WHERE par_name='integrityrunning'"), "STOP MySQL");
     EXPECT_EQ(One("SELECT COUNT(*) FROM sys_log WHERE log_descr='_sIntegrity_check_process_stalled'"), "2");
     ClearErrors();
+}
+
+// A customer return without its sale line comes back at the mean cost; a stock document that names an
+// article without making it is noted.
+TEST_F(IntegrityCheck, AReturnWithoutItsSaleComesBackAtTheMeanCost)
+{
+    NewSeries("DV", "Rc", "1");
+    NewSeries("ER", "1a", "1");
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    const unsigned long back = Document("Rc", "DV", article, "1", "8", "2026-01-15", "PDQ000");
+    Sql("UPDATE doc_c_dit SET dit_uc=99 WHERE dit_dhd=" + Id(back));
+    const unsigned long receipt = Document("1a", "ER", article, "2", "5", "2026-01-16", "PAQ000");
+    Sql("UPDATE doc_a_dhd SET dhd_ent=" + Id(article) + " WHERE rfi=" + Id(receipt));
+    const std::string notes = Check(article);
+    EXPECT_EQ(One("SELECT CAST(dit_uc AS DOUBLE) FROM doc_c_dit WHERE dit_dhd=" + Id(back)), "5");
+    EXPECT_NE(notes.find("_sFinal_Product"), std::string::npos) << notes;
+    EXPECT_EQ(Figures(article), "9 5 0");
+}
+
+// A stop asked for while the run walks the services ends it before the articles: nothing checked,
+// the queue back at '1', the break logged with who asked for it.
+TEST_F(IntegrityCheck, AStopDuringTheServicesEndsTheRunBeforeTheArticles)
+{
+    Create(CServiceFile());
+    Sql("INSERT INTO srv_item (srv_id, srv_descr) VALUES ('S1', 'Service')");
+    const unsigned long article = Article("R1");
+    Sql("UPDATE stk_item SET kit_s_ood='2', kit_stock=3 WHERE rfi=" + Id(article));
+    Sql("DELETE FROM sys_params WHERE par_name='integrityrunning'");
+    Sql("INSERT INTO sys_params (par_name, par_value) VALUES ('integrityrunning', 'STOP other')");
+    CConsistencyCheck check;
+    EXPECT_TRUE(CheckAllItems(check)) << Errors();
+    EXPECT_TRUE(check.m_bStopped);
+    EXPECT_EQ(Figures(article), "3 0 1");
+    EXPECT_EQ(One("SELECT par_value FROM sys_params WHERE par_name='integrityrunning'"), "0");
+    EXPECT_EQ(One("SELECT log_objtab FROM sys_log WHERE log_descr='_sUser-break'"), "other");
 }
 
 }  // namespace
