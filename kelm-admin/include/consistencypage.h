@@ -16,6 +16,10 @@
 //   - a page that finds "integrityrunning" set while nobody holds the lock treats the run as dead
 //     (killed): it requeues its articles, logs "_sUser-break" and sets the parameter to 0;
 //   - an article fetched a second time in one run (it could not be stored) ends the run as failed;
+//   - a lost connection of the article query is retried up to six times in a row, 30 seconds apart,
+//     on new connections (counted as "SQL downs" beside the stop link); any other failure of that
+//     query, or a seventh loss, ends the run with "STOP MySQL";
+//   - before the articles, a run over all of them replays the moves of services and other lines;
 //   - the check of one article never touches "integrityrunning" and draws every row of its card.
 
 #include "integritycheck.h"
@@ -45,6 +49,7 @@ public:
     unsigned long m_nNeeded = 0;                      // articles queued at the start of the run
     unsigned long m_nTotal = 0, m_nRest = 0;          // CountCheckItems of the page
     std::set<unsigned long> m_checked;                // articles checked in this run
+    int m_nRetryWaitSeconds = 30;                     // before each retry of a lost connection
 };
 
 void RunConsistencyCheckPage();

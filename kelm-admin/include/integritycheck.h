@@ -35,13 +35,17 @@
 
 class CItemCardReport {
 public:
-    void BeginSection(const char* title);             // ends an open section's table first
+    // A section's title is "<code> - <translated section>"; its table (two header rows, then the
+    // rows) opens with the first row written.
+    void BeginSection(const std::string& code, const char* section);
+    void Heading(const char* tag, const char* key);   // a heading of the page, always written
     void StartRow();
     void SetDoc(const char* text);
     void SetDate(const CMyDateTime& date);
     void SetOrigin(const char* text);
     void SetWarehouse(const char* code);
-    // Kinds 'A' to 'G' show quantity and unit cost in red, the others quantity and price in blue.
+    // Kinds 'A' to 'G' fill the incoming columns (quantity and unit cost, red), the others the
+    // outgoing ones (quantity and price, blue).
     void SetQuantity(char kind, const CDecimal& quantity, const CDecimal& price);
     void SetOnHand(const CDecimal& stock, const CDecimal& meanCost);
     void AddNote(const char* key);
@@ -49,12 +53,14 @@ public:
     void EndTable();
     bool SectionChanged() const { return m_bSectionChanged; }
 
+    bool m_bWrite = true;                             // rows written at all (notes are always taken)
     bool m_bEveryRow = false;                         // the check of one article draws every row
     std::string m_sHtml;                              // what was written so far
     std::vector<std::string> m_notes;                 // every note key of the run, in order (its log)
 
 private:
-    std::string m_cells[7];
+    std::string m_sTitle;
+    std::string m_cells[10];
     std::string m_rowNotes;
     bool m_bRowNoted = false;
     bool m_bTableOpen = false;

@@ -17,9 +17,14 @@
 #include "session.h"
 #include "users.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +32,11 @@ const char* const kRunning = "integrityrunning";
 const char* const kItem = "integrity_item";
 // The lock is named after the database on the server's side, so no name travels in the statement.
 const char* const kLockName = "CONCAT(DATABASE(), '.consistency_check')";
+
+// For the life of the process: lost connections of the article query in a row, and all of them.
+int g_nRetries = 0;
+int g_nSqlDowns = 0;
+const int kMaxRetries = 6;
 
 std::string Escaped(const char* text) { return HtmlEscaped(text ? text : ""); }
 std::string Tr(const char* key) { return Escaped(qvStringToClearText(key)); }
@@ -107,6 +117,8 @@ void DrawStatus(CConsistencyCheck& check)
             cgiouts(Tr("_sStopping").c_str());
         } else {
             cgiouts(PageLink("sapp=check&stopintcheck=2", Tr("_sStop")).c_str());
+            if (g_nSqlDowns)
+                cgiouts(strfmt(" (%d SQL downs)", g_nSqlDowns));
         }
         return;
     }
@@ -229,33 +241,117 @@ void StopConsistencyCheck(CConsistencyCheck& check)
     check.m_params.SaveParam(kRunning, (std::string("STOP ") + CQuorinUser::GetUserLogin()).c_str());
 }
 
+namespace {
+
+// A stop request seen: the queue goes back, the break is logged, the run ends.
+bool StopRequested(CConsistencyCheck& check)
+{
+    check.m_params.RestoreParam(kRunning, check.m_sRunning);
+    if (!Stopping(check.m_sRunning))
+        return false;
+    EndStoppedRun(check);
+    return true;
+}
+
+// The moves of services and other lines, then the services walked through with a stop test at each.
+// False when the rebuild failed; a stop sets the stopped flag.
+bool CheckServices(CConsistencyCheck& check)
+{
+    check.m_report.BeginSection(qvStringToClearText("_sServices_and_Others"), "_sOther_Items");
+    auto none = std::make_unique<kit_stru>();
+    bool changed = false;
+    if (!ReplayTransactions(*none, check, changed))
+        return false;
+    check.m_report.EndTable();
+    std::vector<std::string> services;
+    // A company whose services were never opened has no services table yet.
+    if (check.m_dbWarehouses.TableExists("srv_item") &&
+        check.m_dbWarehouses.Open("SELECT srv_id, srv_descr FROM srv_item ORDER BY rfi")) {
+        while (check.m_dbWarehouses.Fetch())
+            services.push_back(std::string(check.m_dbWarehouses.GetColValue(1)) + " - " +
+                               check.m_dbWarehouses.GetColValue(2));
+        check.m_dbWarehouses.Close();
+    }
+    for (const std::string& service : services)
+        if (StopRequested(check)) {
+            LogError("IntegrityCheck", static_cast<int>(check.m_nStart), service.c_str());
+            return true;
+        }
+    return true;
+}
+
+// After a lost connection every table connection of the check is opened again on its next use.
+void Reconnect(CConsistencyCheck& check)
+{
+    for (CMyDB* db : {&check.m_dbMoves, &check.m_dbHeads, &check.m_dbLines, &check.m_dbItems, &check.m_dbWarehouses,
+                      &check.m_dbWhStock})
+        db->CloseDatabase();
+}
+
+}  // namespace
+
 bool CheckAllItems(CConsistencyCheck& check)
 {
     const bool one = check.m_nItem != 0;
     check.m_report.m_bEveryRow = one;
-    for (;;) {
+    check.m_report.m_bWrite = one || DiagnosticsMode() != 0;
+    if (!one) {
+        if (!check.m_nStart)
+            check.m_nStart = static_cast<long>(std::time(nullptr));
+        if (GetCGILong("force") == 1)
+            LogAction(0, "_sIntegrity_Check_started", CQuorinUser::GetUserLogin(), check.m_nStart, "", "");
+        if (!CheckServices(check))
+            return false;
+        if (check.m_bStopped)
+            return true;
+    }
+    while (g_nRetries < kMaxRetries) {
         CStockItem& items = check.m_items;
         items.RowClear();
         unsigned long id = check.m_nItem;
         if (!one) {
             // One article per query, so that the queue may change while the run goes on.
-            std::string next;
-            OneValue(check.m_dbItems, "SELECT rfi FROM stk_item WHERE kit_type='R' AND kit_s_ood='2' ORDER BY rfi LIMIT 1",
-                     next);
-            id = std::strtoul(next.c_str(), nullptr, 10);
+            CMyDB& db = check.m_dbItems;
+            if (!db.Open("SELECT rfi FROM stk_item WHERE kit_type='R' AND kit_s_ood='2' ORDER BY rfi LIMIT 1")) {
+                const int number = db.GetSQLErrorCode();
+                const std::string text = db.ErrorMessage();
+                const std::string item = qvStringToClearText("_sError") + std::string(": ") + check.m_sItemText;
+                check.m_params.SaveParam(kItem, item.c_str());
+                LogAction(0, "_sIntegrity_check_process_stalled", db.GetDBMSName(), number, item.substr(0, 40).c_str(),
+                          text.c_str());
+                LogError("IntegrityCheck", number, text.c_str());
+                if (number != 2006 && number != 2013) {
+                    check.m_params.SaveParam(kRunning, "STOP MySQL");
+                    check.m_bStopped = true;
+                    return false;
+                }
+                // The server may come back: wait, then try again on new connections.
+                ++g_nRetries;
+                ++g_nSqlDowns;
+                Reconnect(check);
+                std::this_thread::sleep_for(std::chrono::seconds(check.m_nRetryWaitSeconds));
+                continue;
+            }
+            id = db.Fetch() ? std::strtoul(db.GetColValue(1), nullptr, 10) : 0;
+            db.Close();
         }
-        const bool found = id && items.RowLoad(id);
-        if (!found)
+        g_nRetries = 0;
+        if (!id)
             return true;
+        // An article that comes back could not be stored: the run would never end.
+        if (!one && !check.m_checked.insert(id).second)
+            return false;
+        if (!items.RowLoad(id)) {
+            if (one)
+                return true;
+            continue;   // deleted since the query: the next one
+        }
         kit_stru article{};
         items.GetData(article);
         if (std::strcmp(article.kit_type, "R") != 0) {
             TrackError(errInvalidInput, "%s", qvStringToClearText("_sThe_operation_was_not_successful"));
             return false;
         }
-        // An article that comes back could not be stored: the run would never end.
-        if (!check.m_checked.insert(article.rfi).second)
-            return false;
         if (!one) {
             check.m_sItemText = ItemText(article);
             check.m_params.SaveParam(kItem, check.m_sItemText.c_str());
@@ -263,26 +359,29 @@ bool CheckAllItems(CConsistencyCheck& check)
         if (!CheckItem(check, article))
             return false;
         if (one) {
-            check.m_report.m_sHtml += "<h1>" + Tr("_sChecking_Orders_and_Consignements") + "</h1>";
+            check.m_report.Heading("h1", "_sChecking_Orders_and_Consignements");
             check.m_dbItems.Execute("UPDATE stk_item SET kit_pnd_so=0, kit_pnd_po=0, kit_pnd_cc=0, kit_pnd_sc=0 "
                                     "WHERE rfi=%lu", article.rfi);
             const CMyDateTime none;
             for (const char letter : {'c', 's'})
                 if (!CheckOrdersAndConsignments(check.m_dtStockStart, none, check, letter, article.rfi))
                     return false;
-            check.m_report.m_sHtml += "<h2>" + Tr("_sConsignments_and_Orders_checked") + "</h2>";
+            check.m_report.Heading("h2", "_sConsignments_and_Orders_checked");
             return true;
         }
-        check.m_params.RestoreParam(kRunning, check.m_sRunning);
-        if (Stopping(check.m_sRunning)) {
-            EndStoppedRun(check);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        if (StopRequested(check))
             return true;
-        }
     }
+    // The server stayed away.
+    check.m_params.SaveParam(kRunning, "STOP MySQL");
+    check.m_bStopped = true;
+    return false;
 }
 
 bool RunConsistencyCheck(CConsistencyCheck& check)
 {
+    LogError("integritycheck", 0, "Consistency Checking Started");
     SetIntegrityChecking();
     check.m_nChkStock = GetCGILong("chkstock");
     if (check.m_nChkStock < 0 || check.m_nChkStock > 2)
@@ -354,10 +453,14 @@ bool RunConsistencyCheck(CConsistencyCheck& check)
     check.m_report.EndTable();
     cgiouts(check.m_report.m_sHtml.c_str());
     LogError("integritycheck", 0, ok ? "Consistency Check Succeeded" : "Consistency Check Failed");
-    if (!ok)
-        TrackError(errProgram, "%s: %lu %s, %d %s", qvStringToClearText("_sThe_operation_was_not_successful"),
-                   check.m_nNeeded, qvStringToClearText("_sItems_needed_checking"), check.m_nMaxPass,
-                   qvStringToClearText("_sPasses"));
+    if (!ok) {
+        // Each translation is copied: the translator answers in one buffer.
+        const std::string failed = qvStringToClearText("_sThe_operation_was_not_successful");
+        const std::string items = qvStringToClearText("_sItems_needed_checking");
+        const std::string passes = qvStringToClearText("_sPasses");
+        TrackError(errProgram, "%s: %lu %s, %d %s", failed.c_str(), check.m_nNeeded, items.c_str(), check.m_nMaxPass,
+                   passes.c_str());
+    }
     if (!check.m_nItem) {
         // What a failed run left queued waits for the next start.
         if (!ok)

@@ -12,6 +12,7 @@
 #include "resources.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -67,15 +68,72 @@ bool StoreLine(CDocItems& lines, const dit_stru& line)
 // The move goes by its record number alone: no session value and no hook takes part.
 bool DeleteMove(CStockCheck& check, long id) { return check.m_dbMoves.Execute("DELETE FROM stk_mov WHERE rfi=%ld", id); }
 
+bool LoadLine(CDocItems& lines, long id, dit_stru& line)
+{
+    lines.RowClear();
+    if (id <= 0 || !lines.RowLoad(static_cast<unsigned long>(id)))
+        return false;
+    lines.GetData(line);
+    return true;
+}
+
+// The first column of the first row of a query; false when there is none.
+bool FirstValue(CMyDB& db, const std::string& query, std::string& value)
+{
+    value.clear();
+    if (!db.Open("%s", query.c_str()))
+        return false;
+    const bool found = db.Fetch();
+    if (found)
+        value = db.GetColValue(1);
+    db.Close();
+    return found;
+}
+
+// A one-letter code from a record as a statement may hold it (letters only).
+std::string SqlLetter(const char* text)
+{
+    return text && std::isalpha(static_cast<unsigned char>(text[0])) ? std::string(1, text[0]) : std::string();
+}
+
+// The date of the first final, not voided document of the kinds `kinds` made from the document, else
+// of one that names it on a line of type 'D', else the document's own date.
+CMyDateTime InvoiceDate(CStockCheck& check, char letter, const dhd_stru& header, const char* kinds)
+{
+    const std::string filter =
+        std::string(" AND h.dhd_s_tmp='0' AND h.dhd_s_stt NOT LIKE 'n%' AND h.dhd_dty IN (") + kinds +
+        ") ORDER BY h.dhd_dt, h.rfi LIMIT 1";
+    std::string date;
+    if (FirstValue(check.m_dbHeads, strfmt("SELECT h.dhd_dt FROM doc_%c_dhd h WHERE h.dhd_org=%lu", letter, header.rfi) +
+                                        filter,
+                   date) ||
+        FirstValue(check.m_dbHeads,
+                   strfmt("SELECT h.dhd_dt FROM doc_%c_dhd h JOIN doc_%c_dit i ON i.dit_dhd=h.rfi WHERE i.dit_type='D' "
+                          "AND i.dit_itm=%lu",
+                          letter, letter, header.rfi) +
+                       filter,
+                   date)) {
+        CMyDateTime day;
+        day.SetDate(date.substr(0, 10).c_str(), "yyyy-mm-dd");
+        return day;
+    }
+    return header.dhd_dt;
+}
+
 }  // namespace
 
 // ---- The item card -----------------------------------------------------------------------------------
 
-void CItemCardReport::BeginSection(const char* title)
+void CItemCardReport::BeginSection(const std::string& code, const char* section)
 {
     EndTable();
-    m_sHtml += strfmt("<h3>%s</h3>", Escaped(qvStringToClearText(title)).c_str());
+    m_sTitle = code + " - " + qvStringToClearText(section);
     m_bSectionChanged = false;
+}
+
+void CItemCardReport::Heading(const char* tag, const char* key)
+{
+    m_sHtml += strfmt("<%s>%s</%s>", tag, Escaped(qvStringToClearText(key)).c_str(), tag);
 }
 
 void CItemCardReport::StartRow()
@@ -87,20 +145,23 @@ void CItemCardReport::StartRow()
 }
 
 void CItemCardReport::SetDoc(const char* text) { m_cells[0] = Escaped(text); }
-void CItemCardReport::SetDate(const CMyDateTime& date) { m_cells[1] = Escaped(date.GetSQLDate()); }
+void CItemCardReport::SetDate(const CMyDateTime& date) { m_cells[1] = Escaped(date.GetY4MD()); }
 void CItemCardReport::SetOrigin(const char* text) { m_cells[2] = Escaped(text); }
 void CItemCardReport::SetWarehouse(const char* code) { m_cells[3] = Escaped(code); }
 
 void CItemCardReport::SetQuantity(char kind, const CDecimal& quantity, const CDecimal& price)
 {
-    const char* colour = kind >= 'A' && kind <= 'G' ? "red" : "#0291cf";
-    m_cells[4] = strfmt("<span style=\"color:%s\">%s</span>", colour, quantity.ToString(3));
-    m_cells[5] = strfmt("<span style=\"color:%s\">%s</span>", colour, price.ToString(4));
+    const bool incoming = kind >= 'A' && kind <= 'G';
+    const char* colour = incoming ? "red" : "#0291cf";
+    const size_t at = incoming ? 4 : 6;
+    m_cells[at] = strfmt("<span style=\"color:%s\">%s</span>", colour, quantity.ToString(3));
+    m_cells[at + 1] = strfmt("<span style=\"color:%s\">%s</span>", colour, price.ToString(4));
 }
 
 void CItemCardReport::SetOnHand(const CDecimal& stock, const CDecimal& meanCost)
 {
-    m_cells[6] = strfmt("<span style=\"color:#ce6814\">%s / %s</span>", stock.ToString(3), meanCost.ToString(4));
+    m_cells[8] = strfmt("<span style=\"color:#ce6814\">%s</span>", stock.ToString(3));
+    m_cells[9] = strfmt("<span style=\"color:#ce6814\">%s</span>", meanCost.ToString(4));
 }
 
 void CItemCardReport::AddNote(const char* key)
@@ -115,14 +176,20 @@ void CItemCardReport::AddNote(const char* key)
 
 void CItemCardReport::WriteRow()
 {
-    if (!m_bRowNoted && !m_bEveryRow)
+    if (!m_bWrite || (!m_bRowNoted && !m_bEveryRow))
         return;
     if (!m_bTableOpen) {
-        m_sHtml += "<table class=\"report\">";
+        m_sHtml += "<table border=\"1\"><tr><th colspan=\"3\">" + Escaped(m_sTitle.c_str()) +
+                   "</th><th>&nbsp;</th><th colspan=\"2\">+</th><th colspan=\"2\">-</th>"
+                   "<th>&nbsp;</th><th>&nbsp;</th><th>&nbsp;</th></tr><tr>";
+        for (const char* title : {"_sDocument", "_sDate", "_sOrigin", "_sWarehouse", "_sQty", "_sUnit_Cost", "_sQty",
+                                  "_sPrice", "_sOn_Hand", "_sWMC", "_sNotes"})
+            m_sHtml += "<th>" + Escaped(qvStringToClearText(title)) + "</th>";
+        m_sHtml += "</tr>";
         m_bTableOpen = true;
     }
     m_sHtml += "<tr>";
-    for (size_t i = 0; i < 7; ++i)
+    for (size_t i = 0; i < 10; ++i)
         m_sHtml += std::string(i == 1 ? "<td align=\"center\">" : i >= 4 ? "<td align=\"right\">" : "<td>") +
                    m_cells[i] + "</td>";
     m_sHtml += "<td>" + m_rowNotes + "</td></tr>";
@@ -405,8 +472,10 @@ bool ReplayTransactions(kit_stru& article, CStockCheck& check, bool& changed)
 
     auto line = std::make_unique<dit_stru>();
     auto header = std::make_unique<dhd_stru>();
+    auto origin = std::make_unique<dhd_stru>();
+    auto originLine = std::make_unique<dit_stru>();
     std::string error;
-    for (const kmv_stru& move : rows) {
+    for (kmv_stru& move : rows) {
         report.StartRow();
         report.SetDate(move.kmv_dt);
         const char letter = move.kmv_ety[0];
@@ -443,6 +512,86 @@ bool ReplayTransactions(kit_stru& article, CStockCheck& check, bool& changed)
             continue;
         }
         bool storeLine = false;
+        const kmv_stru before = move;
+
+        // The origin: a final document that is not voided, and the line it came from.
+        const bool hasOrigin = header->dhd_org > 0 && LoadHeader(check.m_heads, header->dhd_org, *origin);
+        if (header->dhd_org > 0) {
+            if (hasOrigin && Final(*origin) && !Voided(*origin)) {
+                report.SetOrigin(strfmt("%s %s #%s", origin->dhd_ser, origin->dhd_sqno, origin->dhd_ref));
+            } else {
+                report.AddNote("_sOrigin");
+            }
+        }
+        if (hasOrigin) {
+            bool lineFound = line->dit_org > 0 && LoadLine(check.m_lines, line->dit_org, *originLine);
+            if (!lineFound) {
+                report.AddNote("_sOrigin");
+                std::string id;
+                FirstValue(check.m_dbLines,
+                           strfmt("SELECT rfi FROM doc_%c_dit WHERE dit_dhd=%ld AND dit_type='%s' AND dit_itm=%ld "
+                                  "ORDER BY rfi LIMIT 1",
+                                  letter, header->dhd_org, SqlLetter(line->dit_type).c_str(), line->dit_itm),
+                           id);
+                if (!id.empty() && LoadLine(check.m_lines, std::strtol(id.c_str(), nullptr, 10), *originLine)) {
+                    line->dit_org = static_cast<long>(originLine->rfi);
+                    storeLine = true;
+                    lineFound = true;
+                } else {
+                    check.m_dbHeads.Execute("UPDATE doc_%c_dhd SET dhd_org=0 WHERE rfi=%lu", letter, header->rfi);
+                    report.AddNote("_sOrigin");
+                }
+            }
+            if (lineFound && originLine->dit_dhd != header->dhd_org)
+                report.AddNote("_sOrigin");
+        }
+
+        // The invoice reference of deliveries, consignments, bills of works and returns.
+        const char first = header->dhd_typcod[0];
+        const bool closed = header->dhd_s_stt[0] == '1';
+        if (first && std::strchr("TNB", first)) {
+            if (closed) {
+                if (hasOrigin && origin->dhd_typcod[0] && std::strchr("IMS", origin->dhd_typcod[0]) &&
+                    origin->dhd_f_2[0] == '1') {
+                    Put(move.kmv_ser, origin->dhd_ser);
+                    Put(move.kmv_sqno, origin->dhd_sqno);
+                    move.kmv_dt = header->dhd_dt;
+                } else {
+                    move.kmv_dt_inv = InvoiceDate(check, letter, *header, "'I','M','S'");
+                }
+                Put(move.kmv_chk, "1");
+            } else {
+                Put(move.kmv_ser, header->dhd_ser);
+                Put(move.kmv_sqno, header->dhd_sqno);
+                Put(move.kmv_chk, "0");
+            }
+        } else if (first == 'R' || first == 'W') {
+            if (closed && header->dhd_orgdty[0] != 'N') {
+                move.kmv_dt_inv = InvoiceDate(check, letter, *header, "'C','Y'");
+                Put(move.kmv_chk, "1");
+            } else if (!closed) {
+                Put(move.kmv_chk, "0");
+            }
+        }
+        bool moveChanged = std::strcmp(before.kmv_ser, move.kmv_ser) != 0 ||
+                           std::strcmp(before.kmv_sqno, move.kmv_sqno) != 0 ||
+                           std::strcmp(before.kmv_chk, move.kmv_chk) != 0 || before.kmv_dt != move.kmv_dt ||
+                           before.kmv_dt_inv != move.kmv_dt_inv;
+
+        // Production: the article made must exist; other stock documents name no article.
+        if (header->dhd_ety[0] == 'a' && header->dhd_ent > 0) {
+            if (move.kmv_doctype[0] == '4' || move.kmv_doctype[0] == '5') {
+                std::string code;
+                if (FirstValue(check.m_dbItems, strfmt("SELECT kit_id FROM stk_item WHERE rfi=%ld", header->dhd_ent),
+                               code))
+                    report.SetOrigin(code.c_str());
+                else
+                    report.AddNote("_sManufacture");
+            } else {
+                report.AddNote("_sFinal_Product");
+            }
+        }
+
         if (line->dit_loc1 == 0) {
             if (header->dhd_loc == 0) {
                 report.AddNote("_sWarehouse_in_Document");
@@ -461,6 +610,10 @@ bool ReplayTransactions(kit_stru& article, CStockCheck& check, bool& changed)
             report.AddNote("_sFinal_Product_Warehouse");
             storeLine = true;
         }
+        const CDecimal up = line->dit_up, uc = line->dit_uc;
+        // A customer return without its sale line comes back at the mean cost.
+        if (article.rfi && kind == 'D' && line->dit_org == 0)
+            line->dit_uc = article.kit_uc.IsZero() ? article.kit_uc_dft : article.kit_uc;
         if (line->dit_dt != header->dhd_dt || std::strcmp(line->dit_cur, header->dhd_cur) != 0) {
             line->dit_dt = header->dhd_dt;
             Put(line->dit_cur, header->dhd_cur);
@@ -474,23 +627,32 @@ bool ReplayTransactions(kit_stru& article, CStockCheck& check, bool& changed)
             error.clear();
             if (!UpdateWarehouseStock(check, article, *line, *header, false, error))
                 report.AddNote("_sInventory");
-            const CDecimal up = line->dit_up, uc = line->dit_uc;
             if (!SetDocItemPrices(*line, *header, article, error))
                 report.AddNote("_sInventory");
             if (!Same(up, line->dit_up, 4) || !Same(uc, line->dit_uc, 4))
                 storeLine = true;
             if (kind == 'D')
                 price = line->dit_uc;
+            if (!Same(move.kmv_uc, line->dit_uc, 2)) {
+                move.kmv_uc = line->dit_uc;
+                moveChanged = true;
+            }
+        } else {
+            const CDecimal net = CalcDiscountNet(move.kmv_dsc1, move.kmv_dsc2, move.kmv_dsc3, header->dhd_dsc);
+            if (!move.kmv_dsc.IsEqual(net, 2)) {
+                move.kmv_dsc = net;
+                moveChanged = true;
+            }
         }
         if (storeLine) {
             report.AddNote("_sItem");
             if (!StoreLine(check.m_lines, *line))
                 return false;
         }
-        if (article.rfi && !Same(move.kmv_uc, line->dit_uc, 2)) {
+        if (moveChanged) {
             report.AddNote("_sMov_change");
             if (!moves.RowLoad(static_cast<unsigned long>(move.rfi)) || !moves.RowModifyLoaded() ||
-                !moves.Set("kmv_uc", line->dit_uc) || !moves.RowSave()) {
+                !moves.SetData(move) || !moves.RowSave()) {
                 TrackError(errInvalidInput, "%s", "Data is being used by others");
                 return false;
             }
@@ -552,7 +714,7 @@ bool CheckItem(CStockCheck& check, kit_stru& article)
             char letter;
         } sections[] = {{"_sCustomer_Documents", 'c'}, {"_sSupplier_Documents", 's'}, {"_sWarehouse_Documents", 'a'}};
         for (const auto& section : sections) {
-            check.m_report.BeginSection(section.title);
+            check.m_report.BeginSection(article.kit_id, section.title);
             bool changed = false;
             if (!CheckDocumentLines(check, article, section.letter, changed))
                 return false;
@@ -560,7 +722,7 @@ bool CheckItem(CStockCheck& check, kit_stru& article)
         }
         const CDecimal cc = article.kit_pnd_cc, sc = article.kit_pnd_sc, so = article.kit_pnd_so,
                        po = article.kit_pnd_po;
-        check.m_report.BeginSection("_sTransactions");
+        check.m_report.BeginSection(article.kit_id, "_sTransactions");
         bool changed = false;
         if (!ReplayTransactions(article, check, changed))
             return false;

@@ -3,7 +3,10 @@
 
 #include "integritycheck.h"
 
+#include "dockinds.h"
+
 #include "cgi_output.h"
+#include "sysconfig.h"
 #include "errors.h"
 #include "kstring.h"
 #include "resources.h"
@@ -17,9 +20,34 @@ namespace {
 
 bool Side(char letter) { return letter == 'c' || letter == 's'; }
 
+// "Checking [<title of the type>]", the two letters when the type has no title.
 std::string Heading(char kind, char letter)
 {
-    return strfmt("<h2>%s [%c%c]</h2>", HtmlEscaped(qvStringToClearText("_sChecking")).c_str(), kind, letter);
+    std::string title = strfmt("%c%c", kind, letter);
+    if (const DocDefsStruct* defs = GetDocDefs().GetDefs(kind, static_cast<EntTypeEnum>(letter)))
+        if (defs->title && *defs->title)
+            title = qvStringToClearText(defs->title);
+    return std::string("<h2>") + HtmlEscaped(qvStringToClearText("_sChecking")) + " [" + HtmlEscaped(title.c_str()) +
+           "]</h2>";
+}
+
+// The family of an article for a move that has none: the article's family record, else the article
+// whose code is the article's family code.
+long ArticleFamily(CStockCheck& check, long article)
+{
+    CMyDB& db = check.m_dbItems;
+    long family = 0;
+    if (db.Open("SELECT i.kit_f_rfi, f.rfi FROM stk_item i LEFT JOIN stk_item f ON f.kit_id=i.kit_fam "
+                "WHERE i.rfi=%ld ORDER BY f.rfi LIMIT 1",
+                article)) {
+        if (db.Fetch()) {
+            family = std::strtol(db.GetColValue(1), nullptr, 10);
+            if (!family)
+                family = std::strtol(db.GetColValue(2), nullptr, 10);
+        }
+        db.Close();
+    }
+    return family;
 }
 
 std::vector<unsigned long> Numbers(CMyDB& db, const std::string& query, bool& ok)
@@ -163,9 +191,16 @@ bool CheckOrdersAndConsignments(const CMyDateTime& from, const CMyDateTime& to, 
                 allServed = false;
             std::string message;
             CStockMove& moves = check.m_moves;
+            VarSetBool("famNeedsChecking", false);
             if (!moves.RowAdd() || !moves.SetMovData(*line, *header, &message)) {
                 TrackError(errProgram, "SetMovData fail: %s", message.c_str());
                 return false;
+            }
+            if (VarGetBool("famNeedsChecking")) {
+                const long family = ArticleFamily(check, line->dit_itm);
+                if (!check.m_dbLines.Execute("UPDATE doc_%c_dit SET dit_fam=%ld WHERE rfi=%lu", letter, family, lineId) ||
+                    !moves.Set("kmv_fam", family))
+                    return false;
             }
             if (!moves.RowSave()) {
                 TrackError(errProgram, "%s", "stk_mov.add fail");

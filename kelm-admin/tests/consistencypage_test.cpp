@@ -14,7 +14,12 @@
 
 #include <mysql.h>
 
+#include <signal.h>
+
+#include <atomic>
+#include <future>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -66,6 +71,49 @@ protected:
                   std::vector<std::string>{"1"}) << error;
         SetParam("integrityrunning", "1700000000");
         SetParam("integrity_item", item);
+    }
+    // Statements on the test's own connection (the one that holds locks); "" when they worked.
+    std::string Held(const std::string& statement)
+    {
+        if (!m_lock)
+            m_lock = m_db.Server().Connect(m_db.Name().c_str());
+        std::string error;
+        QueryRows(m_lock, statement, error);
+        return error;
+    }
+    // 200 stock articles A001 ... A200, marked '1'; article A120 has a move of a document that is
+    // gone, so the run deletes it, and that delete waits while the test holds the move's row.
+    void TwoHundredArticles()
+    {
+        Sql("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_stock, kit_uc, kit_s_ood) "
+            "SELECT 'R', CONCAT('A', LPAD(seq, 3, '0')), CONCAT('Artigo ', seq), 'UN', 0, 0, '1' FROM seq_1_to_200");
+        Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_type, kmv_dt, kmv_ety, kmv_dit, kmv_dhd, kmv_qty) "
+            "SELECT 'P', rfi, 'S', '2026-01-11', 'c', 99999, 99999, 1 FROM stk_item WHERE kit_id='A120'");
+        ASSERT_EQ(Held("BEGIN"), "");
+        ASSERT_EQ(Held("SELECT rfi FROM stk_mov WHERE kmv_dhd=99999 FOR UPDATE"), "");
+    }
+    // Waits (querying, never sleeping) until the run's delete of the held move is under way (it
+    // cannot end while the test holds the row); false when the run ended first.
+    bool RunWaitsOnTheTest(const std::atomic<bool>& ended)
+    {
+        std::string error;
+        std::vector<std::string> rows;
+        while (!ended) {
+            rows = QueryRows(m_lock, "SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                     "WHERE DB=DATABASE() AND INFO LIKE 'DELETE FROM stk_mov WHERE rfi=%'",
+                             error);
+            if (rows == std::vector<std::string>{"1"})
+                return true;
+        }
+        ADD_FAILURE() << error << (rows.empty() ? "" : rows.front());
+        return false;
+    }
+    // The marks of A001 ... A200 as runs: "0:120 1:80".
+    std::string MarkRuns()
+    {
+        return Rows("SELECT GROUP_CONCAT(CONCAT(kit_s_ood, ':', n) ORDER BY first SEPARATOR ' ') FROM "
+                    "(SELECT kit_s_ood, COUNT(*) n, MIN(kit_id) first FROM stk_item WHERE kit_id LIKE 'A%' "
+                    "GROUP BY kit_s_ood) m");
     }
     MYSQL* m_lock = nullptr;
 };
@@ -146,6 +194,97 @@ TEST_F(ConsistencyPage, OneArticle)
         EXPECT_EQ(page.exitStatus, 0) << bad;
     }
     EXPECT_EQ(Param("integrityrunning"), "");
+    EXPECT_EQ(admin.Faults(), "");
+}
+
+// A run over 200 articles in its own process, paused at article A120 on a row the test holds: a
+// second request sees its progress; a second start and a reload of the run only show it; a stop ends
+// the run after the current article, with the checked articles at '0' and the rest at '1'.
+TEST_F(ConsistencyPage, ARealRunShowsItsProgressToASecondRequestAndStops)
+{
+    Sql("UPDATE stk_item SET kit_s_ood='0' WHERE kit_type='R'");
+    TwoHundredArticles();
+    ASSERT_FALSE(HasFatalFailure());
+    CgiBrowser runner = SignedIn();
+    CgiBrowser watcher(m_tree, m_db.Name(), m_tree.Root() + "/kelm-admin");
+    watcher.UseSession(runner.SessionNumber(), runner.KeyCookie());
+    runner.Get("sapp=check&chkstock=1&force=1");
+    std::atomic<bool> ended{false};
+    BrowserAnswer run;
+    std::thread request([&] {
+        run = runner.Get("sapp=check&chkstock=2&chk_item_rfi=0&force=1");
+        ended = true;
+    });
+    const bool paused = RunWaitsOnTheTest(ended);
+    EXPECT_TRUE(paused);
+    if (paused) {
+        BrowserAnswer progress = watcher.Get("sapp=check");
+        const std::string text = WithoutTags(progress.body);
+        EXPECT_NE(text.find("A120 - Artigo 120"), std::string::npos) << Canvas(progress.body);
+        EXPECT_NE(text.find("(119/200)"), std::string::npos) << Canvas(progress.body);
+        EXPECT_NE(progress.body.find("stopintcheck=2"), std::string::npos);
+        for (const char* again : {"sapp=check&chkstock=1&force=1", "sapp=check&chkstock=2&chk_item_rfi=0&force=1"}) {
+            BrowserAnswer page = watcher.Get(again);
+            EXPECT_EQ(page.Header("Location"), "") << again;
+            EXPECT_NE(WithoutTags(page.body).find("(119/200)"), std::string::npos) << again << Canvas(page.body);
+        }
+        EXPECT_EQ(MarkRuns(), "0:119 2:81");
+        watcher.Get("sapp=check&stopintcheck=2");
+        EXPECT_EQ(Param("integrityrunning"), "STOP User");
+    }
+    EXPECT_EQ(Held("ROLLBACK"), "");
+    request.join();
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.body.find("not successful"), std::string::npos) << Canvas(run.body);
+    EXPECT_EQ(run.body.find("Incident"), std::string::npos) << Canvas(run.body);
+    EXPECT_EQ(MarkRuns(), "0:120 1:80");
+    EXPECT_EQ(Param("integrityrunning"), "0");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM stk_mov WHERE kmv_dhd=99999"), "0");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_log WHERE log_descr='_sUser-break'"), "1");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_log WHERE log_descr='_sIntegrity_Check_started'"), "1");
+    EXPECT_EQ(runner.Faults() + watcher.Faults(), "");
+}
+
+// A run killed with SIGKILL in the middle leaves "integrityrunning" set; the next page reports it
+// stopped, requeues its articles and offers the check again.
+TEST_F(ConsistencyPage, ARunKilledWithSigkillIsCleanedUpByTheNextPage)
+{
+    Sql("UPDATE stk_item SET kit_s_ood='0' WHERE kit_type='R'");
+    TwoHundredArticles();
+    ASSERT_FALSE(HasFatalFailure());
+    CgiBrowser runner = SignedIn();
+    CgiBrowser admin(m_tree, m_db.Name(), m_tree.Root() + "/kelm-admin");
+    admin.UseSession(runner.SessionNumber(), runner.KeyCookie());
+    runner.Get("sapp=check&chkstock=1");
+    std::promise<int> started;
+    runner.WhenStarted([&](int pid) { started.set_value(pid); });
+    std::atomic<bool> ended{false};
+    BrowserAnswer run;
+    std::thread request([&] {
+        run = runner.Get("sapp=check&chkstock=2&chk_item_rfi=0&force=0");
+        ended = true;
+    });
+    const int pid = started.get_future().get();
+    const bool paused = RunWaitsOnTheTest(ended);
+    EXPECT_TRUE(paused);
+    if (paused) {
+        EXPECT_EQ(kill(pid, SIGKILL), 0);
+    }
+    request.join();
+    EXPECT_EQ(run.exitStatus, 128 + SIGKILL);
+    EXPECT_EQ(Held("ROLLBACK"), "");
+    EXPECT_NE(Param("integrityrunning"), "0");
+    // The server lets the dead run's lock go when it notices the closed connection: wait for that.
+    EXPECT_EQ(Held("DO GET_LOCK(CONCAT(DATABASE(), '.consistency_check'), 60)"), "");
+    EXPECT_EQ(Held("DO RELEASE_LOCK(CONCAT(DATABASE(), '.consistency_check'))"), "");
+
+    BrowserAnswer page = admin.Get("sapp=check");
+    EXPECT_EQ(Param("integrityrunning"), "0");
+    EXPECT_EQ(MarkRuns(), "0:119 1:81");
+    EXPECT_NE(WithoutTags(page.body).find("A120 - Artigo 120"), std::string::npos) << Canvas(page.body);
+    EXPECT_NE(page.body.find("chkstock=1&amp;force=1"), std::string::npos) << Canvas(page.body);
+    EXPECT_NE(WithoutTags(page.body).find("(81)"), std::string::npos) << Canvas(page.body);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_log WHERE log_descr='_sUser-break'"), "1");
     EXPECT_EQ(admin.Faults(), "");
 }
 

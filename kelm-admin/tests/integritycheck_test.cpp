@@ -2,13 +2,17 @@
 
 #include "integritycheck.h"
 
+#include "consistencypage.h"
+
 #include "../../docengine/tests/process_doc.h"
 
 #include "privileges.h"
+#include "services.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -217,6 +221,230 @@ TEST_F(IntegrityCheck, OrdersServedAndPending)
     }
     // 5 - 2 + 4 - 4 + 3 - 2.9999
     EXPECT_EQ(One("SELECT CAST(kit_pnd_so AS DOUBLE) FROM stk_item WHERE rfi=" + Id(article)), "3.0001");
+}
+
+// A section that keeps finding something (an origin that does not exist) stops after the fourth pass.
+TEST_F(IntegrityCheck, ACheckThatKeepsFindingChangesStopsAfterPassFour)
+{
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    Sql("UPDATE doc_c_dhd SET dhd_org=99999 WHERE rfi=" + Id(sale));
+    CStockCheck check;
+    const std::string notes = Check(article, check);
+    EXPECT_EQ(check.m_nMaxPass, 4) << notes;
+    EXPECT_EQ(check.m_nPassesChanged, 4) << notes;
+    EXPECT_EQ(std::count(check.m_report.m_notes.begin(), check.m_report.m_notes.end(), "_sOrigin"), 4) << notes;
+    EXPECT_EQ(Figures(article), "6 5 0");
+}
+
+// The card of one article: every row under the two header rows of its section.
+TEST_F(IntegrityCheck, TheItemCardShowsEveryRowUnderItsTwoHeaderRows)
+{
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    CStockCheck check;
+    check.m_report.m_bEveryRow = true;
+    Check(article, check);
+    const std::string& card = check.m_report.m_sHtml;
+    EXPECT_NE(card.find("<th colspan=\"3\">R1 - "), std::string::npos) << card;
+    // Three sections with rows (customer and supplier lines, the moves replayed), each table with
+    // its two header rows of 7 and 11 cells.
+    size_t tables = 0, headers = 0;
+    for (size_t at = card.find("<table"); at != std::string::npos; at = card.find("<table", at + 1))
+        ++tables;
+    for (size_t at = card.find("<th"); at != std::string::npos; at = card.find("<th", at + 1))
+        ++headers;
+    EXPECT_EQ(tables, 3u) << card;
+    EXPECT_EQ(headers, tables * (7 + 11)) << card;
+    // The sale goes out (blue), the purchase comes in (red).
+    EXPECT_NE(card.find("<span style=\"color:#0291cf\">4.000</span>"), std::string::npos) << card;
+    EXPECT_NE(card.find("<span style=\"color:red\">10.000</span>"), std::string::npos) << card;
+    EXPECT_NE(card.find("<td align=\"center\">2026-01-10</td>"), std::string::npos) << card;
+}
+
+// A line without its origin line finds it on the origin document; a move of a closed delivery memo
+// takes the date of the invoice made from it, an open one keeps its own number unchecked.
+TEST_F(IntegrityCheck, TheReplayMendsOriginsAndInvoiceReferences)
+{
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    const unsigned long order = Document("Oc", "EN", article, "4", "8", "2026-01-08", "PP0000");
+    Sql("UPDATE doc_c_dhd SET dhd_org=" + Id(order) + " WHERE rfi=" + Id(sale));
+    struct {
+        const char* status;   // of the memo
+        const char* moveAfter;
+    } cases[] = {{"100000", "2026-01-20|1"}, {"000000", "2026-01-12|0"}};
+    std::vector<unsigned long> memos;
+    for (const auto& c : cases) {
+        const unsigned long memo = Document("Tc", "GT", article, "1", "8", "2026-01-12", "PSQ000");
+        Sql("UPDATE doc_c_dhd SET dhd_s_stt='" + std::string(c.status) + "' WHERE rfi=" + Id(memo));
+        Sql("UPDATE stk_mov SET kmv_chk='', kmv_ser='XX' WHERE kmv_ety='c' AND kmv_dhd=" + Id(memo));
+        memos.push_back(memo);
+    }
+    // The invoice of the closed memo (no line of the article, so no move of its own).
+    auto invoice = Header("Ic", "FT", "2026-01-20");
+    invoice->dhd_org = static_cast<long>(memos[0]);
+    std::vector<dit_stru> none;
+    Store(*invoice, none);
+
+    const std::string notes = Check(article);
+    EXPECT_NE(notes.find("_sOrigin _sItem"), std::string::npos) << notes;
+    EXPECT_EQ(One("SELECT dit_org FROM doc_c_dit WHERE dit_dhd=" + Id(sale)), Line(order));
+    for (size_t i = 0; i < memos.size(); ++i) {
+        SCOPED_TRACE(cases[i].status);
+        EXPECT_EQ(One("SELECT CONCAT(LEFT(kmv_dt_inv, 10), '|', kmv_chk) FROM stk_mov WHERE kmv_ety='c' AND kmv_dhd=" +
+                      Id(memos[i])),
+                  cases[i].moveAfter);
+    }
+    EXPECT_EQ(One("SELECT kmv_ser FROM stk_mov WHERE kmv_ety='c' AND kmv_dhd=" + Id(memos[1])), "GT");
+    EXPECT_EQ(Figures(article), "4 5 0");
+}
+
+// The moves of services and other lines: one of a document that is gone is deleted, a combined
+// discount that does not follow from the discounts is made again.
+TEST_F(IntegrityCheck, TheMovesOfServicesAreReplayedToo)
+{
+    unsigned long purchase = 0, sale = 0;
+    Traded(purchase, sale);
+    const std::string line = Line(sale);
+    Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_type, kmv_dt, kmv_ety, kmv_dit, kmv_dhd, kmv_qty, kmv_dsc1, "
+        "kmv_dsc) VALUES ('S', 0, 'S', '2026-01-10', 'c', " + line + ", " + Id(sale) + ", 1, 10, 0), "
+        "('T', 0, 'S', '2026-01-10', 'c', 99999, 99999, 1, 0, 0)");
+    CStockCheck check;
+    auto none = std::make_unique<kit_stru>();
+    bool changed = false;
+    ASSERT_TRUE(ReplayTransactions(*none, check, changed)) << Errors();
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(One("SELECT CONCAT(kmv_dit_type, CAST(kmv_dsc AS DOUBLE)) FROM stk_mov WHERE kmv_dit_type IN ('S', 'T')"),
+              "S10");
+    const std::string& notes = check.m_report.m_notes.front();
+    EXPECT_EQ(notes, "_sMov_change");
+}
+
+// Supplier orders and consignments of both sides: served quantities, closing and the pending
+// quantities of the article.
+TEST_F(IntegrityCheck, SupplierOrdersAndConsignmentsArePending)
+{
+    NewSeries("EF", "Os", "1");
+    NewSeries("CC", "Nc", "1");
+    NewSeries("CF", "Ns", "1");
+    const unsigned long article = Article("R1");
+    struct {
+        const char* typcod;
+        const char* series;
+        const char* status;     // line status of the source
+        const char* ordered;
+        const char* served;     // by an invoice of the same side
+        const char* pending;    // the article's column after the check
+    } cases[] = {
+        {"Os", "EF", "PC0000", "10", "4", "kit_pnd_po"},
+        {"Nc", "CC", "PQ0000", "6", "2", "kit_pnd_cc"},
+        {"Ns", "CF", "PB0000", "5", "5", "kit_pnd_sc"},
+    };
+    std::vector<unsigned long> sources;
+    for (const auto& c : cases) {
+        const unsigned long source = Document(c.typcod, c.series, article, c.ordered, "5", "2026-02-01", c.status);
+        sources.push_back(source);
+        const char side = c.typcod[1];
+        auto header = Header(side == 's' ? "Is" : "Ic", side == 's' ? "FC" : "FT", "2026-02-10");
+        Put(header->dhd_ent_id, side == 's' ? "F1" : "C1");
+        std::vector<dit_stru> lines{ArticleLine(article, c.served, "5")};
+        Put(lines.front().dit_s_stt, side == 's' ? "PFQ000" : "PSQ000");
+        lines.front().dit_loc1 = static_cast<long>(m_world.warehouse1);
+        lines.front().dit_org = std::stol(Line(source, side));
+        Processed(Store(*header, lines), static_cast<EntTypeEnum>(side));
+    }
+    Sql("UPDATE doc_s_dit SET dit_s_qty=0 WHERE dit_typcod IN ('Os', 'Ns')");
+    Sql("UPDATE doc_c_dit SET dit_s_qty=0 WHERE dit_typcod='Nc'");
+    Sql("UPDATE stk_item SET kit_pnd_po=99, kit_pnd_cc=99, kit_pnd_sc=99 WHERE rfi=" + Id(article));
+    Sql("UPDATE doc_s_dhd SET dhd_s_stt=CONCAT('0', SUBSTRING(dhd_s_stt, 2)) WHERE dhd_typcod='Os'");
+    CStockCheck check;
+    for (const char side : {'c', 's'})
+        ASSERT_TRUE(CheckOrdersAndConsignments(CMyDateTime("2026-01-01"), CMyDateTime("2026-12-31"), check, side, 0))
+            << side << Errors();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(cases[i].typcod);
+        const char side = cases[i].typcod[1];
+        EXPECT_EQ(One(std::string("SELECT CAST(dit_s_qty AS DOUBLE) FROM doc_") + side + "_dit WHERE dit_dhd=" +
+                      Id(sources[i])),
+                  cases[i].served);
+    }
+    EXPECT_EQ(One("SELECT CONCAT(CAST(kit_pnd_po AS DOUBLE), ' ', CAST(kit_pnd_cc AS DOUBLE), ' ', "
+                  "CAST(kit_pnd_sc AS DOUBLE)) FROM stk_item WHERE rfi=" + Id(article)),
+              "6 4 0");
+    EXPECT_NE(check.m_report.m_sHtml.find("<h2>"), std::string::npos);
+}
+
+// The article query of a run: a lost connection is retried on a new one; any other failure stops the
+// run with "STOP MySQL".
+TEST_F(IntegrityCheck, ALostConnectionIsRetriedAndAnyOtherFailureStopsTheRun)
+{
+    const unsigned long article = Article("R1");
+    Sql("UPDATE stk_item SET kit_s_ood='2', kit_stock=3 WHERE rfi=" + Id(article));
+    {
+        CConsistencyCheck check;
+        check.m_nRetryWaitSeconds = 0;
+        std::string id;
+        ASSERT_TRUE(check.m_dbItems.Open("SELECT CONNECTION_ID()") && check.m_dbItems.Fetch());
+        id = check.m_dbItems.GetColValue(1);
+        check.m_dbItems.Close();
+        Sql("KILL CONNECTION " + id);
+        EXPECT_TRUE(CheckAllItems(check)) << Errors();
+        EXPECT_FALSE(check.m_bStopped);
+        EXPECT_EQ(Figures(article), "0 0 0");
+        EXPECT_EQ(One("SELECT COUNT(*) FROM sys_log WHERE log_descr='_sIntegrity_check_process_stalled'"), "1");
+        const std::string stalled = One("SELECT CONCAT(log_objtab, '|', log_objrfi) FROM sys_log "
+                                        "WHERE log_descr='_sIntegrity_check_process_stalled'");
+        EXPECT_TRUE(stalled == "MYSQL|2006" || stalled == "MYSQL|2013") << stalled;
+    }
+    ClearErrors();
+    Sql("UPDATE stk_item SET kit_s_ood='2' WHERE rfi=" + Id(article));
+    Sql("RENAME TABLE stk_item TO stk_item_away");
+    {
+        CConsistencyCheck check;
+        EXPECT_FALSE(CheckAllItems(check));
+        EXPECT_TRUE(check.m_bStopped);
+    }
+    Sql("RENAME TABLE stk_item_away TO stk_item");
+    EXPECT_EQ(One("SELECT par_value FROM sys_params WHERE par_name='integrityrunning'"), "STOP MySQL");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM sys_log WHERE log_descr='_sIntegrity_check_process_stalled'"), "2");
+    ClearErrors();
+}
+
+// A customer return without its sale line comes back at the mean cost; a stock document that names an
+// article without making it is noted.
+TEST_F(IntegrityCheck, AReturnWithoutItsSaleComesBackAtTheMeanCost)
+{
+    NewSeries("DV", "Rc", "1");
+    NewSeries("ER", "1a", "1");
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    const unsigned long back = Document("Rc", "DV", article, "1", "8", "2026-01-15", "PDQ000");
+    Sql("UPDATE doc_c_dit SET dit_uc=99 WHERE dit_dhd=" + Id(back));
+    const unsigned long receipt = Document("1a", "ER", article, "2", "5", "2026-01-16", "PAQ000");
+    Sql("UPDATE doc_a_dhd SET dhd_ent=" + Id(article) + " WHERE rfi=" + Id(receipt));
+    const std::string notes = Check(article);
+    EXPECT_EQ(One("SELECT CAST(dit_uc AS DOUBLE) FROM doc_c_dit WHERE dit_dhd=" + Id(back)), "5");
+    EXPECT_NE(notes.find("_sFinal_Product"), std::string::npos) << notes;
+    EXPECT_EQ(Figures(article), "9 5 0");
+}
+
+// A stop asked for while the run walks the services ends it before the articles: nothing checked,
+// the queue back at '1', the break logged with who asked for it.
+TEST_F(IntegrityCheck, AStopDuringTheServicesEndsTheRunBeforeTheArticles)
+{
+    Create(CServiceFile());
+    Sql("INSERT INTO srv_item (srv_id, srv_descr) VALUES ('S1', 'Service')");
+    const unsigned long article = Article("R1");
+    Sql("UPDATE stk_item SET kit_s_ood='2', kit_stock=3 WHERE rfi=" + Id(article));
+    Sql("DELETE FROM sys_params WHERE par_name='integrityrunning'");
+    Sql("INSERT INTO sys_params (par_name, par_value) VALUES ('integrityrunning', 'STOP other')");
+    CConsistencyCheck check;
+    EXPECT_TRUE(CheckAllItems(check)) << Errors();
+    EXPECT_TRUE(check.m_bStopped);
+    EXPECT_EQ(Figures(article), "3 0 1");
+    EXPECT_EQ(One("SELECT par_value FROM sys_params WHERE par_name='integrityrunning'"), "0");
+    EXPECT_EQ(One("SELECT log_objtab FROM sys_log WHERE log_descr='_sUser-break'"), "other");
 }
 
 }  // namespace

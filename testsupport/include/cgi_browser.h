@@ -6,6 +6,7 @@
 #include "test_cgi.h"
 #include "test_directory.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -67,6 +68,8 @@ public:
     void UseActionNumber(const std::string& action) { m_action = action; }
     // Sanitizer reports and crashes of every request so far ("" when none).
     const std::string& Faults() const { return m_faults; }
+    // Called with the process id of every later request's program once it runs (to signal it).
+    void WhenStarted(std::function<void(int)> hook) { m_started = std::move(hook); }
     // A variable every later request's environment carries (a setting of the installation).
     void SetEnvironment(const std::string& name, const std::string& value) { m_environment[name] = value; }
     // The session number and the key cookie ("QuorinSKey=...") the next requests carry.
@@ -94,4 +97,5 @@ private:
     std::string m_lastType;
     std::map<std::string, std::string> m_environment;
     std::string m_faults;
+    std::function<void(int)> m_started;
 };

@@ -3,6 +3,7 @@
 // environment it is given, a body on its standard input, in a working directory of choice, and
 // its standard output and error captured whole. Nothing is left on disk afterwards.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct ProcessRequest {
     Environment environment = {};              // the child's whole environment
     std::string input = {};                    // its standard input ("" reads as an empty file)
     std::string directory = {};                // its working directory; "" keeps the caller's
+    std::function<void(int)> started = {};     // called with the child's process id once it runs
 };
 
 struct ProcessOutput {

@@ -271,7 +271,7 @@ BrowserAnswer CgiBrowser::Run(const std::string& method, const std::string& quer
         env["HTTP_COOKIE"] = m_cookie;
     BrowserAnswer answer;
     static_cast<CgiAnswer&>(answer) =
-        ReadCgiAnswer(RunProcess({m_program, {}, env, body, m_tree.Root() + "/www/cgi-bin"}));
+        ReadCgiAnswer(RunProcess({m_program, {}, env, body, m_tree.Root() + "/www/cgi-bin", m_started}));
     if (answer.exitStatus != 0 || answer.err.find("Sanitizer") != std::string::npos ||
         answer.err.find("runtime error") != std::string::npos)
         m_faults += "exit " + std::to_string(answer.exitStatus) + ": " + answer.err + "\n";

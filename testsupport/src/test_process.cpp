@@ -107,6 +107,8 @@ ProcessOutput RunProcess(const ProcessRequest& request)
         return output;
     }
     output.started = true;
+    if (request.started)
+        request.started(static_cast<int>(pid));
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR)
