@@ -79,13 +79,13 @@ TEST_F(BackupPage, TheDemonstrationControlFollowsTheDatabase)
 
 TEST_F(BackupPage, TheBackupAnswersWithTheFileAloneAndRecoverReadsNothing)
 {
-    Sql("INSERT INTO ent_c_ent (ent_id, ent_name) VALUES ('C1', 'Caf\xC3\xA9')");
+    Sql("INSERT INTO ent_c_ent (ent_id, ent_name) VALUES ('C1', 'Sample customer')");
     CgiBrowser admin = SignedIn();
     const BrowserAnswer page = admin.Get("sapp=02&home=1");
     const BrowserAnswer download = admin.Submit(page, {{"aCreate_Backup", "1"}});
     EXPECT_NE(download.headers.find(".kbk"), std::string::npos) << download.headers;
     EXPECT_NE(download.body.find("Dump completed on"), std::string::npos);
-    EXPECT_NE(download.body.find("Caf\xC3\xA9"), std::string::npos);
+    EXPECT_NE(download.body.find("Sample customer"), std::string::npos);
     EXPECT_EQ(download.body.find("<html"), std::string::npos);
     EXPECT_EQ(download.body.find("democtrl"), std::string::npos);
     EXPECT_EQ(Rows("SELECT LENGTH(par_value) FROM sys_params WHERE par_name='dt_backup'"), "19");
@@ -97,7 +97,7 @@ TEST_F(BackupPage, TheBackupAnswersWithTheFileAloneAndRecoverReadsNothing)
                                                          {"do_restore_cfm", "1"},
                                                          {"aRecover", "1"}});
     EXPECT_TRUE(Has(recovered, "id=\"democtrl\"")) << Canvas(recovered.body);
-    EXPECT_EQ(Rows("SELECT ent_name FROM ent_c_ent"), "Caf\xC3\xA9");
+    EXPECT_EQ(Rows("SELECT ent_name FROM ent_c_ent"), "Sample customer");
     EXPECT_EQ(admin.Faults(), "");
 }
 

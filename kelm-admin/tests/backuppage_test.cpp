@@ -82,13 +82,17 @@ TEST_F(BackupActions, TheSystemLogKeepsThreeOldGenerations)
     // The oldest generation cannot be dropped: nothing moves and the log keeps its rows.
     Sql("DROP TABLE sys_log_0002");
     Sql("CREATE VIEW sys_log_0002 AS SELECT * FROM sys_log_0001");
+    Sql("DELETE FROM sys_log");
     Sql("INSERT INTO sys_log (log_descr) VALUES ('kept')");
     const std::string before = Logs();
     ClearErrors();
     bool answer = true;
     const std::string page = Page(RotateSystemLog, answer);
     EXPECT_FALSE(answer);
-    EXPECT_EQ(Logs(), before);
+    // The error itself is logged after the kept row.
+    const std::string after = Logs();
+    EXPECT_EQ(after.rfind("sys_log=kept", 0), 0u) << after;
+    EXPECT_EQ(after.substr(after.find(" sys_log_0000")), before.substr(before.find(" sys_log_0000")));
     EXPECT_NE(Errors(), "");
     EXPECT_EQ(page.find("Done"), std::string::npos) << page;
     Sql("DROP VIEW sys_log_0002");
@@ -99,10 +103,9 @@ TEST_F(BackupActions, ClearingUsageDataAndDeletingDrafts)
     Create(CSysUserProfile());
     Create(CSysCompProfile());
     Create(CSysRelations());
-    for (EntTypeEnum letter : {etCustomer, etSupplier, etArticle}) {
-        Create(CDocHead(nullptr, letter));
-        Create(CDocItems(nullptr, letter));
-    }
+    ApplicationTables tables;   // the tables a document's deletion touches
+    tables.BuildApplicationModule();
+    ASSERT_TRUE(tables.Module().CheckSQLTables()) << Errors();
     Sql("INSERT INTO sys_usr_profile (section) VALUES ('adm')");
     Sql("INSERT INTO sys_cmp_profile (section) VALUES ('DEFAULT')");
     Sql("INSERT INTO sys_rels (rel_tab) VALUES ('X')");
@@ -156,7 +159,7 @@ TEST_F(BackupActions, TheDumpOptionsAreShownEscapedWithoutPasswords)
         {"--single-transaction", "--single-transaction"},
         {"--password=s3cret --quick", "--password=**** --quick"},
         {"-ps3cret -P 3306", "-p**** -P 3306"},
-        {"--where=\"a<b\"", "--where=&quot;a&lt;b&quot;"},
+        {"--where=\"a<b\"", "--where=&#34;a&lt;b&#34;"},
     };
     for (const auto& c : cases) EXPECT_EQ(ShownDumpOptions(c[0]), c[1]) << c[0];
 }

@@ -45,12 +45,6 @@ protected:
     void TearDown() override
     {
         unsetenv("KELM_MYSQLDIR");
-        if (m_hostChanged) {
-            if (m_host.empty())
-                unsetenv("KELM_DB_HOST");
-            else
-                setenv("KELM_DB_HOST", m_host.c_str(), 1);
-        }
         AdminDatabaseTest::TearDown();
     }
     // Every table the module creates, with rows of every kind of value.
@@ -100,17 +94,9 @@ protected:
     std::string DtBackup() { return One("SELECT par_value FROM sys_params WHERE par_name='dt_backup'"); }
     // Puts the test's raw connection back on the database after it was dropped and created.
     void UseDatabase() { Sql("USE `" + m_testDb.Name() + "`"); }
-    void OtherHost(const char* host)
-    {
-        m_host = GetSysConfig("KELM_DB_HOST") ? GetSysConfig("KELM_DB_HOST") : "";
-        m_hostChanged = true;
-        setenv("KELM_DB_HOST", host, 1);
-    }
 
     TempFolder m_root{"kelm-restore"};
     std::string m_clean;
-    std::string m_host;
-    bool m_hostChanged = false;
 };
 
 TEST_F(CleanRestore, ARoundTripGivesTheTablesBackAsTheyWere)
@@ -119,6 +105,7 @@ TEST_F(CleanRestore, ARoundTripGivesTheTablesBackAsTheyWere)
     ASSERT_TRUE(CreateBackupFile(m_clean)) << Errors();
     ASSERT_TRUE(GetCleanDatabaseFile(m_clean));
     const std::map<std::string, std::string> before = Snapshot();
+    const std::string parameters = Rows("SELECT * FROM sys_params WHERE par_name<>'dt_backup' ORDER BY rfi");
     ASSERT_GT(before.size(), 100u);
 
     Sql("UPDATE ent_c_ent SET ent_name='changed', ent_bal=0");
@@ -134,8 +121,9 @@ TEST_F(CleanRestore, ARoundTripGivesTheTablesBackAsTheyWere)
     for (const auto& [table, state] : before) {
         const auto found = after.find(table);
         ASSERT_NE(found, after.end()) << table;
-        EXPECT_EQ(found->second, state) << table;
+        if (table != "sys_params") EXPECT_EQ(found->second, state) << table;   // it holds the new "dt_backup"
     }
+    EXPECT_EQ(Rows("SELECT * FROM sys_params WHERE par_name<>'dt_backup' ORDER BY rfi"), parameters);
     EXPECT_NE(DtBackup(), "2020-01-01 00:00:00");
     EXPECT_EQ(DtBackup().size(), 19u);
     // The program's own connection works on the restored database.
@@ -185,6 +173,8 @@ TEST_F(CleanRestore, WhatIsNoCompleteBackupOrAFailingClientDropsNothing)
         EXPECT_EQ(One("SELECT n FROM sentinel"), "7");
         EXPECT_EQ(DtBackup(), "2020-01-01 00:00:00");
     }
+    for (const std::string& file : NamesIn(m_root.Path()))
+        if (file.rfind("run", 0) == 0) std::remove((m_root / file).c_str());
     // The database name must be a plain identifier.
     m_root.WriteFile("temp/A-we`ird-1.kbk", cases[3].file);
     SetDatabaseName("we`ird");
@@ -207,11 +197,13 @@ TEST_F(CleanRestore, TheRunsNameTheConfiguredServerAndNoPassword)
     dump += "-- Dump completed on 2026-12-16\n";
     m_root.WriteFile("temp/A-" + m_testDb.Name() + "-1.kbk", dump);
     StandInClient(0);
-    OtherHost("db.elsewhere.test");
     EXPECT_EQ(RunCleanRestore(), CleanRestoreOutcome::Restored) << Errors();
     ASSERT_EQ(Runs(), 3u);
     const std::string port = GetSysConfig("KELM_DB_PORT") ? GetSysConfig("KELM_DB_PORT") : "";
-    const std::string server = "-h\ndb.elsewhere.test\n" + (port.empty() ? "" : "-P\n" + port + "\n");
+    // The server the program itself works on (the setting is read once per process).
+    const std::string host = GetSysConfig("KELM_DB_HOST") ? GetSysConfig("KELM_DB_HOST") : "";
+    ASSERT_NE(host, "");
+    const std::string server = "-h\n" + host + "\n" + (port.empty() ? "" : "-P\n" + port + "\n");
     const std::string quoted = "`" + m_testDb.Name() + "`";
     const std::string expected[] = {"--execute=DROP DATABASE " + quoted + "\n" + server,
                                     "--execute=CREATE DATABASE " + quoted + "\n" + server, m_testDb.Name() + "\n" + server};
