@@ -309,6 +309,16 @@ bool AddRandomItemLine(CQuorinDocument& document, unsigned long article, long la
 }
 
 // ---- The steps -------------------------------------------------------------------------------------------------
+namespace {
+
+bool ItemsStepFailed()
+{
+    TrackError(errInformation, "%s", "PopulateItems");
+    return false;
+}
+
+}  // namespace
+
 bool PopulateItems()
 {
     const CDecimal multiplier(IsAOA() ? 888 : 1);
@@ -329,7 +339,7 @@ bool PopulateItems()
             db.Close();
         }
         if (familyCode.empty()) {
-            if (!NewRow(family)) return false;
+            if (!NewRow(family)) return ItemsStepFailed();
             familyCode = Code("%-1.1s%06ld", familyName, Random(100000));
             subfamily = "Normal\nExtra\n";
             family.Set("kit_id", familyCode.c_str());
@@ -339,10 +349,10 @@ bool PopulateItems()
             family.Set("kit_country", "Portugal");
             family.Set("kit_obs", subfamily.c_str());
             family.Set("kit_s_chk", "1");
-            if (!SaveRow(family, familyName)) return false;
+            if (!SaveRow(family, familyName)) return ItemsStepFailed();
         }
         CStockItem article;
-        if (!NewRow(article)) return false;
+        if (!NewRow(article)) return ItemsStepFailed();
         article.Set("kit_id", Code("%-1.1s%06ld", name, Random(100000)).c_str());
         article.Set("kit_descr", name.c_str());
         article.Set("kit_unit", unit.c_str());
@@ -351,10 +361,10 @@ bool PopulateItems()
         article.Set("kit_subfam", subfamily.substr(0, subfamily.find('\n')).c_str());
         article.Set("kit_country", "Portugal");
         article.Set("kit_s_chk", "1");
-        if (!SaveRow(article, name)) return false;
+        if (!SaveRow(article, name)) return ItemsStepFailed();
         const unsigned long record = article.GetCurrentRFI();
         CItemPriceList prices;
-        if (!prices.UpdatePrice(record, nullptr, CDecimal(row.price))) return false;
+        if (!prices.UpdatePrice(record, nullptr, CDecimal(row.price))) return ItemsStepFailed();
 
         // The opening stock: a receipt of its own.
         DemoDocument receipt(dmWarehouse, etArticle);
@@ -368,12 +378,12 @@ bool PopulateItems()
                              CDecimal(), CDecimal(), false) ||
             !receipt.Totalize() || !receipt.Save()) {
             receipt.Cancel();
-            return false;
+            return ItemsStepFailed();
         }
     }
     for (int number = 0; number < 4; ++number) {
         CWarehouseFile warehouse;
-        if (!NewRow(warehouse)) return false;
+        if (!NewRow(warehouse)) return ItemsStepFailed();
         char id[64];
         std::snprintf(id, sizeof id, "%s %d", Text("_sDepartment").c_str(), number);
         const char* postal = kPostalLines[Random(Count(kPostalLines))];
@@ -381,7 +391,7 @@ bool PopulateItems()
         warehouse.Set("kwh_descr", postal);
         warehouse.Set("kwh_1", RandomStreetAddress().c_str());
         warehouse.Set("kwh_3", postal);
-        if (!SaveRow(warehouse, id)) return false;
+        if (!SaveRow(warehouse, id)) return ItemsStepFailed();
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "engine_fixture.h"
 
 #include "params.h"
+#include "users.h"
 
 #include "cgi_output.h"
 #include "errors.h"
@@ -26,16 +27,24 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        MakeSaleTables();
         ASSERT_TRUE(m_root.Ok());
         m_root.MakeFolders("temp");
         SetDirPath(m_root.Path().c_str());
+        Create(CSysCompProfile());   // where the backup's "bkFail" is kept
+        Create(CDscItem(nullptr, etArticle));
+        // The signed-in administrator the tasks are given to, and the session tables.
+        Create(CSysSID());
+        Create(CSysUserFile());
+        CQuorinUser::m_nUserRFI = InsertId("INSERT INTO sys_users (usr_code, usr_name, usr_priv) VALUES ('admin', 'Admin', 1)");
         ApplicationTables tables;
         tables.BuildApplicationModule();
-        ASSERT_TRUE(tables.Module().CheckSQLTables()) << Errors();
-        // The world's documents and records go: the generator wants an empty company.
+        ASSERT_TRUE(tables.Module().CheckSQLTables()) << Errors();   // with their default rows (price list, task types)
+        Sql("CREATE TABLE IF NOT EXISTS sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, prit_type CHAR(1), "
+            "prit_item INT, prit_id CHAR(30), prit_deny CHAR(1))");
+        // The world's documents and records go (its two warehouses stay): the generator wants an empty
+        // company.
         for (const char* table : {"doc_a_dit", "doc_a_dhd", "stk_wh_stt", "stk_sn", "stk_item", "srv_item", "ent_c_adr",
-                                  "ent_c_cnt", "ent_c_ent", "ent_s_adr", "ent_s_ent", "stk_warehouse"})
+                                  "ent_c_cnt", "ent_c_ent", "ent_s_adr", "ent_s_ent"})
             Sql(std::string("DELETE FROM ") + table);
         // The series every generated kind is numbered in, besides the world's FT, RC and FC.
         Series("FR", "Mc", "i", "Fatura-recibo");
@@ -64,8 +73,14 @@ protected:
                Rows("SELECT dhd_typcod, dhd_ser, dhd_sqno, dhd_dt, dhd_ent, dhd_prj, dhd_tot FROM doc_c_dhd ORDER BY rfi") + "\n" +
                Rows("SELECT dit_dhd, dit_type, dit_itm, dit_qty, dit_up FROM doc_c_dit ORDER BY rfi") + "\n" +
                Rows("SELECT dhd_typcod, dhd_dt, dhd_ent, dhd_tot FROM doc_s_dhd ORDER BY rfi") + "\n" +
-               Rows("SELECT act_ent, act_type, act_due_dt, act_s_done FROM ent_act ORDER BY rfi") + "\n" +
+               Rows("SELECT act_ent, act_type, act_due_dt, act_s_done FROM ent_c_act ORDER BY rfi") + "\n" +
                Rows("SELECT ctf_id, ctf_ent, ctf_fm, ctf_srv, ctf_srv2 FROM contract_file ORDER BY rfi");
+    }
+
+    void TearDown() override
+    {
+        CQuorinUser::m_nUserRFI = 0;
+        EngineTest::TearDown();
     }
 
     TempFolder m_root{"kelm-demo"};
@@ -74,7 +89,7 @@ protected:
 TEST_F(DemoData, AnEmptyDatabaseGetsTheWholeSetAndAgainAfterTheRestore)
 {
     const std::string page = Run();
-    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(Errors(), "") << Rows("SELECT * FROM sys_log WHERE log_mode=502 ORDER BY rfi LIMIT 8");
     EXPECT_EQ(One("SELECT par_value FROM sys_params WHERE par_name='DemoExamples'"), "1");
     std::string clean;
     EXPECT_TRUE(GetCleanDatabaseFile(clean));
@@ -90,7 +105,7 @@ TEST_F(DemoData, AnEmptyDatabaseGetsTheWholeSetAndAgainAfterTheRestore)
     EXPECT_EQ(One("SELECT COUNT(*) FROM doc_s_dhd WHERE dhd_typcod<>'Ps'"), "60");
     EXPECT_GT(std::stoi(One("SELECT COUNT(*) FROM doc_c_dhd WHERE dhd_typcod='Pc'")), 0);
     EXPECT_GT(std::stoi(One("SELECT COUNT(*) FROM doc_s_dhd WHERE dhd_typcod='Ps'")), 0);
-    EXPECT_EQ(One("SELECT COUNT(*) FROM ent_act"), "63");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM ent_c_act"), "63");
     EXPECT_EQ(One("SELECT COUNT(*) FROM contract_file"), "19");
     // Every final invoice of a signed series carries its signature; the addresses are reserved ones.
     EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dhd h LEFT JOIN doc_c_dsg s ON s.dsg_dhd=h.rfi WHERE h.dhd_typcod='Ic' "
