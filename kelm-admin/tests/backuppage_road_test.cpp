@@ -101,4 +101,34 @@ TEST_F(BackupPage, TheBackupAnswersWithTheFileAloneAndRecoverReadsNothing)
     EXPECT_EQ(admin.Faults(), "");
 }
 
+TEST_F(BackupPage, TheCleanDatabaseComesBackThroughThePage)
+{
+    // The clean file is a backup the page itself downloaded.
+    CgiBrowser admin = SignedIn();
+    const BrowserAnswer page = admin.Get("sapp=02&home=1");
+    const BrowserAnswer download = admin.Submit(page, {{"aCreate_Backup", "1"}});
+    ASSERT_NE(download.body.find("Dump completed on"), std::string::npos);
+    m_tree.WriteFile(CleanFile(), download.body);
+    Sql("INSERT INTO ent_c_ent (ent_id, ent_name) VALUES ('C1', 'Made after the backup')");
+    Sql("INSERT INTO sys_params (par_name, par_value) VALUES ('DemoExamples', '1')");
+
+    const BrowserAnswer offered = admin.Get("sapp=02&home=1");
+    ASSERT_TRUE(Has(offered, "name=\"aRestore_Clean_Database\"")) << Canvas(offered.body);
+    const BrowserAnswer restored = admin.Submit(offered, {{"aRestore_Clean_Database", "1"}});
+    EXPECT_TRUE(Has(restored, "Database recovered")) << Canvas(restored.body);
+    EXPECT_TRUE(Has(restored, "class=\"telluser\"")) << Canvas(restored.body);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_c_ent"), "0");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_params WHERE par_name='DemoExamples'"), "0");
+    EXPECT_EQ(Rows("SELECT LENGTH(par_value) FROM sys_params WHERE par_name='dt_backup'"), "19");
+
+    // The session lives on in the restored database: the empty company is offered examples again.
+    const BrowserAnswer after = admin.Get("sapp=02&home=1");
+    EXPECT_TRUE(Has(after, "name=\"aGenerate_Examples\"")) << Canvas(after.body);
+
+    // "Check Database Version" sends the browser to the version check.
+    const BrowserAnswer check = admin.Submit(after, {{"aCheck_Database_Version", "1"}});
+    EXPECT_NE(Between(check.body, "window.location.href", ")").find("dbcheck=2"), std::string::npos) << Canvas(check.body);
+    EXPECT_EQ(admin.Faults(), "");
+}
+
 }  // namespace
