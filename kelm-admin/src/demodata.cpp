@@ -179,7 +179,6 @@ public:
     void SetHeader(const char* name, const CMyDateTime& value) { m_Head.Set(name, value); }
     void SetHeader(const char* name, unsigned long value) { m_Head.Set(name, value); }
     std::string Header(const char* name) { return m_Head.GetStr(name); }
-    CDecimal Total() { return m_Head.GetQty("dhd_tot"); }
 };
 
 bool TextRow(DemoDocument& document)
@@ -188,15 +187,16 @@ bool TextRow(DemoDocument& document)
                             CDecimal(), false);
 }
 
-// Starts a document in its own transaction; false (nothing open) when it cannot be started.
-bool Begin(DemoDocument& document, unsigned long entity, char letter)
+// Starts a document in its own transaction (nothing stays open when it cannot be started).
+enum class Start { Started, NoTransaction, Refused };
+Start Begin(DemoDocument& document, unsigned long entity, char letter)
 {
     CMyDB& db = *GetDatabase();
-    if (!db.BeginWork()) return false;
-    if ((entity == 0 || document.SetDocEntity(entity)) && document.New(letter, nullptr)) return true;
+    if (!db.BeginWork()) return Start::NoTransaction;
+    if ((entity == 0 || document.SetDocEntity(entity)) && document.New(letter, nullptr)) return Start::Started;
     document.Cancel();
     db.RollbackWork();
-    return false;
+    return Start::Refused;
 }
 
 CDecimal ArticleStock(unsigned long article)
@@ -368,7 +368,7 @@ bool PopulateItems()
 
         // The opening stock: a receipt of its own.
         DemoDocument receipt(dmWarehouse, etArticle);
-        if (!Begin(receipt, 0, '1')) continue;
+        if (Begin(receipt, 0, '1') != Start::Started) continue;   // skipped; the article stays
         receipt.SetReferences(Text("_sExample").c_str(), nullptr);
         receipt.SetHeader("dhd_dt", CMyDateTime(static_cast<uint32_t>(running)));
         running = DayNumber(NotAfterToday(running + Random(21)));
@@ -522,8 +522,9 @@ bool TransactionDocument(EntTypeEnum letter, long number, long day, const std::v
     const bool customers = letter == etCustomer;
     DemoDocument document(customers ? dmInvoicing : dmPurchases, letter);
     const unsigned long entity = Pick(entities);
-    if (!Begin(document, entity, kind)) {
-        stop = !GetDatabase()->HasTransactions();
+    const Start start = Begin(document, entity, kind);
+    if (start != Start::Started) {
+        stop = start == Start::NoTransaction;
         return false;
     }
     document.SetReferences((Text("_sExample") + " " + std::to_string(number)).c_str(), nullptr);
@@ -617,7 +618,7 @@ bool PopulateEntityTransactions(EntTypeEnum letter)
                 db.Close();
             }
             DemoDocument receipt(customers ? dmInvoicing : dmPurchases, letter);
-            const bool ok = Begin(receipt, entity, 'P');
+            const bool ok = Begin(receipt, entity, 'P') == Start::Started;
             if (ok) {
                 receipt.SetReferences(Text("_sTest").c_str(), nullptr);
                 receipt.SetHeader("dhd_dt", CMyDateTime(static_cast<uint32_t>(receiptDay)));

@@ -121,7 +121,9 @@ TEST_F(CleanRestore, ARoundTripGivesTheTablesBackAsTheyWere)
     for (const auto& [table, state] : before) {
         const auto found = after.find(table);
         ASSERT_NE(found, after.end()) << table;
-        if (table != "sys_params") EXPECT_EQ(found->second, state) << table;   // it holds the new "dt_backup"
+        if (table != "sys_params") {   // it holds the new "dt_backup"
+            EXPECT_EQ(found->second, state) << table;
+        }
     }
     EXPECT_EQ(Rows("SELECT * FROM sys_params WHERE par_name<>'dt_backup' ORDER BY rfi"), parameters);
     EXPECT_NE(DtBackup(), "2020-01-01 00:00:00");
