@@ -5,8 +5,9 @@
 // every record through its table class and every document through the document engine's final
 // save, each document in a transaction of its own.
 //
-//   PopulateDemoData      the whole run: refuses a database that holds data, backs up the clean
-//                         database first (the restore reloads it) and records "DemoExamples"
+//   PopulateDemoData      the whole run under the database's server lock: refuses a database that
+//                         holds data, backs up the clean database first (the restore reloads it)
+//                         and records "DemoExamples"
 //   Populate...           the steps, each true on success
 //   AddRandomItemLine     one article line, never more than the stock of a document that moves
 //                         stock out

@@ -4,6 +4,7 @@
 
 #include "backupfile.h"
 #include "cleanrestore.h"
+#include "dbserverlock.h"
 
 #include "dataimport.h"
 #include "quorindoc.h"
@@ -797,6 +798,12 @@ bool PopulateCareContracts()
 void PopulateDemoData()
 {
     SeedDemoRandom(0);
+    // Two requests must not both find the database empty and fill it, nor a restore drop it meanwhile.
+    DatabaseServerLock lock(GetDatabaseName());
+    if (lock.Acquire(0) != DatabaseServerLock::Outcome::Acquired) {
+        TrackError(errProgram, "%s", qvString2(nullptr, "_sYour_database_is_being_updated"));
+        return;
+    }
     if (DatabaseHasData()) {
         TrackError(errInvalidInput, "%s", qvString2(nullptr, "_sDatabase_is_not_empty"));
         return;

@@ -1,11 +1,12 @@
 // The demonstration data through the real document engine (final saves, signed with the test key)
 // on the test server: what one run makes, that no outgoing article line exceeds the stock, the
-// refusal of a database that holds data, and that the run after a restore of the clean database
-// makes the same records again.
+// refusal of a database that holds data or that another run holds, and that the run after a
+// restore of the clean database makes the same records again.
 
 #include "demodata.h"
 
 #include "cleanrestore.h"
+#include "dbserverlock.h"
 #include "versionsteps.h"
 
 #include "engine_fixture.h"
@@ -133,8 +134,16 @@ TEST_F(DemoData, AnEmptyDatabaseGetsTheWholeSetAndAgainAfterTheRestore)
     EXPECT_EQ(Records(), made);
 }
 
-TEST_F(DemoData, ADatabaseWithOneCustomerIsRefused)
+TEST_F(DemoData, ADatabaseWithOneCustomerOrARunInProgressIsRefused)
 {
+    {
+        // Another request holds the database (a generation or a restore under way).
+        DatabaseServerLock other(m_testDb.Name());
+        ASSERT_EQ(other.Acquire(0), DatabaseServerLock::Outcome::Acquired);
+        Run();
+        EXPECT_NE(Errors().find("database is being updated"), std::string::npos) << Errors();
+    }
+    ClearErrors();
     Sql("INSERT INTO ent_c_ent (ent_id, ent_name) VALUES ('C1', 'Only one')");
     Run();
     EXPECT_NE(Errors().find("Database is not empty"), std::string::npos) << Errors();
