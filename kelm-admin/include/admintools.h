@@ -34,6 +34,9 @@
 //   integritycheck.h  CheckItem and its parts: the rebuild of one stock article's figures
 //   signaturecheck.h  CheckSignedDocuments, CheckSignatureChain: the reports of signed documents
 //   consistencypage.h CConsistencyCheck, RunConsistencyCheckPage: the consistency check page and its run
+//   cleanrestore.h    GetCleanDatabaseFile, RestoreCleanDatabase: the clean database and its restore
+//   demodata.h        PopulateDemoData and its steps, DatabaseHasData: demonstration data
+//   backuppage.h      CBackupPageForm (the backup page, "sapp" = "02") and its maintenance actions
 
 #include "adminapp.h"
 #include "adminmodule.h"
@@ -60,3 +63,6 @@
 #include "integritycheck.h"
 #include "signaturecheck.h"
 #include "consistencypage.h"
+#include "cleanrestore.h"
+#include "demodata.h"
+#include "backuppage.h"

@@ -1,6 +1,7 @@
 // The administration module: its screens, the side-menu entries and the dispatch on "sapp".
 #include "adminmodule.h"
 #include "consistencypage.h"
+#include "backuppage.h"
 
 #include "defaultrows.h"
 #include "paymentgateway.h"
@@ -195,6 +196,8 @@ void AdminModule::Dispatch()
     }
     if (picked == "02") {
         AppTitle("_sDatabase_Backup_and_Recovery");
+        CBackupPageForm page;
+        page.RunBackupPage();
         return;
     }
     if (picked == "sys_priv") {

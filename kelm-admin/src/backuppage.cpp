@@ -1,0 +1,228 @@
+// The backup page and its maintenance actions.
+
+#include "backuppage.h"
+
+#include "adminlanguages.h"
+#include "backupfile.h"
+#include "cleanrestore.h"
+#include "demodata.h"
+#include "versionsteps.h"
+
+#include "params.h"
+#include "systables.h"
+
+#include "basicapp.h"
+#include "company.h"
+#include "controls.h"
+#include "querylink.h"
+
+#include "cgi_input.h"
+#include "cgi_output.h"
+#include "errors.h"
+#include "mydb.h"
+#include "resources.h"
+#include "sysconfig.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* Text(const char* key) { return qvString2(nullptr, key); }
+
+bool DemoExamplesSet() { return CParams::Restore("DemoExamples") != 0; }
+
+// Every word of an option line; a password option keeps its name only.
+std::string MaskPasswords(const std::string& options)
+{
+    std::string shown;
+    size_t at = 0;
+    while (at < options.size()) {
+        const size_t end = options.find_first_of(" \t", at);
+        std::string word = options.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (word.rfind("--password=", 0) == 0 || word.rfind("--pass=", 0) == 0)
+            word = word.substr(0, word.find('=') + 1) + "****";
+        else if (word.size() > 2 && word.rfind("-p", 0) == 0)
+            word = "-p****";
+        shown += word;
+        if (end == std::string::npos) break;
+        shown += options[end];
+        at = end + 1;
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::string ShownDumpOptions(const char* options) { return HtmlEscaped(MaskPasswords(options ? options : "").c_str()); }
+
+CBackupPageForm::CBackupPageForm() : m_Company(false)
+{
+    m_pRestoreFile = std::make_unique<CFormField>(ftFile, 0, "do_restore_file", "do_restore_file", fdtChar,
+                                                  m_sRestoreFile, 1024, 0, 0x31000);
+}
+
+CBackupPageForm::~CBackupPageForm() = default;
+
+const char* CBackupPageForm::GetFileName()
+{
+    m_sFileName = DirPath(dirIncludes, "kelm-backup.html");
+    return m_sFileName.c_str();
+}
+
+bool CBackupPageForm::RenderVar(const char* name, bool doubleDollar, bool query)
+{
+    const std::string variable = name;
+    if (variable == "do_backup") {
+        if (!DoOutput()) return true;
+        DrawControl("_aCreate_Backup");
+        cgiout("<p>%s.</p><p>%s.</p><p>%s.</p>", Text("_sThis_operation_will_download_a_copy_of_your_Company's_database"),
+               Text("_sThe_backup_copy_can_take_up_to_several_minutes"),
+               Text("_sPlease_ensure_that_no_other_users_are_operating_this_program_while_the_copy_is_in_progress"));
+        if (m_bDumpOptions)
+            cgiout("<br />(%s&nbsp;%s)", Text("_sOptions"), ShownDumpOptions(GetSysConfig("KELM_MYSQLDUMPARGS")).c_str());
+    } else if (variable == "reset_usage") {
+        if (!DoOutput()) return true;
+        DrawControl("_aClear_Usage_Data");
+        cgiouts("<br /><br />");
+        DrawControl("_aDelete_All_Drafts_of_Documents");
+    } else if (variable == "reset_logs") {
+        if (!DoOutput()) return true;
+        if (doubleDollar) {
+            cgiout("<h4>%s</h4>", Text("_sClear_Logs"));
+        } else {
+            DrawControl("_aErase_System_Log");
+            cgiout("<br /><br />(%s)", Text("_sThis_operation_will_erase_the_System_Log"));
+        }
+    } else if (variable == "demo") {
+        if (!DoOutput()) return true;
+        std::string clean;
+        if (!DatabaseHasData())
+            DrawControl("_aGenerate_Examples");
+        else if (DemoExamplesSet() && GetCleanDatabaseFile(clean))
+            DrawControl("_aRestore_Clean_Database");
+    } else if (variable == "do_restore") {
+        if (!DoOutput()) return true;
+        DrawControl("_aRecover");
+    } else if (variable == "do_restore_file") {
+        if (!DoOutput()) return true;
+        m_pRestoreFile->DrawControl();
+    } else if (variable == "do_restore_cfm") {
+        if (!DoOutput()) return true;
+        cgiInput(ftCheckBox, "InpEd", "do_restore_cfm", "do_restore_cfm", true, 0, 0, 0, "0", nullptr, nullptr);
+    } else if (variable == "check") {
+    } else if (variable == "cmp_name") {
+        if (!DoOutput()) return true;
+        CSysCompany* company = GetCompany();
+        cgiData(company ? company->GetCompanyName() : "");
+    } else {
+        return CHtmlForm::RenderVar(name, doubleDollar, query);
+    }
+    return true;
+}
+
+bool CBackupPageForm::RunBackupPage()
+{
+    const char* options = GetSysConfig("KELM_MYSQLDUMPARGS");
+    m_bDumpOptions = options && *options;
+    bool draw = true;
+
+    if (ButtonClicked("_aCreate_Backup")) {
+        std::string path;
+        if (CreateBackupFile(path) && SendBackupDownload(path))
+            draw = false;
+        else
+            TrackError(errSystem, "%s", Text("_sFailed_to_create_the_Backup"));
+    } else if (ButtonClicked("_aRecover")) {
+        // Loading an uploaded dump would run whatever SQL it holds with the program's rights:
+        // neither the file nor the confirmation is read.
+    } else if (ButtonClicked("_aClear_Usage_Data")) {
+        ClearUsageData();
+    } else if (ButtonClicked("_aDelete_All_Drafts_of_Documents")) {
+        DeleteAllDrafts();
+    } else if (ButtonClicked("_aErase_System_Log")) {
+        RotateSystemLog();
+    } else if (ButtonClicked("_aGenerate_Examples")) {
+        PopulateDemoData();
+        draw = false;
+    } else if (ButtonClicked("_aRestore_Clean_Database")) {
+        RestoreCleanDatabase();
+        draw = false;
+    } else if (ButtonClicked("_aCheck_Database_Version")) {
+        if (CBasicApp* app = GetApp()) app->Redirect(BuildQueryLine("dbcheck=2"));
+        draw = false;
+    } else if (ButtonClicked("_aCheck_Language")) {
+        if (ExecuteLoadTranslation()) {
+            SetLangID(GetLangID());
+            TrackError(errInformation, "%s: %s", Text("_sCheck_Languages"), Text("_sTask_Completed"));
+            UpdateUsedLanguages();
+        }
+        draw = false;
+    }
+
+    if (draw && !OnBackupPageHook()) {
+        cgiouts("<style>");
+        if (DatabaseHasData() && !DemoExamplesSet()) cgiouts("#democtrl{visibility:hidden}");
+        cgiouts("</style>");
+        DoForm();
+    }
+    return true;
+}
+
+bool ClearUsageData()
+{
+    CMyDB db;
+    for (const char* table : {"sys_usr_profile", "sys_cmp_profile", "sys_rels"}) {
+        if (!db.Execute("DELETE FROM %s", table)) {
+            db.CheckError("kelm-admin", __LINE__);
+            return false;
+        }
+    }
+    for (EntTypeEnum letter : {etCustomer, etSupplier, etArticle}) DeleteDraftDocuments(letter, false);
+    TellUser("%s: %s", Text("_sClear_Usage_data"), Text("_sDone"));
+    return true;
+}
+
+bool DeleteAllDrafts()
+{
+    for (bool drafts : {false, true})
+        for (EntTypeEnum letter : {etCustomer, etSupplier, etArticle}) DeleteDraftDocuments(letter, drafts);
+    long cleaned = 0;
+    bool failed = false;
+    for (EntTypeEnum letter : {etSupplier, etCustomer, etArticle}) {
+        const long lines = DeleteOrphanDocumentLines(letter);
+        if (lines < 0)
+            failed = true;
+        else
+            cleaned += lines;
+    }
+    if (failed) {
+        TrackError(errDatabase, "%s: %s", Text("_sDelete_All_Drafts_of_Documents"), Text("_sError"));
+        return false;
+    }
+    TellUser("%s: %s %s", Text("_sDelete_All_Drafts_of_Documents"), Text("_sDone"), cleaned ? "(lost rows cleaned)" : "");
+    return true;
+}
+
+bool RotateSystemLog()
+{
+    CMyDB db;
+    // The oldest generation goes first; while it is still there nothing else moves.
+    if (db.TableExists("sys_log_0002") && !db.Execute("DROP TABLE sys_log_0002")) {
+        db.CheckError("kelm-admin", __LINE__);
+        return false;
+    }
+    // One statement: the generations move together or not at all.
+    std::string rename = "RENAME TABLE ";
+    if (db.TableExists("sys_log_0001")) rename += "sys_log_0001 TO sys_log_0002, ";
+    if (db.TableExists("sys_log_0000")) rename += "sys_log_0000 TO sys_log_0001, ";
+    rename += "sys_log TO sys_log_0000";
+    if (!db.ExecuteString(rename)) {
+        db.CheckError("kelm-admin", __LINE__);
+        return false;
+    }
+    CSysLog log;
+    if (!log.CheckSQLTable()) return false;
+    TellUser("%s: %s", Text("_sClear_Logs"), Text("_sDone"));
+    return true;
+}
