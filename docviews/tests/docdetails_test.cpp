@@ -223,8 +223,9 @@ TEST_F(DocScreenTest, HeaderFieldsEditedInPlace)
         }
         EXPECT_EQ(offered, c.fields) << Between(page.body, "<p>", "</p>");
         // The shell finds the table by the side letter the page posts.
-        if (!c.fields.empty())
+        if (!c.fields.empty()) {
             EXPECT_NE(page.body.find("','c','doc_c_dhd',"), std::string::npos) << Between(page.body, "<p>", "</p>");
+        }
     }
 }
 

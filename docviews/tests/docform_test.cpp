@@ -212,8 +212,9 @@ TEST_F(DocForms, TotalsRowsByKind)
             screen.Document().HeadTable().Set(set.substr(0, eq).c_str(), set.substr(eq + 1).c_str());
         }
         const std::string out = Drawn([&] { screen.FormTotals()->RenderVar("dhd_totals", false, false); });
-        if (*c.present)
+        if (*c.present) {
             EXPECT_NE(out.find(c.present), std::string::npos) << out;
+        }
         EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
     }
 }

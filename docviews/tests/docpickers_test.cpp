@@ -156,8 +156,9 @@ TEST_F(DocPickers, OrderRowsColouredByStock)
         const std::string quantity = row.substr(row.rfind("<a class=\""));
         EXPECT_EQ(Between(quantity, "<a class=\"", "\""), c.shown) << row;
         for (const char* warning : {"redwarn", "subwarn"})
-            if (std::string(warning) != c.shown)
+            if (std::string(warning) != c.shown) {
                 EXPECT_EQ(row.find(warning), std::string::npos) << row;
+            }
     }
 }
 

@@ -134,8 +134,9 @@ TEST_F(DocRoad, ACopyOfAnInvoiceIsSavedFromItsWholeForm)
     ASSERT_NE(invoice, "");
     const auto entryRowEmpty = [](const BrowserAnswer& page) {
         for (const auto& [name, value] : PageForm(page.body))
-            if (name == "kit_bc1" || name == "dit_itm" || name == "dit_descr" || name == "dit_qty")
+            if (name == "kit_bc1" || name == "dit_itm" || name == "dit_descr" || name == "dit_qty") {
                 EXPECT_TRUE(value.empty() || value == "0") << "the entry row's " << name << " holds " << value;
+            }
     };
     struct {
         const char* button;

@@ -76,8 +76,9 @@ TEST_F(MenuProgram, EachPageShowsItsTemplateWithItsCellsAsSideMenu)
         EXPECT_TRUE(Has(page, c.front)) << page.body.substr(0, 3000);
         const std::string side = SideMenu(page);
         for (const char* item : c.items) {
-            if (item)
+            if (item) {
                 EXPECT_NE(side.find(item), std::string::npos) << item << "\n" << side;
+            }
         }
         EXPECT_EQ(side.find("app=B&"), std::string::npos) << "invoicing is on no page";
         EXPECT_EQ(side.find("v51-menucell current"), std::string::npos) << "item cells are never current";

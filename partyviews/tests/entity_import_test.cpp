@@ -154,8 +154,9 @@ TEST_F(EntityImport, BadFilesStoreNothing)
     for (const Case& c : cases) {
         const BrowserAnswer answer = Run(c.content);
         EXPECT_EQ(answer.Hidden("nStep") == "3", std::string(c.what) == "an unreadable date") << c.what << answer.body;
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(Has(answer, c.message)) << c.what << answer.body;
+        }
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_c_ent"), "0") << c.what;
     }
 }

@@ -72,8 +72,8 @@ TEST_F(ArticleAnalytics, OverviewByYearInThousandsAndTransactionsNewestFirst)
     Move("'A', 'Is', 's', 1, 'F1', 'FC', '2', 0, 0, '2025-04-02', 3, 10, 0, 1, '0'");
 
     // All years in thousands: one row per year ascending, then the totals; the undated move in none.
-    for (const std::string& year : {"*", "abc", "1800", "99999"}) {
-        for (const std::string& display : {"AK", "XX"}) {
+    for (const std::string year : {"*", "abc", "1800", "99999"}) {
+        for (const std::string display : {"AK", "XX"}) {
             const BrowserAnswer page = Tab("2", "&lYear=" + year + "&lDisplay=" + display);
             const size_t y2024 = At(page, "\">2024</td>"), y2025 = At(page, "\">2025</td>");
             ASSERT_NE(y2024, std::string::npos) << year << display << page.body;
