@@ -80,6 +80,17 @@ std::string SqlLiteralText(const char* text)
     return escaped;
 }
 
+// A posted field with its line breaks; false when it is too long to be an account or password.
+bool TypedField(const char* name, std::string& value)
+{
+    value.clear();
+    if (!PresentInCGI(name)) return true;
+    char buffer[256];
+    if (!GetFormString(name, buffer, sizeof buffer)) return false;
+    value = buffer;
+    return true;
+}
+
 void RedirectToMainHome()
 {
     GetApp()->Redirect(BuildQueryLine("%s?home=1", VarGet("menuMain")));
@@ -250,10 +261,14 @@ void SelectSetupLanguage(bool companyLanguage)
 
 bool GrantDatabaseAccess(bool direct)
 {
+    // As typed, line breaks kept: the option file cannot carry one, and a password silently joined
+    // would be another password.
     std::string user;
     std::string password;
-    GetCGIString("user", user);
-    GetCGIString("pw", password);
+    if (!TypedField("user", user) || !TypedField("pw", password)) {
+        TrackError(errInvalidInput, "%s", Tr("_sPlease_check_MySQL_server_permissions"));
+        return false;
+    }
     if (!direct) {
         if (user.empty() || !FormDataSubmited()) return false;
         const bool fromAccessPage = CQuorinSession::m_nOldActionID != 0 &&
