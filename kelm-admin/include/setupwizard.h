@@ -42,6 +42,7 @@ public:
     CSetupWizardPage(CSetupWizard& wizard, int page, const char* templateName, bool creating);
 
     bool RenderVar(const char* name, bool doubleDollar, bool query) override;
+    void OnDisplayForm() override;                    // the lists of the company and user fields
     bool OnInitializePage() override;                 // new company and user rows
     bool OnWizardNext() override;                     // a Portuguese company keeps Portuguese
     const char* WizardNextOnClickHandler() override;  // "return CheckForm2(<page>)"
@@ -102,6 +103,7 @@ public:
     bool OnInitializePage() override;                 // the company row
     bool OnWizardNext() override;                     // company record and rates
     bool OnWizardFinish() override;                   // clears "FirstTimeConfig"
+    void OnDisplayForm() override;                    // with the series lists
     void OnFormData() override;                       // the configuration save
     const char* WizardFinishText() override { return "_sFinish"; }
 

@@ -5,6 +5,7 @@
 #include "dbsetup.h"
 #include "printheader.h"
 
+#include "countries.h"
 #include "languagehelper.h"
 #include "params.h"
 
@@ -50,6 +51,25 @@ void EscapedHidden(const char* name, const char* value)
     cgiout("<input type=\"hidden\" id=\"%s\" name=\"%s\" value=\"%s\" />", name, name,
            HtmlEscaped(value ? value : "").c_str());
 }
+
+// Before the company database exists the user table's lookups (profiles, departments) find no
+// table: while the first-time wizard runs on nothing, their failures are not recorded.
+class QuietWithoutDatabase {
+public:
+    QuietWithoutDatabase() : m_bQuiet(!CQuorinDB::m_bDatabaseAvailable)
+    {
+        if (m_bQuiet) TrackErrorSet(false);
+    }
+    ~QuietWithoutDatabase()
+    {
+        if (m_bQuiet) TrackErrorSet(true);
+    }
+    QuietWithoutDatabase(const QuietWithoutDatabase&) = delete;
+    QuietWithoutDatabase& operator=(const QuietWithoutDatabase&) = delete;
+
+private:
+    bool m_bQuiet;
+};
 
 bool AllDigits(const std::string& text)
 {
@@ -111,10 +131,14 @@ CSetupWizardPage::CSetupWizardPage(CSetupWizard& wizard, int page, const char* t
 void CSetupWizardPage::DrawField(CKelmTable& table, const char* name, bool label)
 {
     if (!table.GetCol(name)) return;
-    if (label)
+    if (label) {
         table.DrawFieldLabel(name);
-    else
-        table.DrawFieldData(name, false, false, nullptr);
+        return;
+    }
+    // A password field is an empty input: a typed password is never written back into a page.
+    const bool password = std::strcmp(name, "usr_pw") == 0 || std::strcmp(name, "Xusr_pw") == 0;
+    if (password) table.Set(name, "");
+    table.DrawFieldData(name, password, false, nullptr);
 }
 
 bool CSetupWizardPage::RenderVar(const char* name, bool doubleDollar, bool query)
@@ -159,6 +183,27 @@ bool CSetupWizardPage::RenderVar(const char* name, bool doubleDollar, bool query
     return true;
 }
 
+void CSetupWizardPage::OnDisplayForm()
+{
+    // The drop-down fields offer their lists (and read-only ones are disabled) once the values are in.
+    CCompanyForm& company = m_Wizard.Company();
+    company.LoadFieldOptions();
+    {
+        QuietWithoutDatabase quiet;
+        m_Users.LoadFieldOptions();
+    }
+    // The company record leaves the country and language lists to its form; the wizard offers them
+    // itself while the form brings none of its own.
+    if (CCol* country = company.GetCol("cmp_country"); country && country->GetOptions().size() <= 1) {
+        CountryHelper(country->GetOptions());
+        country->GetOptions().m_sSelected = company.GetStr("cmp_country");
+    }
+    if (CCol* language = company.GetCol("cmp_lang"); language && language->GetOptions().size() <= 1) {
+        CLanguageHelper languages(language->GetOptions());
+        language->GetOptions().m_sSelected = company.GetStr("cmp_lang");
+    }
+}
+
 void CSetupWizardPage::HiddenFields()
 {
     // Each page carries the values that its own template does not show; the message page carries all.
@@ -179,7 +224,10 @@ bool CSetupWizardPage::OnInitializePage()
 {
     CCompanyForm& company = m_Wizard.Company();
     company.RowAdd();
-    m_Users.RowAdd();
+    {
+        QuietWithoutDatabase quiet;
+        m_Users.RowAdd();
+    }
     if (m_nPage >= 1 && m_nPage <= 3) {
         company.SetMode(modeAdd);
         m_Users.SetMode(modeAdd);
@@ -192,6 +240,7 @@ void CSetupWizardPage::OnFormData()
 {
     CCompanyForm& company = m_Wizard.Company();
     company.GetFormData();
+    QuietWithoutDatabase quiet;
     m_Users.GetFormData();
     if (!*company.GetStr("cmp_email")) company.Set("cmp_email", GetCGIValue("usr_email"));
 }
@@ -239,7 +288,11 @@ bool CFirstTimePage::RenderVar(const char* name, bool doubleDollar, bool query)
     return CSetupWizardPage::RenderVar(name, doubleDollar, query);
 }
 
-void CFirstTimePage::OnDisplayForm() { EscapedHidden("cmp_country0", m_Wizard.Company().GetStr("cmp_country")); }
+void CFirstTimePage::OnDisplayForm()
+{
+    CSetupWizardPage::OnDisplayForm();
+    EscapedHidden("cmp_country0", m_Wizard.Company().GetStr("cmp_country"));
+}
 
 void CFirstTimePage::OnFormData()
 {
@@ -255,6 +308,9 @@ void CFirstTimePage::OnFormData()
     // A country chosen anew brings its defaults, and its language for the next drawing.
     if (std::strcmp(company.GetStr("cmp_country"), GetCGIValue("cmp_country0")) != 0 &&
         ApplyCountryDefaults(company)) {
+        // Before the database exists the country's parameters cannot be stored yet; the creation
+        // stores them again. Their failed writes are no news for the user.
+        if (!CQuorinDB::m_bDatabaseAvailable) ClearErrors();
         SetDocLangID(company.GetStr("cmp_lang"));
         VarSet("ui_lang", company.GetStr("cmp_lang"));
     }
@@ -272,6 +328,7 @@ bool CPasswordPage::OnInitializePage()
 
 void CPasswordPage::OnDisplayForm()
 {
+    m_Users.LoadFieldOptions();
     JavaBegin();
     cgiouts("var f=document.getElementById('usr_pw');if(f)f.focus();");
     JavaEnd();
@@ -482,6 +539,12 @@ bool CConfigWizardPage::OnWizardNext()
         return false;
     }
     return true;
+}
+
+void CConfigWizardPage::OnDisplayForm()
+{
+    CFirstTimePage::OnDisplayForm();
+    m_Series.LoadFieldOptions();
 }
 
 bool CConfigWizardPage::OnWizardFinish()

@@ -123,10 +123,14 @@ protected:
         if (RedirectQuery(page.body).find("initres=1") != std::string::npos)   // the languages come first
             page = admin.Get(RedirectQuery(page.body));
         EXPECT_NE(page.body.find("id=\"setup-company\""), std::string::npos) << Canvas(page.body);
+        // Nothing of the missing database is reported while the wizard runs.
+        EXPECT_EQ(page.body.find("errbox"), std::string::npos) << Canvas(page.body);
         FormFields first = company;
         first.push_back({"aNext", "Next"});
         page = admin.Submit(page, first);
         EXPECT_NE(page.body.find("id=\"setup-user\""), std::string::npos) << Canvas(page.body);
+        EXPECT_EQ(page.body.find("errbox"), std::string::npos) << Canvas(page.body);
+        EXPECT_NE(page.body.find("type=\"password\""), std::string::npos) << Canvas(page.body);
         return admin.Submit(page, {{"usr_code", "boss"}, {"usr_name", "The Boss"}, {"usr_email", "boss@example.com"},
                                    {"usr_pw", kPassword}, {"Xusr_pw", kPassword}, {"aFinish", "Continue"}});
     }
