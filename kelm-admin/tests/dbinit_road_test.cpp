@@ -2,12 +2,15 @@
 // database with a throw-away name on the private server (first-time wizard, the creation post, the
 // message pages of steps 1 and 4), the sign-in through the real kelm-app.cgi leads to the
 // configuration wizard, and the states a request may ask for.
+#include "dbserverlock.h"
+
 #include "cgi_browser.h"
 #include "test_database.h"
 #include "test_process.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -159,9 +162,21 @@ TEST_F(DatabaseInitializationRoad, CreationConfigurationAndWhatTheDatabaseThenHo
     EXPECT_EQ(In("SELECT COUNT(*) FROM DB.sys_users"), "1");
     EXPECT_EQ(again.body.find("id=\"setup-company\""), std::string::npos);
 
+    // No page ever carries the typed password back.
+    EXPECT_EQ(created.body.find(kPassword), std::string::npos);
+
     BrowserAnswer step1 = admin.Get("dbstep=1&dbinit=1");
     ASSERT_EQ(RedirectQuery(step1.body), "dbstep=4&dbinit=1") << Canvas(step1.body);
     EXPECT_NE(step1.body.find("id=\"setup-message\""), std::string::npos);
+    {
+        // Another request holds the database's server lock: this browser is asked to wait.
+        DatabaseServerLock held(m_name);
+        ASSERT_EQ(held.Acquire(0), DatabaseServerLock::Outcome::Acquired);
+        BrowserAnswer busy = admin.Get("dbstep=4&dbinit=1");
+        EXPECT_NE(busy.body.find("Please wait"), std::string::npos) << Canvas(busy.body);
+        EXPECT_EQ(RedirectQuery(busy.body), "");
+        EXPECT_EQ(Parameter("initializing"), "1");
+    }
     BrowserAnswer step4 = admin.Get("dbstep=4&dbinit=1");
     ASSERT_EQ(RedirectQuery(step4.body).rfind("APP?home=1", 0), 0u) << Canvas(step4.body);
     EXPECT_EQ(Parameter("initializing"), "");
@@ -190,12 +205,22 @@ TEST_F(DatabaseInitializationRoad, CreationConfigurationAndWhatTheDatabaseThenHo
     ASSERT_NE(signedIn.body.find("kelm-admin.cgi"), std::string::npos) << Canvas(signedIn.body);
     CgiBrowser config = Browser("kelm-admin");
     config.UseSession(app.SessionNumber(), app.KeyCookie());
-    BrowserAnswer page = config.Get("dbinit=0");
+    // The first configuration comes first, even when the request asks for an update.
+    BrowserAnswer page = config.Get("dbcheck=1");
     ASSERT_NE(page.body.find("id=\"setup-config\""), std::string::npos) << Canvas(page.body);
     EXPECT_EQ(page.body.find("Main Menu"), std::string::npos);   // started by the initialization
     page = config.Submit(page, {{"default_tax", "23"}, {"aNext", "Next"}});
     ASSERT_NE(page.body.find("id=\"setup-print\""), std::string::npos) << Canvas(page.body);
     EXPECT_EQ(In("SELECT CONCAT(tax_code, ':', tax_dft) FROM DB.doc_taxes ORDER BY tax"), "EXM:0;NORM:1");
+    // An installed invoice template is looked up only for a model that is a number (it names a folder).
+    ASSERT_EQ(mkdir((m_tree.Root() + "/documents").c_str(), 0700), 0);
+    m_tree.WriteFile("documents/doc_template_inv.html", "<p>own</p>\n");
+    for (const auto& [model, shown] : {std::pair{"../x", false}, std::pair{"1", true}}) {
+        BrowserAnswer drawn = config.Submit(page, {{"ser_p_model", model}, {"aRefresh", "Refresh"}});
+        ASSERT_NE(drawn.body.find("id=\"setup-print\""), std::string::npos) << Canvas(drawn.body);
+        EXPECT_EQ(drawn.body.find("documents/doc_template_inv.html") != std::string::npos, shown) << model;
+        page = drawn;
+    }
     BrowserAnswer finished = config.Submit(page, {{"aFinish", "Finish"}});
     EXPECT_EQ(RedirectQuery(finished.body).rfind("APP?home=1", 0), 0u) << Canvas(finished.body);
     EXPECT_EQ(Parameter("FirstTimeConfig"), "0");
