@@ -438,9 +438,10 @@ void CConfigWizardPage::OnFormData()
 
     const std::string country = company.GetStr("cmp_country");
     const std::string language = company.GetStr("cmp_lang");
+    // The language is read-only here (a Portuguese company keeps Portuguese): it is not taken from a post.
     for (const char* column : {"cmp_adr_1", "cmp_adr_2", "cmp_adr_3", "cmp_state", "cmp_email", "cmp_www", "cmp_phone",
-                               "cmp_fax", "cmp_regid", "cmp_regno", "cmp_eaccode", "cmp_capital", "cmp_lang",
-                               "cmp_s_salestax", "cmp_tax_region"})
+                               "cmp_fax", "cmp_regid", "cmp_regno", "cmp_eaccode", "cmp_capital", "cmp_s_salestax",
+                               "cmp_tax_region"})
         if (PresentInCGI(column) && (firstTime || (std::strcmp(column, "cmp_s_salestax") != 0 &&
                                                     std::strcmp(column, "cmp_tax_region") != 0)))
             company.Set(column, GetCGIValue(column));
