@@ -31,6 +31,10 @@
 //                     ReloadCompanyRecord: the update driver
 //   companyform.h     CCompanyForm: the company record form (sales-tax switch, tax id)
 //   dbsetup.h         CDatabaseSetup, CreateCompanyDatabase and the first rows of a new company
+//   dbinit.h          RunDatabaseInitialization (creation steps, upgrade, the wizards' states),
+//                     InitializationStateDue, GrantDatabaseAccess, SelectSetupLanguage
+//   setupwizard.h     CSetupWizard and its pages: the first-time, password and configuration
+//                     wizards, ShowSetupMessage, AppendQueryParam
 //   integritycheck.h  CheckItem and its parts: the rebuild of one stock article's figures
 //   signaturecheck.h  CheckSignedDocuments, CheckSignatureChain: the reports of signed documents
 //   consistencypage.h CConsistencyCheck, RunConsistencyCheckPage: the consistency check page and its run
@@ -60,6 +64,8 @@
 #include "dbupgrade.h"
 #include "companyform.h"
 #include "dbsetup.h"
+#include "dbinit.h"
+#include "setupwizard.h"
 #include "integritycheck.h"
 #include "signaturecheck.h"
 #include "consistencypage.h"

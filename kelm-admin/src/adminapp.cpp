@@ -2,6 +2,8 @@
 #include "adminapp.h"
 
 #include "adminmodule.h"
+#include "dbinit.h"
+#include "dbsetup.h"
 
 #include "appshell.h"
 
@@ -31,7 +33,7 @@ std::string RequestedCaller()
 }
 
 // The database must be created, configured or upgraded: the database initialization takes the
-// request. Its screens are not part of the program yet, so the page stays empty.
+// request.
 bool InitializationDue()
 {
     if (DatabaseInitialization() != 0)
@@ -143,7 +145,8 @@ bool AdminApp::Run()
     }
     const bool upgradeAsked = GetCGILong("dbcheck") != 0;
     if (InitializationDue()) {
-        ClearErrors();
+        CDatabaseSetup setup;
+        RunDatabaseInitialization(setup);
         return true;
     }
     // Everything past the database initialization is for administrators only, whatever way the
@@ -153,7 +156,8 @@ bool AdminApp::Run()
         return true;
     }
     if (upgradeAsked) {
-        ClearErrors();
+        CDatabaseSetup setup;
+        RunDatabaseInitialization(setup);
         return true;
     }
 

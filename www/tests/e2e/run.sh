@@ -4,20 +4,23 @@
 # it with the same lighttpd configuration as scripts/run and runs the node script against it with
 # Debian's chromium.
 #
-# usage: run.sh SRCDIR BUILDDIR SCRIPT.mjs [--program PATH]... [--sql FILE] [--seed PATH]
+# usage: run.sh SRCDIR BUILDDIR SCRIPT.mjs [--program PATH]... [--sql FILE] [--seed PATH] [--no-database]
 #   SCRIPT.mjs is a file of www/tests/e2e; it gets the base URL as its first argument.
 #   Each --program is copied into cgi-bin as <its name>.cgi.
 #   --seed runs that program (kelm-seed) on the database and gives the installation a first user's
 #   password, KELM_DEFAULT_PW, which the script finds in its environment, and a signing key.
+#   --no-database names a company database (of at most 15 characters) that is not created, for the
+#   programs to create; an --sql file then runs without a default database.
 set -euo pipefail
 SRC=$1 BUILD=$2 SCRIPT=$3
 shift 3
-PROGRAMS=() SQL='' SEED=''
+PROGRAMS=() SQL='' SEED='' NODB=''
 while [ $# -gt 0 ]; do
   case $1 in
     --program) PROGRAMS+=("$2"); shift 2 ;;
     --sql) SQL=$2; shift 2 ;;
     --seed) SEED=$2; shift 2 ;;
+    --no-database) NODB=1; shift ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -45,9 +48,14 @@ for program in "${PROGRAMS[@]}"; do
   cp -f "$program" "$WORK/root/www/cgi-bin/$(basename "$program").cgi"
 done
 
-DBNAME=e2e_$$_$RANDOM
-sql -e "CREATE DATABASE $DBNAME"
-[ -z "$SQL" ] || sql "$DBNAME" <"$SQL"
+if [ -n "$NODB" ]; then
+  DBNAME=e2n$RANDOM$RANDOM
+  [ -z "$SQL" ] || sql <"$SQL"
+else
+  DBNAME=e2e_$$_$RANDOM
+  sql -e "CREATE DATABASE $DBNAME"
+  [ -z "$SQL" ] || sql "$DBNAME" <"$SQL"
+fi
 # The programs read the company database's name from the settings file beside them.
 printf '# settings of this test installation\nKELM_DB_NAME %s\n' "$DBNAME" >"$WORK/root/www/cgi-bin/.htquorin"
 if [ -n "$SEED" ]; then
