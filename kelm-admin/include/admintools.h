@@ -34,6 +34,11 @@
 //   integritycheck.h  CheckItem and its parts: the rebuild of one stock article's figures
 //   signaturecheck.h  CheckSignedDocuments, CheckSignatureChain: the reports of signed documents
 //   consistencypage.h CConsistencyCheck, RunConsistencyCheckPage: the consistency check page and its run
+//   admintables.h     UserParametersForm, CourierConfigForm, AdminDepartmentForm, SaveDocumentLogo
+//   seriesforms.h     CSeriesForm, CFamilySeriesForm, CSeriesPrintOptions, CDocTypeChooser,
+//                     CLayoutTemplatesForm, AddSeriesPrintOptions: the document series screens
+//   companyconfig.h   CCompanyConfigForm, LoadCompanyConfig, SaveCompanyConfig, DrawCompanyConfig,
+//                     RunCompanyConfig: the company configuration page
 
 #include "adminapp.h"
 #include "adminmodule.h"
@@ -60,3 +65,6 @@
 #include "integritycheck.h"
 #include "signaturecheck.h"
 #include "consistencypage.h"
+#include "admintables.h"
+#include "seriesforms.h"
+#include "companyconfig.h"
