@@ -188,6 +188,9 @@ CCompanyConfigForm::CCompanyConfigForm(const char* templateName)
     std::string attributes = fields.GetFieldArgs();
     attributes += " onchange=\"return CheckBaseCur()\"";
     fields.SetFieldArgs(attributes.c_str());
+    // The page shows the currency form but stores none of it: nothing there may hold the save up.
+    for (CCol& column : m_Currency.GetCols())
+        m_Currency.SetRequired(column.GetName(), false);
     for (const char* key : {"1", "2", "3"})
         m_DocOption.Options().Add(key, key);
     FillOptions();
@@ -344,6 +347,8 @@ void CCompanyConfigForm::EnableFormFields()
     SetOwnValue("irs_stkexpt", Parameter("cmp_s_irsstkexpt").c_str());
     CAppStatus::AddToOnLoadAddIns("CheckBaseCur(null);");
     CHtmlForm::EnableFormFields();
+    // The drop-downs' lists for the loaded row; read-only columns stay disabled.
+    m_Company.LoadFieldOptions();
     m_Currency.EnableAllFields();
     m_Own.EnableField(nullptr, IsEditable());
 }

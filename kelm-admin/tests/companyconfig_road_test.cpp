@@ -97,6 +97,8 @@ TEST_F(CompanyConfig, APortugueseCompanyGetsTheTaxRegionsAndAlwaysTheSalesTax)
     for (const char* region : {"IVACON", "IVARAA", "IVARAM"})
         EXPECT_NE(page.body.find(std::string("value=\"") + region + "\""), std::string::npos) << region;
     EXPECT_EQ(page.body.find("name=\"cmp_s_salestax\""), std::string::npos);
+    // The base currency offers "(New)" (the empty key) before the currencies.
+    EXPECT_NE(page.body.find("value=\"\">(New)</option>"), std::string::npos) << Between(page.body, "id=\"cmp_cur\"", "</select>");
     admin.Submit(page, {{"cmp_phone", "111"}});
     EXPECT_EQ(Company("cmp_s_salestax, cmp_phone"), "1|111");
     EXPECT_EQ(admin.Faults(), "");

@@ -2,7 +2,7 @@
 // while the base currency stands on "(New)" (CheckBaseCur, run on load and on change) and saves;
 // a series of the invoicing documents is created from the type chooser, its identifier reduced on
 // the first save and stored on the second, and edited.
-// usage: node admin_company_series.mjs BASEURL   (run.sh --seed: KELM_DEFAULT_PW)
+// usage: node admin_company_series.mjs BASEURL   (run.sh --seed: KELM_DEFAULT_PW; --sql admin_series.sql)
 import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn } from './lib/browser.mjs';
 
 const base = process.argv[2];
@@ -28,18 +28,20 @@ await withBrowser(async (context) => {
   check(await shown(page, '#newcur'), '"(New)" shows the new-currency block');
   await page.selectOption('select[name=cmp_cur]', 'EUR');
   check(!(await shown(page, '#newcur')), 'the base currency hides it again');
-  await page.fill('input[name=cmp_phone]', '555 0101');
+  await page.fill('input[name=cmp_phone]', '555 0101');   // the page's check asks for a phone and an e-mail
+  await page.fill('input[name=cmp_email]', 'office@example.com');
   await submit(page, 'input[name=aSave]');
-  check((await page.content()).includes('Configuration saved'), 'the page is saved');
-  check(await page.inputValue('input[name=cmp_phone]') === '555 0101', 'with the typed phone');
+  await page.goto(`${admin}?sid=${sid}&sapp=sys_company&home=1`);
+  check(await page.inputValue('input[name=cmp_phone]') === '555 0101', 'the page is saved with the typed phone');
 
-  await Promise.all([page.waitForNavigation(), page.locator('div.mainmenu a[href*="sapp=doc_seriesi"]').click()]);
-  await Promise.all([page.waitForNavigation(), page.locator('a[href*="ser:mode=201"]').first().click()]);
+  await page.goto(`${admin}?sid=${sid}&sapp=doc_seriesi&home=1`);
+  check(await page.locator('table.FmList tr', { hasText: 'Invoices' }).count() === 1, 'the series list (admin_series.sql)');
+  await Promise.all([page.waitForNavigation(), page.locator('a[href*="ser:mode=201"]:visible').first().click()]);
   check((await page.content()).includes('Please choose the type of document to be created'), 'the type chooser');
   const types = page.locator('a[href*="dty_rfi="]');
   check(await types.count() >= 1, `the chooser lists the family's types (${await types.count()})`);
   await Promise.all([page.waitForNavigation(), types.first().click()]);
-  check(await page.locator('input[name=ser_id]').count() === 1, 'the new series form');
+  check(await page.inputValue('input[name=ser_typcod]') === 'Ic', 'the new series form, filled from the chosen type');
   await page.fill('input[name=ser_id]', 'B-2');
   await page.fill('input[name=ser_title]', 'Browser series');
   await submit(page, 'input[name=aSave]');
