@@ -153,6 +153,23 @@ TEST_F(AdminTables, ADepartmentLogoReplacesItsOtherKindsAndARefusedOneKeepsTheRo
     EXPECT_EQ(Rows("SELECT plo_descr, plo_logo_doc FROM pos_location WHERE rfi=7"),
               "Shop 2|doclogo_" + DbId() + "-7.gif");
     EXPECT_EQ(Images(), "doclogo_" + DbId() + "-7.gif;");
+
+    // A new department is stored first: its logo's name carries its own row number.
+    const BrowserAnswer form = admin.Get("sapp=pos_location&plo:mode=201");
+    std::vector<FormPart> parts;
+    for (const auto& field : PageForm(form.body))
+        if (field.first != "plo_id" && field.first != "plo_descr")
+            parts.push_back({field.first, field.second});
+    parts.push_back({"plo_id", "D8"});
+    parts.push_back({"plo_descr", "Annex"});
+    parts.push_back({"plo_logo_doc", kJpeg, "logo", "image/jpeg"});
+    parts.push_back({"aSave", "Save"});
+    admin.PostMultipart(parts);
+    const std::string added = Rows("SELECT rfi FROM pos_location WHERE plo_id='D8'");
+    ASSERT_NE(added, "");
+    EXPECT_EQ(Rows("SELECT plo_logo_doc FROM pos_location WHERE plo_id='D8'"),
+              "doclogo_" + DbId() + "-" + added + ".jpg");
+    EXPECT_EQ(Images(), "doclogo_" + DbId() + "-7.gif;doclogo_" + DbId() + "-" + added + ".jpg;");
     EXPECT_EQ(admin.Faults(), "");
 }
 

@@ -60,6 +60,8 @@ TEST_F(CompanyConfig, TheHeaderButtonSavesThePageAndTheCustomersTermsJoinTheList
     EXPECT_EQ(Rows("SELECT par_value FROM sys_params WHERE par_name IN ('cmp_timeout', 'FirstTimeConfig') ORDER BY "
                    "par_name"),
               "15;0");
+    Submit(admin, {{"aInitialize_for_Footer", "Footer"}});
+    EXPECT_EQ(Company("LEFT(cmp_legal2, 8), INSTR(cmp_legal2, 'Kelm Development | Rua A') > 0"), "<center>|1");
     // Blanks of the stored tax id are removed by the save.
     EXPECT_EQ(Company("cmp_taxid"), "PT501234");
     EXPECT_EQ(admin.Faults(), "");
