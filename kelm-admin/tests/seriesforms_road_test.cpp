@@ -126,7 +126,7 @@ TEST_F(SeriesScreens, AUsedSeriesOrOneOfAnotherLanguageIsNotDeleted)
     const BrowserAnswer list = admin.Get("sapp=doc_seriesi&home=1");
     EXPECT_TRUE(Has(list, "ser:mode=302&amp;ser:rfi=10\"")) << Canvas(list.body);
     EXPECT_FALSE(Has(list, "ser:mode=302&amp;ser:rfi=11\""));
-    EXPECT_FALSE(Has(list, "ser:rfi=12\"")) << "another language is not listed";
+    EXPECT_FALSE(Has(list, "ser:rfi=12\"")) << "another language is not offered";
     EXPECT_NE(Text(list).find("42"), std::string::npos) << "the next number";
 
     for (const char* row : {"11", "12"}) {
@@ -135,6 +135,8 @@ TEST_F(SeriesScreens, AUsedSeriesOrOneOfAnotherLanguageIsNotDeleted)
         admin.Post({{"aConfirm_Delete", "1"}});
     }
     EXPECT_EQ(Rows("SELECT rfi FROM doc_series ORDER BY rfi"), "10;11;12");
+    Save(admin, admin.Get("sapp=doc_seriesi&ser:mode=202&ser:rfi=12"), {{"ser_title", "Changed"}});
+    EXPECT_EQ(Rows("SELECT ser_title FROM doc_series WHERE rfi=12"), "Faturas") << "a series of another language";
     EXPECT_EQ(admin.Faults(), "");
 }
 
