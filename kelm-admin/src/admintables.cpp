@@ -12,6 +12,7 @@
 #include "resources.h"
 #include "sysconfig.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,7 +92,8 @@ bool CourierConfigUnused(CKelmTable& config)
 {
     std::string exportTable = config.TableName();
     const std::string suffix = "_cfg";
-    if (exportTable.size() > suffix.size() && exportTable.compare(exportTable.size() - suffix.size(), suffix.size(), suffix) == 0)
+    const size_t cut = exportTable.size() - std::min(exportTable.size(), suffix.size());
+    if (cut > 0 && exportTable.compare(cut, suffix.size(), suffix) == 0)
         exportTable.resize(exportTable.size() - suffix.size());
     // A connection of its own: the list asks while it streams its rows.
     CMyDB db;   // a connection of its own

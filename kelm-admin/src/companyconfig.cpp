@@ -413,8 +413,9 @@ bool CCompanyConfigForm::RenderVar(const char* name, bool doubleDollar, bool que
             return true;
         }
     }
-    for (const char* own : {"cmp_s_temp_ent", "cmp_s_terms_c", "cmp_terms_c", "cmp_s_geo_c", "cmp_geo_c", "cmp_num_fmt",
-                            "cmp_date_fmt", "cmp_timeout", "cur_exchange", "default_tax", "irstax_dft", "irs_stkexpt"}) {
+    for (const char* own : {"cmp_s_temp_ent", "cmp_s_terms_c", "cmp_terms_c", "cmp_s_geo_c", "cmp_geo_c",
+                            "cmp_num_fmt", "cmp_date_fmt", "cmp_timeout", "cur_exchange", "default_tax", "irstax_dft",
+                            "irs_stkexpt"}) {
         if (!Is(name, own))
             continue;
         if (label) {

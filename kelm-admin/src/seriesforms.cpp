@@ -133,6 +133,78 @@ bool SeriesHasDocuments(const std::string& table, const char* series, const char
     return found;
 }
 
+
+// Writes the bytes beside the target and renames them over it, so that a failed write leaves the
+// file in use as it was. False, with the error reported (kind 2), on any failure.
+bool WriteBeside(const std::string& target, const std::vector<char>& bytes)
+{
+    std::string pending = target + ".XXXXXX";
+    const int fd = mkstemp(pending.data());
+    if (fd < 0) {
+        TrackError(errProgram, "%s", qvString2(nullptr, "_eCouldn't_save_the_file"));
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += static_cast<size_t>(written);
+    }
+    const bool complete = done == bytes.size() && fchmod(fd, 0640) == 0;
+    if (close(fd) != 0 || !complete) {
+        unlink(pending.c_str());
+        TrackError(errProgram, "%s", qvString2(nullptr, "_eCouldn't_save_all_the_data"));
+        return false;
+    }
+    if (std::rename(pending.c_str(), target.c_str()) != 0) {
+        unlink(pending.c_str());
+        TrackError(errProgram, "%s", qvString2(nullptr, "_eCouldn't_save_the_file"));
+        return false;
+    }
+    return true;
+}
+
+// The posted layout template of the kind `preview` names stored, or with "doreset" deleted. Any
+// other value of `preview` touches no file.
+void ApplyLayoutTemplate(const std::string& preview)
+{
+    const char* file = LayoutTemplateFile(preview);
+    if (!file)
+        return;
+    const std::string parent = DirPath(dirRoot, "documents");
+    const std::string folder = parent + "/" + GetDBID();
+    const std::string target = folder + "/" + file;
+    if (GetCGILong("doreset") != 0) {
+        // The default layout applies again; a missing file is already that.
+        if (std::remove(target.c_str()) != 0 && errno != ENOENT)
+            TrackError(errProgram, "%s: %s", qvString2(nullptr, "_sCould_not_delete"), target.c_str());
+        return;
+    }
+    char clientName[512] = {};
+    char type[128] = {};
+    size_t size = 0;
+    if (!GetFormFile(preview.c_str(), clientName, sizeof clientName, type, sizeof type, size) || !*type)
+        return;   // nothing uploaded
+    if (std::strcmp(type, "text/html") != 0) {
+        TrackError(errInvalidInput, "%s: %s", qvString2(nullptr, "_sInvalid_layout_file"), type);
+        return;
+    }
+    std::vector<char> bytes(size);
+    if (size && GetFormFileData(preview.c_str(), bytes.data(), size) != size) {
+        TrackError(errProgram, "%s", qvString2(nullptr, "_eCouldn't_save_all_the_data"));
+        return;
+    }
+    auto made = [](const std::string& path) { return mkdir(path.c_str(), 0750) == 0 || errno == EEXIST; };
+    if (!made(parent) || !made(folder)) {
+        TrackError(errProgram, "%s", qvString2(nullptr, "_eCouldn't_save_the_file"));
+        return;
+    }
+    WriteBeside(target, bytes);
+}
+
 }  // namespace
 
 // ---- Print options ---------------------------------------------------------------------------------------
@@ -258,8 +330,8 @@ bool CSeriesForm::OnRowModify()
     const std::string table = HeaderTable(t.size() >= 2 ? t[1] : static_cast<char>(GetEntType()));
     const int year = CMyDateTime().GetYear();
     char thisYear[96];
-    std::snprintf(thisYear, sizeof thisYear, " AND dhd_s_tmp='0' AND dhd_dt BETWEEN '%04d-01-01' AND '%04d-12-31'", year,
-                  year);
+    std::snprintf(thisYear, sizeof thisYear, " AND dhd_s_tmp='0' AND dhd_dt BETWEEN '%04d-01-01' AND '%04d-12-31'",
+                  year, year);
     if (SeriesHasDocuments(table, GetStr("ser_id"), thisYear)) {
         SetReadonly("ser_sqno", true);
         m_bNextNumberLocked = true;
@@ -304,7 +376,8 @@ bool CSeriesForm::CheckNewIdentifier()
 {
     const std::string id = GetStr("ser_id");
     if (id.empty() || !std::isalpha(static_cast<unsigned char>(id[0]))) {
-        TrackError(errInvalidInput, "%s", qvString2(nullptr, "_sThe_Series_ID_must_begin_with_an_alphabetic_character"));
+        TrackError(errInvalidInput, "%s",
+                   qvString2(nullptr, "_sThe_Series_ID_must_begin_with_an_alphabetic_character"));
         return false;
     }
     std::string reduced;
@@ -451,48 +524,7 @@ void CSeriesForm::DrawSeriesFieldData(const char* name, bool control)
 
 bool CSeriesForm::EditImport()
 {
-    const std::string preview = GetCGIValue("preview");
-    if (const char* file = LayoutTemplateFile(preview)) {
-        const std::string folder = DirPath(dirRoot, (std::string("documents/") + GetDBID()).c_str());
-        const std::string target = folder + "/" + file;
-        if (GetCGILong("doreset") != 0) {
-            if (std::remove(target.c_str()) != 0 && errno != ENOENT)
-                TrackError(errProgram, "%s: %s", qvString2(nullptr, "_sCould_not_delete"), target.c_str());
-        } else {
-            char clientName[512] = {};
-            char type[128] = {};
-            size_t size = 0;
-            if (GetFormFile(preview.c_str(), clientName, sizeof clientName, type, sizeof type, size) && *type) {
-                if (std::strcmp(type, "text/html") != 0) {
-                    TrackError(errInvalidInput, "%s: %s", qvString2(nullptr, "_sInvalid_layout_file"), type);
-                } else {
-                    std::vector<char> bytes(size);
-                    std::string pending = target + ".XXXXXX";
-                    int fd = -1;
-                    const std::string parent = DirPath(dirRoot, "documents");
-                    if ((mkdir(parent.c_str(), 0750) != 0 && errno != EEXIST) ||
-                        (mkdir(folder.c_str(), 0750) != 0 && errno != EEXIST))
-                        TrackError(errProgram, "%s", qvString2(nullptr, "_eCouldn't_save_the_file"));
-                    else if (size && GetFormFileData(preview.c_str(), bytes.data(), size) != size)
-                        TrackError(errProgram, "%s", qvString2(nullptr, "_eCouldn't_save_all_the_data"));
-                    else if ((fd = mkstemp(pending.data())) < 0)
-                        TrackError(errProgram, "%s", qvString2(nullptr, "_eCouldn't_save_the_file"));
-                    else {
-                        const bool written = (size == 0 || write(fd, bytes.data(), size) == static_cast<ssize_t>(size)) &&
-                                             fchmod(fd, 0640) == 0;
-                        const bool closed = close(fd) == 0;
-                        if (!written || !closed) {
-                            unlink(pending.c_str());
-                            TrackError(errProgram, "%s", qvString2(nullptr, "_eCouldn't_save_all_the_data"));
-                        } else if (std::rename(pending.c_str(), target.c_str()) != 0) {
-                            unlink(pending.c_str());
-                            TrackError(errProgram, "%s", qvString2(nullptr, "_eCouldn't_save_the_file"));
-                        }
-                    }
-                }
-            }
-        }
-    }
+    ApplyLayoutTemplate(GetCGIValue("preview"));
     const EntTypeEnum entity = GetModule() ? GetModule()->GetEntType() : GetEntType();
     const char* page = entity == etArticle ? "www/includes/doctemplates_stock.html" : "www/includes/doctemplates.html";
     CLayoutTemplatesForm form(DirPath(page), entity);

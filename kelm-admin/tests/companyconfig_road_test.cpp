@@ -100,16 +100,19 @@ TEST_F(CompanyConfig, APortugueseCompanyGetsTheTaxRegionsAndAlwaysTheSalesTax)
         EXPECT_NE(page.body.find(std::string("value=\"") + region + "\""), std::string::npos) << region;
     EXPECT_EQ(page.body.find("name=\"cmp_s_salestax\""), std::string::npos);
     // The base currency offers "(New)" (the empty key) before the currencies.
-    EXPECT_NE(page.body.find("value=\"\">(New)</option>"), std::string::npos) << Between(page.body, "id=\"cmp_cur\"", "</select>");
+    EXPECT_NE(page.body.find("value=\"\">(New)</option>"), std::string::npos)
+        << Between(page.body, "id=\"cmp_cur\"", "</select>");
     // The preview choice is a radio group drawn button by button; an empty margin shows the PDF default.
     size_t radios = 0;
     for (size_t at = page.body.find("name=\"doc_option\""); at != std::string::npos;
          at = page.body.find("name=\"doc_option\"", at + 1))
         ++radios;
     EXPECT_EQ(radios, 3u);
-    for (const auto& field : PageForm(page.body))
-        if (field.first == "cmp_page_left")
+    for (const auto& field : PageForm(page.body)) {
+        if (field.first == "cmp_page_left") {
             EXPECT_NE(field.second, "");
+        }
+    }
     admin.Submit(page, {{"cmp_phone", "111"}});
     EXPECT_EQ(Company("cmp_s_salestax, cmp_phone"), "1|111");
     EXPECT_EQ(admin.Faults(), "");
