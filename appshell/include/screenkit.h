@@ -8,6 +8,7 @@
 //   CAttrs             the yes/no attributes of one record, as check boxes, and their storage;
 //   CSelAttrs          the attributes as report criteria (yes, no, ignore; all or any);
 //   CKelmFormRadio     the radio-button field of the criteria.
+//   COptionsRadio      the radio group "doc_option" over a list of its own.
 //   CActionItemForm    the form of a new task for a customer or supplier.
 //   CDateRangeForm     the one-line from-date, to-date, display and update form above a report.
 //
@@ -294,6 +295,18 @@ private:
 
     COptions& m_Options;
     CHtml* m_pHtml;
+};
+
+// The radio group "doc_option" over its own option list, drawn one button at a time where a
+// template places each (DrawControlN).
+struct COptionsRadioValues {
+    COptions m_Values;
+};
+// The list is a base of its own, built before the radio field that keeps its address.
+class COptionsRadio : private COptionsRadioValues, public CKelmFormRadio {
+public:
+    COptionsRadio();
+    COptions& Options() { return m_Values; }
 };
 
 // ---- CActionItemForm: a new task --------------------------------------------------------------------------------

@@ -298,3 +298,5 @@ void CKelmFormRadio::DrawControlN(unsigned index)
     if (index < entries.size())
         DrawOption(entries[index]->first);
 }
+
+COptionsRadio::COptionsRadio() : CKelmFormRadio("doc_option", nullptr, m_Values, 1) {}

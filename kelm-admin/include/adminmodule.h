@@ -11,6 +11,8 @@
 //   "mail_config", then any screen of the module; a value naming nothing shows the menus only.
 
 #include "adminlanguages.h"
+#include "admintables.h"
+#include "seriesforms.h"
 #include "admintaxes.h"
 #include "adminusers.h"
 
@@ -33,6 +35,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // The company record as the configuration screen of the administration menu.
 class AdminCompanyTable : public CSysCompany {
@@ -82,4 +85,11 @@ private:
     std::unique_ptr<CSendMailConfig> m_pMailConfig;
     std::unique_ptr<CPOSWorkstation> m_pWorkstations;
     std::unique_ptr<CEasypayGatewayConfig> m_pEasypay;
+    std::unique_ptr<UserParametersForm> m_pParameters;
+    std::unique_ptr<AdminDepartmentForm> m_pDepartments;
+    std::unique_ptr<CourierConfigForm<CShippingConfigCHRONO>> m_pChronoConfig;
+    std::unique_ptr<CourierConfigForm<CShippingConfigCTT>> m_pCttConfig;
+    std::unique_ptr<CourierConfigForm<CShippingConfigDHL>> m_pDhlConfig;
+    // The series screens of the document families, in the order of the menu.
+    std::vector<std::unique_ptr<CFamilySeriesForm>> m_Series;
 };

@@ -41,6 +41,11 @@
 //   cleanrestore.h    GetCleanDatabaseFile, RestoreCleanDatabase: the clean database and its restore
 //   demodata.h        PopulateDemoData and its steps, DatabaseHasData: demonstration data
 //   backuppage.h      CBackupPageForm (the backup page, "sapp" = "02") and its maintenance actions
+//   admintables.h     UserParametersForm, CourierConfigForm, AdminDepartmentForm, SaveDocumentLogo
+//   seriesforms.h     CSeriesForm, CFamilySeriesForm, CSeriesPrintOptions, CDocTypeChooser,
+//                     CLayoutTemplatesForm, AddSeriesPrintOptions: the document series screens
+//   companyconfig.h   CCompanyConfigForm, LoadCompanyConfig, SaveCompanyConfig, DrawCompanyConfig,
+//                     RunCompanyConfig: the company configuration page
 
 #include "adminapp.h"
 #include "adminmodule.h"
@@ -72,3 +77,6 @@
 #include "cleanrestore.h"
 #include "demodata.h"
 #include "backuppage.h"
+#include "admintables.h"
+#include "seriesforms.h"
+#include "companyconfig.h"

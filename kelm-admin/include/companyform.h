@@ -26,6 +26,11 @@ public:
     bool OnRowLoad() override;
     // Portugal always has the sales tax; the tax id is stored without blanks.
     bool OnRowSave() override;
+    // cmp_lang the document languages; cmp_cur "(New)" and the currencies; cmp_country "Please
+    // select" and the countries; cmp_state by country (US and BR their states, PT its three tax
+    // regions, else the mainland); cmp_tax_region the three regions for PT or no country, else
+    // the default; any other column as the company table lists it.
+    bool OnAddOptions(const char* name, COptions& options) override;
 
     CSysCompany& GetCompanyTable() { return m_Company; }
 

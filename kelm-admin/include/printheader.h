@@ -31,3 +31,7 @@ void BuildCompanyFooterText(CSysCompany& company, std::string& text);
 // company's files of the other extensions are deleted only after that, so a failed upload keeps the
 // previous logo.
 bool SaveLogoFile(CFormField& field, const char* prefix);
+// The same rules for any image of the images directory named `base` + "." + extension: the other
+// extensions of that base are deleted once the new file is in place. True with `fileName` empty
+// when nothing was uploaded, with the stored name when it was stored; false after reporting.
+bool StoreUploadedImage(CFormField& field, const std::string& base, std::string& fileName);

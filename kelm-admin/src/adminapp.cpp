@@ -38,8 +38,8 @@ bool InitializationDue()
 {
     if (DatabaseInitialization() != 0)
         return true;
-    std::string firstTime;
-    return CParams::Restore("FirstTimeConfig", firstTime) && !firstTime.empty();
+    // A finished configuration stores "0" (the configuration page's save): only a number counts.
+    return CParams::Restore("FirstTimeConfig") != 0;
 }
 
 // The session value "call" as the program identifier. A value that is no plain identifier (the

@@ -2,6 +2,7 @@
 #include "adminmodule.h"
 #include "consistencypage.h"
 #include "backuppage.h"
+#include "companyconfig.h"
 
 #include "defaultrows.h"
 #include "paymentgateway.h"
@@ -29,17 +30,10 @@ namespace {
 
 // The screens whose classes are not part of the program yet, by menu identifier.
 const PendingAdminScreen kPaymentTypes{"doc_pay_types", "_sPayment_Types"};
-const PendingAdminScreen kParameters{"sys_params", "_sParameters"};
-const PendingAdminScreen kCouriers[] = {
-    {"shipping_chr_cfg", "_sCHRONOPOST"}, {"shipping_ctt_cfg", "CTT"}, {"shipping_dhl_cfg", "_sDHL"}};
-// The document series of the families, in the order of the menu.
-const PendingAdminScreen kSeries[] = {
-    {"doc_seriess", "_sSales_Orders"},         {"doc_seriesd", "_sDelivery_Documents"},
-    {"doc_seriesr", "_sCustomer_RMA"},         {"doc_seriesi", "_sInvoicing_Documents"},
-    {"doc_seriesp", "_sProjects_Invoicing"},   {"doc_seriesf", "_sFinancial_Documents"},
-    {"doc_series2", "_sAdvanced_Financial"},   {"doc_seriesm", "_sProduction_Documents"},
-    {"doc_serieso", "_sPurchase_Orders"},      {"doc_seriesv", "_sSupplier_Documents"},
-    {"doc_seriesw", "_sWarehouse_Documents"}};
+// The document families with a series screen, in the order the screens are made.
+const DocFamilies kSeriesFamilies[] = {famSalesOrders, famDelivery,       famRMA,       famInvoicing,
+                                       famProjects,    famFinancial,      famAdvancedFinancial,
+                                       famPurchaseOrders, famSupplier,    famWarehouse, famProduction};
 
 // The menu links of personal entries are cut to this length.
 constexpr size_t kPersonalLinkLimit = 2048;
@@ -133,6 +127,13 @@ AdminModule::AdminModule()
     m_pMailConfig = std::make_unique<CSendMailConfig>(module);
     m_pWorkstations = std::make_unique<CPOSWorkstation>(module);
     m_pEasypay = std::make_unique<CEasypayGatewayConfig>(module);
+    m_pParameters = std::make_unique<UserParametersForm>(module);
+    m_pDepartments = std::make_unique<AdminDepartmentForm>(module);
+    m_pChronoConfig = std::make_unique<CourierConfigForm<CShippingConfigCHRONO>>(module);
+    m_pCttConfig = std::make_unique<CourierConfigForm<CShippingConfigCTT>>(module);
+    m_pDhlConfig = std::make_unique<CourierConfigForm<CShippingConfigDHL>>(module);
+    for (DocFamilies family : kSeriesFamilies)
+        m_Series.push_back(std::make_unique<CFamilySeriesForm>(family, module));
 }
 
 AdminModule::~AdminModule() = default;
@@ -158,8 +159,12 @@ void AdminModule::FillMenus(std::array<CMenuBlock*, 6> blocks)
 
     CMenuBlock& documents = *blocks[3];
     AddHeading(documents, "_sDocuments");
-    for (const PendingAdminScreen& series : kSeries)
-        AddPending(documents, series);
+    // The menu's order: the production series after the financial ones.
+    for (DocFamilies family : {famSalesOrders, famDelivery, famRMA, famInvoicing, famProjects, famFinancial,
+                               famAdvancedFinancial, famProduction, famPurchaseOrders, famSupplier, famWarehouse})
+        for (const auto& series : m_Series)
+            if (series->GetFamily() == family)
+                documents.AddMenu(series.get());
 
     CMenuBlock& tables = *blocks[4];
     AddHeading(tables, "_sTables");
@@ -175,13 +180,14 @@ void AdminModule::FillMenus(std::array<CMenuBlock*, 6> blocks)
     tables.AddMenu(m_pTextBlock.get());
     tables.AddMenu(m_pResources.get());
     AddHeading(tables, "_sCouriers");
-    for (const PendingAdminScreen& courier : kCouriers)
-        AddPending(tables, courier);
+    tables.AddMenu(m_pChronoConfig.get());
+    tables.AddMenu(m_pCttConfig.get());
+    tables.AddMenu(m_pDhlConfig.get());
 
     CMenuBlock& system = *blocks[5];
     system.AddMenu(m_pSysLog.get());
     AddItem(system, "_sConsistency_Check", BuildQueryLine("sapp=check&update=1"), "check");
-    AddPending(system, kParameters);
+    system.AddMenu(m_pParameters.get());
     system.AddMenu(m_pLanguages.get());
 }
 
@@ -214,6 +220,7 @@ void AdminModule::Dispatch()
     }
     if (picked == "sys_company") {
         AppTitle("_sConfiguration");
+        RunCompanyConfig();
         return;
     }
     if (picked == m_pSysLog->TableName()) {

@@ -4,10 +4,17 @@
 
 #include "privileges.h"
 
+#include "countries.h"
+#include "doctypes.h"
+#include "languagehelper.h"
+
 #include "mydb.h"
+#include "resources.h"
 #include "utilities.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 CCompanyForm::CCompanyForm(bool setup) : CKelmForm(nullptr), m_Company(nullptr), m_bSetup(setup)
 {
@@ -44,4 +51,47 @@ bool CCompanyForm::OnRowSave()
     const std::string taxId = pszOptimizeVATID(GetStr("cmp_taxid"));
     Set("cmp_taxid", taxId.c_str());
     return CKelmForm::OnRowSave();
+}
+
+namespace {
+
+void AddPortugueseRegions(COptions& options)
+{
+    options.Add("IVACON", "_sContinental");
+    options.Add("IVARAA", "_sAzores");
+    options.Add("IVARAM", "Madeira");
+}
+
+}  // namespace
+
+bool CCompanyForm::OnAddOptions(const char* name, COptions& options)
+{
+    const std::string column = name ? name : "";
+    const std::string country = GetStr("cmp_country");
+    if (column == "cmp_lang") {
+        CLanguageHelper languages(options);
+    } else if (column == "cmp_cur") {
+        char label[128];
+        std::snprintf(label, sizeof label, "(%s)", qvString2(nullptr, "_aNew"));
+        options.Add(std::string(), std::string(label));
+        CCurrencyHelper currencies(options);
+    } else if (column == "cmp_country") {
+        options.Add("", "_sPlease_select");
+        CountryHelper(options);
+    } else if (column == "cmp_state") {
+        if (country == "US" || country == "BR")
+            StateHelper(options);
+        else if (country == "PT")
+            AddPortugueseRegions(options);
+        else
+            options.Add("MAIN", "_sMainland");
+    } else if (column == "cmp_tax_region") {
+        if (country.empty() || country == "PT")
+            AddPortugueseRegions(options);
+        else
+            options.Add("DEFAULT", "_sDefault");
+    } else {
+        return m_Company.OnAddOptions(name, options);
+    }
+    return true;
 }

@@ -145,8 +145,9 @@ void BuildCompanyFooterText(CSysCompany& company, std::string& text)
     text += "</font></center>";
 }
 
-bool SaveLogoFile(CFormField& field, const char* prefix)
+bool StoreUploadedImage(CFormField& field, const std::string& base, std::string& fileName)
 {
+    fileName.clear();
     char clientName[512] = {};
     char type[128] = {};
     size_t size = 0;
@@ -173,9 +174,8 @@ bool SaveLogoFile(CFormField& field, const char* prefix)
     if (!HasSignature(bytes, extension))
         return fail(qvString2(nullptr, "_eInvalid_file_type"));
 
-    const std::string base = std::string(prefix) + GetDBID() + ".";
-    const std::string fileName = base + extension;
-    const std::string target = DirPath(dirImages, fileName.c_str());
+    const std::string stored = base + "." + extension;
+    const std::string target = DirPath(dirImages, stored.c_str());
     CPendingFile pending(target + ".XXXXXX");
     if (!pending.Created())
         return fail(qvString2(nullptr, "_eCouldn't_save_the_file"));
@@ -187,10 +187,20 @@ bool SaveLogoFile(CFormField& field, const char* prefix)
     for (const char* other : {"gif", "jpg", "png", "bmp"}) {
         if (std::strcmp(other, extension) == 0)
             continue;
-        const std::string path = DirPath(dirImages, (base + other).c_str());
+        const std::string path = DirPath(dirImages, (base + "." + other).c_str());
         if (std::remove(path.c_str()) != 0 && errno != ENOENT)
             TrackError(errProgram, "%s: %s", qvString2(nullptr, "_sCould_not_delete"), path.c_str());
     }
-    VarSet("logoFile", fileName.c_str());
+    fileName = stored;
+    return true;
+}
+
+bool SaveLogoFile(CFormField& field, const char* prefix)
+{
+    std::string fileName;
+    if (!StoreUploadedImage(field, std::string(prefix) + GetDBID(), fileName))
+        return false;
+    if (!fileName.empty())
+        VarSet("logoFile", fileName.c_str());
     return true;
 }

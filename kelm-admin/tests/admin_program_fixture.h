@@ -36,6 +36,8 @@ protected:
                                  "auto-payments_preview.html"})
             CopyInclude(page);
         CopyInclude("kelm-integrity.html");
+        for (const char* page : {"kelm-config3.html", "doctemplates.html", "doctemplates_stock.html"})
+            CopyInclude(page);
         Environment environment = {{"KELM_DB_NAME", m_db.Name()}};
         InheritTestServer(environment);
         InheritSanitizerOptions(environment);

@@ -4,6 +4,8 @@
 
 #include "test_text.h"
 
+#include "couriers.h"
+#include "doctypes.h"
 #include "systables2.h"
 
 #include <string>
@@ -44,6 +46,9 @@ TEST_F(AdminProgram, ACashierGetsNeitherMenusNorAScreenWhateverTheRequestCarries
 
 TEST_F(AdminProgram, AnAdministratorReachesEachScreen)
 {
+    LayOut(CDocumentTypes());
+    LayOut(CDocumentSeries());
+    LayOut(CShippingConfigCTT());
     CgiBrowser admin = SignedIn();
     struct {
         const char* sapp;
@@ -53,13 +58,15 @@ TEST_F(AdminProgram, AnAdministratorReachesEachScreen)
         {"check", "Consistency Check", "integritystatus"},
         {"02", "Database Backup and Recovery", ""},
         {"sys_priv", "Privilege Profiles", "class=\"priv\""},
-        {"sys_company", "Configuration", ""},
+        {"sys_company", "Configuration", "name=\"cfgwiz4\""},
         {"sys_log", "System Log", "class=\"logpage\""},
         {"apayments", "", "class=\"apayments\""},
         {"usrrept", "", "name=\"sel_year\""},
         {"mail_config", "", "browserows"},
-        {"doc_seriesi", "", ""},
-        {"pos_location", "", ""},
+        {"doc_seriesi", "Document Series", "FmList"},
+        {"pos_location", "", "FmList"},
+        {"sys_params", "", "FmList"},
+        {"shipping_ctt_cfg", "", "FmList"},
         {"pos_workstation", "", "FmList"},
         {"sys_users", "", "FmList"},
         {"setup", "Company Logo", ""},
