@@ -1,6 +1,7 @@
 // The resource-strings table filled from a real language file in a real resources database: what a
 // load stores, what a bad file leaves behind, and when a start-up check reloads.
 
+#include "dockinds.h"
 #include "languagehelper.h"
 #include "params.h"
 #include "sysdata_fixture.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -187,6 +189,36 @@ TEST_F(LanguageFile, LanguageListAndReadOnlyKey)
     EXPECT_EQ(selected.m_sSelected, "ES");
     ASSERT_TRUE(resources.RowModifyLoaded());
     EXPECT_TRUE(resources.GetCol("res_rid")->Readonly());
+}
+
+// The language file delivered with the installation names a series for every document letter of the
+// catalogue, in English and in Portuguese, short enough for a series identifier and never twice in one
+// language (a new company's default series are named from it), and describes every kind.
+TEST_F(LanguageFile, TheDeliveredFileNamesTheSeriesOfEveryDocumentKind)
+{
+    CreateResourcesTable();
+    std::ifstream in(std::string(KELM_SOURCE_DIR) + "/lang/langsource.csv", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    WriteLanguageFile(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(LoadTranslation(FileName())) << Errors();
+    EXPECT_EQ(Errors(), "");
+    for (const char* language : {"EN.US", "PT"}) {
+        const std::string column = std::string(language) == "EN.US" ? "res_rid" : "res_data";
+        const std::string ids = "SELECT " + column + " AS id FROM " + Table() + " WHERE res_type='DOC-ID' AND res_lang='" +
+                                language + "'";
+        EXPECT_EQ(One("SELECT COUNT(*) = COUNT(DISTINCT id) AND MAX(CHAR_LENGTH(id)) <= 4 AND MIN(CHAR_LENGTH(id)) > 0 "
+                      "FROM (" + ids + ") AS t"),
+                  "1")
+            << language;
+        auto named = [&](const char* type, const std::string& key) {
+            return One("SELECT COUNT(*) FROM " + Table() + " WHERE res_lang='" + language + "' AND res_type='" + type +
+                       "' AND res_key='" + key + "' AND " + column + " <> ''");
+        };
+        for (const auto& [key, kind] : GetDocDefs()) {
+            EXPECT_EQ(named("DOC-ID", std::string(1, kind.docLetter)), "1") << language << " " << kind.docLetter;
+            EXPECT_EQ(named("DOC-INFO", kind.code), "1") << language << " " << kind.code;
+        }
+    }
 }
 
 // In the UTF-8 build the table is sys_res_utf8; its build stamp must be found under that name.
