@@ -159,6 +159,14 @@ bool CStockItem::InitItemDefaults(CStockItem& family, bool)
     return true;
 }
 
+// The stock value of the articles held (the dashboard's figure) is read off this index alone rather
+// than by a scan of every article; it begins with the stock so that no search or list by type takes it.
+bool CStockItem::OnCreateTable()
+{
+    CMyDB* db = GetDatabase();
+    return db && db->Execute("CREATE INDEX ix_stk_item_kit_stock ON stk_item(kit_stock, kit_type, kit_uc)");
+}
+
 // ---- Query hooks ---------------------------------------------------------------------------------------------
 
 bool CStockItem::OnRSOpen()

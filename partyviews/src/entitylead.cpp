@@ -122,7 +122,8 @@ CEntityLead::CEntityLead(CKelmModule* module, CEntityLeadConfig* config)
     AddCol(0, list, "lea_temp", ftInteger, fdtLong, 0, "_sPotential");
     AddCol(0, list, "lea_obs", ftTextArea, fdtText, 8192, "_sDetails");
     AddCol(0, list, "lea_stt_dt", ftDate, fdtDate, 0, "_sStatus_Date");
-    AddCol(1, list, "lea_s_stt", ftDropDown, fdtChar, 1, "_sState");
+    // In the date's index: the lead chart counts a period's leads by state off the index alone.
+    AddCol(1, list, "lea_s_stt", ftDropDown, fdtChar, 1, "_sState", nullptr, nullptr, nullptr, 2);
     AddCol(0, list, "lea_status", ftText, fdtChar, 80, "_sStatus");
     AddCol(0, view, "lea_cust_fm", ftDropDown, fdtLong, 0, "_sReceived_from_Customer");
     AddCol(0, view, "lea_cust_to", ftDropDown, fdtLong, 0, "_sSent_to_Customer");
