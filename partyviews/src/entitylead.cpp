@@ -122,8 +122,7 @@ CEntityLead::CEntityLead(CKelmModule* module, CEntityLeadConfig* config)
     AddCol(0, list, "lea_temp", ftInteger, fdtLong, 0, "_sPotential");
     AddCol(0, list, "lea_obs", ftTextArea, fdtText, 8192, "_sDetails");
     AddCol(0, list, "lea_stt_dt", ftDate, fdtDate, 0, "_sStatus_Date");
-    // In the date's index: the lead chart counts a period's leads by state off the index alone.
-    AddCol(1, list, "lea_s_stt", ftDropDown, fdtChar, 1, "_sState", nullptr, nullptr, nullptr, 2);
+    AddCol(1, list, "lea_s_stt", ftDropDown, fdtChar, 1, "_sState");
     AddCol(0, list, "lea_status", ftText, fdtChar, 80, "_sStatus");
     AddCol(0, view, "lea_cust_fm", ftDropDown, fdtLong, 0, "_sReceived_from_Customer");
     AddCol(0, view, "lea_cust_to", ftDropDown, fdtLong, 0, "_sSent_to_Customer");
@@ -178,6 +177,14 @@ CEntityLead& CEntityLead::operator=(const CEntityLead& other)
 }
 
 CEntityLead::~CEntityLead() = default;
+
+// The lead chart counts a period's leads by state off this index alone. The date's own index stays
+// as it is: it gives the list its order (date, then record number) a page at a time.
+bool CEntityLead::OnCreateTable()
+{
+    CMyDB* db = GetDatabase();
+    return db && db->Execute("CREATE INDEX ix_ent_leads_lea_dt_stt ON ent_leads (lea_dt, lea_s_stt)");
+}
 
 bool CEntityLead::OnRowAdd()
 {
