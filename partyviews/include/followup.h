@@ -119,8 +119,8 @@ private:
     // The label of a task's type or user (`column`), looked up once per stored value in a request:
     // the list shows the same few types and users on every row.
     const std::string& TaskLabel(CEntityAction& task, const char* column);
-    // The quotes, contact lines and tasks of the customers a list page shows, each read once for all
-    // of them; CollectQuotes, the rows' contacts and the two task columns then take theirs from here.
+    // The names, quotes, contact lines and tasks of the customers a list page shows, each read once
+    // for all of them; the rows and CollectQuotes then take theirs from here.
     void ReadListRows(const std::vector<unsigned long>& customers);
     // The tasks of the customers of `list` (record numbers joined by commas) that the list's rows
     // show, for LastCompletedTask and PendingSummary.
@@ -163,7 +163,7 @@ private:
     bool m_bSearchJoin = false;
     std::map<unsigned long, bool> m_Found;                           // FindCustomers' answers
     std::map<std::string, std::string> m_TaskLabels;                 // column, '\n', value -> label
-    bool m_bListRowsRead = false;                                    // the three maps below are filled
+    bool m_bListRowsRead = false;                                    // the maps below are filled
     std::map<unsigned long, std::vector<Quote>> m_ListQuotes;        // customer -> its quotes, in order
     std::map<unsigned long, std::string> m_ListContacts;             // customer -> its contacts' HTML
     struct ListTasks {
@@ -174,4 +174,5 @@ private:
         std::string pending;                                         // the pending column's text
     };
     std::map<unsigned long, ListTasks> m_ListTasks;                  // customer -> its tasks listed
+    std::map<unsigned long, std::pair<std::string, std::string>> m_ListNames;   // customer -> ent_name, ent_name2
 };

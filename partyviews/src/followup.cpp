@@ -551,7 +551,9 @@ void CFollowUpBrowser::CustomersToContact()
     ReadListRows(taken);
     for (unsigned long customer : taken) {
         m_nCandidate = customer;
-        if (!m_EntFile.RowLoad(customer))
+        // A row shows its customer's names alone: read with the page's other rows, the customer's
+        // whole record is not loaded again (one gone since is left out, as its load would fail).
+        if (m_bListRowsRead ? m_ListNames.find(customer) == m_ListNames.end() : !m_EntFile.RowLoad(customer))
             continue;
         if (!LastCompletedTask())
             continue;
@@ -570,7 +572,7 @@ bool CFollowUpBrowser::LastCompletedTask()
 {
     m_sLastTask.clear();
     if (m_bListRowsRead) {
-        const auto listed = m_ListTasks.find(m_EntFile.GetCurrentRFI());
+        const auto listed = m_ListTasks.find(m_nCandidate);
         if (listed == m_ListTasks.end() || !listed->second.lastFound)
             return true;
         if (m_nDaysBetween > 0 && listed->second.days < m_nDaysBetween)
@@ -684,6 +686,7 @@ void CFollowUpBrowser::ReadListRows(const std::vector<unsigned long>& customers)
     m_ListQuotes.clear();
     m_ListContacts.clear();
     m_ListTasks.clear();
+    m_ListNames.clear();
     m_bListRowsRead = false;
     // A printed list holds every customer: the numbers go in groups that keep each statement short.
     constexpr size_t kGroup = 500;
@@ -691,6 +694,11 @@ void CFollowUpBrowser::ReadListRows(const std::vector<unsigned long>& customers)
         std::string list;
         for (size_t i = first; i < customers.size() && i < first + kGroup; ++i)
             list += (list.empty() ? "" : ",") + std::to_string(customers[i]);
+        if (!m_Db.Open("SELECT rfi, ent_name, ent_name2 FROM ent_c_ent WHERE rfi IN (%s)", list.c_str()))
+            return;
+        while (m_Db.Fetch())
+            m_ListNames[std::strtoul(m_Db.GetColValue(1), nullptr, 10)] = {m_Db.GetColValue(2), m_Db.GetColValue(3)};
+        m_Db.Close();
         // Each customer's quotes in the order CollectQuotes reads them, one customer after another.
         if (!m_Db.Open("SELECT rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_ref, dhd_s_stt, dhd_ent, dhd_dt, dhd_dt_ef, "
                         "dhd_tot, dhd_liq FROM doc_c_dhd WHERE dhd_ent IN (%s) AND %s ORDER BY dhd_ent, dhd_dt, rfi, "
@@ -731,7 +739,7 @@ void CFollowUpBrowser::PendingSummary()
     m_sPendingText.clear();
     m_nFirstPending = 0;
     if (m_bListRowsRead) {
-        const auto listed = m_ListTasks.find(m_EntFile.GetCurrentRFI());
+        const auto listed = m_ListTasks.find(m_nCandidate);
         if (listed != m_ListTasks.end()) {
             m_nFirstPending = listed->second.firstPending;
             m_sPendingText = listed->second.pending;
@@ -788,12 +796,17 @@ void CFollowUpBrowser::ListHead()
 void CFollowUpBrowser::ListRowHtml()
 {
     PendingSummary();
-    const unsigned long customer = m_EntFile.GetCurrentRFI();
+    const unsigned long customer = m_bListRowsRead ? m_nCandidate : m_EntFile.GetCurrentRFI();
     const std::string link = BuildQueryLine("call_step=1&entrfi=%lu&taskorg=%lu", customer, m_nFirstPending);
     cgiout("<tr class=\"%s\" onclick=\"javascript:window.location.href='%s'\">", m_nCounter % 2 ? "odd" : "even",
            ScriptLink(link).c_str());
-    cgiout("<td><span class=\"b\">%s&nbsp;%s</span>", Esc(m_EntFile.GetStr("ent_name")).c_str(),
-           Esc(m_EntFile.GetStr("ent_name2")).c_str());
+    if (m_bListRowsRead) {
+        const auto& names = m_ListNames[customer];
+        cgiout("<td><span class=\"b\">%s&nbsp;%s</span>", Esc(names.first).c_str(), Esc(names.second).c_str());
+    } else {
+        cgiout("<td><span class=\"b\">%s&nbsp;%s</span>", Esc(m_EntFile.GetStr("ent_name")).c_str(),
+               Esc(m_EntFile.GetStr("ent_name2")).c_str());
+    }
     if (m_bListRowsRead) {
         const auto listed = m_ListContacts.find(customer);
         if (listed != m_ListContacts.end())

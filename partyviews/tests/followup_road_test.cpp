@@ -110,7 +110,7 @@ TEST_F(FollowUp, ARecentlyCalledCustomerIsSkippedAndTheNextOnesListed)
     EXPECT_EQ(Count(all.body, "Last call"), 1u) << "the called customer's only";
 }
 
-TEST_F(FollowUp, EachRowShowsItsLatestCompletedTaskAndFourPendingOnesLatestDueFirst)
+TEST_F(FollowUp, EachRowShowsItsNamesLatestCompletedTaskAndFourPendingOnesLatestDueFirst)
 {
     Preferences(0);
     Customer(1, "Busy");
@@ -120,7 +120,9 @@ TEST_F(FollowUp, EachRowShowsItsLatestCompletedTaskAndFourPendingOnesLatestDueFi
     Task(1, "Old call", -10, "1");
     Task(1, "Last call", -3, "1");
     Task(2, "Only open", 2);
+    Sql("UPDATE ent_c_ent SET ent_name2='Ltd & Co' WHERE rfi=2");
     const BrowserAnswer page = List(m_user, "4");
+    EXPECT_TRUE(Has(page, "<span class=\"b\">Quiet&nbsp;Ltd &amp; Co</span>")) << page.body;
     // Each customer at its last task due: Quiet's comes before Busy's.
     ASSERT_EQ(Order(page, {"Busy", "Quiet"}), "Quiet Busy") << page.body;
     std::vector<size_t> at;
