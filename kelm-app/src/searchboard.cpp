@@ -544,8 +544,10 @@ bool CSearchBoardRender::SearchArticles()
     if (condition.empty())
         return false;
     CStockItem table;
+    // Sorted as an expression: the matches are sorted after a plain scan rather than sought along the
+    // description index with a look-up per article.
     const std::string statement =
-        "SELECT rfi, kit_id, kit_descr, kit_descr2 FROM stk_item WHERE " + condition + " ORDER BY kit_descr";
+        "SELECT rfi, kit_id, kit_descr, kit_descr2 FROM stk_item WHERE " + condition + " ORDER BY CONCAT(kit_descr)";
     return WriteHits(table.ID(), Translated(table.TitleSingular()), statement, false, [](CMyDB& row) {
         const unsigned long article = strtoul(row.GetColValue(1), nullptr, 10);
         ViewLink(article, "_aArticle",

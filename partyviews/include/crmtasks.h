@@ -108,6 +108,8 @@ private:
     const std::string& UserName(long user);
     const std::string& TypeTitle(const std::string& type);
     const std::string& CustomerName(long customer);
+    // The names of the customers of the tasks `where` and `filters` select, read ahead for CustomerName.
+    void ReadCustomerNames(std::string where, const std::string& filters);
     CMyDB* LabelReader();
 
     COptions m_Users;

@@ -119,9 +119,16 @@ private:
     // The label of a task's type or user (`column`), looked up once per stored value in a request:
     // the list shows the same few types and users on every row.
     const std::string& TaskLabel(CEntityAction& task, const char* column);
-    // The quotes and contact lines of the customers a list page shows, each read once for all of
-    // them; CollectQuotes and the rows' contacts then take theirs from here.
+    // The names, quotes, contact lines and tasks of the customers a list page shows, each read once
+    // for all of them; the rows and CollectQuotes then take theirs from here.
     void ReadListRows(const std::vector<unsigned long>& customers);
+    // The tasks of the customers of `list` (record numbers joined by commas) that the list's rows
+    // show, for LastCompletedTask and PendingSummary.
+    void ReadListTasks(const std::string& list);
+    // The text of a customer's latest completed task, done `days` ago.
+    std::string LastTaskText(CEntityAction& task, int days);
+    // A pending task appended to the text of the pending column.
+    void AddPendingTask(CEntityAction& task, std::string& text);
 
     unsigned m_nModuleId;
     CMyDB m_Db;
@@ -156,7 +163,16 @@ private:
     bool m_bSearchJoin = false;
     std::map<unsigned long, bool> m_Found;                           // FindCustomers' answers
     std::map<std::string, std::string> m_TaskLabels;                 // column, '\n', value -> label
-    bool m_bListRowsRead = false;                                    // the two maps below are filled
+    bool m_bListRowsRead = false;                                    // the maps below are filled
     std::map<unsigned long, std::vector<Quote>> m_ListQuotes;        // customer -> its quotes, in order
     std::map<unsigned long, std::string> m_ListContacts;             // customer -> its contacts' HTML
+    struct ListTasks {
+        bool lastFound = false;                                      // a completed task
+        int days = 0;                                                // since the completed task was due
+        std::string last;                                            // its text (LastTaskText)
+        unsigned long firstPending = 0;
+        std::string pending;                                         // the pending column's text
+    };
+    std::map<unsigned long, ListTasks> m_ListTasks;                  // customer -> its tasks listed
+    std::map<unsigned long, std::pair<std::string, std::string>> m_ListNames;   // customer -> ent_name, ent_name2
 };

@@ -133,7 +133,8 @@ private:
 // ---- CLeadStatsGraph ----------------------------------------------------------------------------------
 // Per day: leads pending (in none of the states below), in progress ("2"), converted or forwarded
 // ("4", "6") and archived ("9"), as stacked amounts; below them the count of all leads and, unless
-// short, the counts of archived, in-progress and converted leads. Rows: lea_dt, lea_s_stt.
+// short, the counts of archived, in-progress and converted leads. Rows, one a day: the day, the
+// count of all its leads, of those in progress, converted or forwarded, and archived.
 class CLeadStatsGraph : public CDocsGraph {
 public:
     explicit CLeadStatsGraph(bool shortChart) : m_bShort(shortChart) {}

@@ -25,6 +25,7 @@
 namespace {
 
 constexpr unsigned kListLimit = 50;
+constexpr unsigned kNamesRead = 1000;   // customers' names read ahead for a page of the list
 constexpr size_t kNotesShown = 160;
 constexpr int kExactKeyWidth = 15;
 
@@ -214,8 +215,10 @@ void CTaskManagerRender::BrowseTasks()
         const std::string last = LastDueDateOfPage(filters, limit);
         CMyDateTime day(0u);
         day.SetDate(last.c_str(), "yyyy-mm-dd");
-        if (!day.IsEmpty())
+        if (!day.IsEmpty()) {
             Join(where, std::string("act_due_dt>=") + day.GetSQLDate());
+            ReadCustomerNames(where, filters);
+        }
     }
     SetWhereClause(where.c_str());
     SetOrderBy("act_due_dt DESC, act_cont_dt, act_pri, ent_c_act.rfi DESC");
@@ -384,6 +387,21 @@ const std::string& CTaskManagerRender::TypeTitle(const std::string& type)
     if (found == m_TypeTitles.end())
         found = m_TypeTitles.emplace(TrimLeft(type.c_str()), TrimLeft(type.c_str())).first;
     return found->second;
+}
+
+void CTaskManagerRender::ReadCustomerNames(std::string where, const std::string& filters)
+{
+    // The page's tasks are those from the cut-off date on (a day's more at most): their customers'
+    // names in one statement rather than one a row. A name it leaves out is read on its own.
+    Join(where, filters);
+    CMyDB* db = LabelReader();
+    if (!db->Open("SELECT DISTINCT ent_c_act.act_ent, ent_c_ent.ent_name FROM ent_c_act JOIN ent_c_ent ON "
+                  "ent_c_ent.rfi=ent_c_act.act_ent WHERE %s LIMIT %u",
+                  where.c_str(), kNamesRead))
+        return;
+    while (db->Fetch())
+        m_CustomerNames.emplace(std::atol(db->GetColValue(1)), db->GetColValue(2));
+    db->Close();
 }
 
 const std::string& CTaskManagerRender::CustomerName(long customer)

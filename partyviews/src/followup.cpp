@@ -445,6 +445,10 @@ bool CFollowUpBrowser::TakesCustomer(unsigned long customer)
     }
     if (m_bSearch || !m_pAttrBoxes)
         return true;
+    // Every customer passes when no attribute is checked: its row need not be read for that.
+    const auto& choices = m_pAttrBoxes->Choices();
+    if (std::none_of(choices.begin(), choices.end(), [](const auto& choice) { return choice.checked; }))
+        return true;
     return m_EntFile.RowLoad(customer) && m_pAttrBoxes->Passes(m_EntFile);
 }
 
@@ -547,7 +551,9 @@ void CFollowUpBrowser::CustomersToContact()
     ReadListRows(taken);
     for (unsigned long customer : taken) {
         m_nCandidate = customer;
-        if (!m_EntFile.RowLoad(customer))
+        // A row shows its customer's names alone: read with the page's other rows, the customer's
+        // whole record is not loaded again (one gone since is left out, as its load would fail).
+        if (m_bListRowsRead ? m_ListNames.find(customer) == m_ListNames.end() : !m_EntFile.RowLoad(customer))
             continue;
         if (!LastCompletedTask())
             continue;
@@ -565,6 +571,15 @@ void CFollowUpBrowser::CustomersToContact()
 bool CFollowUpBrowser::LastCompletedTask()
 {
     m_sLastTask.clear();
+    if (m_bListRowsRead) {
+        const auto listed = m_ListTasks.find(m_nCandidate);
+        if (listed == m_ListTasks.end() || !listed->second.lastFound)
+            return true;
+        if (m_nDaysBetween > 0 && listed->second.days < m_nDaysBetween)
+            return false;
+        m_sLastTask = listed->second.last;
+        return true;
+    }
     // Read on the page's connection, idle between the list's reads: a connection of its own per
     // customer cost more than the read.
     CEntityAction last;
@@ -586,14 +601,65 @@ bool CFollowUpBrowser::LastCompletedTask()
         last.RSClose();
         return false;
     }
-    m_sLastTask = Esc(TaskLabel(last, "act_type")) + " - " + Esc(last.GetStr("act_descr"));
-    if (*last.GetStr("act_s_reason"))
-        m_sLastTask += "<br />" + Esc(last.GetStr("act_s_reason"));
-    m_sLastTask += "<br />" + Esc(TaskLabel(last, "act_user"));
-    m_sLastTask += strfmt(" %d ", days);
-    m_sLastTask += Text("_sDays");
+    m_sLastTask = LastTaskText(last, days);
     last.RSClose();
     return true;
+}
+
+std::string CFollowUpBrowser::LastTaskText(CEntityAction& task, int days)
+{
+    std::string text = Esc(TaskLabel(task, "act_type")) + " - " + Esc(task.GetStr("act_descr"));
+    if (*task.GetStr("act_s_reason"))
+        text += "<br />" + Esc(task.GetStr("act_s_reason"));
+    text += "<br />" + Esc(TaskLabel(task, "act_user"));
+    text += strfmt(" %d ", days);
+    text += Text("_sDays");
+    return text;
+}
+
+void CFollowUpBrowser::AddPendingTask(CEntityAction& task, std::string& text)
+{
+    if (!text.empty())
+        text += "<br>";
+    text += Esc(TaskLabel(task, "act_type")) + " - <span class=\"b\">" + Esc(task.GetStr("act_descr")) + "</span>";
+    if (*task.GetStr("act_notes"))
+        text += "<br>" + Cut(task.GetStr("act_notes"));
+    if (*task.GetStr("act_s_reason"))
+        text += "<br>" + Esc(task.GetStr("act_s_reason"));
+}
+
+void CFollowUpBrowser::ReadListTasks(const std::string& list)
+{
+    // Of each customer its latest completed task and its first pending ones, in the order the
+    // single reads take them (LastCompletedTask, PendingSummary): one statement for the page.
+    CEntityAction tasks;
+    tasks.SetDatabase(m_Db);
+    std::string scope = "act_ety='c' AND act_ent IN (" + list + ") AND act_s_done IN ('0','1')";
+    if (m_nUserFilter != 0)
+        scope += strfmt(" AND act_user=%lu", m_nUserFilter);
+    const std::string where =
+        "rfi IN (SELECT rfi FROM (SELECT rfi, act_s_done, ROW_NUMBER() OVER (PARTITION BY act_ent, act_s_done "
+        "ORDER BY act_due_dt DESC, act_dt DESC, rfi DESC) AS n FROM ent_c_act WHERE " + scope +
+        ") AS ranked WHERE n <= IF(act_s_done='1', 1, " + std::to_string(kTasksShown) + "))";
+    if (!tasks.RSDeclare(__FILE__, __LINE__))
+        return;
+    tasks.SetWhereClause(where.c_str());
+    tasks.SetOrderBy("act_ent, act_s_done, act_due_dt DESC, act_dt DESC, rfi DESC");
+    if (!tasks.RSOpen())
+        return;
+    while (tasks.RSFetch()) {
+        ListTasks& customer = m_ListTasks[static_cast<unsigned long>(tasks.GetInt("act_ent"))];
+        if (*tasks.GetStr("act_s_done") == '1') {
+            customer.lastFound = true;
+            customer.days = DaysSince(tasks.GetDateTime("act_due_dt"));
+            customer.last = LastTaskText(tasks, customer.days);
+        } else {
+            if (customer.firstPending == 0)
+                customer.firstPending = tasks.GetCurrentRFI();
+            AddPendingTask(tasks, customer.pending);
+        }
+    }
+    tasks.RSClose();
 }
 
 void CFollowUpBrowser::CollectQuotes(unsigned long customer, bool newestFirst)
@@ -619,6 +685,8 @@ void CFollowUpBrowser::ReadListRows(const std::vector<unsigned long>& customers)
 {
     m_ListQuotes.clear();
     m_ListContacts.clear();
+    m_ListTasks.clear();
+    m_ListNames.clear();
     m_bListRowsRead = false;
     // A printed list holds every customer: the numbers go in groups that keep each statement short.
     constexpr size_t kGroup = 500;
@@ -626,6 +694,11 @@ void CFollowUpBrowser::ReadListRows(const std::vector<unsigned long>& customers)
         std::string list;
         for (size_t i = first; i < customers.size() && i < first + kGroup; ++i)
             list += (list.empty() ? "" : ",") + std::to_string(customers[i]);
+        if (!m_Db.Open("SELECT rfi, ent_name, ent_name2 FROM ent_c_ent WHERE rfi IN (%s)", list.c_str()))
+            return;
+        while (m_Db.Fetch())
+            m_ListNames[std::strtoul(m_Db.GetColValue(1), nullptr, 10)] = {m_Db.GetColValue(2), m_Db.GetColValue(3)};
+        m_Db.Close();
         // Each customer's quotes in the order CollectQuotes reads them, one customer after another.
         if (!m_Db.Open("SELECT rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_ref, dhd_s_stt, dhd_ent, dhd_dt, dhd_dt_ef, "
                         "dhd_tot, dhd_liq FROM doc_c_dhd WHERE dhd_ent IN (%s) AND %s ORDER BY dhd_ent, dhd_dt, rfi, "
@@ -647,6 +720,7 @@ void CFollowUpBrowser::ReadListRows(const std::vector<unsigned long>& customers)
                 html += " (" + Esc(m_Db.GetColValue(3)) + ")";
         }
         m_Db.Close();
+        ReadListTasks(list);
     }
     m_bListRowsRead = !customers.empty();
 }
@@ -664,6 +738,14 @@ void CFollowUpBrowser::PendingSummary()
 {
     m_sPendingText.clear();
     m_nFirstPending = 0;
+    if (m_bListRowsRead) {
+        const auto listed = m_ListTasks.find(m_nCandidate);
+        if (listed != m_ListTasks.end()) {
+            m_nFirstPending = listed->second.firstPending;
+            m_sPendingText = listed->second.pending;
+        }
+        return;
+    }
     std::string where = strfmt("act_ety='c' AND act_ent=%lu AND act_s_done='0'", m_EntFile.GetCurrentRFI());
     if (m_nUserFilter != 0)
         where += strfmt(" AND act_user=%lu", m_nUserFilter);
@@ -678,14 +760,7 @@ void CFollowUpBrowser::PendingSummary()
     while (shown < kTasksShown && m_Tasks.RSFetch()) {
         if (shown++ == 0)
             m_nFirstPending = m_Tasks.GetCurrentRFI();
-        else
-            m_sPendingText += "<br>";
-        m_sPendingText += Esc(TaskLabel(m_Tasks, "act_type")) + " - <span class=\"b\">" +
-                          Esc(m_Tasks.GetStr("act_descr")) + "</span>";
-        if (*m_Tasks.GetStr("act_notes"))
-            m_sPendingText += "<br>" + Cut(m_Tasks.GetStr("act_notes"));
-        if (*m_Tasks.GetStr("act_s_reason"))
-            m_sPendingText += "<br>" + Esc(m_Tasks.GetStr("act_s_reason"));
+        AddPendingTask(m_Tasks, m_sPendingText);
     }
     m_Tasks.RSClose();
 }
@@ -721,12 +796,17 @@ void CFollowUpBrowser::ListHead()
 void CFollowUpBrowser::ListRowHtml()
 {
     PendingSummary();
-    const unsigned long customer = m_EntFile.GetCurrentRFI();
+    const unsigned long customer = m_bListRowsRead ? m_nCandidate : m_EntFile.GetCurrentRFI();
     const std::string link = BuildQueryLine("call_step=1&entrfi=%lu&taskorg=%lu", customer, m_nFirstPending);
     cgiout("<tr class=\"%s\" onclick=\"javascript:window.location.href='%s'\">", m_nCounter % 2 ? "odd" : "even",
            ScriptLink(link).c_str());
-    cgiout("<td><span class=\"b\">%s&nbsp;%s</span>", Esc(m_EntFile.GetStr("ent_name")).c_str(),
-           Esc(m_EntFile.GetStr("ent_name2")).c_str());
+    if (m_bListRowsRead) {
+        const auto& names = m_ListNames[customer];
+        cgiout("<td><span class=\"b\">%s&nbsp;%s</span>", Esc(names.first).c_str(), Esc(names.second).c_str());
+    } else {
+        cgiout("<td><span class=\"b\">%s&nbsp;%s</span>", Esc(m_EntFile.GetStr("ent_name")).c_str(),
+               Esc(m_EntFile.GetStr("ent_name2")).c_str());
+    }
     if (m_bListRowsRead) {
         const auto listed = m_ListContacts.find(customer);
         if (listed != m_ListContacts.end())

@@ -11,15 +11,21 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
 
-// A lead's date in lea_dt up to the end of the last day: the stored value may hold a time of day.
+// The leads of each day of the period, counted by state: the day, all of them, those in progress,
+// those converted or forwarded and those archived. A lead's date in lea_dt counts up to the end of
+// the last day: the stored value may hold a time of day. The database counts them, so the page
+// reads one row a day instead of every lead, off the date index alone when it also holds the state.
 std::string LeadPeriodQuery(const CMyDateTime& from, const CMyDateTime& to)
 {
-    return std::string("SELECT lea_dt, lea_s_stt FROM ent_leads WHERE lea_dt BETWEEN ") + from.GetSQLDate() +
-           " AND '" + to.GetY4MD() + " 23:59:59'";
+    return std::string("SELECT DATE(lea_dt), COUNT(*), SUM(IF(lea_s_stt='2', 1, 0)), "
+                       "SUM(IF(lea_s_stt='4' OR lea_s_stt='6', 1, 0)), SUM(IF(lea_s_stt='9', 1, 0)) "
+                       "FROM ent_leads WHERE lea_dt BETWEEN ") +
+           from.GetSQLDate() + " AND '" + to.GetY4MD() + " 23:59:59' GROUP BY DATE(lea_dt)";
 }
 
 // The customers' documents of two or four type codes (a type letter and 'c' each) in the period.
@@ -110,18 +116,10 @@ void CLeadStatsGraph::onRow(CMyDB& row)
     CMyDateTime date(0u);
     date.SetDate(row.GetColValue(1), "yyyy-mm-dd");
     const uint32_t day = date;
-    const char state = row.GetColValue(2)[0];
-
-    const long all = CountOf(m_All, day) + 1;
-    long archived = CountOf(m_ArchivedCount, day);
-    long converted = CountOf(m_ConvertedCount, day);
-    long inProgress = CountOf(m_InProgressCount, day);
-    if (state == '2')
-        ++inProgress;
-    else if (state == '4' || state == '6')
-        ++converted;
-    else if (state == '9')
-        ++archived;
+    const long all = CountOf(m_All, day) + std::atol(row.GetColValue(2));
+    const long inProgress = CountOf(m_InProgressCount, day) + std::atol(row.GetColValue(3));
+    const long converted = CountOf(m_ConvertedCount, day) + std::atol(row.GetColValue(4));
+    const long archived = CountOf(m_ArchivedCount, day) + std::atol(row.GetColValue(5));
 
     m_All[day] = all;
     m_ArchivedCount[day] = archived;

@@ -136,6 +136,29 @@ TEST_F(TasksManager, AFullPageListsTheLatestFiftyTasks)
     EXPECT_TRUE(Has(list, "class=\"lfooW\"")) << list.body;
 }
 
+TEST_F(TasksManager, EachRowOfAFullPageNamesItsOwnCustomer)
+{
+    // 55 tasks a day apart, each of a customer of its own; the last one's customer has no row.
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, CONCAT('K', seq), CONCAT('Named ', seq) "
+        "FROM seq_1_to_54");
+    Sql("INSERT INTO ent_c_act (act_dt, act_due_dt, act_user, act_ety, act_ent, act_type, act_descr, act_s_done) "
+        "SELECT '2024-03-01', '2024-03-01' + INTERVAL seq DAY, " + std::to_string(m_nUser) +
+        ", 'c', 100 + seq, 'CALL', CONCAT('Task ', seq, '.'), '0' FROM seq_1_to_55");
+    const BrowserAnswer list = List(m_user);
+    ASSERT_EQ(Count(list.body, "class=\"selectable\""), 50u) << list.body;
+    const std::string mark = "class=\"selectable\"";
+    for (size_t at = list.body.find(mark); at != std::string::npos; at = list.body.find(mark, at + 1)) {
+        const std::string row = list.body.substr(at, list.body.find("</tr>", at) - at);
+        const size_t task = row.find("Task ");
+        ASSERT_NE(task, std::string::npos) << row;
+        const std::string number = row.substr(task + 5, row.find('.', task) - task - 5);
+        if (number == "55")
+            EXPECT_FALSE(Has(row, "Named ")) << row;
+        else
+            EXPECT_TRUE(Has(row, ">Named " + number + "<")) << row;
+    }
+}
+
 TEST_F(TasksManager, TheSearchFindsByExactCustomerKeyOrText)
 {
     Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) VALUES (3, '            123', 'By code', ''), "

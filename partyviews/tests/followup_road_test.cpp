@@ -110,6 +110,32 @@ TEST_F(FollowUp, ARecentlyCalledCustomerIsSkippedAndTheNextOnesListed)
     EXPECT_EQ(Count(all.body, "Last call"), 1u) << "the called customer's only";
 }
 
+TEST_F(FollowUp, EachRowShowsItsNamesLatestCompletedTaskAndFourPendingOnesLatestDueFirst)
+{
+    Preferences(0);
+    Customer(1, "Busy");
+    Customer(2, "Quiet");
+    for (int due = 1; due <= 5; ++due)
+        Task(1, "Open " + std::to_string(due), due);
+    Task(1, "Old call", -10, "1");
+    Task(1, "Last call", -3, "1");
+    Task(2, "Only open", 2);
+    Sql("UPDATE ent_c_ent SET ent_name2='Ltd & Co' WHERE rfi=2");
+    const BrowserAnswer page = List(m_user, "4");
+    EXPECT_TRUE(Has(page, "<span class=\"b\">Quiet&nbsp;Ltd &amp; Co</span>")) << page.body;
+    // Each customer at its last task due: Quiet's comes before Busy's.
+    ASSERT_EQ(Order(page, {"Busy", "Quiet"}), "Quiet Busy") << page.body;
+    std::vector<size_t> at;
+    for (const char* task : {"Only open", "Open 5", "Open 4", "Open 3", "Open 2"})
+        at.push_back(page.body.find(task));
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end()) && at.back() != std::string::npos) << page.body;
+    EXPECT_FALSE(Has(page, "Open 1")) << "four pending tasks a customer";
+    EXPECT_TRUE(Has(page, "Last call") && !Has(page, "Old call")) << page.body;
+    // A row opens its customer's call page at the first pending task shown.
+    EXPECT_TRUE(Has(page, "&amp;taskorg=" + Rows("SELECT rfi FROM ent_c_act WHERE act_descr='Open 5'"))) << page.body;
+    EXPECT_TRUE(Has(page, "&amp;taskorg=" + Rows("SELECT rfi FROM ent_c_act WHERE act_descr='Only open'"))) << page.body;
+}
+
 TEST_F(FollowUp, TheModesOrderTheCandidates)
 {
     Preferences(0);

@@ -282,6 +282,29 @@ TEST_F(LeadManager, TheStatisticsChartLeadsByWeekAndTheDashboardOnlyTheirCount)
     EXPECT_FALSE(Has(dashboard, "Quotes"));
 }
 
+TEST_F(LeadManager, TheChartCountsEachDaysLeadsByStateWhateverTheirTimeOrState)
+{
+    // One day's leads at four times: one in progress, and three the chart names no state for (an
+    // unknown one, none and an empty one), which count as pending. The period's last lead comes a
+    // second before its end, the next one just after it.
+    AddLead(1, "2025-01-08 08:00:00", '1');
+    AddLead(2, "2025-01-08 12:30:00", '2');
+    Sql("INSERT INTO ent_leads (rfi, lea_dt, lea_s_stt) VALUES (3, '2025-01-08 18:00:00', NULL), "
+        "(4, '2025-01-08', ''), (5, '2025-02-28 23:59:59', '9'), (6, '2025-03-01 00:00:00', '9')");
+    m_user.Get("app=/37&call_cfg=2");
+    const BrowserAnswer stats = m_user.Post({{"dt1", "2025-01-01"}, {"dt2", "2025-02-28"}, {"aSearch", "1"}});
+    const std::string leads = Between(stats.body, "<span class=\"t4\">Leads</span>", "</table>");
+    ASSERT_NE(leads, "") << stats.body;
+    EXPECT_TRUE(Has(stats, "Leads 5")) << leads;
+    // The busiest week: three of its four leads pending, one in progress; the last day's lead
+    // archived in a week of its own.
+    EXPECT_NE(leads.find("height:90px;background-color:#AAAAAA"), std::string::npos) << leads;
+    EXPECT_NE(leads.find("height:30px;background-color:#333333"), std::string::npos) << leads;
+    EXPECT_NE(leads.find("height:30px;background-color:#A00000"), std::string::npos) << leads;
+    // None converted: the count row shows no total for them.
+    EXPECT_TRUE(Has(stats, "Quote (%)</span>")) << leads;
+}
+
 TEST_F(LeadManager, ThePreferencesAndTheImportOpenFromTheListAndGoBackToIt)
 {
     const BrowserAnswer prefs = m_user.Get("app=/37&call_cfg=1");

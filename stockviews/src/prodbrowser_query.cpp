@@ -163,6 +163,7 @@ bool CProdBrowser::CursorOpen()
     if (!m_item.RSDeclare(__FILE__, __LINE__))
         return false;
     std::string condition;
+    bool narrowed = false;   // a condition beyond the article type
     if (state == modeReport) {
         m_pSelAttrs = std::make_unique<CSelAttrs>(m_item);
         if (!m_bFamily)
@@ -206,6 +207,7 @@ bool CProdBrowser::CursorOpen()
         const std::string keyword = Criterion("keyword_sel", wildcard);
         if (!keyword.empty())
             Append(condition, AnyLike({"kit_kwords"}, wildcard ? keyword : "%" + keyword + "%"));
+        narrowed = !condition.empty();
         // A report by description that names no code reads the table plainly, as the search does.
         if (!m_bFamily && !m_bOrderByID && id.empty())
             TypeOnTheRow(m_item, condition);
@@ -213,11 +215,16 @@ bool CProdBrowser::CursorOpen()
         const std::string searchIn = GetProfileDft("_lSearch_in");
         condition = ArticleSearchCondition(GetProfileDft("_lSearch_for"), searchIn);
         m_nReport = 11;
+        narrowed = !condition.empty();
         if (!m_bFamily && !m_bOrderByID && searchIn != "_sID")
             TypeOnTheRow(m_item, condition);
     }
     m_item.SetWhereClause(condition.c_str());
-    m_item.SetOrderBy(m_bOrderByID ? "kit_id" : "kit_descr");
+    // Every article in description order is read off the description index, a page's rows alone.
+    // With a condition the order is an expression the index cannot give: the database then tests
+    // each article once in a plain scan and sorts the matches, rather than walking the index with a
+    // look-up per article until a page is found, which costs more when the matches are few or sort late.
+    m_item.SetOrderBy(m_bOrderByID ? "kit_id" : narrowed ? "CONCAT(kit_descr)" : "kit_descr");
     const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && !m_bRowsFiltered && m_State.GetRowsPerPage() != 0;
     m_item.SetSearchLimit(paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0);
     if (!m_item.RSOpen())
