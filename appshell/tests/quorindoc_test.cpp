@@ -264,8 +264,9 @@ TEST_F(QuorinDoc, NewRefusesKindsAndSeriesItCannotUse)
         ClearErrors();
         ASSERT_TRUE(GetDatabase()->BeginWork());
         TestDoc doc(c.menu, c.side);
-        if (c.side != etArticle)
+        if (c.side != etArticle) {
             ASSERT_TRUE(doc.SetDocEntity(c.side == etCustomer ? m_world.customer : m_world.supplier)) << Errors();
+        }
         EXPECT_EQ(doc.New(c.letter, c.series), c.errors.empty());
         EXPECT_EQ(doc.m_bReady, c.errors.empty());
         EXPECT_EQ(Errors(), c.errors);
@@ -341,10 +342,11 @@ TEST_F(QuorinDoc, NewFindsUpdatesOrMakesTheCustomer)
             EXPECT_EQ(One("SELECT CONCAT_WS('|', ent_name, ent_email) FROM ent_c_ent WHERE rfi=" +
                           std::to_string(partyId)),
                       std::string(c.entityName) + "|" + c.email);
-            if (std::string(c.request).find("adr_1") != std::string::npos)
+            if (std::string(c.request).find("adr_1") != std::string::npos) {
                 EXPECT_EQ(One("SELECT CONCAT_WS('|', adr_type, adr_1, adr_3) FROM ent_c_adr WHERE adr_ent=" +
                               std::to_string(partyId)),
                           "B1|Rua do Rui|4000-001");
+            }
         } else {
             EXPECT_EQ(static_cast<unsigned long>(partyId), m_world.customer);
             EXPECT_EQ(One("SELECT CONCAT_WS('|', ent_name, ent_name2, ent_phone) FROM ent_c_ent WHERE rfi=" +

@@ -174,8 +174,11 @@ CDecimal COrdersSearch::CalculateNeededQuantity() const
 
 bool COrdersSearch::CalculateReorderPrices()
 {
-    if (std::strlen(m_line.dit_s_stt) < 2)
-        std::snprintf(m_line.dit_s_stt, sizeof m_line.dit_s_stt, "%-6s", m_line.dit_s_stt);
+    if (std::strlen(m_line.dit_s_stt) < 2) {
+        // Padded from a copy: a text may not be formatted into itself.
+        const std::string status = m_line.dit_s_stt;
+        std::snprintf(m_line.dit_s_stt, sizeof m_line.dit_s_stt, "%-6s", status.c_str());
+    }
     m_line.dit_s_stt[1] = 'C';   // a purchase move
     dhd_stru header = m_docRec;
     header.dhd_ent = static_cast<long>(m_entityFilter);

@@ -230,7 +230,7 @@ TEST_F(PrintTest, BadTemplatesAndDocuments)
     ClearErrors();
     out = Print(id, &ok);
     EXPECT_TRUE(ok) << ErrorText("|");
-    EXPECT_EQ(Count(out, "<r>???</r>"), 2u);
+    EXPECT_EQ(Count(out, "<r>??" "?</r>"), 2u);
     EXPECT_EQ(Count(out, std::string(8191, 'x') + "\n"), 2u);
     EXPECT_EQ(out.find(std::string(8192, 'x')), std::string::npos);
     EXPECT_EQ(out.find("END"), std::string::npos);

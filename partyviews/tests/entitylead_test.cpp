@@ -42,8 +42,9 @@ TEST_F(LeadTable, ALeadNeedsAWayToReachItAndAName)
         CEntityLead lead;
         const bool saved = AddLead(lead, c.columns);
         EXPECT_EQ(saved, c.refusal == nullptr) << c.columns.front().first << "\n" << Errors();
-        if (c.refusal)
+        if (c.refusal) {
             EXPECT_TRUE(HasError(c.refusal)) << c.refusal << "\n" << Errors();
+        }
     }
     // A saved lead starts pending, dated, potential 1, by and last saved by the user.
     EXPECT_EQ(Rows("SELECT lea_s_stt, lea_temp, lea_user, lea_user_fm, DATE(lea_dt)=CURDATE() FROM ent_leads"),
@@ -139,8 +140,9 @@ TEST_F(LeadTable, ASourceLineIsAtMostFortyCharacters)
         ASSERT_TRUE(Request("cfg_lea_origin=Email%0A" + line + "%0ATel"));
         CEntityLeadConfig config(kLeadFormNumber, nullptr);
         EXPECT_EQ(config.SaveConfig(0), saved) << line.size() << "\n" << Errors();
-        if (!saved)
+        if (!saved) {
             EXPECT_NE(Errors().find("CEntityLeadConfig::OnRowSave()"), std::string::npos) << Errors();
+        }
     }
     EXPECT_EQ(Rows("SELECT cfg_lea_origin FROM ent_leadscfg"), "Email\n" + forty + "\nTel");
 }

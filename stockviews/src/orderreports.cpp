@@ -61,7 +61,7 @@ void CStockMoveReport::SetDates(const CMyDateTime& from, const CMyDateTime& to)
     m_dtTo = to;
 }
 
-unsigned CStockMoveReport::MoneyFlags() const { return m_bThousands ? fmtThousandUnits : 0; }
+unsigned CStockMoveReport::MoneyFlags() const { return m_bThousands ? static_cast<unsigned>(fmtThousandUnits) : 0u; }
 
 void CStockMoveReport::TakeChosenWarehouseStock()
 {
