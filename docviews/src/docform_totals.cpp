@@ -92,6 +92,9 @@ bool CKelmFormTotals::RenderVar(const char* name, bool doubleDollar, bool query)
         }
         return true;
     }
+    // A scan of the template only learns its inputs: the blocks below have none of their own to learn.
+    if (!DoOutput() && (is("dhd_flg") || is("dhd_tot") || is("dhd_totals")))
+        return true;
     if (is("dhd_flg")) {
         if (doubleDollar)
             cgiDrawLabel(ftText, "_sStatus");

@@ -70,11 +70,14 @@ TEST_F(POSFormSale, ASavedSalePrintsAndTheSameAnswerStartsTheNext)
     const BrowserAnswer typed = Type(page, {"AG1", "SU1"});
     ASSERT_EQ(Lines(first), "2") << typed.body;
 
-    // The code input is empty when Save is pressed: the line form has nothing to add.
-    const BrowserAnswer saved = m_pos.Submit(typed, {{"kit_bc1", ""}, {"dhd_pay_type", "NU"}, {"aSave", "Save"}});
+    // The code input is empty when Save is pressed: the line form has nothing to add. The payment
+    // type chosen is not the default one.
+    Sql("INSERT INTO doc_pay_types (pay_id, pay_title, pay_type, pay_s_drawer, pay_s_dft) VALUES ('MB', "
+        "'Multibanco', 'B', '0', '0')");
+    const BrowserAnswer saved = m_pos.Submit(typed, {{"kit_bc1", ""}, {"dhd_pay_type", "MB"}, {"aSave", "Save"}});
     const std::string final = Rows("SELECT rfi FROM doc_c_dhd WHERE dhd_s_tmp='0'");
     ASSERT_FALSE(final.empty()) << saved.body;
-    EXPECT_EQ(Rows("SELECT dhd_pay_type, CAST(dhd_tot AS DOUBLE) FROM doc_c_dhd WHERE rfi=" + final), "NU|3.69");
+    EXPECT_EQ(Rows("SELECT dhd_pay_type, CAST(dhd_tot AS DOUBLE) FROM doc_c_dhd WHERE rfi=" + final), "MB|3.69");
     EXPECT_EQ(LineValues(final), "AG1 x1 @1;SU1 x1 @2");
     EXPECT_TRUE(Has(saved, "DocPrint(")) << saved.body;
     EXPECT_TRUE(Has(saved, "docPrintRFI=" + final));
@@ -84,6 +87,7 @@ TEST_F(POSFormSale, ASavedSalePrintsAndTheSameAnswerStartsTheNext)
     const std::string next = Copy();
     EXPECT_NE(next, first);
     EXPECT_EQ(Lines(next), "0");
+    EXPECT_FALSE(Has(saved, ">3.69<")) << "the next sale shows no total of the last";
 }
 
 TEST_F(POSFormSale, ADraftSaveLeadsHome)
