@@ -257,6 +257,13 @@ void CKelmFormTotals::PaymentBlock()
     CDocHeadForm& head = m_pDoc->HeadTable();
     const char letter = head.GetStr("dhd_typcod")[0];
     auto item = [&](const char* name, const char* extraLabel, const char* spanClass) {
+        // An input list is drawn from the options its column holds, which nothing else fills for
+        // these fields: they are filled here once.
+        CCol* column = head.GetCol(name);
+        if (m_bEditable && column && column->GetInputType() == ftDropDown && column->GetOptions().size() == 0) {
+            column->GetOptions().m_sSelected = column->GetString();
+            head.OnAddOptions(name, column->GetOptions());
+        }
         cgiout("<div class=\"paymt-it %s\"><label>", name);
         head.DrawFieldLabel(name);
         if (extraLabel)

@@ -54,6 +54,7 @@ TEST_F(POSFormSale, TheLineFormOffersThePickersAndTypedCodesAddLines)
     EXPECT_TRUE(Has(page, "id=\"aArticle\"")) << page.body;
     EXPECT_TRUE(Has(page, "id=\"aService\""));
     EXPECT_FALSE(Has(page, "id=\"aItem\""));
+    EXPECT_TRUE(Has(page, "value=\"NU\">Numerario")) << "the payment types are offered from the first page";
     const std::string first = Copy();
     // A typed code makes a line of the item's price and quantity 1, or of the quantity typed with
     // it; typed again it adds to its line.
