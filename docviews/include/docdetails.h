@@ -104,6 +104,7 @@ public:
     virtual void DocRowTitle(CHtml& html, const char* cellClass, bool rowIds);
     // The row of one line, numbered for the user from 1.
     virtual void DocRow(int number, dit_stru& line, CHtml& html);
+    // Saves the entry row as posted (a line of the point of sale may add to the last line of its item).
     virtual bool DocRowSave();
     virtual CDocFormHead* FormHead();        // created on first use
     virtual CKelmFormTotals* FormTotals();   // created on first use
@@ -141,6 +142,9 @@ protected:
     // lines is drawn as mode 2.
     unsigned LineMode();
     bool StatusCommand(const char* step);    // "open", "close", "noship"
+    // DocRowSave; with `asBuilt` a point-of-sale line is added as the line table holds it (built from
+    // the item picked in this request) instead of being read from the post again.
+    bool SaveEntryRow(bool asBuilt);
     void DocRowGeneral(const dit_stru& line, char kind, CHtml& html);   // mode 2
     // The edit page of the working copy, stored again before it ends (step 3 and the line steps).
     void DrawEditPage(bool verify, unsigned step);

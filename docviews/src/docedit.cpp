@@ -381,6 +381,9 @@ bool CDocDetails::EditForm()
                     std::string link = normal ? BuildQueryLine("print=%lu&docPrintRFI=%lu", Session.GetSID(true), id)
                                               : BuildQueryLine("print=%lu&pdf=1&docPrintRFI=%lu", Session.GetSID(true), id);
                     RemoveHTMLEntities(link);
+                    // The answer after the save may be a page without a print control (the next sale
+                    // of the point of sale), which would not bring the script in.
+                    CAppStatus::AddClientScript("print.js");   // DocPrint, DocPDF
                     cgiout("<script>%s('%s','');</script>\n", normal ? "DocPrint" : "DocPDF",
                            ScriptString(link.c_str()).c_str());
                 }

@@ -313,7 +313,8 @@ bool CDocFormHead::RenderVar(const char* name, bool doubleDollar, bool query)
         return true;
     }
     if (is("room_class")) {
-        WriteClass(VarGetBool("Tables/Rooms"));
+        if (output)
+            WriteClass(VarGetBool("Tables/Rooms"));
         return true;
     }
     if (is("orgref_class")) {

@@ -92,6 +92,9 @@ bool CKelmFormTotals::RenderVar(const char* name, bool doubleDollar, bool query)
         }
         return true;
     }
+    // A scan of the template only learns its inputs: the blocks below have none of their own to learn.
+    if (!DoOutput() && (is("dhd_flg") || is("dhd_tot") || is("dhd_totals")))
+        return true;
     if (is("dhd_flg")) {
         if (doubleDollar)
             cgiDrawLabel(ftText, "_sStatus");
@@ -254,6 +257,13 @@ void CKelmFormTotals::PaymentBlock()
     CDocHeadForm& head = m_pDoc->HeadTable();
     const char letter = head.GetStr("dhd_typcod")[0];
     auto item = [&](const char* name, const char* extraLabel, const char* spanClass) {
+        // An input list is drawn from the options its column holds, which nothing else fills for
+        // these fields: they are filled here once.
+        CCol* column = head.GetCol(name);
+        if (m_bEditable && column && column->GetInputType() == ftDropDown && column->GetOptions().size() == 0) {
+            column->GetOptions().m_sSelected = column->GetString();
+            head.OnAddOptions(name, column->GetOptions());
+        }
         cgiout("<div class=\"paymt-it %s\"><label>", name);
         head.DrawFieldLabel(name);
         if (extraLabel)

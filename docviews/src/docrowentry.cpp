@@ -309,7 +309,9 @@ bool CDocDetails::DocRowForm_CheckInput(bool save)
         if (built) {
             Session.SetActionDone();
             if (VarGetBool("POS-hands-free")) {
-                if (DocRowSave() && !m_Doc.GetRows().empty())
+                // The posted entry row was read before the pick and holds none of the item's
+                // quantity, price or texts: the line goes in as the pick built it.
+                if (SaveEntryRow(true) && !m_Doc.GetRows().empty())
                     UpdateCustomerDisplay(m_Doc.GetRows().back());
             } else {
                 FocusOnLine(true);
@@ -362,7 +364,9 @@ void CDocDetails::FocusOnLine(bool hasItem)
         CAppStatus::SetFocusField(hasItem ? "dit_up" : "dit_descr", true);
 }
 
-bool CDocDetails::DocRowSave()
+bool CDocDetails::DocRowSave() { return SaveEntryRow(false); }
+
+bool CDocDetails::SaveEntryRow(bool asBuilt)
 {
     CKelmFormDocRow* entry = FormDocRow();
     CDocItems& row = m_Doc.ItemsTable();
@@ -376,7 +380,7 @@ bool CDocDetails::DocRowSave()
     } else if (IsPOS()) {
         if (row.GetInt("dit_itm") == 0 && !*row.GetStr("dit_descr"))
             return false;
-        if (!m_Doc.BulkAddItem(false, entry, VarGetBool("POS-auto-qty")))
+        if (!m_Doc.BulkAddItem(false, asBuilt ? nullptr : entry, VarGetBool("POS-auto-qty")))
             return false;
     } else {
         const bool empty = row.GetInt("dit_itm") == 0 && !*TrimLeft(row.GetStr("dit_descr")) &&

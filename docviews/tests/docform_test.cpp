@@ -413,6 +413,36 @@ namespace {
 
 // A reference longer than its column, posted with the header form: the column keeps what fits and
 // the error list names the field with the whole text, so that the user can shorten it.
+// A posted page is read by scanning its templates, which must write nothing: whatever the scan wrote
+// would stand on the answer above its page (on the point of sale, the totals of the sale just saved
+// above the next sale's form).
+TEST_F(DocForms, ReadingThePostedFormWritesNothing)
+{
+    class Templated : public CDocDetails {
+    public:
+        Templated()
+        {
+            m_sHeadHtml = DirPath(dirIncludes, "scan_head.html");
+            m_sTotalsHtml = DirPath(dirIncludes, "scan_totals.html");
+        }
+    };
+    Write("www/includes/scan_head.html", "<table><tr class=\"$room_class\"><td>$dhd_ref</td></tr></table>\n");
+    Write("www/includes/scan_totals.html", "<div>$$dhd_totals $dhd_totals $dhd_flg</div>\n");
+    const unsigned long copy = Document(m_world.invoiceSeries, etCustomer, {"1"}, Kept::copy);
+    Request("dhd_ref=R1");
+    SetFormDataSubmited(true);   // as the road marks a posted form
+    Templated screen;
+    ASSERT_TRUE(screen.Document().LoadTemporary(copy)) << Errors();
+    screen.FormHead()->EnableFormFields();
+    const std::string out = Drawn([&] {
+        screen.FormHead()->GetFormData();
+        screen.FormTotals()->GetFormData();
+    });
+    SetFormDataSubmited(false);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(std::string(screen.Document().HeadTable().GetStr("dhd_ref")), "R1") << "the scan still learns the inputs";
+}
+
 TEST_F(DocForms, OverlongReferencePosted)
 {
     Write("www/includes/form_delivery.html", "<p>$dhd_ref</p>\n");

@@ -97,8 +97,14 @@ TEST_F(POSDetails, TheLineFormOffersPickersOrTheQuickSelectPanel)
 TEST_F(POSDetails, ThePanelOffersWhatIsSoldAtThePointOfSale)
 {
     UseSettings(1);
+    // A code holding quotes, "<" and "&" is written into the button's handler as script text that
+    // cannot end the string or the attribute.
+    Sql("INSERT INTO srv_item (srv_id, srv_descr, srv_up, srv_tax, srv_s_pos) VALUES ('Q''\"<&', 'Aspas', 1, 23, '1')");
     auto screen = Screen(m_sales);
     const std::string panel = Captured([&] { DrawQuickSelectPanel(*screen); });
+    EXPECT_NE(panel.find("on_quicksel('Q\\&#39;\\x22\\x3C&amp;')"), std::string::npos) << panel;
+    EXPECT_EQ(panel.find("Q'"), std::string::npos) << panel;
+    EXPECT_EQ(panel.find("\"<&"), std::string::npos) << panel;
     const struct {
         const char* code;
         bool offered;

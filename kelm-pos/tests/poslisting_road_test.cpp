@@ -22,6 +22,15 @@ protected:
         m_tree.WriteFile("www/includes/quorinpos_listing.html",
                          ReadWholeFile(std::string(KELM_SOURCE_DIR) + "/www/includes/quorinpos_listing.html"));
     }
+    // The same day a year earlier, in the company's date format of `day`.
+    static std::string AYearEarlier(const std::string& day)
+    {
+        std::string earlier = day;
+        const size_t year = earlier.find("20");
+        if (year != std::string::npos)
+            earlier.replace(year, 4, std::to_string(std::stoi(earlier.substr(year, 4)) - 1));
+        return earlier;
+    }
     // The value attribute of the input `name` of a page ("" when there is none).
     static std::string InputValue(const BrowserAnswer& page, const std::string& name)
     {
@@ -42,11 +51,8 @@ TEST_F(POSListingRoad, ContinueShowsBothSummariesAndTheSummaryByItem)
     EXPECT_EQ(page.Hidden("posrepcrit"), "1");
     const std::string today = InputValue(page, "dt1");
     ASSERT_EQ(InputValue(page, "dt2"), today) << page.body;
-    // The same day a year earlier, in the company's date format.
-    std::string earlier = today;
-    const size_t year = earlier.find("20");
-    ASSERT_NE(year, std::string::npos) << today;
-    earlier.replace(year, 4, std::to_string(std::stoi(earlier.substr(year, 4)) - 1));
+    const std::string earlier = AYearEarlier(today);
+    ASSERT_NE(earlier, today);
 
     const BrowserAnswer listed =
         m_pos.Submit(page, {{"posmnu", "2010"}, {"dt1", earlier}, {"bywh", "1"}, {"aContinue", "Continue"}});
@@ -60,19 +66,26 @@ TEST_F(POSListingRoad, ContinueShowsBothSummariesAndTheSummaryByItem)
         EXPECT_NE(screen.find(summary), std::string::npos) << summary << screen;
 }
 
-// Not passing yet: htmldoc ends with status 1 on the printed listing of the test installation (the
-// cause is not known yet).
-TEST_F(POSListingRoad, DISABLED_ThePrintedListingHoldsTheRangeAndBothSummariesOnly)
+// The printed page puts each summary's title in the page heading's place: the summaries are told
+// apart by their closing rows ("Totals" of the sales, "Total" of the cashier's).
+TEST_F(POSListingRoad, ThePrintedListingHoldsTheRangeAndBothSummariesOnly)
 {
     const BrowserAnswer page = m_pos.Get("posmnu=2010");
     const std::string today = InputValue(page, "dt1");
-    m_pos.Submit(page, {{"posmnu", "2010"}, {"bywh", "1"}, {"aContinue", "Continue"}});
+    const std::string earlier = AYearEarlier(today);
+    ASSERT_NE(earlier, today);
+    m_pos.Submit(page, {{"posmnu", "2010"}, {"dt1", earlier}, {"bywh", "1"}, {"aContinue", "Continue"}});
+    // The heading's logo is an address of the installation, which no web server answers here: the
+    // converter, failing to fetch it, would end with status 1. It reads the installation folder.
+    m_pos.SetEnvironment("KELM_BASE_URL", m_tree.Root() + "/www");
     const BrowserAnswer pdf = m_pos.Get("print=1&pdf=1");
     ASSERT_NE(pdf.Header("Content-Type").find("application/pdf"), std::string::npos) << pdf.headers << pdf.body;
     const std::string text = PdfText(pdf.body);
-    EXPECT_NE(text.find(today), std::string::npos) << text;
-    for (const char* summary : {"Sales Summary", "Cashier Summary"})
-        EXPECT_NE(text.find(summary), std::string::npos) << summary << text;
+    const size_t from = text.find(earlier);
+    ASSERT_NE(from, std::string::npos) << text;
+    EXPECT_NE(text.find(today, from + earlier.size()), std::string::npos) << text;
+    EXPECT_EQ(Count(text, "No of Documents"), 2u) << text;
+    EXPECT_NE(text.find("Totals"), std::string::npos) << text;
     EXPECT_EQ(text.find("Summary by Item"), std::string::npos) << text;
 }
 

@@ -5,8 +5,9 @@
 // articles "Agua" (AG1, bar code 5601234000017, 1.00 without tax) and "Sumo" (SU1, 2.00), stock 100
 // each (in W1 too); the customer "Cliente Um" (C1); the payment type NU ("Numerario", money, opens the drawer);
 // the sale series VD (letter S, "Venda a Dinheiro") offered on the point of sale; the settings row
-// (touch screen, automatic quantities, prices without tax); and, unless "--no-cash-day" is given,
-// the cash day of every workstation open. Tables already there are kept.
+// (touch screen, automatic quantities, prices without tax; with "--form" the sale on the document
+// form instead, each typed code saved as a line at once); and, unless "--no-cash-day" is given, the
+// cash day of every workstation open. Tables already there are kept.
 
 #include "../../../docviews/tests/programs/document_host.h"
 
@@ -44,6 +45,11 @@ bool AddRows(CMyDB& db)
                       "10, 'F2EAC7', 'D9E0CA', '0')");
 }
 
+bool SaleOnTheForm(CMyDB& db)
+{
+    return db.Execute("UPDATE sys_posconfig SET poscfg_quicksel='0', poscfg_autoqty='2'");
+}
+
 bool OpenCashDays(CMyDB& db)
 {
     return db.Execute("INSERT INTO pos_journal (pj_pws, pj_closed, pj_begin, pj_sales) SELECT rfi, '0', 0, 0 FROM pos_workstation");
@@ -53,7 +59,12 @@ bool OpenCashDays(CMyDB& db)
 
 int main(int argc, char** argv)
 {
-    const bool cashDay = !(argc > 1 && std::string(argv[1]) == "--no-cash-day");
+    bool cashDay = true, form = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        cashDay = cashDay && option != "--no-cash-day";
+        form = form || option == "--form";
+    }
     CMyDB company;
     if (!company.OpenDatabase()) {
         std::fprintf(stderr, "sale_world: the company database %s cannot be opened\n", GetDatabaseName());
@@ -61,7 +72,7 @@ int main(int argc, char** argv)
     }
     SetDatabase(&company);
     const bool done = LayOutDocumentTables() && CPOSDashboard().CheckSQLTable() && CPOSConfigFile().CheckSQLTable() &&
-                      AddRows(company) && (!cashDay || OpenCashDays(company));
+                      AddRows(company) && (!form || SaleOnTheForm(company)) && (!cashDay || OpenCashDays(company));
     SetDatabase(nullptr);
     if (!done) {
         std::fprintf(stderr, "sale_world: the sale's world was not laid out in %s\n", GetDatabaseName());
