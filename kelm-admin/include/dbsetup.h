@@ -9,6 +9,7 @@
 //   CreateBaseCurrency      the base currency with its exchange rate 1
 //   CreateDefaultTaxes      the default (NORM) and exempt (EXM) rates, "DefaultVAT"
 //   SaveCompanyRecord       the company row with industry, currency and the printed texts
+//   SetCompanyPrintTexts    the printed header and footer from the values a company form holds
 //
 // Each reports its failure in the error list before answering false; none opens a transaction.
 
@@ -52,3 +53,5 @@ bool CreateBaseCurrency(CDatabaseSetup& setup);
 // The posted "default_tax"; a text that is not a non-negative number is refused.
 bool CreateDefaultTaxes(CDatabaseSetup& setup, const char* exemptReason = nullptr);
 bool SaveCompanyRecord(CCompanyForm& company, CDatabaseSetup& setup);
+// Builds the printed header ("cmp_legal") and footer ("cmp_legal2") from the values the form holds now.
+void SetCompanyPrintTexts(CCompanyForm& company);

@@ -1,7 +1,10 @@
 #pragma once
 // DatabaseWork: a transaction on one connection that is rolled back unless it was committed.
+// FirstValue: the first column of the first row of a query.
 
 #include "mydb.h"
+
+#include <string>
 
 class DatabaseWork {
 public:
@@ -23,3 +26,17 @@ private:
     CMyDB& m_db;
     bool m_open;
 };
+
+// The first column of the first row of `query` (run as it stands) into `value`; false, with `value`
+// empty, when the query fails or finds no row.
+inline bool FirstValue(CMyDB& db, const std::string& query, std::string& value)
+{
+    value.clear();
+    if (!db.Open("%s", query.c_str()))
+        return false;
+    const bool found = db.Fetch();
+    if (found)
+        value = db.GetColValue(1);
+    db.Close();
+    return found;
+}

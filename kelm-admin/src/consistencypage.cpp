@@ -1,5 +1,6 @@
 #include "consistencypage.h"
 
+#include "dbwork.h"
 #include "signaturecheck.h"
 
 #include "basicapp.h"
@@ -44,34 +45,22 @@ std::string Tr(const char* key) { return Escaped(qvStringToClearText(key)); }
 bool Stopping(const std::string& running) { return running.compare(0, 4, "STOP") == 0; }
 bool Running(const std::string& running) { return !running.empty() && running != "0"; }
 
-bool OneValue(CMyDB& db, const std::string& statement, std::string& value)
-{
-    value.clear();
-    if (!db.Open("%s", statement.c_str()))
-        return false;
-    const bool found = db.Fetch();
-    if (found)
-        value = db.GetColValue(1);
-    db.Close();
-    return found;
-}
-
 bool RunLockFree(CMyDB& db)
 {
     std::string free;
-    return OneValue(db, std::string("SELECT IS_FREE_LOCK(") + kLockName + ")", free) && free == "1";
+    return FirstValue(db, std::string("SELECT IS_FREE_LOCK(") + kLockName + ")", free) && free == "1";
 }
 
 bool TakeRunLock(CMyDB& db)
 {
     std::string taken;
-    return OneValue(db, std::string("SELECT GET_LOCK(") + kLockName + ", 0)", taken) && taken == "1";
+    return FirstValue(db, std::string("SELECT GET_LOCK(") + kLockName + ", 0)", taken) && taken == "1";
 }
 
 void ReleaseRunLock(CMyDB& db)
 {
     std::string released;
-    OneValue(db, std::string("SELECT RELEASE_LOCK(") + kLockName + ")", released);
+    FirstValue(db, std::string("SELECT RELEASE_LOCK(") + kLockName + ")", released);
 }
 
 std::string ItemText(const kit_stru& article)
@@ -227,9 +216,9 @@ bool CConsistencyCheck::RenderVar(const char* name, bool doubleDollar, bool quer
 void CountCheckItems(CMyDB& db, unsigned long& total, unsigned long& rest, bool flag)
 {
     std::string value;
-    OneValue(db, "SELECT COUNT(*) FROM stk_item WHERE kit_type='R'", value);
+    FirstValue(db, "SELECT COUNT(*) FROM stk_item WHERE kit_type='R'", value);
     total = std::strtoul(value.c_str(), nullptr, 10);
-    OneValue(db, flag ? "SELECT COUNT(*) FROM stk_item WHERE kit_type='R' AND COALESCE(kit_s_ood, '')<>'2'"
+    FirstValue(db, flag ? "SELECT COUNT(*) FROM stk_item WHERE kit_type='R' AND COALESCE(kit_s_ood, '')<>'2'"
                       : "SELECT COUNT(*) FROM stk_item WHERE kit_type='R' AND COALESCE(kit_s_ood, '') NOT IN ('1', '')",
              value);
     rest = std::strtoul(value.c_str(), nullptr, 10);
@@ -434,7 +423,7 @@ bool RunConsistencyCheck(CConsistencyCheck& check)
     // The run request.
     if (!check.m_nItem) {
         std::string queued;
-        OneValue(check.m_dbItems, "SELECT COUNT(*) FROM stk_item WHERE kit_type='R' AND kit_s_ood='2'", queued);
+        FirstValue(check.m_dbItems, "SELECT COUNT(*) FROM stk_item WHERE kit_type='R' AND kit_s_ood='2'", queued);
         check.m_nNeeded = std::strtoul(queued.c_str(), nullptr, 10);
         // Nothing queued (a reload after the run), or another run holds the lock: only the page.
         if (check.m_nNeeded == 0 || !TakeRunLock(check.m_dbLock)) {

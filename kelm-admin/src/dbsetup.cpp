@@ -241,21 +241,24 @@ bool CreateDefaultTaxes(CDatabaseSetup& setup, const char* exemptReason)
     return true;
 }
 
+void SetCompanyPrintTexts(CCompanyForm& company)
+{
+    CSysCompany& record = company.GetCompanyTable();
+    record.Copy(company);
+    std::string header;
+    std::string footer;
+    BuildCompanyHeaderHtml(header, record);
+    BuildCompanyFooterText(record, footer);
+    company.Set("cmp_legal", header.c_str());
+    company.Set("cmp_legal2", footer.c_str());
+}
+
 bool SaveCompanyRecord(CCompanyForm& company, CDatabaseSetup&)
 {
     company.Set("cmp_s_industry", "GEN");
     company.Set("cmp_cur", GetDefaultCurrency());
-    if (CParams::Restore("FirstTimeConfig") != 0) {
-        // The printed texts are built from the values the form holds now.
-        CSysCompany& record = company.GetCompanyTable();
-        record.Copy(company);
-        std::string header;
-        std::string footer;
-        BuildCompanyHeaderHtml(header, record);
-        BuildCompanyFooterText(record, footer);
-        company.Set("cmp_legal", header.c_str());
-        company.Set("cmp_legal2", footer.c_str());
-    }
+    if (CParams::Restore("FirstTimeConfig") != 0)
+        SetCompanyPrintTexts(company);
     if (!company.RowSave()) {
         TrackError(2, "%s", Tr("_sCompany_Details"));
         return false;

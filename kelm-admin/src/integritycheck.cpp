@@ -1,5 +1,6 @@
 #include "integritycheck.h"
 
+#include "dbwork.h"
 #include "dockinds.h"
 #include "docprices.h"
 #include "paytypes.h"
@@ -75,19 +76,6 @@ bool LoadLine(CDocItems& lines, long id, dit_stru& line)
         return false;
     lines.GetData(line);
     return true;
-}
-
-// The first column of the first row of a query; false when there is none.
-bool FirstValue(CMyDB& db, const std::string& query, std::string& value)
-{
-    value.clear();
-    if (!db.Open("%s", query.c_str()))
-        return false;
-    const bool found = db.Fetch();
-    if (found)
-        value = db.GetColValue(1);
-    db.Close();
-    return found;
 }
 
 // A one-letter code from a record as a statement may hold it (letters only).

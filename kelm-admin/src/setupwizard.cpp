@@ -5,7 +5,6 @@
 #include "dbsetup.h"
 #include "printheader.h"
 
-#include "countries.h"
 #include "languagehelper.h"
 #include "params.h"
 
@@ -191,16 +190,6 @@ void CSetupWizardPage::OnDisplayForm()
     {
         QuietWithoutDatabase quiet;
         m_Users.LoadFieldOptions();
-    }
-    // The company record leaves the country and language lists to its form; the wizard offers them
-    // itself while the form brings none of its own.
-    if (CCol* country = company.GetCol("cmp_country"); country && country->GetOptions().size() <= 1) {
-        CountryHelper(country->GetOptions());
-        country->GetOptions().m_sSelected = company.GetStr("cmp_country");
-    }
-    if (CCol* language = company.GetCol("cmp_lang"); language && language->GetOptions().size() <= 1) {
-        CLanguageHelper languages(language->GetOptions());
-        language->GetOptions().m_sSelected = company.GetStr("cmp_lang");
     }
 }
 
@@ -464,16 +453,8 @@ void CConfigWizardPage::OnFormData()
             return;
         }
     }
-    if (firstTime) {
-        CSysCompany& record = company.GetCompanyTable();
-        record.Copy(company);
-        std::string header;
-        std::string footer;
-        BuildCompanyHeaderHtml(header, record);
-        BuildCompanyFooterText(record, footer);
-        company.Set("cmp_legal", header.c_str());
-        company.Set("cmp_legal2", footer.c_str());
-    }
+    if (firstTime)
+        SetCompanyPrintTexts(company);
     if (!company.RowSave()) {
         TrackError(errProgram, "%s", Tr("_sCompany_Details"));
         return;

@@ -40,7 +40,12 @@ await withBrowser(async (context) => {
   check((await page.content()).includes('Please choose the type of document to be created'), 'the type chooser');
   const types = page.locator('a[href*="dty_rfi="]');
   check(await types.count() >= 1, `the chooser lists the family's types (${await types.count()})`);
-  await Promise.all([page.waitForNavigation(), types.first().click()]);
+  // The customer invoice's row: with the language file's series identifiers every type of the family is
+  // listed, so the row is found by its designation.
+  const invoice = page.locator('table.FmList tr')
+    .filter({ has: page.locator('td', { hasText: /^Invoice$/ }) })
+    .locator('a[href*="dty_rfi="]').first();
+  await Promise.all([page.waitForNavigation(), invoice.click()]);
   check(await page.inputValue('input[name=ser_typcod]') === 'Ic', 'the new series form, filled from the chosen type');
   await page.fill('input[name=ser_id]', 'B-2');
   await page.fill('input[name=ser_title]', 'Browser series');

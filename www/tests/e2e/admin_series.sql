@@ -1,6 +1,7 @@
 -- The document types and series tables of a company, as the table classes lay them out, with one
--- customer invoice type and its series: the development language file has no series identifiers
--- to build the types from, and the browser test of the series screen needs one to choose.
+-- customer invoice type and its series: the test server's shared resources database may have been
+-- made before any program read the language file, and then the series screen cannot build the types
+-- from their series identifiers; the browser test of the series screen needs one to choose.
 CREATE TABLE `doc_types` (
   `rfi` int(11) NOT NULL AUTO_INCREMENT,
   `dty_id` char(4) DEFAULT NULL,

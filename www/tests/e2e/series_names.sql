@@ -1,5 +1,7 @@
 -- The resources database with the series identifiers of the document types in English (the fallback
--- of every language), which the last step of a database creation names the default series with.
+-- of every language), which the last step of a database creation names the default series with: the
+-- test server's shared resources database may have been made before any program read the language
+-- file, so the test does not rely on it.
 CREATE DATABASE IF NOT EXISTS kelm50free;
 CREATE TABLE IF NOT EXISTS kelm50free.sys_resources (
   rfi int(11) NOT NULL AUTO_INCREMENT,
