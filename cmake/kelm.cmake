@@ -116,6 +116,33 @@ function(kelm_web_test folder name script program)
   endif()
 endfunction()
 
+# kelm_installed_web_test(FOLDER NAME SCRIPT [NO_DATABASE] [SQL file] [ENVIRONMENT var=value...])
+# A browser test over the installed programs, driven in headless chromium by www/tests/e2e/SCRIPT, over
+# the company kelm-seed lays out as scripts/run does (NO_DATABASE: over no company database at all),
+# prepared further by the SQL file when one is named. Registered as <folder>.<name> with the folder's
+# label; serial, as every browser test over the request road.
+function(kelm_installed_web_test folder name script)
+  cmake_parse_arguments(ARG "NO_DATABASE" "SQL" "ENVIRONMENT" ${ARGN})
+  if(NOT KELM_BUILD_TESTS)
+    return()
+  endif()
+  if(ARG_NO_DATABASE)
+    set(extra_args --no-database)
+  else()
+    set(extra_args --seed $<TARGET_FILE:kelm-seed>)
+  endif()
+  if(ARG_SQL)
+    list(APPEND extra_args --sql ${ARG_SQL})
+  endif()
+  add_test(NAME ${folder}.${name}
+           COMMAND bash ${CMAKE_SOURCE_DIR}/www/tests/e2e/run.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${script}
+                   ${extra_args})
+  set_tests_properties(${folder}.${name} PROPERTIES LABELS ${folder} RUN_SERIAL TRUE)
+  if(ARG_ENVIRONMENT)
+    set_tests_properties(${folder}.${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+endfunction()
+
 # kelm_tests_seed(FOLDER)
 # The folder's GoogleTest program seeds its company databases with kelm-seed (KELM_SEED_PROGRAM), as
 # the tests of programs behind the request road and sign-in do.
