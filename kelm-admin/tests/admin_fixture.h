@@ -5,10 +5,12 @@
 
 #include "company_fixture.h"
 
+#include "cgi_input.h"
 #include "mydb.h"
 #include "sysconfig.h"
 #include "utilities.h"
 
+#include <cstdlib>
 #include <string>
 
 class AdminDatabaseTest : public company_test::CompanyDatabaseTest {
@@ -24,4 +26,20 @@ protected:
     }
 
     static std::string Errors() { return ErrorText("|"); }
+
+    // A GET request of kelm-admin.cgi carrying these fields (query text, already encoded); the test's
+    // resources database stays.
+    static void Request(const std::string& query)
+    {
+        finish_cgi();
+        const std::string resources = GetResourcesDBName();
+        setenv("SCRIPT_NAME", "/cgi-bin/kelm-admin.cgi", 1);
+        setenv("SERVER_NAME", "localhost", 1);
+        setenv("REQUEST_METHOD", "GET", 1);
+        setenv("QUERY_STRING", query.c_str(), 1);
+        unsetenv("CONTENT_TYPE");
+        unsetenv("CONTENT_LENGTH");
+        init_cgi("admin", 0, nullptr);
+        SetResourcesDBName(resources.c_str());
+    }
 };

@@ -33,20 +33,6 @@ protected:
         TrackErrorSet(true);
         AdminDatabaseTest::TearDown();
     }
-    // The request carries these fields (query text, already encoded).
-    static void Request(const std::string& query)
-    {
-        finish_cgi();
-        const std::string resources = GetResourcesDBName();
-        setenv("SCRIPT_NAME", "/cgi-bin/kelm-admin.cgi", 1);
-        setenv("SERVER_NAME", "localhost", 1);
-        setenv("REQUEST_METHOD", "GET", 1);
-        setenv("QUERY_STRING", query.c_str(), 1);
-        unsetenv("CONTENT_TYPE");
-        unsetenv("CONTENT_LENGTH");
-        init_cgi("admin", 0, nullptr);
-        SetResourcesDBName(resources.c_str());
-    }
     void Parameter(const std::string& name, const std::string& value)
     {
         Sql("DELETE FROM sys_params WHERE par_name='" + name + "'");

@@ -2,15 +2,11 @@
 // data for the empty company, its log rotation and the clearing of usage data answer "Done", and
 // "Create Backup" answers a download of the .kbk file while the page stays where it was.
 // usage: node admin_backup.mjs BASEURL   (run.sh --seed: KELM_DEFAULT_PW)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn, submit } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const app = `${base}/cgi-bin/kelm-app.cgi`;
 const admin = `${base}/cgi-bin/kelm-admin.cgi`;
-
-async function submit(page, selector) {
-  await Promise.all([page.waitForNavigation(), page.locator(selector).first().click()]);
-}
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);

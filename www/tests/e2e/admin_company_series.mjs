@@ -3,7 +3,7 @@
 // a series of the invoicing documents is created from the type chooser, its identifier reduced on
 // the first save and stored on the second, and edited.
 // usage: node admin_company_series.mjs BASEURL   (run.sh --seed: KELM_DEFAULT_PW; --sql admin_series.sql)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn, submit } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const app = `${base}/cgi-bin/kelm-app.cgi`;

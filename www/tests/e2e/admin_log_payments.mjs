@@ -2,15 +2,11 @@
 // row opens the record page and "Back" returns to the list. The automatic payments page opens the
 // gateway's preferences and returns from them, and its ATM switch shows and hides the ATM part.
 // usage: node admin_log_payments.mjs BASEURL   (run.sh --seed: KELM_DEFAULT_PW)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn, submit } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const app = `${base}/cgi-bin/kelm-app.cgi`;
 const admin = `${base}/cgi-bin/kelm-admin.cgi`;
-
-async function submit(page, selector) {
-  await Promise.all([page.waitForNavigation(), page.locator(selector).first().click()]);
-}
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);

@@ -71,6 +71,11 @@ export async function signIn(page, program) {
   return page.inputValue('input[name=sid]');
 }
 
+// Clicks the first element `selector` finds and waits for the page it sends.
+export async function submit(page, selector) {
+  await Promise.all([page.waitForNavigation(), page.locator(selector).first().click()]);
+}
+
 // Runs `act` (a click, a key) and answers the one dialog it opens; gives the dialog's text. An
 // accepted dialog is expected to send the page, so the navigation is awaited too.
 export async function answerDialog(page, act, accept) {
