@@ -9,9 +9,6 @@ const base = process.argv[2];
 const app = `${base}/cgi-bin/kelm-app.cgi`;
 const admin = `${base}/cgi-bin/kelm-admin.cgi`;
 
-async function submit(page, selector) {
-  await Promise.all([page.waitForNavigation(), page.locator(selector).first().click()]);
-}
 const shown = (page, selector) => page.locator(selector).evaluate((element) => element.style.display !== 'none');
 
 await withBrowser(async (context) => {
