@@ -44,13 +44,6 @@ public:
     const char* Title() override { return "_sConfiguration"; }
 };
 
-// A screen of the administration whose class is not part of the program yet: its menu entry and
-// "sapp" value exist, its page is empty.
-struct PendingAdminScreen {
-    const char* menuID;
-    const char* title;
-};
-
 class AdminModule {
 public:
     AdminModule();                                    // the screens, in their fixed order
@@ -72,6 +65,7 @@ private:
     std::unique_ptr<AdminLanguagesForm> m_pLanguages;
     std::unique_ptr<CSysLog> m_pSysLog;
     std::unique_ptr<AdminTaxesForm> m_pTaxes;
+    std::unique_ptr<CPaymentTypes> m_pPaymentTypes;
     std::unique_ptr<CDebtAges> m_pDebtAges;
     std::unique_ptr<AdminCompanyTable> m_pCompany;
     std::unique_ptr<CSysMenu> m_pSysMenu;

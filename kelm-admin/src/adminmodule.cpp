@@ -28,8 +28,6 @@
 
 namespace {
 
-// The screens whose classes are not part of the program yet, by menu identifier.
-const PendingAdminScreen kPaymentTypes{"doc_pay_types", "_sPayment_Types"};
 // The document families with a series screen, in the order the screens are made.
 const DocFamilies kSeriesFamilies[] = {famSalesOrders, famDelivery,       famRMA,       famInvoicing,
                                        famProjects,    famFinancial,      famAdvancedFinancial,
@@ -48,13 +46,6 @@ void AddItem(CMenuBlock& block, const char* title, const char* link, const char*
 
 // A heading: no text (the blocks show no group titles); later headings of a block draw a spacer.
 void AddHeading(CMenuBlock& block, const char* title) { block.AddMenuItem(title, "", false); }
-
-// The entry of a screen not built yet, linked as the entry of a table screen would be.
-void AddPending(CMenuBlock& block, const PendingAdminScreen& screen)
-{
-    std::string link = BuildQueryLine("sapp=%s&home=1&%s=%s", screen.menuID, block.GetMenuKey(), Frame.GetAreaCode());
-    AddItem(block, screen.title, link.c_str(), screen.menuID);
-}
 
 // "/ " between the translations of the roles and the privileges.
 std::string RolesTitle()
@@ -114,6 +105,7 @@ AdminModule::AdminModule()
     m_pLanguages = std::make_unique<AdminLanguagesForm>(module);
     m_pSysLog = std::make_unique<CSysLog>(module);
     m_pTaxes = std::make_unique<AdminTaxesForm>(module);
+    m_pPaymentTypes = std::make_unique<CAdminPaymentTypes>(module);
     m_pDebtAges = std::make_unique<CAdminDebtAges>(module);
     m_pCompany = std::make_unique<AdminCompanyTable>(module);
     m_pSysMenu = std::make_unique<CSysMenu>(module);
@@ -174,7 +166,7 @@ void AdminModule::FillMenus(std::array<CMenuBlock*, 6> blocks)
     if (company && company->HasOption2())
         tables.AddMenu(m_pOptions2.get());
     tables.AddMenu(m_pTaxes.get());
-    AddPending(tables, kPaymentTypes);
+    tables.AddMenu(m_pPaymentTypes.get());
     AddItem(tables, "_sAutomatic_Payments", BuildQueryLine("sapp=apayments&home=1"), "apayments");
     tables.AddMenu(m_pDebtAges.get());
     tables.AddMenu(m_pTextBlock.get());

@@ -2,6 +2,8 @@
 // side menu and the way back to the calling program.
 #include "admin_program_fixture.h"
 
+#include "defaultrows.h"
+
 #include "test_text.h"
 
 #include "couriers.h"
@@ -49,6 +51,7 @@ TEST_F(AdminProgram, AnAdministratorReachesEachScreen)
     LayOut(CDocumentTypes());
     LayOut(CDocumentSeries());
     LayOut(CShippingConfigCTT());
+    LayOut(CAdminPaymentTypes());
     CgiBrowser admin = SignedIn();
     struct {
         const char* sapp;
@@ -66,6 +69,7 @@ TEST_F(AdminProgram, AnAdministratorReachesEachScreen)
         {"doc_seriesi", "Document Series", "FmList"},
         {"pos_location", "", "FmList"},
         {"sys_params", "", "FmList"},
+        {"doc_pay_types", "", "FmList"},
         {"shipping_ctt_cfg", "", "FmList"},
         {"pos_workstation", "", "FmList"},
         {"sys_users", "", "FmList"},
