@@ -108,6 +108,18 @@ TEST_F(MainApp, InvoicingWithGroupingBillingFallsBackToThePlainListWithItsStateR
     EXPECT_NE(profile.find("&starting&0&"), std::string::npos) << profile;
 }
 
+TEST_F(MainApp, InvoicingSearchSentFromItsHomePageListsTheDocuments)
+{
+    // The home page's form carries the hidden field of the data import entry, so a search sent from it
+    // posts that field too, unclicked.
+    const BrowserAnswer home = m_user.Get("app=B&home=1");
+    EXPECT_FALSE(Has(home, "tb('")) << "no error box";
+    ASSERT_EQ(home.Hidden("aData_Import"), "0") << home.body;
+    const BrowserAnswer found = m_user.Submit(home, {{"aSearch", "Search"}});
+    EXPECT_TRUE(Has(found, "DDet:rfi=11&")) << found.body;
+    EXPECT_FALSE(Has(found, "tb('")) << found.body;
+}
+
 TEST_F(MainApp, ANumberedModuleInAPopUpIsServedByThePopUpHandlers)
 {
     // Module 35 is the customers': no numbered module of its own, so the main window shows the home page.

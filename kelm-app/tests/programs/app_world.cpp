@@ -40,6 +40,8 @@ bool LayOutPartyTables()
     tables.push_back(std::make_unique<CDocHead>(nullptr, etSupplier));
     tables.push_back(std::make_unique<CDocItems>(nullptr, etSupplier));
     tables.push_back(std::make_unique<CEntityAction>());
+    // The age limits the documents' home page reads for its debt columns.
+    tables.push_back(std::make_unique<CDebtAges>());
     for (auto& table : tables)
         if (!table->CheckSQLTable()) {
             std::fprintf(stderr, "app_world: table %s could not be laid out\n", table->TableName());
