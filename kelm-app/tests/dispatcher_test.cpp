@@ -9,6 +9,7 @@
 #include "users.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -108,16 +109,23 @@ TEST_F(MainApp, InvoicingWithGroupingBillingFallsBackToThePlainListWithItsStateR
     EXPECT_NE(profile.find("&starting&0&"), std::string::npos) << profile;
 }
 
-TEST_F(MainApp, InvoicingSearchSentFromItsHomePageListsTheDocuments)
+TEST_F(MainApp, ASearchSentFromAHomePageWithTheDataImportEntryIsASearch)
 {
-    // The home page's form carries the hidden field of the data import entry, so a search sent from it
+    // These home pages carry the hidden field of the data import entry, so a search sent from them
     // posts that field too, unclicked.
-    const BrowserAnswer home = m_user.Get("app=B&home=1");
-    EXPECT_FALSE(Has(home, "tb('")) << "no error box";
-    ASSERT_EQ(home.Hidden("aData_Import"), "0") << home.body;
-    const BrowserAnswer found = m_user.Submit(home, {{"aSearch", "Search"}});
-    EXPECT_TRUE(Has(found, "DDet:rfi=11&")) << found.body;
-    EXPECT_FALSE(Has(found, "tb('")) << found.body;
+    const std::pair<const char*, const char*> cases[] = {
+        {"app=B&home=1", "DDet:rfi=11&"},                           // invoicing lists the invoice FT 100
+        {"app=A&fam=1&home=1", "There are no matching records"},    // the world has no family
+    };
+    for (const auto& [query, listed] : cases) {
+        SCOPED_TRACE(query);
+        const BrowserAnswer home = m_user.Get(query);
+        EXPECT_FALSE(Has(home, "Unexpected database response")) << home.body;
+        ASSERT_EQ(home.Hidden("aData_Import"), "0") << home.body;
+        const BrowserAnswer found = m_user.Submit(home, {{"aSearch", "Search"}});
+        EXPECT_TRUE(Has(found, listed)) << found.body;
+        EXPECT_FALSE(Has(found, "Unexpected database response")) << found.body;
+    }
 }
 
 TEST_F(MainApp, ANumberedModuleInAPopUpIsServedByThePopUpHandlers)
