@@ -38,6 +38,10 @@ namespace {
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
 
+// The top menu's data import entry posts its hidden field with every submit of the page, "0" unless
+// the entry itself was clicked: its presence alone is no click.
+bool DataImportClicked() { return GetCGILong("_aData_Import") != 0; }
+
 }  // namespace
 
 dhd_stru& DocTotals()
@@ -150,7 +154,7 @@ bool CDocBrowser::Manager()
             record->SetEntRFI(0);
             posted = true;
             SaveDocSearchCriteria(true);
-        } else if (ButtonClicked("_aData_Import")) {
+        } else if (DataImportClicked()) {
             posted = true;
             record->Reset();
             SaveDocSearchCriteria(true);
@@ -188,7 +192,7 @@ bool CDocBrowser::Manager()
         if (CQuorinUser::IsAdmin()) {
             if (AtHome())
                 Session.Set("_aData_Import", "");
-            else if (ButtonClicked("_aData_Import"))
+            else if (DataImportClicked())
                 Export(Session, "_aData_Import");
             if (*Session.Get("_aData_Import")) {
                 if (std::strchr("CDPX", m_selSeries.ser_doc[0]) && m_selSeries.ser_doc[0]) {

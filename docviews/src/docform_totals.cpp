@@ -97,7 +97,7 @@ bool CKelmFormTotals::RenderVar(const char* name, bool doubleDollar, bool query)
         return true;
     if (is("dhd_flg")) {
         if (doubleDollar)
-            cgiDrawLabel(ftText, "_sStatus");
+            cgiDrawLabel(ftText, qvString2(nullptr, "_sStatus"));
         else
             m_pDoc->printStatusInfo();
         return true;

@@ -219,6 +219,15 @@ TEST_F(DocForms, TotalsRowsByKind)
     }
 }
 
+// The heading of the status block ("$$dhd_flg" in the totals templates) is the translated word.
+TEST_F(DocForms, StatusHeadingIsTranslated)
+{
+    CDocDetails screen;
+    Header(screen, "Ic", "000002");
+    const std::string out = Drawn([&] { screen.FormTotals()->RenderVar("dhd_flg", true, false); });
+    EXPECT_EQ(out, "Status");
+}
+
 }  // namespace
 
 namespace {

@@ -9,6 +9,7 @@
 #include "users.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -106,6 +107,25 @@ TEST_F(MainApp, InvoicingWithGroupingBillingFallsBackToThePlainListWithItsStateR
     EXPECT_NE(SessionText(m_user).find("&billing&0&"), std::string::npos) << SessionText(m_user);
     const std::string profile = Rows("SELECT var_data FROM sys_usr_profile");
     EXPECT_NE(profile.find("&starting&0&"), std::string::npos) << profile;
+}
+
+TEST_F(MainApp, ASearchSentFromAHomePageWithTheDataImportEntryIsASearch)
+{
+    // These home pages carry the hidden field of the data import entry, so a search sent from them
+    // posts that field too, unclicked.
+    const std::pair<const char*, const char*> cases[] = {
+        {"app=B&home=1", "DDet:rfi=11&"},                           // invoicing lists the invoice FT 100
+        {"app=A&fam=1&home=1", "There are no matching records"},    // the world has no family
+    };
+    for (const auto& [query, listed] : cases) {
+        SCOPED_TRACE(query);
+        const BrowserAnswer home = m_user.Get(query);
+        EXPECT_FALSE(Has(home, "Unexpected database response")) << home.body;
+        ASSERT_EQ(home.Hidden("aData_Import"), "0") << home.body;
+        const BrowserAnswer found = m_user.Submit(home, {{"aSearch", "Search"}});
+        EXPECT_TRUE(Has(found, listed)) << found.body;
+        EXPECT_FALSE(Has(found, "Unexpected database response")) << found.body;
+    }
 }
 
 TEST_F(MainApp, ANumberedModuleInAPopUpIsServedByThePopUpHandlers)

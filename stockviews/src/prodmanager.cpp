@@ -34,6 +34,10 @@ namespace {
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
 
+// The top menu's data import entry posts its hidden field with every submit of the page, "0" unless
+// the entry itself was clicked: its presence alone is no click.
+bool DataImportClicked() { return GetCGILong("_aData_Import") != 0; }
+
 // The longest search text the form keeps.
 constexpr size_t kSearchTextLength = 60;
 
@@ -76,7 +80,7 @@ bool CProdBrowser::Manager()
         if (proceed || m_bPrintLabels || CAppStatus::IsPrinting()) {
             chooser.StoreDefaults();
             m_bExportLayout = std::atol(ExportIfSet(Session, "expcsv")) == 1;
-        } else if (search || create || ButtonClicked("_aData_Import")) {
+        } else if (search || create || DataImportClicked()) {
             StoreSearch();
         } else {
             chooser.RestoreDefaults();
@@ -121,7 +125,7 @@ bool CProdBrowser::Manager()
     }
 
     if (CQuorinUser::IsAdmin()) {
-        if (ButtonClicked("_aData_Import"))
+        if (DataImportClicked())
             Session.Set("_aData_Import", "1");
         if (!AtHome() && Session.IsSet("_aData_Import")) {
             CArticleImportTable table(m_bFamily ? 'f' : 'a');

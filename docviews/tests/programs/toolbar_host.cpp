@@ -17,6 +17,8 @@
 #include "company.h"
 #include "controls.h"
 
+#include "systables.h"
+
 #include "appstatus.h"
 #include "cgi_input.h"
 #include "cgi_output.h"
@@ -51,6 +53,15 @@ bool UseQuotesLanguage(CMyDB& db)
     qvStringAvailable(true);
     SetLangID("PT.QT");
     return true;
+}
+
+// The print choices are read from and kept in the user's and the company's profiles, whose tables a
+// browser test's database lacks.
+bool LayOutProfileTables()
+{
+    CSysUserProfile user;
+    CSysCompProfile company;
+    return user.CheckSQLTable() && company.CheckSQLTable();
 }
 
 void WritePosted()
@@ -127,8 +138,8 @@ int main(int argc, char** argv)
     if (!StartDocumentProgram("toolbar_host", argc, argv))
         return cgi_exit;
     CToolbarHost app;
-    const int status =
-        ServeTestPage(app, [](CMyDB& db) { return GetCGILong("quotes") == 0 || UseQuotesLanguage(db); });
+    const int status = ServeTestPage(
+        app, [](CMyDB& db) { return LayOutProfileTables() && (GetCGILong("quotes") == 0 || UseQuotesLanguage(db)); });
     SetStringsDB(nullptr);
     return status;
 }

@@ -40,6 +40,10 @@ bool LayOutPartyTables()
     tables.push_back(std::make_unique<CDocHead>(nullptr, etSupplier));
     tables.push_back(std::make_unique<CDocItems>(nullptr, etSupplier));
     tables.push_back(std::make_unique<CEntityAction>());
+    // The age limits the documents' home page reads for its debt columns, the discount categories of
+    // the families' page.
+    tables.push_back(std::make_unique<CDebtAges>());
+    tables.push_back(std::make_unique<CDscCat>());
     for (auto& table : tables)
         if (!table->CheckSQLTable()) {
             std::fprintf(stderr, "app_world: table %s could not be laid out\n", table->TableName());

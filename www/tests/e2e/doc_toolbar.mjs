@@ -24,6 +24,7 @@ const posted = async (page) => (await page.locator('#posted').count()) ? page.te
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
   await page.goto(`${program}?typcod=Sc&askpw=1&quotes=1`);
+  check(await page.locator('#errbox').count() === 0, 'the page shows no error box');
   const bar = page.locator('#tbc1');
   check(await bar.locator('#doc_pw').count() === 1, 'the password box is in the page head\'s toolbar');
   check(await bar.locator('#doc_pw').inputValue() === '', 'and empty');
