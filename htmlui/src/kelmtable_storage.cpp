@@ -10,6 +10,7 @@
 #include "resources.h"
 #include "session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,7 +213,10 @@ bool CKelmTable::ChooseRowCondition(std::string& statement, int line)
 
 // A drop-down key taken from a post must be one the table lists for the column (OnAddOptions, asked
 // with the posted values in place). A list the table does not make (false) takes any key: it is the
-// page's own, filled by its scripts. An unlisted key is refused and the column gets its value back.
+// page's own, filled by its scripts. A list may also depend on the column's own value (the current
+// entry kept, an empty entry while the column is empty): a key of the list the form was drawn with,
+// asked with the value the column held before the post, is listed too. An unlisted key is refused
+// and the column gets its value back.
 bool CKelmTable::PostedChoicesListed()
 {
     bool listed = true;
@@ -222,7 +226,18 @@ bool CKelmTable::PostedChoicesListed()
         col.m_bChoicePosted = false;
         COptions options;
         std::string key = col.GetString();
-        if (!OnAddOptions(col.GetName(), options) || options.LookupKeyUnsafe(key.c_str()))
+        // A code column stores its key right-aligned: the list may hold it as sent.
+        const std::string sent = key.substr(std::min(key.find_first_not_of(' '), key.size()));
+        auto lists = [&](const COptions& list) {
+            return list.LookupKeyUnsafe(key.c_str()) || list.LookupKeyUnsafe(sent.c_str());
+        };
+        if (!OnAddOptions(col.GetName(), options) || lists(options))
+            continue;
+        COptions drawn;
+        col.Set(col.m_sKeptBeforeChoice.c_str());
+        const bool offered = OnAddOptions(col.GetName(), drawn) && lists(drawn);
+        col.Set(key.c_str());
+        if (offered)
             continue;
         TrackError(errInvalidInput, "%s: %s", qvString2(nullptr, col.GetTitle()),
                    qvString2(nullptr, "_sInvalid_option"));

@@ -56,7 +56,7 @@ void LayOutTables()
     if (ok && GetCGILong("demo") != 0) {
         CMyDB* db = GetDatabase();
         ok = db && db->Execute("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "
-                               "ser_typcod, ser_title, ser_c_mnu_u) VALUES (7, 'PT', 'i', 'v', 'I', 'c', 'FT', 'Ic', "
+                               "ser_typcod, ser_title, ser_c_mnu_u) VALUES (7, 'EN.US', 'i', 'v', 'I', 'c', 'FT', 'Ic', "
                                "'Fatura', '1')") &&
              db->Execute("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (1, 'C1', 'Cliente Um')");
         for (int n = 1; ok && n <= 3; ++n)

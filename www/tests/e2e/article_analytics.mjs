@@ -2,7 +2,7 @@
 // themselves when changed. All years in thousands give one row per year ascending; the details list
 // the transactions of every year newest first, each with its document link; a year keeps its own.
 // usage: node article_analytics.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn, finish } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/articles_host.cgi`;
@@ -33,3 +33,4 @@ await withBrowser(async (context) => {
   check(one.join('|') === 'FT 7', `the chosen year's transactions (${one.join('|')})`);
   noProblemsButMissingIcons(page, 'the transactions');
 });
+finish();

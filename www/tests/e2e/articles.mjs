@@ -6,7 +6,7 @@
 // record of an article opens in view from its list link, the toolbar's Modify gives the editable form,
 // Save stores the typed description and returns to the view with it as text; the record prints as a PDF.
 // usage: node articles.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn, clickClosing } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn, clickClosing, finish } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/articles_host.cgi`;
@@ -111,3 +111,4 @@ await withBrowser(async (context) => {
   const printed = await (await page.request.get(`${program}?sid=${sid}&print=1&pdf=1`)).body();
   check(printed.subarray(0, 5).toString() === '%PDF-', `the record prints as a PDF (${printed.subarray(0, 20).toString()})`);
 });
+finish();

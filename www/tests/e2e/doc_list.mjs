@@ -2,7 +2,7 @@
 // documents of this year, each row links to its record screen (state 110) in its series, the
 // worksheet link of the toolbar answers a ";"-separated download, and a row opens its document.
 // usage: node doc_list.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn, finish } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/doc_list.cgi`;
@@ -20,7 +20,7 @@ await withBrowser(async (context) => {
   const rows = page.locator('#LR_DocBrowser a.Subtil', { hasText: /^FT \d$/ });
   check((await rows.count()) === 3, `the search lists the three invoices (${await rows.count()})`);
   const link = await rows.first().getAttribute('href');
-  check(/DDet:stt=110&DDet:rfi=1&lDocument=\d+/.test(link), `a row links to its record screen (${link})`);
+  check(/DDet:stt=110&DDet:rfi=1&lDocument=[1-9]\d*/.test(link), `a row links to its record screen (${link})`);
   noProblemsButMissingIcons(page, 'the list');
 
   const csv = page.locator('a[href*="expcsv=0"]').first();
@@ -36,3 +36,4 @@ await withBrowser(async (context) => {
   check((await page.content()).includes('R1'), 'the document shown is the row\'s');
   noProblemsButMissingIcons(page, 'the document');
 });
+finish();

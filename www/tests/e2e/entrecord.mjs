@@ -3,7 +3,7 @@
 // block of the firm's phones, Modify saves back into the view without running the typed markup, the
 // account tab shows its criteria, and the record and the statement print as PDF.
 // usage: node entrecord.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn, finish } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/parties_host.cgi`;
@@ -49,3 +49,4 @@ await withBrowser(async (context) => {
   const statement = await (await page.request.get(`${program}?sid=${sid}&print=1&pdf=1`)).body();
   check(statement.subarray(0, 5).toString() === '%PDF-', `the statement prints as a PDF (${statement.subarray(0, 20).toString()})`);
 });
+finish();

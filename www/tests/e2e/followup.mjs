@@ -2,7 +2,7 @@
 // quote without running its markup, a click on its row opens the call page with the contact, and a
 // new task registered there leads back to the list.
 // usage: node followup.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn, finish } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/followup_host.cgi`;
@@ -31,3 +31,4 @@ await withBrowser(async (context) => {
   check(await page.locator('input[name=crm_ent_crit]').count() === 1, 'the list follows the registered task');
   noProblemsButMissingIcons(page, 'the list after the new task');
 });
+finish();

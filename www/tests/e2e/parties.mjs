@@ -4,7 +4,7 @@
 // picker lists the one-off data of two heads once, with the later head's negated number, and short
 // data leave the address empty.
 // usage: node parties.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn, clickClosing } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn, clickClosing, finish } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/parties_host.cgi`;
@@ -65,3 +65,4 @@ await withBrowser(async (context) => {
   check(await page.locator('#ent_id').inputValue() === '-9', `the later head's negated number (${await page.locator('#ent_id').inputValue()})`);
   noProblemsButMissingIcons(page, 'the opener');
 });
+finish();

@@ -2,7 +2,7 @@
 // cut), the module's home page follows, the record shows it without running its markup, Modify saves
 // back into the view, and an invoice of the project opens inside the project page and closes again.
 // usage: node projects.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, signIn, finish } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/parties_host.cgi`;
@@ -46,3 +46,4 @@ await withBrowser(async (context) => {
   const closed = await page.content();
   check(!closed.includes('Item Code') && closed.includes('Demo'), 'the step closes the document');
 });
+finish();
