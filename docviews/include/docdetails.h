@@ -40,6 +40,7 @@
 #include <string>
 
 class CActionItemForm;
+class CDocToolbar;
 class CDocFormHead;
 class CKelmFormTotals;
 class CKelmFormDocRow;
@@ -122,6 +123,12 @@ public:
     // ---- Operations ---------------------------------------------------------------------------------------
     // State, step and first row 0, record and entity 0; DDet:ser_rfi survives.
     void ResetState();
+    // Offers Save (with the password box the company asks for) once the copy passed a check: the verify
+    // or save of this request, or, on arrival, a silent validation.
+    void AddSaveOnceValid(CDocToolbar& toolbar, const char* typcod);
+    // Cancel pressed: the state's work is undone (201 the new copy, 202 the working copy, 302 the
+    // pending delete) and 202 and 302 go back to the display (110).
+    void CancelEditing();
     const ser_stru& GetSelectedSeries() const { return m_Series; }
     bool IsPOS() const { return m_bPOS; }
     bool HostedByRecordPage() const { return m_bEntityClient; }

@@ -65,6 +65,18 @@ void AddStatusCommands(CProtoToolbar& toolbar, const dhd_stru& head)
 
 }  // namespace
 
+void CDocDetails::AddSaveOnceValid(CDocToolbar& toolbar, const char* typcod)
+{
+    if (m_nSaveStage != 1 && !(m_nSaveStage == -1 && m_Doc.IsValidDoc(false) && m_Doc.IsValidDocSN(false)))
+        return;
+    m_nSaveStage = 1;
+    CSysCompany* company = GetCompany();
+    if (company && std::atol(company->GetStr("cmp_s_docpw")) != 0)
+        toolbar.AddPassword();
+    toolbar.AddControlHandled("_aSave", "save.png", "onclick", nullptr, nullptr, SaveClickCode(typcod).c_str());
+    CAppStatus::AddClientScript(m_bAxB ? "on_article_chemical.js" : "on_article.js");
+}
+
 void CDocDetails::DrawCommands(modeType mode)
 {
     const int state = static_cast<int>(mode);
@@ -96,16 +108,7 @@ void CDocDetails::DrawCommands(modeType mode)
                 toolbar.AddControl("_aVerify", "verify.png");
             }
         }
-        // Save is offered once the copy passed a check: the verify or save of this request, or, on
-        // arrival, a silent validation.
-        if (m_nSaveStage == 1 || (m_nSaveStage == -1 && m_Doc.IsValidDoc(false) && m_Doc.IsValidDocSN(false))) {
-            m_nSaveStage = 1;
-            CSysCompany* company = GetCompany();
-            if (company && std::atol(company->GetStr("cmp_s_docpw")) != 0)
-                toolbar.AddPassword();
-            toolbar.AddControlHandled("_aSave", "save.png", "onclick", nullptr, nullptr, SaveClickCode(typcod).c_str());
-            CAppStatus::AddClientScript(m_bAxB ? "on_article_chemical.js" : "on_article.js");
-        }
+        AddSaveOnceValid(toolbar, typcod);
         // A draft of a signed type may be set aside only while nothing about it is final yet: no line
         // naming a document, no origin, not the copy of a final document.
         if (IsDocSigned(typcod) && DocMode() == 2 && !m_Doc.GetRows().empty() && !m_Doc.HasDoc() &&

@@ -55,26 +55,31 @@ void DeleteDocDetails(CDocDetails* screen) { delete screen; }
 
 // ---- Hosting entries -------------------------------------------------------------------------------------------
 
+void CDocDetails::CancelEditing()
+{
+    switch (m_State.GetState()) {
+    case 201:
+        AddObject();
+        break;
+    case 202:
+        ModifyObject();
+        m_State.SetState(static_cast<modeType>(110));
+        break;
+    case 302:
+        ResetState();
+        m_State.SetState(static_cast<modeType>(110));
+        break;
+    default:
+        break;
+    }
+}
+
 bool CDocDetails::BrowserClient()
 {
     if (AtHome())
         Session.SetN("voiding_rfi", 0);
     if (ClickedCancel()) {
-        switch (m_State.GetState()) {
-        case 201:
-            AddObject();
-            break;
-        case 202:
-            ModifyObject();
-            m_State.SetState(static_cast<modeType>(110));
-            break;
-        case 302:
-            ResetState();
-            m_State.SetState(static_cast<modeType>(110));
-            break;
-        default:
-            break;
-        }
+        CancelEditing();
         return false;
     }
     if (m_Doc.GetEntType() == etCustomer && ButtonClicked("_aEDI")) {

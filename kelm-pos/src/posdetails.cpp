@@ -18,7 +18,6 @@
 #include "stockmoves.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "privileges.h"
 #include "querylink.h"
@@ -183,21 +182,7 @@ bool CPOSDetails::RunState()
     CBasicApp* app = GetApp();
     if (app && app->ClickedCancel()) {
         Session.SetN("DDet:stt", 0);
-        switch (m_State.GetState()) {
-        case 201:
-            AddObject();
-            break;
-        case 202:
-            ModifyObject();
-            m_State.SetState(static_cast<modeType>(110));
-            break;
-        case 302:
-            ResetState();
-            m_State.SetState(static_cast<modeType>(110));
-            break;
-        default:
-            break;
-        }
+        CancelEditing();
         return false;
     }
     switch (m_State.GetState()) {
@@ -261,14 +246,7 @@ void CPOSDetails::DrawCommands(modeType mode)
         CAppStatus::AddClientScript("selectent.js");
         toolbar.AddControlHandled("_aVerify", "verify.png", "onclick", "on_entity", BuildQueryLine("wEnt=1"));
     }
-    if (m_nSaveStage == 1 || (m_nSaveStage == -1 && m_Doc.IsValidDoc(false) && m_Doc.IsValidDocSN(false))) {
-        m_nSaveStage = 1;
-        CSysCompany* company = GetCompany();
-        if (company && std::atol(company->GetStr("cmp_s_docpw")) != 0)
-            toolbar.AddPassword();
-        toolbar.AddControlHandled("_aSave", "save.png", "onclick", nullptr, nullptr, SaveClickCode(typcod).c_str());
-        CAppStatus::AddClientScript(m_bAxB ? "on_article_chemical.js" : "on_article.js");
-    }
+    AddSaveOnceValid(toolbar, typcod);
     if (IsDocSigned(typcod) && head.dhd_s_stt[5] == '2' && !m_Doc.HasDoc() && !m_Doc.GetRows().empty() &&
         head.dhd_org == 0 && (m_Doc.HeadTable().IsDraft() || head.dhd_r_4 == 0))
         toolbar.AddControl("_aDraft", "savedraft.png");
