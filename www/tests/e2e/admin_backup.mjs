@@ -2,18 +2,13 @@
 // data for the empty company, its log rotation and the clearing of usage data answer "Done", and
 // "Create Backup" answers a download of the .kbk file while the page stays where it was.
 // usage: node admin_backup.mjs BASEURL   (run.sh --seed: KELM_DEFAULT_PW)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn, submit } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, submit, openAdministration } from './lib/browser.mjs';
 
 const base = process.argv[2];
-const app = `${base}/cgi-bin/kelm-app.cgi`;
-const admin = `${base}/cgi-bin/kelm-admin.cgi`;
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
-  const sid = await signIn(page, app);
-  check(Number(sid) > 0, 'signed in to kelm-app');
-
-  await page.goto(`${admin}?app=0&call=kelm&caller=kelm-app.cgi&sid=${sid}`);
+  await openAdministration(page, base);
   await Promise.all([page.waitForNavigation(), page.locator('div.mainmenu a[href*="sapp=02"]').click()]);
   check(await page.locator('div.backup').count() === 1, 'the side menu opens the backup page');
   check(await page.locator('#democtrl input[name=aGenerate_Examples]').count() === 1, 'the empty company is offered examples');

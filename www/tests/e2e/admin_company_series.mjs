@@ -3,20 +3,16 @@
 // a series of the invoicing documents is created from the type chooser, its identifier reduced on
 // the first save and stored on the second, and edited.
 // usage: node admin_company_series.mjs BASEURL   (run.sh --seed: KELM_DEFAULT_PW; --sql admin_series.sql)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn, submit } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, submit, openAdministration } from './lib/browser.mjs';
 
 const base = process.argv[2];
-const app = `${base}/cgi-bin/kelm-app.cgi`;
 const admin = `${base}/cgi-bin/kelm-admin.cgi`;
 
 const shown = (page, selector) => page.locator(selector).evaluate((element) => element.style.display !== 'none');
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
-  const sid = await signIn(page, app);
-  check(Number(sid) > 0, 'signed in to kelm-app');
-
-  await page.goto(`${admin}?app=0&call=kelm&caller=kelm-app.cgi&sid=${sid}`);
+  const sid = await openAdministration(page, base);
   await Promise.all([page.waitForNavigation(), page.locator('div.mainmenu a[href*="sapp=sys_company"]').click()]);
   check(await page.locator('input[name=cfgwiz4]').count() === 1, 'the configuration page');
   noProblemsButMissingIcons(page, 'configuration page');

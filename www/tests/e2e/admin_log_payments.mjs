@@ -2,18 +2,13 @@
 // row opens the record page and "Back" returns to the list. The automatic payments page opens the
 // gateway's preferences and returns from them, and its ATM switch shows and hides the ATM part.
 // usage: node admin_log_payments.mjs BASEURL   (run.sh --seed: KELM_DEFAULT_PW)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn, submit } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, submit, openAdministration } from './lib/browser.mjs';
 
 const base = process.argv[2];
-const app = `${base}/cgi-bin/kelm-app.cgi`;
-const admin = `${base}/cgi-bin/kelm-admin.cgi`;
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
-  const sid = await signIn(page, app);
-  check(Number(sid) > 0, 'signed in to kelm-app');
-
-  await page.goto(`${admin}?app=0&call=kelm&caller=kelm-app.cgi&sid=${sid}`);
+  await openAdministration(page, base);
   await Promise.all([page.waitForNavigation(), page.locator('div.mainmenu a[href*="sapp=sys_log"]').click()]);
   const rows = page.locator('div.trnslt table.gen-table tr[onclick]');
   check(await rows.count() >= 1, `the log lists today's sign-in (${await rows.count()} rows)`);

@@ -3,7 +3,7 @@
 // grid's "View" heading (select_all), saves, finds the views checked in the overview and goes back
 // to kelm-app through "_aBack".
 // usage: node admin_privileges.mjs BASEURL   (run.sh --seed: KELM_DEFAULT_PW)
-import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn } from './lib/browser.mjs';
+import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, openAdministration } from './lib/browser.mjs';
 
 const base = process.argv[2];
 const app = `${base}/cgi-bin/kelm-app.cgi`;
@@ -19,10 +19,7 @@ async function overviewRow(page, label) {
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
-  const sid = await signIn(page, app);
-  check(Number(sid) > 0, 'signed in to kelm-app');
-
-  await page.goto(`${admin}?app=0&call=kelm&caller=kelm-app.cgi&sid=${sid}`);
+  const sid = await openAdministration(page, base);
   check(await page.locator('div.mainmenu').count() === 1, 'kelm-admin shows its menu');
   noProblemsButMissingIcons(page, 'administration home');
 

@@ -76,6 +76,15 @@ export async function submit(page, selector) {
   await Promise.all([page.waitForNavigation(), page.locator(selector).first().click()]);
 }
 
+// Signs in at kelm-app (signIn) and opens kelm-admin's home page as kelm-app's administration link does;
+// answers the session number.
+export async function openAdministration(page, base) {
+  const sid = await signIn(page, `${base}/cgi-bin/kelm-app.cgi`);
+  check(Number(sid) > 0, 'signed in to kelm-app');
+  await page.goto(`${base}/cgi-bin/kelm-admin.cgi?app=0&call=kelm&caller=kelm-app.cgi&sid=${sid}`);
+  return sid;
+}
+
 // Runs `act` (a click, a key) and answers the one dialog it opens; gives the dialog's text. An
 // accepted dialog is expected to send the page, so the navigation is awaited too.
 export async function answerDialog(page, act, accept) {
