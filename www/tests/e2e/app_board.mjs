@@ -3,24 +3,18 @@
 // the customers' figures.
 // usage: node app_board.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password; KELM_PATH: the
 // installation, whose cgi-bin holds app_world.cgi, the program that lays out the company's tables)
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn } from './lib/browser.mjs';
+import { runWorld, sql } from './lib/world.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/kelm-app.cgi`;
-const cgiBin = `${process.env.KELM_PATH}/www/cgi-bin`;
-const database = readFileSync(`${cgiBin}/.htquorin`, 'utf8').match(/^KELM_DB_NAME (\S+)/m)[1];
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
   const sid = await signIn(page, program);
-  execFileSync(`${cgiBin}/app_world.cgi`, ['--board'],
-    { env: { ...process.env, KELM_DB_NAME: database }, stdio: ['ignore', 'ignore', 'inherit'] });
-  const { KELM_DB_HOST: host = '127.0.0.1', KELM_DB_PORT: port = '3306', KELM_DB_USER: user = 'kelm', KELM_DB_PW: pw } = process.env;
+  runWorld('app_world', ['--board']);
   const customers = [1, 2, 3, 4, 5, 6].map((n) => `('ACM${n}', 'Acme ${n}', 'EUR')`).join(', ');
-  execFileSync('mariadb', ['--no-defaults', '-h', host, '-P', port, '-u', user, ...(pw ? [`-p${pw}`] : []),
-    '-e', `INSERT INTO ent_c_ent (ent_id, ent_name, ent_cur) VALUES ${customers}`, database]);
+  sql(`INSERT INTO ent_c_ent (ent_id, ent_name, ent_cur) VALUES ${customers}`);
   const send = (act) => Promise.all([page.waitForNavigation(), act()]);
 
   await page.goto(`${program}?sid=${sid}&app=/1002`);

@@ -4,20 +4,16 @@
 // invoicing who asks for it gets no invoice list.
 // usage: node app_windows.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password; KELM_PATH: the
 // installation, whose cgi-bin holds app_world.cgi, the program that lays out the company's tables)
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn, answerDialog } from './lib/browser.mjs';
+import { runWorld, sql } from './lib/world.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/kelm-app.cgi`;
-const cgiBin = `${process.env.KELM_PATH}/www/cgi-bin`;
-const database = readFileSync(`${cgiBin}/.htquorin`, 'utf8').match(/^KELM_DB_NAME (\S+)/m)[1];
 
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
   const sid = await signIn(page, program);
-  execFileSync(`${cgiBin}/app_world.cgi`, ['--no-invoice', '--clerk'],
-    { env: { ...process.env, KELM_DB_NAME: database }, stdio: ['ignore', 'ignore', 'inherit'] });
+  runWorld('app_world', ['--no-invoice', '--clerk']);
   const send = (act) => Promise.all([page.waitForNavigation(), act()]);
   const text = () => page.locator('body').innerText();
 
@@ -52,9 +48,7 @@ await withBrowser(async (context) => {
   check(asked !== null, `Save asks to confirm the final save (${asked})`);
   check((await text()).includes('FT 1'), 'the saved invoice is shown with its number');
   // Its record number, as the company database holds it.
-  const { KELM_DB_HOST: host = '127.0.0.1', KELM_DB_PORT: port = '3306', KELM_DB_USER: user = 'kelm', KELM_DB_PW: pw } = process.env;
-  const invoice = execFileSync('mariadb', ['--no-defaults', '-h', host, '-P', port, '-u', user, ...(pw ? [`-p${pw}`] : []), '-N',
-    '-e', "SELECT MAX(rfi) FROM doc_c_dhd WHERE dhd_typcod='Ic' AND dhd_s_tmp='0'", database]).toString().trim();
+  const invoice = sql("SELECT MAX(rfi) FROM doc_c_dhd WHERE dhd_typcod='Ic' AND dhd_s_tmp='0'");
   check(/^[1-9][0-9]*$/.test(invoice), `the saved invoice is a final document (${invoice})`);
 
   const [popup] = await Promise.all([

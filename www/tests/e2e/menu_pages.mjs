@@ -3,14 +3,11 @@
 // customers opened from the sales page, shown without a side menu.
 // usage: node menu_pages.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password; KELM_PATH: the
 // installation, whose cgi-bin holds app_world.cgi, the program that lays out the company's tables)
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { withBrowser, watchedPage, check, noProblems, finish, signIn } from './lib/browser.mjs';
+import { runWorld } from './lib/world.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/kelm-menu.cgi`;
-const cgiBin = `${process.env.KELM_PATH}/www/cgi-bin`;
-const database = readFileSync(`${cgiBin}/.htquorin`, 'utf8').match(/^KELM_DB_NAME (\S+)/m)[1];
 
 // Items without an icon of their own show the image ".png", which the server does not serve.
 const iconless = (page) => { page.problems = page.problems.filter((p) => !/\/images\/(\d+\/)?\.png$/.test(p)); };
@@ -19,8 +16,7 @@ await withBrowser(async (context) => {
   const page = await watchedPage(context);
   const sid = await signIn(page, program);
   check(/^[1-9][0-9]*$/.test(sid), `signed in through kelm-menu (${sid})`);
-  execFileSync(`${cgiBin}/app_world.cgi`, ['--no-invoice'],
-    { env: { ...process.env, KELM_DB_NAME: database }, stdio: ['ignore', 'ignore', 'inherit'] });
+  runWorld('app_world', ['--no-invoice']);
   const send = (act) => Promise.all([page.waitForNavigation(), act()]);
 
   check(await page.locator('.v51-pages .v51-menucell').count() === 5, 'the signed-in page offers the five pages');

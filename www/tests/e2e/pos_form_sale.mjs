@@ -6,15 +6,12 @@
 // home page lists the draft.
 // usage: node pos_form_sale.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password; KELM_PATH:
 // the installation, whose cgi-bin holds sale_world.cgi)
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn } from './lib/browser.mjs';
+import { runWorld } from './lib/world.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/kelm-pos.cgi`;
 const main = `${base}/cgi-bin/kelm-app.cgi`;
-const cgiBin = `${process.env.KELM_PATH}/www/cgi-bin`;
-const database = readFileSync(`${cgiBin}/.htquorin`, 'utf8').match(/^KELM_DB_NAME (\S+)/m)[1];
 
 const navigating = (page, act) => Promise.all([page.waitForNavigation(), act()]);
 const lines = (page) => page.locator('#docdetails-edit tr[ditRFI]').count();
@@ -29,8 +26,7 @@ async function type(page, code, count) {
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
   const sid = await signIn(page, main);
-  execFileSync(`${cgiBin}/sale_world.cgi`, ['--form'],
-    { env: { ...process.env, KELM_DB_NAME: database }, stdio: ['ignore', 'ignore', 'inherit'] });
+  runWorld('sale_world', ['--form']);
   await page.goto(`${program}?sid=${sid}&boffice=1`);
   const series = page.locator('#posseries a.sale_ctrl');
   check(await series.count() === 1, 'the home page offers the series');

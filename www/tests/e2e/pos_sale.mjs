@@ -6,19 +6,13 @@
 // in another session is resumed with "recover".
 // usage: node pos_sale.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password; KELM_PATH: the
 // installation, whose cgi-bin holds sale_world.cgi)
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { withBrowser, watchedPage, check, finish, signIn } from './lib/browser.mjs';
+import { runWorld, sql } from './lib/world.mjs';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/kelm-pos.cgi`;
 const main = `${base}/cgi-bin/kelm-app.cgi`;
-const cgiBin = `${process.env.KELM_PATH}/www/cgi-bin`;
-const database = readFileSync(`${cgiBin}/.htquorin`, 'utf8').match(/^KELM_DB_NAME (\S+)/m)[1];
 
-const { KELM_DB_HOST: host = '127.0.0.1', KELM_DB_PORT: port = '3306', KELM_DB_USER: user = 'kelm', KELM_DB_PW: pw } = process.env;
-const sql = (statement) => execFileSync('mariadb', ['--no-defaults', '-h', host, '-P', port, '-u', user,
-  ...(pw ? [`-p${pw}`] : []), '-N', '-B', '-e', statement, database], { encoding: 'utf8' }).trim();
 const quoted = (text) => `'${text.replace(/\\/g, '\\\\').replace(/'/g, "\\'")}'`;
 
 // A family and its article whose texts would end a script string, an attribute or a script block
@@ -56,8 +50,7 @@ async function posHome(page) {
 await withBrowser(async (context) => {
   const page = await watchedPage(context);
   const sid = await signIn(page, main);
-  execFileSync(`${cgiBin}/sale_world.cgi`, ['--no-cash-day'],
-    { env: { ...process.env, KELM_DB_NAME: database }, stdio: ['ignore', 'ignore', 'inherit'] });
+  runWorld('sale_world', ['--no-cash-day']);
   sql(`INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_s_blk) VALUES ('F', 'QX', ${quoted(hostile)}, '0')`);
   sql('INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_f_rfi, kit_unit, kit_tax, kit_stock, kit_s_sn, ' +
       `kit_s_blk, kit_s_chk) SELECT 'R', 'QX1', ${quoted(hostile)}, rfi, ${quoted(hostileUnit)}, 23, 100, '0', '0', ` +

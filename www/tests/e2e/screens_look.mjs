@@ -10,23 +10,17 @@
 // installation, whose cgi-bin holds app_world.cgi and sale_world.cgi; KELM_SCREENS_DIR: where the
 // screenshots go)
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn } from './lib/browser.mjs';
+import { runWorld, sql } from './lib/world.mjs';
 
 const base = process.argv[2];
 const app = `${base}/cgi-bin/kelm-app.cgi`;
-const cgiBin = `${process.env.KELM_PATH}/www/cgi-bin`;
-const database = readFileSync(`${cgiBin}/.htquorin`, 'utf8').match(/^KELM_DB_NAME (\S+)/m)[1];
 const shots = process.env.KELM_SCREENS_DIR || mkdtempSync(join(tmpdir(), 'kelm-screens-'));
 mkdirSync(shots, { recursive: true });
 
-const { KELM_DB_HOST: host = '127.0.0.1', KELM_DB_PORT: port = '3306', KELM_DB_USER: user = 'kelm', KELM_DB_PW: pw } = process.env;
-const sql = (statement) => execFileSync('mariadb', ['--no-defaults', '-h', host, '-P', port, '-u', user,
-  ...(pw ? [`-p${pw}`] : []), '-N', '-B', '-e', statement, database], { encoding: 'utf8' }).trim();
-const world = (program, args) => execFileSync(`${cgiBin}/${program}.cgi`, args,
-  { env: { ...process.env, KELM_DB_NAME: database }, stdio: ['ignore', 'ignore', 'inherit'] });
 
 const VIEWPORTS = [{ width: 1024, height: 768 }, { width: 1440, height: 900 }];
 const navigating = (page, act) => Promise.all([page.waitForNavigation(), act()]);
@@ -243,9 +237,9 @@ async function checkPrinted(page, context) {
 // The tables of kelm-app and the point of sale's world both name a warehouse W1 and a customer C1:
 // the first ones are renamed before the sale's world is laid out over them.
 function layOutCompany() {
-  world('app_world', ['--board']);
+  runWorld('app_world', ['--board']);
   sql("UPDATE ent_c_ent SET ent_id='C0'; UPDATE stk_warehouse SET kwh_id='W0'; DELETE FROM stk_wh_stt");
-  world('sale_world', []);
+  runWorld('sale_world', []);
   sql("INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid, ent_cur) SELECT CONCAT('K', seq), CONCAT('Cliente numero ', seq, ' Lda'), " +
       "500000000 + seq, 'EUR' FROM seq_1_to_30");
   // FT 100 (row 11) with 20 lines.
