@@ -3,25 +3,72 @@
 # Where the programs are built: laid out as in an installation, www/cgi-bin beside lib.
 set(KELM_CGI_DIR ${CMAKE_BINARY_DIR}/www/cgi-bin)
 
-# kelm_library(NAME LINKS <targets...>)
-# A shared library built from <folder>/src/*.cpp with its public headers in <folder>/include.
+# kelm_batch_sources(OUT TARGET SOURCES...)
+# Sets OUT to the sources to compile for TARGET: the SOURCES in batches of KELM_BATCH_SIZE, each batch
+# one translation unit that includes them, so that the headers they share (the standard library,
+# GoogleTest, the project's own) are parsed and their inline code generated once a batch rather than
+# once a file; with the sanitizers on, that is most of the build's time. A batch names its sources
+# relative to itself, so two clones of the project compile the same text and the compiler cache
+# serves both. Names private to a source file must therefore be unique within its target.
+set(KELM_BATCH_SIZE 8 CACHE STRING "Sources of one target compiled as one translation unit (1: each alone)")
+function(kelm_batch_sources out target)
+  set(sources ${ARGN})
+  list(LENGTH sources count)
+  if(KELM_BATCH_SIZE LESS 2 OR count LESS 2)
+    set(${out} ${sources} PARENT_SCOPE)
+    return()
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/batches)
+  set(batches)
+  set(text "")
+  set(filled 0)
+  set(index 0)
+  foreach(source ${sources})
+    file(RELATIVE_PATH relative ${dir} ${source})
+    string(APPEND text "#include \"${relative}\"\n")
+    math(EXPR filled "${filled} + 1")
+    if(filled EQUAL KELM_BATCH_SIZE)
+      file(CONFIGURE OUTPUT ${dir}/${target}_${index}.cpp CONTENT "${text}")
+      list(APPEND batches ${dir}/${target}_${index}.cpp)
+      set(text "")
+      set(filled 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  if(filled GREATER 0)
+    file(CONFIGURE OUTPUT ${dir}/${target}_${index}.cpp CONTENT "${text}")
+    list(APPEND batches ${dir}/${target}_${index}.cpp)
+  endif()
+  set(${out} ${batches} PARENT_SCOPE)
+endfunction()
+
+# kelm_library(NAME [SHARED] LINKS <targets...>)
+# A library built from <folder>/src/*.cpp with its public headers in <folder>/include.
 # Only the libraries named in LINKS are visible to it, so a lower layer cannot reach a higher one.
+# Every request is a new process, and what the dynamic loader does before main is paid on every page:
+# the libraries are static archives linked into each program, so no symbol is looked up and no
+# library mapped at start. SHARED: a library that is not linked but loaded on demand (ondemand.h),
+# kept in lib/ where the programs find it.
 function(kelm_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   if(NOT sources)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(${name} SHARED ${sources})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${sources})
+    # No absolute build path leaks into the installed file.
+    set_target_properties(${name} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
+      BUILD_WITH_INSTALL_RPATH ON
+      INSTALL_RPATH "$ORIGIN")
+  else()
+    add_library(${name} STATIC ${sources})
+    set_target_properties(${name} PROPERTIES ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  # The libraries of an installation lie together: each finds its siblings beside itself, in the build
-  # tree and once installed alike, and no absolute build path leaks into the installed files.
-  set_target_properties(${name} PROPERTIES
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
-    BUILD_WITH_INSTALL_RPATH ON
-    INSTALL_RPATH "$ORIGIN")
 endfunction()
 
 # kelm_program(NAME [SRC folder] LINKS <targets...>)
@@ -48,7 +95,8 @@ endfunction()
 
 # kelm_tests(FOLDER LINKS <targets...>)
 # One GoogleTest program per folder from <folder>/tests/*.cpp, each case registered with ctest
-# and labelled with the folder's name.
+# and labelled with the folder's name. It lies in <folder>/tests of the build, two levels below the
+# build's lib folder as the programs lie below an installation's (ondemand.h).
 function(kelm_tests folder)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   if(NOT KELM_BUILD_TESTS)
@@ -59,10 +107,18 @@ function(kelm_tests folder)
     return()
   endif()
   set(target ${folder}_tests)
+  kelm_batch_sources(sources ${target} ${sources})
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} kelm_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  set_target_properties(${target} PROPERTIES BUILD_RPATH ${CMAKE_BINARY_DIR}/lib)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tests)
+  # The paths of this checkout reach the tests at run time (kelm_test_paths.h), so that the objects
+  # of every clone are the same and the compiler cache serves them all.
+  target_compile_options(${target} PRIVATE -include kelm_test_paths.h)
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/tests/${target}.paths
+       CONTENT "$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},KELM_TEST_PATHS>>,\n>\n")
+  kelm_test_path(${folder} KELM_TEST_PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/test-programs)
+  kelm_test_path(${folder} KELM_SOURCE_DIR ${CMAKE_SOURCE_DIR})
   # tests/programs/*.cpp: small programs that the tests run as real processes (a CGI, say);
   # the tests find them in KELM_TEST_PROGRAMS.
   file(GLOB programs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/programs/*.cpp)
@@ -74,17 +130,23 @@ function(kelm_tests folder)
     target_include_directories(${folder}_${program_name} PRIVATE ${CMAKE_SOURCE_DIR}/testsupport/include)
     set_target_properties(${folder}_${program_name} PROPERTIES
       OUTPUT_NAME ${program_name}
-      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/test-programs
-      BUILD_RPATH ${CMAKE_BINARY_DIR}/lib)
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/test-programs)
     add_dependencies(${target} ${folder}_${program_name})
   endforeach()
-  target_compile_definitions(${target} PRIVATE
-    KELM_TEST_PROGRAMS="${CMAKE_CURRENT_BINARY_DIR}/test-programs"
-    KELM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${folder})
+endfunction()
+
+# kelm_test_path(FOLDER NAME VALUE)
+# The folder's tests read VALUE (a path of this checkout or build, generator expressions allowed)
+# through the name NAME (kelm_test_paths.h).
+function(kelm_test_path folder name value)
+  if(KELM_BUILD_TESTS)
+    target_compile_definitions(${folder}_tests PRIVATE "${name}=kelm_test::BuildPath(\"${name}\")")
+    set_property(TARGET ${folder}_tests APPEND PROPERTY KELM_TEST_PATHS "${name}=${value}")
+  endif()
 endfunction()
 
 # kelm_web_test(FOLDER NAME SCRIPT PROGRAM [SERIAL] [ROAD] [SQL file])
@@ -149,6 +211,6 @@ endfunction()
 function(kelm_tests_seed folder)
   if(KELM_BUILD_TESTS)
     add_dependencies(${folder}_tests kelm-seed)
-    target_compile_definitions(${folder}_tests PRIVATE KELM_SEED_PROGRAM="$<TARGET_FILE:kelm-seed>")
+    kelm_test_path(${folder} KELM_SEED_PROGRAM $<TARGET_FILE:kelm-seed>)
   endif()
 endfunction()

@@ -28,7 +28,6 @@ using Documents = Testable<CLoadDocs>;
 
 const char* const kHead = "doc_c_dhd";
 const char* const kLine = "doc_c_dit";
-const char* const kEnt = "ent_c_ent";
 
 std::string Today() { return CMyDateTime().GetY4MD(); }
 std::string LastYear() { return std::to_string(CMyDateTime().GetYear() - 1) + "-06-30"; }

@@ -23,7 +23,6 @@ namespace {
 
 using Customers = Testable<CLoadEntities>;
 
-const char* const kEnt = "ent_c_ent";
 const char* const kAdr = "ent_c_adr";
 const char* const kShip = "2ent_c_adr";
 const char* const kCnt = "ent_c_cnt";

@@ -27,6 +27,9 @@
 
 namespace import_test {
 
+// The customers' table, a column source of the customer and the document imports alike.
+inline const char* const kEnt = "ent_c_ent";
+
 // The temporary directory of this process (settings are read once per process).
 inline TempFolder& RunTemp()
 {

@@ -13,10 +13,17 @@ TempFolder& InstallRoot()
 
 namespace {
 
-const bool g_rootFixed = [] {
-    SetDirPath(print_test::InstallRoot().Path().c_str());
-    DirPath(dirWww);
-    return true;
-}();
+// Fixed when the tests start rather than by an initializer: the libraries' own state is made by
+// theirs, whose order against this file's is not defined.
+class FixedRoot : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        SetDirPath(print_test::InstallRoot().Path().c_str());
+        DirPath(dirWww);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_rootFixed = ::testing::AddGlobalTestEnvironment(new FixedRoot);
 
 }  // namespace

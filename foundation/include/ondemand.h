@@ -16,8 +16,8 @@
 class COnDemandLibrary {
 public:
     enum class Place {
-        BesideFoundation,   // a library of this installation, in the folder libfoundation.so came from
-        SystemSearch,       // a system library by its soname, found by the loader's usual search
+        InstallationLibraries,   // a library of this installation, in lib/ two levels above the program
+        SystemSearch,            // a system library by its soname, found by the loader's usual search
     };
 
     COnDemandLibrary(const char* fileName, Place place);

@@ -8,7 +8,7 @@ namespace {
 
 COnDemandLibrary& NetClientsLibrary()
 {
-    static COnDemandLibrary library(kNetClientsLibrary, COnDemandLibrary::Place::BesideFoundation);
+    static COnDemandLibrary library(kNetClientsLibrary, COnDemandLibrary::Place::InstallationLibraries);
     return library;
 }
 

@@ -2,7 +2,9 @@
 
 #include "errors.h"
 
+#include <climits>
 #include <dlfcn.h>
+#include <unistd.h>
 
 COnDemandLibrary::COnDemandLibrary(const char* fileName, Place place) : m_sFileName(fileName), m_place(place) {}
 
@@ -12,18 +14,19 @@ bool COnDemandLibrary::Load()
         return m_pHandle != nullptr;
     m_bTried = true;
     std::string path = m_sFileName;
-    if (m_place == Place::BesideFoundation) {
-        // The installation keeps its libraries together; the folder of this very library is the
-        // one place to look, whatever the program's search path says.
-        Dl_info self{};
-        if (!dladdr(reinterpret_cast<void*>(&errorKindDescription), &self) || !self.dli_fname) {
+    if (m_place == Place::InstallationLibraries) {
+        // The installation keeps its loadable libraries in one folder, lib/, two levels above the
+        // programs (www/cgi-bin); that folder is the one place to look, whatever the program's
+        // search path says.
+        char self[PATH_MAX];
+        ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length <= 0) {
             m_sReason = "cannot find the folder of the system's libraries for " + m_sFileName;
             TrackError(errProgram, "%s", m_sReason.c_str());
             return false;
         }
-        std::string own = self.dli_fname;
-        std::size_t slash = own.rfind('/');
-        path = (slash == std::string::npos ? std::string() : own.substr(0, slash + 1)) + m_sFileName;
+        std::string program(self, static_cast<std::size_t>(length));
+        path = program.substr(0, program.rfind('/') + 1) + "../../lib/" + m_sFileName;
     }
     m_pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_pHandle) {

@@ -9,6 +9,7 @@
 
 #include "errors.h"
 #include "httpclient.h"
+#include "sysconfig.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -21,9 +22,29 @@
 namespace {
 const char* const kScheme = "pbkdf2-sha256";
 constexpr unsigned kDefaultIterations = 600000;
-unsigned g_iterations = kDefaultIterations;
 constexpr unsigned kMinIterations = 1000;
 constexpr unsigned kMaxIterations = 10000000;
+unsigned g_iterations = 0;   // 0: not yet taken from the setting
+
+unsigned Clamped(unsigned long iterations) {
+    return iterations < kMinIterations ? kMinIterations
+                                       : iterations > kMaxIterations ? kMaxIterations : static_cast<unsigned>(iterations);
+}
+
+// The count new hashes are made with: KELM_PASSWORD_ITERATIONS when it holds a number (the test runs
+// lower it, since every sign-in of a sanitizer-built program would otherwise spend seconds hashing),
+// else the default.
+unsigned WorkFactor() {
+    if (g_iterations == 0) {
+        g_iterations = kDefaultIterations;
+        if (const char* setting = GetSysConfig("KELM_PASSWORD_ITERATIONS")) {
+            char* end = nullptr;
+            unsigned long iterations = std::strtoul(setting, &end, 10);
+            if (*setting && !*end) g_iterations = Clamped(iterations);
+        }
+    }
+    return g_iterations;
+}
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
 
@@ -59,19 +80,18 @@ bool ParseStored(const std::string& stored, StoredHash& parsed) {
 }
 }  // namespace
 
-void SetPasswordWorkFactor(unsigned iterations) {
-    g_iterations = iterations < kMinIterations ? kMinIterations : iterations > kMaxIterations ? kMaxIterations : iterations;
-}
+void SetPasswordWorkFactor(unsigned iterations) { g_iterations = Clamped(iterations); }
 
 std::string FWEncrypt(const char* password) {
     if (!password || !*password) return "";
     unsigned char salt[kSaltBytes];
     unsigned char hash[kHashBytes];
-    if (RAND_bytes(salt, sizeof salt) != 1 || !Derive(password, salt, sizeof salt, g_iterations, hash, sizeof hash)) {
+    const unsigned iterations = WorkFactor();
+    if (RAND_bytes(salt, sizeof salt) != 1 || !Derive(password, salt, sizeof salt, iterations, hash, sizeof hash)) {
         TrackError(errSystem, "_ePassword_hashing_failed");
         return "";
     }
-    std::string stored = std::string("$") + kScheme + "$" + std::to_string(g_iterations) + "$" +
+    std::string stored = std::string("$") + kScheme + "$" + std::to_string(iterations) + "$" +
                          base64_encode(salt, sizeof salt) + "$" + base64_encode(hash, sizeof hash);
     OPENSSL_cleanse(hash, sizeof hash);
     return stored;

@@ -226,17 +226,18 @@ TEST(HttpClientLibrary, AMissingOrBrokenClientLibraryFailsWithTheReason)
         {"broken", std::string(512, 'x'), "invalid ELF header"},
     };
     for (const Case& c : cases) {
-        // The foundation looks for the client library beside itself, so a copy of it in a folder of
-        // its own sees only what the case puts there.
+        // The foundation looks for the client library in lib/ two levels above the program, so a
+        // copy of the program in a tree of its own sees only what the case puts there.
         TempFolder folder;
-        std::string libraries = std::string(KELM_TEST_PROGRAMS) + "/../../lib";
-        folder.WriteExecutable("libfoundation.so", ReadWholeFile(libraries + "/libfoundation.so"));
+        folder.MakeFolders("www/cgi-bin");
+        folder.MakeFolders("lib");
+        folder.WriteExecutable("www/cgi-bin/http_client_probe",
+                               ReadWholeFile(std::string(KELM_TEST_PROGRAMS) + "/http_client_probe"));
         if (!c.library.empty())
-            folder.WriteFile("libnetclients.so", c.library);
+            folder.WriteFile("lib/libnetclients.so", c.library);
         Environment environment;
         InheritSanitizerOptions(environment);
-        environment["LD_LIBRARY_PATH"] = folder.Path();
-        ProcessOutput run = RunProcess({std::string(KELM_TEST_PROGRAMS) + "/http_client_probe", {}, environment});
+        ProcessOutput run = RunProcess({folder.Path() + "/www/cgi-bin/http_client_probe", {}, environment});
         ASSERT_TRUE(run.Succeeded()) << c.name << ": " << run.err;
         EXPECT_NE(run.out.find("performed=0\n"), std::string::npos) << c.name << ": " << run.out;
         EXPECT_NE(run.out.find("code=-1\n"), std::string::npos) << c.name << ": " << run.out;

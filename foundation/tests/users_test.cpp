@@ -17,6 +17,7 @@ using session_fixture::CompanyDatabase;
 // ---- passwords ---------------------------------------------------------------------------------------------
 
 TEST(Passwords, SaltedHashesDifferAndBothVerify) {
+    unsetenv("KELM_PASSWORD_ITERATIONS");   // as an installation without the test run's setting
     std::string strong = FWEncrypt("s3cret pass");   // the production work factor
     EXPECT_EQ(strong.rfind("$pbkdf2-sha256$600000$", 0), 0u) << strong;
     EXPECT_TRUE(VerifyPassword("s3cret pass", strong.c_str()));

@@ -257,9 +257,13 @@ TEST_F(PageAnswers, FaultsShowAnIncidentNumberAndTheEventLogKeepsTheirParticular
 
     std::string log;
     for (const std::string& row : m_db.EventLog()) log += row + "\n";
+    // The source file as the compiler was given it: below the build folder, or through the compiler
+    // cache relative to it.
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex("Incident " + incident + ": Options size - [^\n]*htmlui/src/controls\\.cpp:[0-9]+")))
+        << log;
     for (const std::string& particular :
-         {"Incident " + incident + ": Options size - " + std::string(KELM_SOURCE_DIR) + "/htmlui/src/controls.cpp:",
-          "Incident " + incident + ": Database Connection failed - MySQL (ERROR CODE 1045 - Access denied for user "
+         {"Incident " + incident + ": Database Connection failed - MySQL (ERROR CODE 1045 - Access denied for user "
                                    "'kelm_intruder'@'",
           "Incident " + incident + ": Unexpected database response - Table '" + m_db.Name() +
               ".no_such_table' doesn't exist (1146) [dbmysql:"})

@@ -7,7 +7,7 @@
 web_write_config() {
   local root=$1 rundir=$2 port=$3 env_lines="" name
   for name in KELM_DB_HOST KELM_DB_PORT KELM_DB_USER KELM_DB_PW KELM_PATH KELM_WWW_DIR KELM_TEMP_DIR \
-              KELM_MYSQLDIR KELM_UTF8 KELM_LANG KELM_CREATEOK; do
+              KELM_MYSQLDIR KELM_UTF8 KELM_LANG KELM_CREATEOK KELM_PASSWORD_ITERATIONS; do
     [ -n "${!name+x}" ] && env_lines+="\"$name\" => \"${!name}\", "
   done
   cat >"$rundir/lighttpd.conf" <<CONF

@@ -33,7 +33,8 @@ ProcessOutput RunProcess(const ProcessRequest& request);
 Environment CurrentEnvironment();
 // Copies each named variable that this process has into `environment`, replacing what is there.
 void Inherit(Environment& environment, const std::vector<std::string>& names);
-// The options of the sanitizers (so a child's fault report looks like the test run's own).
+// The options of the sanitizers (so a child's fault report looks like the test run's own), and the
+// run's password work factor (KELM_PASSWORD_ITERATIONS), so that a child signs in as quickly.
 void InheritSanitizerOptions(Environment& environment);
 // Where the private test server is (KELM_DB_HOST, KELM_DB_PORT, KELM_DB_USER, KELM_DB_PW).
 void InheritTestServer(Environment& environment);

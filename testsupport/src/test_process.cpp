@@ -139,7 +139,7 @@ void Inherit(Environment& environment, const std::vector<std::string>& names)
 
 void InheritSanitizerOptions(Environment& environment)
 {
-    Inherit(environment, {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"});
+    Inherit(environment, {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "KELM_PASSWORD_ITERATIONS"});
 }
 
 void InheritTestServer(Environment& environment)
