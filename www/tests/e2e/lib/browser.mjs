@@ -32,7 +32,11 @@ export async function watchedPage(context) {
     if (m.type() === 'error' && !m.text().startsWith('Failed to load resource'))
       page.problems.push(`console: ${m.text()}`);
   });
-  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
+  // A request the browser itself cancelled because the page moved on (net::ERR_ABORTED: a style sheet
+  // still loading when a click leaves the page, on a loaded machine) is no fault of the page.
+  page.on('requestfailed', (r) => {
+    if (r.failure()?.errorText !== 'net::ERR_ABORTED') page.problems.push(`request failed: ${r.url()}`);
+  });
   page.on('response', (r) => { if (r.status() >= 400) page.problems.push(`HTTP ${r.status()}: ${r.url()}`); });
   return page;
 }
