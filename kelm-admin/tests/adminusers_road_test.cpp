@@ -71,8 +71,12 @@ TEST_F(AdminUsers, ANewUserIsMadeFromItsOwnFieldsAlone)
         EXPECT_EQ(Count(form.body, std::string("name=\"") + name + "\""), 1u) << name;
     EXPECT_TRUE(Has(form, "Bob")) << "the stored users are listed";
 
-    const BrowserAnswer saved = admin.Submit(
-        form, {{"usr_code", "ann"}, {"usr_name", "Ann"}, {"usr_priv", "2"}, {"usr_pw", "ann-Pw-12"}, {"aSave", "Save"}});
+    const BrowserAnswer saved = admin.Submit(form, {{"usr_code", "ann"},
+                                                    {"usr_name", "Ann"},
+                                                    {"usr_priv", "2"},
+                                                    {"usr_pw", "ann-Pw-12"},
+                                                    {"Xusr_pw", "ann-Pw-12"},
+                                                    {"aSave", "Save"}});
     EXPECT_EQ(Rows("SELECT usr_name, usr_priv, usr_disabled, usr_hidden, usr_s_cac FROM sys_users WHERE "
                    "usr_code='ann'"),
               "Ann|2|0|0|0")
