@@ -149,15 +149,15 @@ function(kelm_test_path folder name value)
   endif()
 endfunction()
 
-# kelm_web_test(FOLDER NAME SCRIPT PROGRAM [SERIAL] [ROAD] [SQL file])
+# kelm_web_test(FOLDER NAME SCRIPT PROGRAM [SERIAL] [ROAD] [SQL file] [ENVIRONMENT var=value...])
 # A browser test: the folder's test program PROGRAM (from <folder>/tests/programs) served by lighttpd
 # and driven in headless chromium by www/tests/e2e/SCRIPT, over a throw-away database prepared by the
 # SQL file when one is named. Registered as <folder>.<name> with the folder's label. Tests marked
 # SERIAL run alone: a browser beside a full parallel run of sanitizer builds misses its waits. ROAD
 # (serial too): the program runs the request road with sign-in over the development company that
-# kelm-seed lays out, as scripts/run does.
+# kelm-seed lays out, as scripts/run does. ENVIRONMENT: settings of the installation (KELM_UTF8=1).
 function(kelm_web_test folder name script program)
-  cmake_parse_arguments(ARG "SERIAL;ROAD" "SQL" "" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;ROAD" "SQL" "ENVIRONMENT" ${ARGN})
   if(NOT KELM_BUILD_TESTS)
     return()
   endif()
@@ -175,6 +175,9 @@ function(kelm_web_test folder name script program)
   set_tests_properties(${folder}.${name} PROPERTIES LABELS ${folder})
   if(ARG_SERIAL)
     set_tests_properties(${folder}.${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  if(ARG_ENVIRONMENT)
+    set_tests_properties(${folder}.${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
 endfunction()
 
