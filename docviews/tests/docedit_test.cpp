@@ -286,6 +286,23 @@ TEST_F(DocEdit, SupplierNumberAlreadyUsed)
     }
 }
 
+// The supplier's own number of a purchase document ("Your Ref") typed into the page is kept from the
+// first post of the form on, and a change of it too.
+TEST_F(DocEdit, APurchaseKeepsTheSuppliersNumber)
+{
+    m_side = "s";
+    CgiBrowser browser = Editor();
+    const unsigned long copy = Begin(browser, m_world.purchaseSeries);
+    const auto stored = [&] { return One("SELECT dhd_yref FROM doc_s_dhd WHERE rfi=" + Id(copy)); };
+    Post(browser, {{"ent_id", "987654321"}});
+    ASSERT_EQ(One("SELECT dhd_ent FROM doc_s_dhd WHERE rfi=" + Id(copy)), Id(m_world.supplier));
+    BrowserAnswer page = Post(browser, {{"bFmDoc", "1"}, {"dhd_yref", "FT A/17"}});
+    EXPECT_EQ(stored(), "FT A/17") << Warnings(page);
+    EXPECT_EQ(InputValue(page.body, "dhd_yref"), "FT A/17") << page.body;
+    page = Post(browser, {{"bFmDoc", "1"}, {"dhd_yref", "FT A/18"}, {"dhd_sqno", "4713"}});
+    EXPECT_EQ(stored(), "FT A/18") << Warnings(page);
+}
+
 // On a receipt's lines a discount and an amount exclude each other: the one typed last stays and the
 // other follows from it, and every line is stored at once.
 TEST_F(DocEdit, ReceiptLinesTakeADiscountOrAnAmount)
