@@ -1,6 +1,6 @@
 // The users screen through the real kelm-admin.cgi, signed in as the administrator "User" beside a
 // second administrator: either may be demoted, not both; the signed-in user's row offers no delete
-// and a crafted delete of it changes nothing.
+// and a crafted delete of it changes nothing; the list and the form show texts, never a resource key.
 #include "admin_program_fixture.h"
 
 #include "test_cgi.h"
@@ -56,6 +56,17 @@ TEST_F(AdminUsers, TheListOffersNoDeleteOfOneselfAndACraftedOneChangesNothing)
     admin.Get("sapp=sys_users&usr:mode=302&usr:rfi=" + m_self);
     admin.Post({{"aConfirm_Delete", "1"}});
     EXPECT_EQ(Rows("SELECT usr_code FROM sys_users ORDER BY rfi"), "User;bob");
+    EXPECT_EQ(admin.Faults(), "");
+}
+
+TEST_F(AdminUsers, TheListAndTheFormShowNoResourceKey)
+{
+    CgiBrowser admin = SignedInBesideBob();
+    for (const std::string query : {"sapp=sys_users&home=1", "sapp=sys_users&usr:mode=202&usr:rfi=50"}) {
+        const BrowserAnswer page = admin.Get(query);
+        EXPECT_TRUE(Has(page, "Any")) << query;
+        EXPECT_EQ(RawTextsShown(page.body), "") << query;
+    }
     EXPECT_EQ(admin.Faults(), "");
 }
 
