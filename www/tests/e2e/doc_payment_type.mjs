@@ -4,6 +4,7 @@
 // usage: node doc_payment_type.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
 import { withBrowser, watchedPage, check, noProblemsButMissingIcons, finish, signIn, answerDialog } from './lib/browser.mjs';
 import { sql } from './lib/world.mjs';
+import { execFileSync } from 'node:child_process';
 
 const base = process.argv[2];
 const program = `${base}/cgi-bin/doc_list.cgi`;
@@ -81,5 +82,17 @@ await withBrowser(async (context) => {
     'with the payment type\'s code as stored');
   check(await rawTexts(page) === '', `the saved invoice-receipt shows no raw text (${await rawTexts(page)})`);
   noProblemsButMissingIcons(page, 'the invoice-receipt');
+
+  // Its PDF, with the currency's hundredth named as the company's creation stores it (a resource key):
+  // the total is labelled and the amount in words names the cents, no key shows.
+  sql("UPDATE sys_currencies SET cur_cents='_sCents' WHERE cur_id='EUR'");
+  const [pdf] = await Promise.all([context.waitForEvent('page'), bar.locator('#aPDF').click()]);
+  const answer = await page.request.get(pdf.url());
+  await pdf.close();
+  const text = execFileSync('pdftotext', ['-layout', '-', '-'], { input: await answer.body(), encoding: 'utf8' });
+  check(/Total Amount: 24\.60/.test(text), `the PDF labels the total (${text.match(/.*24\.60.*/g)})`);
+  check(/sixty cents/i.test(text), `and spells the cents (${text.match(/\(.*\)/g)})`);
+  const keys = (text.match(/(?<![\w])_[a-z][A-Za-z]\w*/g) || []).join(' ');
+  check(keys === '', `and shows no resource key (${keys})`);
 });
 finish();
