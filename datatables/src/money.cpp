@@ -200,7 +200,9 @@ bool MoneyConfig(CURRENCY_PACK* pack)
         return false;
     currency->SetUnit(pack->cur_id);
     currency->SetUnitLiteral(pack->cur_spell);
-    currency->SetCentsLiteral(std::string(pack->cur_cents, strnlen(pack->cur_cents, sizeof pack->cur_cents)).c_str());
+    // The company's creation stores the hundredth's name as a resource key ("_sCents"): its text is spelled.
+    const std::string cents(pack->cur_cents, strnlen(pack->cur_cents, sizeof pack->cur_cents));
+    currency->SetCentsLiteral(qvString2(nullptr, cents.c_str()));
     currency->SetDecimals(std::min(pack->ndec_disp, 5));
     currency->SetDecCalc(std::min(pack->ndec_calc, 5));
     if (pack->cur_prefix[0]) {

@@ -231,7 +231,8 @@ TEST_F(Currencies, DisplayCurrencyAndBaseCurrencyOfTheProgram)
     Currency("EUR", "1");
     Sql("INSERT INTO sys_currencies (cur_id, cur_name, cur_spell, cur_cents, ndec_disp, ndec_calc, cur_prefix, "
         "cur_suffix) VALUES ('USD', 'Dollar', 'dollars', 'cents', 7, 6, '$', ''), "
-        "('BRL', 'Real', '', 'centavos', 2, 3, '', 'R'), ('XAU', 'Gold', '', 'grains', 3, 3, '', '')");
+        "('BRL', 'Real', '', 'centavos', 2, 3, '', 'R'), ('XAU', 'Gold', '', 'grains', 3, 3, '', ''), "
+        "('CVE', 'Escudo', '', '_sCents', 2, 2, '', '')");
 
     ASSERT_TRUE(MoneyConfig("USD")) << Errors();
     CCurrency* currency = GetCurrency();
@@ -250,6 +251,9 @@ TEST_F(Currencies, DisplayCurrencyAndBaseCurrencyOfTheProgram)
     ASSERT_TRUE(MoneyConfig("XAU"));
     EXPECT_STREQ(currency->GetSymbol(), ".");
     EXPECT_EQ(currency->GetSymbolPos(), moneyNoSymbol);
+    // The company's creation stores the hundredth's name as a resource key: the amount in words spells its text.
+    ASSERT_TRUE(MoneyConfig("CVE"));
+    EXPECT_STREQ(currency->GetCentsLiteral(), "Cents");
     EXPECT_FALSE(MoneyConfig("NONE"));
     EXPECT_FALSE(MoneyConfig(static_cast<CURRENCY_PACK*>(nullptr)));
 

@@ -167,7 +167,13 @@ void CDocFormHead::DoForm()
 
 const char* CDocFormHead::_GetFileName() { return m_pScreen->FormHeadHtml(); }
 
-void CDocFormHead::WriteClass(bool show) { cgiouts(show ? "dontcare" : "dhd_hidden"); }
+// A class word belongs to the drawn page only: the scan of the template that learns its inputs writes
+// nothing.
+void CDocFormHead::WriteClass(bool show)
+{
+    if (DoOutput())
+        cgiouts(show ? "dontcare" : "dhd_hidden");
+}
 
 bool CDocFormHead::FallBack(const char* name, bool doubleDollar, bool query)
 {

@@ -20,12 +20,21 @@
 #include "users.h"
 #include "utilities.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 bool OneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
+
+// Whether `form` drew (or, scanning its template, learned) an input of `column`.
+bool DrawnBy(CDocFormParser& form, const CCol* column)
+{
+    const std::vector<CCol*>& drawn = form.GetFormCols();
+    return column && std::find(drawn.begin(), drawn.end(), column) != drawn.end();
+}
 
 const char* Money(const CDecimal& value) { return fmtnum(value, 0, 2, fmtMoney | fmtThousands | fmtNoPad); }
 
@@ -272,10 +281,15 @@ void CKelmFormTotals::PaymentBlock()
         head.DrawFieldData(name, m_bEditable, false, nullptr);
         cgiouts("</span></div>");
     };
+    // The payment type the header template draws already is not drawn twice: the page would post two
+    // values of one name, and its checks (the Save control's payment type) read the name as one field.
+    const bool typeInHeader = DrawnBy(*m_pScreen->FormHead(), head.GetCol("dhd_pay_type"));
     if (OneOf(letter, "LMPS")) {
         cgiouts("<div class=\"payment child1\">");
-        item("dhd_pay_type", nullptr, "dat dhd_pay_type");
-        cgiouts("<div class=\"clear\"></div>");
+        if (!typeInHeader) {
+            item("dhd_pay_type", nullptr, "dat dhd_pay_type");
+            cgiouts("<div class=\"clear\"></div>");
+        }
         if (m_bEditable || *head.GetStr("dhd_pay_ref")) {
             item("dhd_pay_ref", nullptr, "dat dhd_pay_ref");
             cgiouts("<div class=\"clear\"></div>");
@@ -290,7 +304,7 @@ void CKelmFormTotals::PaymentBlock()
     }
     if (letter == 'R' && head.GetMoney("dhd_tendered") == CDecimal(0))
         return;
-    if (OneOf(letter, "DIJKR")) {
+    if (OneOf(letter, "DIJKR") && !typeInHeader) {
         cgiouts("<hr><div class=\"payment child1\">");
         item("dhd_pay_type", "_sPreferential", "dat dhd_pay_type");
         cgiouts("<div class=\"clear\"></div></div>");

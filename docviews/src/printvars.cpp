@@ -165,6 +165,11 @@ CPrintVariables::Outcome CPrintVariables::Vocabulary()
             // doc_totals and dhd_tot never answer without output.
             if (NameIs("doc_totals") || NameIs("dhd_tot"))
                 return Outcome::NotRendered;
+            // The header form's scan without output learns the inputs it reads back from the post: a
+            // header column (dhd_yref, dhd_dt_ef, dhd_srep...) is handed back, as the drawn page has its
+            // input; otherwise a posted value of it would be dropped.
+            if (m_pColumn && !m_bLabel)
+                *m_pColumn = m_doc.m_Head.GetCol(m_sName.c_str());
             return Outcome::Rendered;
         }
         const Outcome outcome = (this->*entry.handler)();

@@ -302,6 +302,23 @@ TEST_F(DocEdit, SupplierNumberAlreadyUsed)
     }
 }
 
+// The supplier's own number of a purchase document ("Your Ref") typed into the page is kept from the
+// first post of the form on, and a change of it too.
+TEST_F(DocEdit, APurchaseKeepsTheSuppliersNumber)
+{
+    m_side = "s";
+    CgiBrowser browser = Editor();
+    const unsigned long copy = Begin(browser, m_world.purchaseSeries);
+    const auto stored = [&] { return One("SELECT dhd_yref FROM doc_s_dhd WHERE rfi=" + Id(copy)); };
+    Post(browser, {{"ent_id", "987654321"}});
+    ASSERT_EQ(One("SELECT dhd_ent FROM doc_s_dhd WHERE rfi=" + Id(copy)), Id(m_world.supplier));
+    BrowserAnswer page = Post(browser, {{"bFmDoc", "1"}, {"dhd_yref", "FT A/17"}});
+    EXPECT_EQ(stored(), "FT A/17") << Warnings(page);
+    EXPECT_EQ(InputValue(page.body, "dhd_yref"), "FT A/17") << page.body;
+    page = Post(browser, {{"bFmDoc", "1"}, {"dhd_yref", "FT A/18"}, {"dhd_sqno", "4713"}});
+    EXPECT_EQ(stored(), "FT A/18") << Warnings(page);
+}
+
 // On a receipt's lines a discount and an amount exclude each other: the one typed last stays and the
 // other follows from it, and every line is stored at once.
 TEST_F(DocEdit, ReceiptLinesTakeADiscountOrAnAmount)
@@ -499,8 +516,8 @@ TEST_F(DocEdit, APickIsKeptOnlyWhileItsCodeMatches)
 }
 
 // Codes as the creation road stores them (all digits, right-aligned), through the page: the
-// customer's code typed, the article's code with its pick and typed alone (the line keeps the
-// article's description), and the record number the customer picker hands.
+// customer's code typed, the article's code with its pick and typed alone (the entry row takes the
+// article's description, the line its record), and the record number the customer picker hands.
 TEST_F(DocEdit, AllDigitCodesOfTheCreationRoadNameTheirRows)
 {
     CStockItem article;
@@ -511,6 +528,9 @@ TEST_F(DocEdit, AllDigitCodesOfTheCreationRoadNameTheirRows)
     ASSERT_TRUE(AllDigits(code)) << article.GetStr("kit_id");
     const unsigned long articleId = article.GetCurrentRFI();
     EXPECT_NE(One("SELECT kit_id FROM stk_item WHERE rfi=" + Id(articleId)), code) << "stored right-aligned";
+    Sql("UPDATE stk_item SET kit_stock=100 WHERE rfi=" + Id(articleId));   // enough for the line
+    Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (" + Id(articleId) + ", " +
+        Id(m_world.warehouse1) + ", 100)");
     CEntityFile customer(nullptr, etCustomer);
     ASSERT_TRUE(customer.RowAdd()) << Errors();
     customer.Set("ent_name", "Cliente Novo");
@@ -527,9 +547,11 @@ TEST_F(DocEdit, AllDigitCodesOfTheCreationRoadNameTheirRows)
     const BrowserAnswer picked = Post(browser, {{"kit_bc1", code}, {"dit_itm", Id(articleId)}, {"dit_type", "P"}});
     EXPECT_EQ(picked.Hidden("dit_itm"), Id(articleId)) << Warnings(picked);
     Post(browser, {{"aClear_Row", "1"}});
+    const BrowserAnswer entered = Post(browser, {{"kit_bc1", code}});
+    EXPECT_EQ(entered.Hidden("dit_itm"), Id(articleId)) << Warnings(entered);
+    EXPECT_EQ(InputValue(entered.body, "dit_descr"), "Anilha");   // what the row then posts
     const BrowserAnswer row = AddByCode(browser, code, "2", "7.5");
-    EXPECT_EQ(One("SELECT CONCAT(dit_itm, '|', dit_descr) FROM doc_c_dit WHERE dit_dhd=" + Id(copy)),
-              Id(articleId) + "|Anilha") << Warnings(row);
+    EXPECT_EQ(One("SELECT dit_itm FROM doc_c_dit WHERE dit_dhd=" + Id(copy)), Id(articleId)) << Warnings(row);
 
     CgiBrowser other = Editor();
     const unsigned long chosen = Begin(other, m_world.invoiceSeries);

@@ -75,13 +75,13 @@ bool AdminUserForm::OnAddOptions(const char* name, COptions& options)
 {
     if (name && std::strcmp(name, "usr_pos") == 0) {
         options.clear();
-        options.Add(std::string("0"), std::string("_sAny"));
+        options.Add("0", "_sAny");   // the text overload reads the key as a resource
         FillOptions(options, "SELECT rfi, pws_id FROM pos_workstation ORDER BY pws_id");
         return true;
     }
     if (name && std::strcmp(name, "usr_kup") == 0) {
         options.clear();
-        options.Add(std::string(), std::string("_sAny"));
+        options.Add("", "_sAny");
         FillOptions(options, "SELECT rfi, kpl_id FROM stk_pricelist ORDER BY kpl_id");
         return true;
     }

@@ -1,6 +1,6 @@
 // The users screen through the real kelm-admin.cgi, signed in as the administrator "User" beside a
 // second administrator: either may be demoted, not both; the signed-in user's row offers no delete
-// and a crafted delete of it changes nothing.
+// and a crafted delete of it changes nothing; the list and the form show texts, never a resource key.
 #include "admin_program_fixture.h"
 
 #include "test_cgi.h"
@@ -82,6 +82,17 @@ TEST_F(AdminUsers, ANewUserIsMadeFromItsOwnFieldsAlone)
               "Ann|2|0|0|0")
         << Canvas(saved.body);
     EXPECT_EQ(Rows("SELECT usr_disabled, usr_hidden, usr_s_cac FROM sys_users WHERE usr_code='bob'"), "1|1|1");
+    EXPECT_EQ(admin.Faults(), "");
+}
+
+TEST_F(AdminUsers, TheListAndTheFormShowNoResourceKey)
+{
+    CgiBrowser admin = SignedInBesideBob();
+    for (const std::string query : {"sapp=sys_users&home=1", "sapp=sys_users&usr:mode=202&usr:rfi=50"}) {
+        const BrowserAnswer page = admin.Get(query);
+        EXPECT_TRUE(Has(page, "Any")) << query;
+        EXPECT_EQ(RawTextsShown(page.body), "") << query;
+    }
     EXPECT_EQ(admin.Faults(), "");
 }
 

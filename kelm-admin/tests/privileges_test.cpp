@@ -219,8 +219,8 @@ TEST_F(Privileges, WorkstationAndPriceListOfferAnyFirst)
     EXPECT_TRUE(form.OnAddOptions("usr_pos", workstations));
     EXPECT_TRUE(form.OnAddOptions("usr_kup", lists));
     EXPECT_TRUE(form.OnAddOptions("usr_priv", profiles));
-    EXPECT_EQ(Entries(workstations), "[0=_sAny][4=TILL1]");
-    EXPECT_EQ(Entries(lists), "[=_sAny][5=RETAIL]");
+    EXPECT_EQ(Entries(workstations), "[0=Any][4=TILL1]");
+    EXPECT_EQ(Entries(lists), "[=Any][5=RETAIL]");
     EXPECT_EQ(Entries(profiles), "[1=Manager][3=Help Desk][2=Production]");
 }
 

@@ -33,7 +33,8 @@ constexpr long kMaxSubForms = 500;
 constexpr const char* kContactText[] = {"cnt_name", "cnt_phone", "cnt_ext", "cnt_email", "cnt_mobile", "cnt_code", "cnt_pw"};
 constexpr const char* kContactPosted[] = {"cnt_name", "cnt_pos",   "cnt_phone", "cnt_ext",  "cnt_mobile", "cnt_email",
                                           "cnt_birth", "cnt_code", "cnt_pw",    "cnt_login"};
-constexpr const char* kAddressText[] = {"adr_1", "adr_2", "adr_3", "adr_4", "adr_account", "adr_name"};
+// The texts that make a posted address form an address; its country counts apart (AddressGiven).
+constexpr const char* kAddressText[] = {"adr_1", "adr_2", "adr_3", "adr_account", "adr_name"};
 constexpr const char* kAddressPosted[] = {"adr_name",   "adr_1",       "adr_2",      "adr_3",      "adr_4",
                                           "adr_edi_id", "adr_courier", "adr_account"};
 
@@ -43,6 +44,20 @@ bool AnyText(CKelmTable& table, const char* const* columns, size_t count)
         if (*table.GetStr(columns[i]))
             return true;
     return false;
+}
+
+// Whether a posted address form holds an address. Every blank form comes with the company's country
+// chosen (CEntityAddr::OnAddOptions): that country alone is no address, or each save of the entity
+// would store its blank forms; any other country is one.
+bool AddressGiven(CKelmTable& address)
+{
+    if (AnyText(address, kAddressText, sizeof kAddressText / sizeof kAddressText[0]))
+        return true;
+    const char* country = address.GetStr("adr_4");
+    if (!*country)
+        return false;
+    CSysCompany* company = GetCompany();
+    return !company || std::strcmp(country, company->GetStr("cmp_country")) != 0;
 }
 
 void ReadPosted(CKelmTable& table, const char* const* columns, size_t count)
@@ -532,7 +547,6 @@ bool SaveEntityAddresses(CEntityFile& entity)
     if (count < 0)
         return false;
     const unsigned long owner = entity.GetCurrentRFI();
-    const size_t texts = sizeof kAddressText / sizeof kAddressText[0];
     const size_t posted = sizeof kAddressPosted / sizeof kAddressPosted[0];
     for (long n = 1; n <= count; ++n) {
         CEntityAddr address(nullptr, entity.GetEntType());
@@ -550,7 +564,7 @@ bool SaveEntityAddresses(CEntityFile& entity)
             return false;
         }
         ReadPosted(address, kAddressPosted, posted);
-        if (AnyText(address, kAddressText, texts)) {
+        if (AddressGiven(address)) {
             if (row == 0)
                 address.Set("adr_type", strfmt("S%ld", n));
             address.Set("adr_ent", owner);

@@ -240,6 +240,31 @@ TEST_F(EntityRecord, TheSubFormsKeepToTheEntitysOwnRows)
     }
 }
 
+// The blank address forms come with the company's country chosen; saved as the page posts them, they
+// store nothing, however often the record is saved. Another country alone is an address.
+TEST_F(EntityRecord, BlankAddressFormsWithTheCompanysCountryStoreNothing)
+{
+    Sql("UPDATE sys_company SET cmp_country='PT'");
+    const BrowserAnswer added = Add({{"ent_id", "N1"}, {"ent_name", "Nova"}}, "V");
+    const std::string id = Id("N1", 's');
+    ASSERT_NE(id, "") << added.body;
+    const auto further = [&] {
+        return Rows("SELECT COUNT(*) FROM ent_s_adr WHERE adr_type<>'B1' AND adr_ent=" + id);
+    };
+    EXPECT_EQ(further(), "0");
+    for (int save = 1; save <= 2; ++save) {
+        View(id);
+        const BrowserAnswer form = m_user.Get("EDet:stt=202&EDet:step=0");
+        EXPECT_NE(form.body.find("<option selected value=\"PT\">Portugal"), std::string::npos) << "the blank forms come with it chosen";
+        m_user.Submit(form, {{"aSave", "1"}});
+        EXPECT_EQ(further(), "0") << "save " << save;
+    }
+    Modify(id, {{"adr_4_2", "ES"}});
+    EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(adr_type, ':', adr_4)) FROM ent_s_adr WHERE adr_type<>'B1' AND "
+                   "adr_ent=" + id),
+              "S2:ES");
+}
+
 TEST_F(EntityRecord, RightsAndTheRepresentativesOwnCustomers)
 {
     Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_rep) VALUES (60, 'R1', 'Kept', 8)");

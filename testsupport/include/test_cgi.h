@@ -45,3 +45,7 @@ std::string UrlEncode(const std::string& text);
 std::string Between(const std::string& text, const std::string& before, const std::string& after);
 // How often `part` occurs in `text` (without overlaps).
 size_t Count(const std::string& text, const std::string& part);
+// The resource keys ("_sAny", "_scents": an underscore, a kind letter, a word) and the screen's class
+// words ("dontcare", "dhd_hidden") that show as text in a page or a print's text, blank-separated;
+// "" when there is none. Markup, scripts and style sheets are left out: only what a reader sees.
+std::string RawTextsShown(const std::string& page);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -142,4 +143,16 @@ size_t Count(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++n;
     return n;
+}
+
+std::string RawTextsShown(const std::string& page)
+{
+    static const std::regex hidden("<script[^>]*>[\\s\\S]*?</script>|<style[^>]*>[\\s\\S]*?</style>|<[^>]*>",
+                                   std::regex::icase);
+    static const std::regex raw("(?:^|[^A-Za-z0-9_])(_[a-z][A-Za-z][A-Za-z0-9_/]*|dontcare|dhd_hidden)");
+    const std::string text = std::regex_replace(page, hidden, " ");
+    std::string found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), raw); it != std::sregex_iterator(); ++it)
+        found += (found.empty() ? "" : " ") + (*it)[1].str();
+    return found;
 }

@@ -5,8 +5,8 @@
 // list reads (the test then writes its documents into them); "setup=1&demo=1" adds the invoice series
 // FT (row 7), the customer C1 and three invoices of this year, FT 1 to FT 3, for the browser test
 // and for scripts/bench, which adds its 100,000 documents after them; "setup=1&road=1" adds instead
-// the world of the main road: the signed invoice series FT (row 7) and the payment series RC (row 8)
-// in the company's language, the customer C1 with its tax id, the article A1 with 10 in stock in the
+// the world of the main road: the signed invoice series FT (row 7), the payment series RC (row 8)
+// and the invoice-receipt series FR (row 9) in the company's language, the payment types 1 and 2, the customer C1 with its tax id, the article A1 with 10 in stock in the
 // warehouse W1, a task type (the edit page's new task asks for one), and a company that asks for the
 // user's password to confirm a final save.
 // After the list the page carries <p id="record">ser=<DDet:ser_rfi></p>: the series the record
@@ -36,7 +36,23 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include <utility>
+
 namespace {
+
+// The payment types "1" Cash and "2" Card, written through their table as the company's creation
+// does: all-digit codes, stored right-aligned.
+bool AddPaymentTypes()
+{
+    CPaymentTypes types;
+    for (const auto& [id, title] : {std::pair{"1", "Numerario"}, std::pair{"2", "Cartao"}}) {
+        types.RowReset();
+        if (!types.RowAdd() || !types.Set("pay_id", id) || !types.Set("pay_type", "M") ||
+            !types.Set("pay_title", title) || !types.RowSave())
+            return false;
+    }
+    return true;
+}
 
 void LayOutTables()
 {
@@ -71,7 +87,8 @@ void LayOutTables()
              db->Execute("INSERT INTO doc_series (rfi, ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "
                          "ser_typcod, ser_title, ser_c_mnu_u, ser_numd, ser_sqno) VALUES (7, 'EN.US', 'i', 'v', "
                          "'I', 'c', 'FT', 'Ic', 'Fatura', '1', '1', '1'), (8, 'EN.US', 'f', 'v', 'P', 'c', 'RC', 'Pc', "
-                         "'Recibo', '1', '1', '1')") &&
+                         "'Recibo', '1', '1', '1'), (9, 'EN.US', 'i', 'v', 'M', 'c', 'FR', 'Mc', 'Fatura-Recibo', "
+                         "'1', '1', '1')") &&
              db->Execute("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid, ent_cur) VALUES (1, 'C1', "
                          "'Cliente Um', '123456789', 'EUR')") &&
              db->Execute("INSERT INTO stk_warehouse (rfi, kwh_id, kwh_descr) VALUES (1, 'W1', 'Armazem 1')") &&
@@ -79,7 +96,7 @@ void LayOutTables()
                          "kit_stock) VALUES (1, 'R', 'A1', 'Parafuso', 'UN', 10, 23, 10)") &&
              db->Execute("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (1, 1, 10)") &&
              db->Execute("INSERT INTO ent_act_types (aty_id, aty_title) VALUES ('CALL', 'Telefonema')") &&
-             db->Execute("UPDATE sys_company SET cmp_s_docpw='1'");
+             db->Execute("UPDATE sys_company SET cmp_s_docpw='1'") && AddPaymentTypes();
     }
     if (ok && GetCGILong("shipping") != 0) {
         CMyDB* db = GetDatabase();
