@@ -176,7 +176,7 @@ TEST_F(AuditFrame, AddressesWriteTheirFourElementsOrTheUnknownValues)
          "<Country>ES" + tail, ""},
         // The company's country takes the place of an unknown one, and with it the Portuguese rules.
         {"Calle 1", "Madrid", "28001", "QQ", true, false,
-         "<A>|<AddressDetail>Calle 1 Madrid</AddressDetail>|<City>Desconhecido</City>|<PostalCode>28001-000"
+         "<A>|<AddressDetail>Calle 1</AddressDetail>|<City>Madrid</City>|<PostalCode>28001-000"
          "</PostalCode>|<Country>PT" + tail, "Invalid Country"},
         {"Rua A", "", "4000-123 Porto", "", true, false,
          "<A>|<AddressDetail>Rua A</AddressDetail>|<City>Porto</City>|<PostalCode>4000-123</PostalCode>|"

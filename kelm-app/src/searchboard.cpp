@@ -33,6 +33,7 @@
 #include "dbcolumns.h"
 #include "decimal.h"
 #include "htmltable.h"
+#include "kstring.h"
 #include "liketext.h"
 #include "mydb.h"
 #include "resources.h"
@@ -447,7 +448,7 @@ bool CSearchBoardRender::SearchDocuments(char letter)
         Spacer();
         Escaped(row.GetColValue(2));
         cgiouts(" - ");
-        Escaped(row.GetColValue(3));
+        Escaped(TrimLeft(row.GetColValue(3)));   // the number without the blanks that align it
         cgiouts(" - ");
         cgiouts(fmtnum(CDecimal(row.GetColValue(4)), 0, 0, fmtMoney | fmtThousands));
     });

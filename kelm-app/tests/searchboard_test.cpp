@@ -41,10 +41,11 @@ protected:
 TEST_F(SearchBoard, EachKindIsFoundByItsOwnRules)
 {
     Sql("INSERT INTO ent_leads (rfi, lea_prod, lea_cnt_name) VALUES (42, 'Caldeira', 'Rita')");
+    // Document numbers as the numbering stores them: right-aligned in the column's 15 characters.
     Sql("INSERT INTO doc_c_dhd (dhd_dty, dhd_typcod, dhd_s_stt, dhd_ser, dhd_sqno, dhd_ent, dhd_s_tmp, dhd_tot) "
-        "VALUES ('I', 'Ic', '000000', 'AB', '12', 1, '0', 75)");
+        "VALUES ('I', 'Ic', '000000', 'AB', LPAD('12', 15, ' '), 1, '0', 75)");
     Sql("INSERT INTO doc_s_dhd (dhd_dty, dhd_typcod, dhd_s_stt, dhd_ser, dhd_sqno, dhd_ent, dhd_s_tmp, dhd_tot) "
-        "VALUES ('I', 'Is', '000000', 'AB', '12', 1, '0', 80)");
+        "VALUES ('I', 'Is', '000000', 'AB', LPAD('12', 15, ' '), 1, '0', 80)");
     Sql("INSERT INTO contract_file (ctf_id, ctf_title, ctf_ent, ctf_fm, ctf_freq, ctf_up) VALUES ('K9', "
         "'Manutencao anual', 1, DATE_FORMAT(CURDATE(), '%Y-%m-01'), '1Y', 10)");
     Sql("INSERT INTO project_file (prj_id, prj_title) VALUES ('P1', 'Obra da Ponte')");
