@@ -149,15 +149,15 @@ function(kelm_test_path folder name value)
   endif()
 endfunction()
 
-# kelm_web_test(FOLDER NAME SCRIPT PROGRAM [SERIAL] [ROAD] [SQL file])
+# kelm_web_test(FOLDER NAME SCRIPT PROGRAM [SERIAL] [ROAD] [SQL file] [ENVIRONMENT var=value...])
 # A browser test: the folder's test program PROGRAM (from <folder>/tests/programs) served by lighttpd
 # and driven in headless chromium by www/tests/e2e/SCRIPT, over a throw-away database prepared by the
 # SQL file when one is named. Registered as <folder>.<name> with the folder's label. Tests marked
 # SERIAL run alone: a browser beside a full parallel run of sanitizer builds misses its waits. ROAD
 # (serial too): the program runs the request road with sign-in over the development company that
-# kelm-seed lays out, as scripts/run does.
+# kelm-seed lays out, as scripts/run does. ENVIRONMENT: settings of the installation (KELM_UTF8=1).
 function(kelm_web_test folder name script program)
-  cmake_parse_arguments(ARG "SERIAL;ROAD" "SQL" "" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;ROAD" "SQL" "ENVIRONMENT" ${ARGN})
   if(NOT KELM_BUILD_TESTS)
     return()
   endif()
@@ -176,20 +176,26 @@ function(kelm_web_test folder name script program)
   if(ARG_SERIAL)
     set_tests_properties(${folder}.${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
+  if(ARG_ENVIRONMENT)
+    set_tests_properties(${folder}.${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
 endfunction()
 
-# kelm_installed_web_test(FOLDER NAME SCRIPT [NO_DATABASE] [SQL file] [ENVIRONMENT var=value...])
+# kelm_installed_web_test(FOLDER NAME SCRIPT [NO_DATABASE | INSTALLED] [SQL file] [ENVIRONMENT var=value...])
 # A browser test over the installed programs, driven in headless chromium by www/tests/e2e/SCRIPT, over
-# the company kelm-seed lays out as scripts/run does (NO_DATABASE: over no company database at all),
+# the sign-in company kelm-seed lays out (NO_DATABASE: over no company database at all; INSTALLED: over
+# the installation and whole company scripts/run leaves, made by the administration's creation road),
 # prepared further by the SQL file when one is named. Registered as <folder>.<name> with the folder's
 # label; serial, as every browser test over the request road.
 function(kelm_installed_web_test folder name script)
-  cmake_parse_arguments(ARG "NO_DATABASE" "SQL" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "NO_DATABASE;INSTALLED" "SQL" "ENVIRONMENT" ${ARGN})
   if(NOT KELM_BUILD_TESTS)
     return()
   endif()
   if(ARG_NO_DATABASE)
     set(extra_args --no-database)
+  elseif(ARG_INSTALLED)
+    set(extra_args --installed)
   else()
     set(extra_args --seed $<TARGET_FILE:kelm-seed>)
   endif()

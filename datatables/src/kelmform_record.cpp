@@ -145,7 +145,12 @@ void CKelmForm::DrawFieldData(const char* name, bool control, bool submitOnChang
 
     ftType kind = column->GetInputType();
     COptions& options = column->GetOptions();
-    bool asText = (column->Readonly() || !IsEditable()) && mode != modeSelect &&
+    // The rows listed under the form of a new or changed row are shown, never offered: their inputs
+    // would carry the names of that row's own fields, and a save would read the listed rows' values
+    // (a ticked box of another row) as the row's.
+    const bool listedUnderForm = !control && IsListing() && (mode == modeAdd || mode == modeModify) &&
+                                 !AllFieldsEnabled();
+    bool asText = (column->Readonly() || !IsEditable() || listedUnderForm) && mode != modeSelect &&
                   !(mode == modeOptions && field->IsEnable()) && IsListKind(kind);
     if (asText) {
         options.m_sSelected = column->GetString();
@@ -155,6 +160,13 @@ void CKelmForm::DrawFieldData(const char* name, bool control, bool submitOnChang
     }
 
     field->SetNumberFlags(GetNumberFlags());
+    if (listedUnderForm) {
+        const bool enabled = field->IsEnable();
+        field->SetEnable(false);
+        field->DrawData(form.GetFieldArgs(), modeChoose, extra);
+        field->SetEnable(enabled);
+        return;
+    }
     if (column->Readonly())
         field->SetEnable(false);
     std::string attributes = form.GetFieldArgs();

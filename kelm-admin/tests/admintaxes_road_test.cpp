@@ -108,6 +108,24 @@ TEST_F(SalesTaxes, TheOnlyDefaultRowKeepsItsBox)
     EXPECT_EQ(admin.Faults(), "");
 }
 
+// "New" draws the rows under the new row's form: they are shown, not offered as fields of the
+// form, and the new row is made from what was posted for it alone (neither the default row's nor
+// the exempt row's ticked box becomes its own).
+TEST_F(SalesTaxes, ANewRowIsMadeFromItsOwnFieldsAlone)
+{
+    CgiBrowser admin = SignedIn();
+    const BrowserAnswer form = admin.Get("sapp=doc_taxes&tax:mode=201");
+    for (const char* name : {"tax_id", "tax", "tax_dft", "tax_s_rsn"})
+        EXPECT_EQ(Count(form.body, std::string("name=\"") + name + "\""), 1u) << name;
+    EXPECT_NE(WithoutTags(form.body).find("23"), std::string::npos) << "the stored rows are listed";
+
+    const BrowserAnswer saved = admin.Submit(form, {{"tax_id", "13"}, {"tax", "13"}, {"aSave", "Save"}});
+    EXPECT_FALSE(Has(saved, "Please define")) << Canvas(saved.body);
+    EXPECT_EQ(Taxes(), "1|23|23|1;2|6|6|0;3|13|13|0");
+    EXPECT_EQ(Rows("SELECT tax_s_rsn FROM doc_taxes WHERE rfi=3"), "0");
+    EXPECT_EQ(admin.Faults(), "");
+}
+
 TEST_F(SalesTaxes, TypedRatesThatAreNoRatesAreRefused)
 {
     CgiBrowser admin = SignedIn();

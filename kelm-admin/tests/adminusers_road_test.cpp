@@ -59,4 +59,30 @@ TEST_F(AdminUsers, TheListOffersNoDeleteOfOneselfAndACraftedOneChangesNothing)
     EXPECT_EQ(admin.Faults(), "");
 }
 
+// "New" draws the users under the new user's form: they are shown, not offered as fields of the
+// form, and the new user is made from what was posted for it alone (a listed user's ticked boxes
+// are not its own).
+TEST_F(AdminUsers, ANewUserIsMadeFromItsOwnFieldsAlone)
+{
+    CgiBrowser admin = SignedInBesideBob();
+    Sql("UPDATE sys_users SET usr_disabled='1', usr_hidden='1', usr_s_cac='1' WHERE usr_code='bob'");
+    const BrowserAnswer form = admin.Get("sapp=sys_users&usr:mode=201");
+    for (const char* name : {"usr_code", "usr_name", "usr_priv", "usr_disabled", "usr_hidden", "usr_s_cac"})
+        EXPECT_EQ(Count(form.body, std::string("name=\"") + name + "\""), 1u) << name;
+    EXPECT_TRUE(Has(form, "Bob")) << "the stored users are listed";
+
+    const BrowserAnswer saved = admin.Submit(form, {{"usr_code", "ann"},
+                                                    {"usr_name", "Ann"},
+                                                    {"usr_priv", "2"},
+                                                    {"usr_pw", "ann-Pw-12"},
+                                                    {"Xusr_pw", "ann-Pw-12"},
+                                                    {"aSave", "Save"}});
+    EXPECT_EQ(Rows("SELECT usr_name, usr_priv, usr_disabled, usr_hidden, usr_s_cac FROM sys_users WHERE "
+                   "usr_code='ann'"),
+              "Ann|2|0|0|0")
+        << Canvas(saved.body);
+    EXPECT_EQ(Rows("SELECT usr_disabled, usr_hidden, usr_s_cac FROM sys_users WHERE usr_code='bob'"), "1|1|1");
+    EXPECT_EQ(admin.Faults(), "");
+}
+
 }  // namespace

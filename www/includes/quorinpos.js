@@ -97,6 +97,53 @@ function posAddress() {
 
 var posBusy = null;
 
+/* The program speaks the installation's character set, ISO-8859-1 unless it works in UTF-8: its
+   answers name it in their header, and its pages are in it. A fetch answer read as text would be
+   read as UTF-8 whatever it is, and a URLSearchParams body is always sent in UTF-8; so an answer is
+   read in the character set it names, and a post is sent in the page's own, as a form of the page
+   sends it (a character the page's set lacks as the form's "&#n;"). */
+function posDecode(answer) {
+  var named = /charset="?([^";\s]+)/i.exec(answer.headers.get('Content-Type') || '');
+  return answer.arrayBuffer().then(function (bytes) {
+    var decoder;
+    try {
+      decoder = new TextDecoder(named ? named[1] : document.characterSet);
+    } catch (e) {
+      decoder = new TextDecoder(document.characterSet);
+    }
+    return decoder.decode(bytes);
+  });
+}
+
+/* Bytes 0x80-0x9F of a page in ISO-8859-1: browsers show them as windows-1252's characters, and a
+   form of the page sends those characters back as these bytes. */
+var posWindows1252 = {
+  0x20AC: 0x80, 0x201A: 0x82, 0x0192: 0x83, 0x201E: 0x84, 0x2026: 0x85, 0x2020: 0x86, 0x2021: 0x87,
+  0x02C6: 0x88, 0x2030: 0x89, 0x0160: 0x8A, 0x2039: 0x8B, 0x0152: 0x8C, 0x017D: 0x8E, 0x2018: 0x91,
+  0x2019: 0x92, 0x201C: 0x93, 0x201D: 0x94, 0x2022: 0x95, 0x2013: 0x96, 0x2014: 0x97, 0x02DC: 0x98,
+  0x2122: 0x99, 0x0161: 0x9A, 0x203A: 0x9B, 0x0153: 0x9C, 0x017E: 0x9E, 0x0178: 0x9F
+};
+
+function posEncodeSingleByte(text) {
+  var out = '';
+  Array.from(String(text)).forEach(function (ch) {
+    var code = ch.codePointAt(0);
+    var byte = code < 0x80 || (code >= 0xA0 && code <= 0xFF) ? code : posWindows1252[code];
+    if (byte === undefined) out += encodeURIComponent('&#' + code + ';');
+    else if (/[A-Za-z0-9*._-]/.test(ch)) out += ch;
+    else if (ch === ' ') out += '+';
+    else out += '%' + (byte < 16 ? '0' : '') + byte.toString(16).toUpperCase();
+  });
+  return out;
+}
+
+function posEncodedBody(body) {
+  if (/^utf-?8$/i.test(document.characterSet)) return body;
+  var pairs = [];
+  body.forEach(function (value, name) { pairs.push(posEncodeSingleByte(name) + '=' + posEncodeSingleByte(value)); });
+  return pairs.join('&');
+}
+
 function posSend(body) {
   // The request belongs to the page's session: its number and action field go with it, as a form
   // of the page would send them.
@@ -104,8 +151,13 @@ function posSend(body) {
     var field = document.querySelector('input[name=' + name + ']');
     if (field && !body.has(name)) body.append(name, field.value);
   });
-  var sent = fetch(posAddress(), { method: 'POST', body: body, credentials: 'same-origin' })
-    .then(function (answer) { return answer.text(); })
+  var sent = fetch(posAddress(), {
+    method: 'POST',
+    body: posEncodedBody(body),
+    headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+    credentials: 'same-origin'
+  })
+    .then(posDecode)
     .then(function (text) {
       if (text.charAt(0) === '#') {
         dspMsg(text.substring(1));

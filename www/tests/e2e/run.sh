@@ -5,22 +5,28 @@
 # Debian's chromium.
 #
 # usage: run.sh SRCDIR BUILDDIR SCRIPT.mjs [--program PATH]... [--sql FILE] [--seed PATH] [--no-database]
+#                [--installed]
 #   SCRIPT.mjs is a file of www/tests/e2e; it gets the base URL as its first argument.
 #   Each --program is copied into cgi-bin as <its name>.cgi.
 #   --seed runs that program (kelm-seed) on the database and gives the installation a first user's
 #   password, KELM_DEFAULT_PW, which the script finds in its environment, and a signing key.
 #   --no-database names a company database (of at most 15 characters) that is not created, for the
 #   programs to create; an --sql file then runs without a default database.
+#   --installed lays the installation and its company out exactly as scripts/run does
+#   (install_company of scripts/lib/install.sh: settings, signing key, the company made by the
+#   administration program's creation road); the first user "User"'s password reaches the script as
+#   KELM_DEFAULT_PW; an --sql file then runs on that company.
 set -euo pipefail
 SRC=$1 BUILD=$2 SCRIPT=$3
 shift 3
-PROGRAMS=() SQL='' SEED='' NODB=''
+PROGRAMS=() SQL='' SEED='' NODB='' INSTALLED=''
 while [ $# -gt 0 ]; do
   case $1 in
     --program) PROGRAMS+=("$2"); shift 2 ;;
     --sql) SQL=$2; shift 2 ;;
     --seed) SEED=$2; shift 2 ;;
     --no-database) NODB=1; shift ;;
+    --installed) INSTALLED=1; shift ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -48,7 +54,14 @@ for program in "${PROGRAMS[@]}"; do
   cp -f "$program" "$WORK/root/www/cgi-bin/$(basename "$program").cgi"
 done
 
-if [ -n "$NODB" ]; then
+# A port for the server, chosen before the installation names its address.
+PORT=$((18000 + RANDOM % 1900))
+if [ -n "$INSTALLED" ]; then
+  DBNAME=e2i$RANDOM$RANDOM
+  KELM_DB_NAME=$DBNAME install_company "$SRC" "$WORK/root" "$WORK/var" "http://127.0.0.1:$PORT" || {
+    echo "run.sh: the installation's company could not be made" >&2; exit 1; }
+  [ -z "$SQL" ] || sql "$DBNAME" <"$SQL"
+elif [ -n "$NODB" ]; then
   DBNAME=e2n$RANDOM$RANDOM
   [ -z "$SQL" ] || sql <"$SQL"
 else
@@ -57,7 +70,8 @@ else
   [ -z "$SQL" ] || sql "$DBNAME" <"$SQL"
 fi
 # The programs read the company database's name from the settings file beside them.
-printf '# settings of this test installation\nKELM_DB_NAME %s\n' "$DBNAME" >"$WORK/root/www/cgi-bin/.htquorin"
+[ -n "$INSTALLED" ] ||
+  printf '# settings of this test installation\nKELM_DB_NAME %s\n' "$DBNAME" >"$WORK/root/www/cgi-bin/.htquorin"
 if [ -n "$SEED" ]; then
   KELM_DB_NAME=$DBNAME "$SEED" >/dev/null 2>"$WORK/seed.log" || { echo "run.sh: $SEED failed:" >&2; cat "$WORK/seed.log" >&2; exit 1; }
   export KELM_DEFAULT_PW=e2e-$RANDOM-$RANDOM
@@ -71,8 +85,10 @@ mkdir -p "$WORK/run"
 export KELM_PATH="$WORK/root"
 started=''
 for attempt in 1 2 3 4 5; do
-  PORT=$((18000 + RANDOM % 1900))
   if web_start "$WORK/root" "$WORK/run" "$PORT" 2>/dev/null; then started=1; break; fi
+  PORT=$((18000 + RANDOM % 1900))
+  # The installation's own address follows the port.
+  [ -z "$INSTALLED" ] || KELM_DB_NAME=$DBNAME install_settings "$WORK/root" "$WORK/var" "http://127.0.0.1:$PORT"
 done
 [ -n "$started" ] || { echo "run.sh: lighttpd did not start" >&2; exit 1; }
 
