@@ -1,5 +1,7 @@
-// kelm-seed: gives a development installation a company to sign in to, until the administration
-// program creates companies. Run from the command line with the installation's settings in the
+// kelm-seed: the tests' and the benchmark's small company to sign in to. It is no installation's company
+// (scripts/run makes a whole one through the administration's creation road, scripts/lib/install.sh):
+// it lays out only what a sign-in and the request road read, and marks it current so that those
+// programs run over it without an upgrade. Run from the command line with the installation's settings in the
 // environment (KELM_DB_HOST, KELM_DB_PORT, KELM_DB_USER, KELM_DB_PW, KELM_DB_NAME). A company
 // database that already holds its company row is left as it is.
 //

@@ -106,16 +106,15 @@ bool CQuorinDocument::SetItemSN(const char* id, const char* code1, const char* c
     const long unique = CompanySetting("cmp_s_unique_sn");
     CStockSN serials;
     CMyDB& db = *GetDatabase();
-    const std::string escaped = db.EscapeSQLString(id);
     std::string message;
     bool allowed = false;
-    const std::string where = "ksn_id='" + escaped + "' AND ksn_kit=" + std::to_string(line.dit_itm);
+    const std::string where = serials.ColumnEquals("ksn_id", id) + " AND ksn_kit=" + std::to_string(line.dit_itm);
     if (serials.RowLoad(where.c_str())) {
         allowed = serials.ValidStatusChange(moveType, status, m_Origin.dhd_typcod, false, &message);
     } else if ((unique & 2) && (status == '8' || status == '1')) {
         message = std::string(Text("_sItem_not_found")) + ": " + Text("_sSerial_Number");
     } else if ((unique & 1) &&
-               db.ExistAny("stk_sn WHERE ksn_id='%s'", db.EscapeSQLString(AdjustedCode(id, 20)).c_str())) {
+               db.ExistAny("stk_sn WHERE %s", serials.ColumnEquals("ksn_id", id).c_str())) {
         message = Text("_sSerial_Number_relates_to_a_different_Article");
     } else {
         serials.RowClear();

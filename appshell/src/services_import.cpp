@@ -117,7 +117,7 @@ bool CServiceImport::ProcessRow(std::vector<ImportColDefsStruct>&, StringArray& 
 {
     if (values.size() <= 4 || values[0].empty() || values[1].empty())
         return false;
-    const std::string where = "srv_id='" + m_db.EscapeSQLString(values[0]) + "'";
+    const std::string where = m_Services.ColumnEquals("srv_id", values[0]);
     const bool found = m_Services.RowLoad(where.c_str());
     if (found ? !m_Services.RowModifyLoaded() : !m_Services.RowAdd()) {
         TrackError(errProgram, "%s", "");

@@ -176,6 +176,9 @@ public:
 // and the one named by `value`; otherwise only the families whose `column` equals `value`. An empty
 // value adds an entry "0" with an empty label first. False when the query could not run.
 bool HandleFamilyOptions(COptions& options, const char* column, const char* value, bool choosing, bool byCode);
+// True when a family field's value names no family: empty, or the empty entry "0" of the lists above,
+// which a post hands back like any other key (and the column then holds right-aligned).
+bool NamesNoFamily(const char* code);
 
 // ---- stk_det ----------------------------------------------------------------------------------------------------
 // One stk_det row, members in column order. det_ety is "s" for suppliers; det_upnet, det_upmin,

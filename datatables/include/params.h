@@ -102,9 +102,12 @@ private:
     CMyDB m_db;                                        // own connection to the resources database
 };
 
-// Makes sure the resource strings exist (and, with `checkBuild`, were loaded by this build);
-// reloads the language file when they are missing or stale.
+// Makes sure the resource strings exist and were loaded whole (and, with `checkBuild`, by this
+// build); reloads the language file when they are missing, empty or partial (no load completed:
+// the English "x" row holds no build) or stale.
 bool CheckResourcesDatabase(bool checkBuild);
+// Whether the resource strings were loaded whole (CheckResourcesDatabase's rule), changing nothing.
+bool ResourceStringsLoaded();
 // Brings the resource-strings table up to date and loads this build's language file into it.
 bool ExecuteLoadTranslation();
 // Replaces the whole resource-strings table with the records of the language file, in one

@@ -111,9 +111,16 @@ CKitFamilyHelper::CKitFamilyHelper(COptions& options)
                              "WHERE kit_type='F' ORDER BY kit_descr");
 }
 
+bool NamesNoFamily(const char* code)
+{
+    std::string text = code ? code : "";
+    TrimWhiteSpace(text);
+    return text.empty() || text == "0";
+}
+
 bool HandleFamilyOptions(COptions& options, const char* column, const char* value, bool choosing, bool byCode)
 {
-    const std::string current = value ? value : "";
+    const std::string current = NamesNoFamily(value) ? "" : value;
     if (current.empty())
         options.Add("0", "");
 

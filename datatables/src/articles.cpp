@@ -216,6 +216,8 @@ bool CStockItem::OnRowSave()
     if (IsFamily())
         return SaveFamily();
 
+    if (NamesNoFamily(GetStr("kit_fam")))
+        Set("kit_fam", "");
     if (GetInt("kit_f_rfi") == 0 || *GetStr("kit_fam_descr") == '\0') {
         if (!FindOrCreateFamily())
             TrackError(errProgram, "%s", qvString2(nullptr, "_sFamily_Record"));

@@ -79,14 +79,28 @@ bool LoadRecord(CMyDB& db, const std::string& table, const std::vector<std::stri
     return true;
 }
 
-// Every request asks whether the strings table is there, and an English page reads nothing else from
-// the strings database: the question goes over the application's idle connection when it can.
-bool ResourcesTableExists(CMyDB& resources, const std::string& databaseName, const std::string& table)
+enum class StringsState { missing, incomplete, loaded };
+
+// Every request asks whether the strings table is there and was loaded, and an English page reads
+// nothing else from the strings database: the questions go over the application's idle connection
+// when it can. A load writes the build into the English "x" row only after its transaction committed,
+// so a table without it (laid out empty, or filled by hand with a few rows) was never loaded whole.
+StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseName, const std::string& table)
 {
     CMyDB* application = GetDatabase();
-    if (application && IsIdleCompanyConnection(*application) && IsPlainSQLName(databaseName.c_str()))
-        return application->TableExists("%s.%s", databaseName.c_str(), table.c_str());
-    return resources.TableExists("%s", table.c_str());
+    const bool shared = application && IsIdleCompanyConnection(*application) && IsPlainSQLName(databaseName.c_str());
+    CMyDB& db = shared ? *application : resources;
+    const std::string name = shared ? databaseName + "." + table : table;
+    if (!db.TableExists("%s", name.c_str()))
+        return StringsState::missing;
+    std::string marker;
+    if (db.Open("SELECT res_data FROM %s WHERE res_rid='x' AND res_lang='%s'", name.c_str(), kEnglish) &&
+        db.IsRowsetOpen()) {
+        if (db.Fetch())
+            marker = db.GetColValue(1);
+        db.Close();
+    }
+    return marker.empty() ? StringsState::incomplete : StringsState::loaded;
 }
 
 }  // namespace
@@ -140,7 +154,8 @@ bool CheckResourcesDatabase(bool checkBuild)
     const std::string databaseName = GetResourcesDBName();
     const std::string table = GetResourcesTable();
     CMyDB db(databaseName.c_str());
-    if (!ResourcesTableExists(db, databaseName, table)) {
+    const StringsState state = ResourcesTableState(db, databaseName, table);
+    if (state == StringsState::missing) {
         // A missing database or table is the expected state of a new installation.
         ClearErrors();
         if (!db.CreateDatabase(databaseName.c_str()))
@@ -148,7 +163,7 @@ bool CheckResourcesDatabase(bool checkBuild)
         return ExecuteLoadTranslation();
     }
     if (!checkBuild)
-        return true;
+        return state == StringsState::loaded || ExecuteLoadTranslation();
 
     CParams::LoadParams();
     const std::string stamp = CParameters::ParameterValue(table.c_str());
@@ -168,6 +183,16 @@ bool CheckResourcesDatabase(bool checkBuild)
             return true;
     }
     return ExecuteLoadTranslation();
+}
+
+bool ResourceStringsLoaded()
+{
+    const std::string databaseName = GetResourcesDBName();
+    CMyDB db(databaseName.c_str());
+    const StringsState state = ResourcesTableState(db, databaseName, GetResourcesTable());
+    if (state == StringsState::missing)
+        ClearErrors();   // a new installation's state, not a fault
+    return state == StringsState::loaded;
 }
 
 bool ExecuteLoadTranslation()

@@ -165,6 +165,37 @@ TEST_F(LanguageFile, StartUpCheckCreatesTheDatabaseAndReloadsOnlyForANewBuild)
     EXPECT_EQ(Text("EN.US", "x"), "5.1.02.001");
 }
 
+// A strings table that no load completed (laid out empty by another program, a few rows put in by
+// hand, a load whose build mark never came) is loaded whole by the start-up check, even without the
+// build check; a loaded one is left as it is.
+TEST_F(LanguageFile, AnEmptyOrPartialTableIsLoadedWhole)
+{
+    CreateResourcesTable();
+    WriteLanguageFile(GoodFile());
+    const std::string row = "INSERT INTO " + Table() + " (res_lang, res_rid, res_data, res_type, res_key) VALUES ";
+    const struct {
+        const char* what;
+        std::string rows;
+    } cases[] = {
+        {"empty", ""},
+        {"series names by hand", row + "('EN.US', 'SAS', 'DAS', 'DOC-ID', 'A'), ('PT', '_sSave', 'Salvar', 'S', 's')"},
+        {"no build mark", row + "('EN.US', 'x', '', 'V', 'v'), ('PT', '_sSave', 'Salvar', 'S', 's')"},
+    };
+    for (const auto& c : cases) {
+        Sql("DELETE FROM " + Table());
+        if (!c.rows.empty()) Sql(c.rows);
+        EXPECT_FALSE(ResourceStringsLoaded()) << c.what;
+        ASSERT_TRUE(CheckResourcesDatabase(false)) << c.what << ": " << Errors();
+        EXPECT_EQ(Count(), "9") << c.what;
+        EXPECT_EQ(Text("PT", "_sSave"), "Gravar") << c.what;
+        EXPECT_TRUE(ResourceStringsLoaded()) << c.what;
+        ClearErrors();
+    }
+    Sql("UPDATE " + Table() + " SET res_data='changed' WHERE res_rid='_sSave' AND res_lang='PT'");
+    EXPECT_TRUE(CheckResourcesDatabase(false));
+    EXPECT_EQ(Text("PT", "_sSave"), "changed");
+}
+
 TEST_F(LanguageFile, LanguageListAndReadOnlyKey)
 {
     CreateResourcesTable();

@@ -120,10 +120,10 @@ void CAuditFileWriter::SplitPostalCode(const char* line1, const char* line2, con
         return;
     if (postalCode.empty())
         postalCode = "0000-000";
-    if (!city.empty()) {
-        detail += " " + city;
-        city.clear();
-    }
+    // The second line is the address's City field: the city, unless the postal code's line names its
+    // own locality, which then is the city and the second line stays part of the address.
+    const std::string cityLine = city;
+    city.clear();
     // "1000-001 Lisboa": the first number, anything up to the next digit, the second number, blanks,
     // then the city.
     const std::string line = postalCode;
@@ -133,6 +133,7 @@ void CAuditFileWriter::SplitPostalCode(const char* line1, const char* line2, con
     while (*p && !IsDigit(*p))
         ++p;
     long second = 0;
+    bool bothNumbers = false;
     if (!*p) {
         city = afterFirst;
     } else {
@@ -140,9 +141,14 @@ void CAuditFileWriter::SplitPostalCode(const char* line1, const char* line2, con
         while (*p == ' ')
             ++p;
         city = p;
-        if (city.empty() && m_bCheckAddresses)
-            ReportError("_sBad_Postal_Code");
+        bothNumbers = true;
     }
+    if (city.empty())
+        city = cityLine;
+    else if (!cityLine.empty())
+        detail += " " + cityLine;
+    if (city.empty() && bothNumbers && m_bCheckAddresses)
+        ReportError("_sBad_Postal_Code");
     char code[32];
     std::snprintf(code, sizeof code, "%04ld-%03ld", first, second);
     postalCode = code;
@@ -255,6 +261,16 @@ void CAuditFileWriter::AddHeaderPeriod(CXmlStreamWriter* xml, bool checkCurrency
         if (IsBlank(SoftwareSetting(setting)))
             ReportError(std::string(Text("_sSetting_not_defined")) + ": " + setting);
     }
+}
+
+std::vector<std::string> docengine::MissingSoftwareSettings()
+{
+    std::vector<std::string> missing;
+    for (const char* setting : kSoftwareSettings) {
+        if (IsBlank(GetSysConfig(setting)))
+            missing.emplace_back(setting);
+    }
+    return missing;
 }
 
 bool CAuditFileWriter::CompanyIdentificationFails()

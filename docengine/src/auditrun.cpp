@@ -4,6 +4,8 @@
 
 #include "auditfile.h"
 
+#include "audittext.h"
+#include "docwork.h"
 #include "xmlstream.h"
 
 #include "currencies.h"
@@ -53,7 +55,16 @@ bool CAuditFileWriter::EndsAfterHeader()
     if (!m_bTestMode || m_nErrors == 0)
         return false;
     ReportError("_sPlease_check_Admin_Configuration");
-    TrackError(errInvalidInput, "_sInvalid_Company_Identification");
+    // The installation's own settings are not the company's fault: the message names them, and blames
+    // the company only when the report holds more than them and the closing entry.
+    const std::vector<std::string> missing = docengine::MissingSoftwareSettings();
+    std::string names;
+    for (const std::string& name : missing)
+        names += (names.empty() ? "" : ", ") + name;
+    if (!missing.empty())
+        TrackError(errInvalidInput, "%s: %s", docengine::Text("_sSetting_not_defined"), names.c_str());
+    if (missing.empty() || m_nErrors > static_cast<int>(missing.size()) + 1)
+        TrackError(errInvalidInput, "_sInvalid_Company_Identification");
     return true;
 }
 

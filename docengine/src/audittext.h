@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace docengine {
 
@@ -36,5 +37,8 @@ inline CDecimal Absolute(const CDecimal& amount) { return amount < CDecimal() ? 
 
 // A column of the company record; "" without a company.
 const char* CompanyText(const char* column);
+
+// The producing software's settings (KELM_SAFT_...) that the installation leaves blank.
+std::vector<std::string> MissingSoftwareSettings();
 
 }  // namespace docengine

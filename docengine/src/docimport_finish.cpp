@@ -68,7 +68,7 @@ bool CKelmDoc::ImportComplete(bool apply, std::string& message, std::string& not
         unsigned long party = m_EntRecord.rfi;
         CMyDB* db = m_Entity.GetDatabase();
         if (party == 0 && *m_EntRecord.ent_id && db &&
-            m_Entity.RowLoad(("ent_id='" + db->EscapeSQLString(m_EntRecord.ent_id) + "'").c_str())) {
+            m_Entity.RowLoad(m_Entity.ColumnEquals("ent_id", m_EntRecord.ent_id).c_str())) {
             party = m_Entity.GetCurrentRFI();
             m_Head.Set("dhd_ent", party);
         }

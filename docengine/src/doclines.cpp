@@ -1149,9 +1149,8 @@ bool CKelmDoc::AddItemAPI(CDocItems& table)
     } else if (item == 0 && receipt && given.dit_up.NotZero()) {
         // A receipt names what it pays by series and number, the number as it is stored.
         CMyDB* db = ::GetDatabase();
-        const std::string series = db ? db->EscapeSQLString(given.dit_kit_id) : "";
         const std::string number = db ? db->EscapeSQLString(DocNumberText(given.dit_descr)) : "";
-        const std::string where = "dhd_ser='" + series + "' AND dhd_sqno='" + number +
+        const std::string where = referred.ColumnEquals("dhd_ser", given.dit_kit_id) + " AND dhd_sqno='" + number +
                                   "' AND SUBSTRING(dhd_typcod,1,1) IN ('D','I','K') AND dhd_s_stt NOT LIKE '1%'";
         if (referred.ExecCount(where.c_str()) == 1 && referred.RowLoad(where.c_str())) {
             kind = lkDocument;

@@ -95,7 +95,7 @@ bool CKelmDoc::InitSeries(unsigned long docType, unsigned long series, const cha
     } else if (CMyDB* db = m_Series.GetDatabase()) {
         std::string where = std::string("ser_ent='") + static_cast<char>(m_cEntType) + "' AND ";
         if (!id.empty()) {
-            where += "ser_id='" + db->EscapeSQLString(id) + "'";
+            where += m_Series.ColumnEquals("ser_id", id);
         } else {
             const std::string typcod = SelectString("SELECT dty_typcod FROM doc_types WHERE rfi=%lu", docType);
             if (typcod.empty())

@@ -13,6 +13,7 @@
 #include "params.h"
 #include "resources.h"
 #include "paytypes.h"
+#include "prices.h"
 #include "sysconfig.h"
 #include "users.h"
 
@@ -45,10 +46,13 @@ long RowNumber(const char* value)
 long PriceListOf(const ent_stru& party)
 {
     long priceList = 0;
-    CMyDB* db = ::GetDatabase();
-    if (db && *party.ent_kup)
-        priceList = RowNumber(SelectString("SELECT rfi FROM stk_pricelist WHERE kpl_id='%s'",
-                                           db->EscapeSQLString(party.ent_kup).c_str()));
+    if (*party.ent_kup) {
+        // The party keeps the list's code as chosen; the list's own column holds an all-digit code
+        // right-aligned.
+        CItemPriceList lists;
+        priceList = RowNumber(SelectString("SELECT rfi FROM stk_pricelist WHERE %s",
+                                           lists.ColumnEquals("kpl_id", party.ent_kup).c_str()));
+    }
     if (priceList == 0)
         priceList = RowNumber(SelectString("SELECT rfi FROM stk_pricelist WHERE kpl_s_dft='1'"));
     return priceList;

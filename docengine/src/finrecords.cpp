@@ -307,8 +307,7 @@ bool CFinancialRecord::RecordTransaction(CDocHead& header, bool voiding)
     if (!payment.empty()) {
         CPaymentTypes types;
         types.SetDatabase(*db);
-        std::string where = "pay_id='" + db->EscapeSQLString(payment) + "'";
-        if (types.RowLoad(where.c_str())) {
+        if (types.RowLoad(types.ColumnEquals("pay_id", payment).c_str())) {
             account = static_cast<unsigned long>(types.GetInt("pay_bnk"));
             moveNow = std::atol(types.GetStr("pay_bnk_now")) != 0;
         }

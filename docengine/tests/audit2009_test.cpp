@@ -177,7 +177,8 @@ TEST_F(Audit2009, WhatTheDocumentsOfThePeriodShow)
         // Customers: one-off, the final consumer; the customer's billing address as ShipTo.
         {"Ic FT/11", "CustomerID", OneOffID()},
         {"Sc FS/1", "CustomerID", "Consumer"},
-        {"Ic FT/1", "ShipTo/Address/AddressDetail", "Rua do Cliente 1 Lisboa"},
+        {"Ic FT/1", "ShipTo/Address/AddressDetail", "Rua do Cliente 1"},
+        {"Ic FT/1", "ShipTo/Address/City", "Lisboa"},   // the address's City field
         {"Cc NC/2", "ShipTo", "<none>"},
         // Settlement: no discount, the payment mechanism of no payment type.
         {"Ic FT/1", "DocumentTotals/Settlement/SettlementAmount", "0.00"},

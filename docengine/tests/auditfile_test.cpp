@@ -129,8 +129,11 @@ TEST_F(AuditFrame, PortuguesePostalCodesComeFromTheThirdLine)
         {"", "4000 Porto", "PT", "Rua A| Porto|4000-000", false},
         {"", "1000-001   Lisboa", "PT", "Rua A|Lisboa|1000-001", false},
         {"", "Porto", "PT", "Rua A|Porto|0000-000", false},
-        {"Porto", "4000-123", "PT", "Rua A Porto||4000-123", true},
-        {"Lisboa", "", "PT", "Rua A Lisboa||0000-000", true},
+        // The City field is the city when the postal code's line names none.
+        {"Porto", "4000-123", "PT", "Rua A|Porto|4000-123", false},
+        {"Lisboa", "", "PT", "Rua A|Lisboa|0000-000", false},
+        {"Baixa", "1000-001 Lisboa", "PT", "Rua A Baixa|Lisboa|1000-001", false},
+        {"", "4000-123", "PT", "Rua A||4000-123", true},
         {"Madrid", "28001", "ES", "Rua A|Madrid|28001", false},
         {"Madrid", "28001", "pt", "Rua A|Madrid|28001", false},
     };

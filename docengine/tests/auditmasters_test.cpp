@@ -296,6 +296,9 @@ TEST_F(AuditMasters, MissingSoftwareSettings)
     EXPECT_EQ(Entries(writer), (std::vector<std::string>{"1 Report Header=Setting not defined: KELM_SAFT_PRODUCT",
                                                          "2 Report Header=Setting not defined: KELM_SAFT_CERTIFICATE",
                                                          "3 Report Header=Please check Admin Configuration"}));
+    // The page's message names the missing settings, not the company.
+    EXPECT_NE(Errors().find("KELM_SAFT_PRODUCT, KELM_SAFT_CERTIFICATE"), std::string::npos) << Errors();
+    EXPECT_EQ(Errors().find("Company_Identification"), std::string::npos) << Errors();
     const std::string xml = Extracted();
     EXPECT_EQ(Texts(xml, "ProductID"), std::vector<std::string>{"/Kelm Software, Lda"});
     EXPECT_EQ(Texts(xml, "SoftwareCertificateNumber"), std::vector<std::string>{"0"});

@@ -102,7 +102,7 @@ bool CDocBrowser::LookupEntity(const std::string& text)
     CMyDB& db = *m_entity.GetDatabase();
     const std::string escaped = db.EscapeSQLString(text);
     if (text.size() < sizeof m_entRec.ent_id &&
-        (m_entity.RowLoad(("ent_id='" + escaped + "'").c_str()) ||
+        (m_entity.RowLoad(m_entity.ColumnEquals("ent_id", text).c_str()) ||
          m_entity.RowLoad(("ent_taxid='" + escaped + "'").c_str())))
         return true;
     std::string pattern = text;

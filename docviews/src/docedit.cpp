@@ -280,9 +280,7 @@ bool CDocDetails::EditForm()
         unsigned long searched = 0;
         if (ButtonClicked("_aSearch_Product") && *GetCGIValue("kit_id")) {
             CStockItem article;
-            const std::string code = AdjustedCode(GetCGIValue("kit_id"), 15);
-            const std::string where = "kit_id='" + article.GetDatabase()->EscapeSQLString(code) + "'";
-            if (article.RowLoad(where.c_str()))
+            if (article.RowLoad(article.ColumnEquals("kit_id", GetCGIValue("kit_id")).c_str()))
                 searched = static_cast<unsigned long>(article.GetInt("rfi"));
         }
         cgiHiddenInput("prod_rfi", "0");

@@ -40,11 +40,12 @@ bool CDocDetails::QuickSelectEntity(CEntityFile& table, const char* text)
     if (typed.empty())
         return false;
     const std::string escaped = table.GetDatabase()->EscapeSQLString(typed);
-    const CCol* id = table.GetCol("ent_id");
     std::vector<std::string> tries;
-    if (id && typed.size() <= sizeof(ent_stru::ent_id) - 1)
-        for (const char* column : {"ent_id", "ent_taxid", "ent_phone"})
+    if (typed.size() <= sizeof(ent_stru::ent_id) - 1) {
+        tries.push_back(table.ColumnEquals("ent_id", typed));
+        for (const char* column : {"ent_taxid", "ent_phone"})
             tries.push_back(std::string(column) + "='" + escaped + "'");
+    }
     tries.push_back("ent_email='" + escaped + "'");
     // A name that begins with the text comes before one that merely holds it.
     tries.push_back("ent_name LIKE '" + escaped + "%'");

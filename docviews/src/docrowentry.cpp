@@ -71,7 +71,7 @@ bool StillNamed(char type, unsigned long pick, const char* code)
     CStockItem articles;
     CServiceFile services;
     CKelmTable& table = type == 'S' ? static_cast<CKelmTable&>(services) : articles;
-    return table.RowLoad(WhereWith(table, type == 'S' ? "srv_id='%s'" : "kit_id='%s'", code).c_str()) &&
+    return table.RowLoad(table.ColumnEquals(type == 'S' ? "srv_id" : "kit_id", code).c_str()) &&
            static_cast<unsigned long>(table.GetInt("rfi")) == pick;
 }
 
@@ -93,8 +93,7 @@ unsigned long CDocDetails::LookupCode(const char* code, char& type, unsigned lon
     CStockItem articles;
     const bool pattern = text.find('*') != std::string::npos;
     std::vector<std::string> tries;
-    if (text.size() <= 15)
-        tries.push_back(WhereWith(articles, "kit_id='%s'", text));
+    tries.push_back(articles.ColumnEquals("kit_id", text));
     tries.push_back(WhereWith(articles, "kit_bc1='%s'", text));
     tries.push_back(WhereWith(articles, "kit_bc2='%s'", text));
     if (pattern) {
@@ -111,19 +110,17 @@ unsigned long CDocDetails::LookupCode(const char* code, char& type, unsigned lon
         }
     if (text.size() <= 60) {
         CStockSN numbers;
-        if ((text.size() <= 20 && numbers.RowLoad(WhereWith(numbers, "ksn_id='%s'", text).c_str())) ||
+        if (numbers.RowLoad(numbers.ColumnEquals("ksn_id", text).c_str()) ||
             numbers.RowLoad(WhereWith(numbers, "ksn_bc1='%s'", text).c_str())) {
             type = 'P';
             serial = static_cast<unsigned long>(numbers.GetInt("rfi"));
             return static_cast<unsigned long>(numbers.GetInt("ksn_kit"));
         }
     }
-    if (text.size() <= 15) {
-        CServiceFile services;
-        if (services.RowLoad(WhereWith(services, "srv_id='%s'", text).c_str())) {
-            type = 'S';
-            return static_cast<unsigned long>(services.GetInt("rfi"));
-        }
+    CServiceFile services;
+    if (services.RowLoad(services.ColumnEquals("srv_id", text).c_str())) {
+        type = 'S';
+        return static_cast<unsigned long>(services.GetInt("rfi"));
     }
     return 0;
 }

@@ -122,8 +122,7 @@ void CRMABrowser::PrepareReport()
 
 bool CRMABrowser::SerialCondition(const std::string& serial, std::string& part)
 {
-    CMyDB& db = *m_serials.GetDatabase();
-    if (!m_serials.RowLoad(("ksn_id='" + db.EscapeSQLString(serial) + "'").c_str()))
+    if (!m_serials.RowLoad(m_serials.ColumnEquals("ksn_id", serial).c_str()))
         return false;
     if (!m_serialMoves.RSDeclare(__FILE__, __LINE__))
         return false;
@@ -147,9 +146,8 @@ bool CRMABrowser::CustomerCondition(const std::string& text, std::string& part)
 {
     m_loadedEntity = 0;
     CMyDB& db = *m_entity.GetDatabase();
-    const std::string escaped = db.EscapeSQLString(text);
-    if (text.size() < sizeof m_entRec.ent_id && m_entity.RowLoad(("ent_id='" + escaped + "'").c_str())) {
-        part = "dhd_ent_id='" + escaped + "'";
+    if (text.size() < sizeof m_entRec.ent_id && m_entity.RowLoad(m_entity.ColumnEquals("ent_id", text).c_str())) {
+        part = "dhd_ent_id='" + db.EscapeSQLString(m_entity.GetStr("ent_id")) + "'";   // the stored form
         return true;
     }
     std::string pattern = text;

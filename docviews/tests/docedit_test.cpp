@@ -5,9 +5,12 @@
 
 #include "docdetails.h"
 
+#include "articles.h"
 #include "budgets.h"
 #include "couriers.h"
+#include "entities.h"
 #include "paytypes.h"
+#include "services.h"
 
 #include "appcontext.h"
 #include "secrets.h"
@@ -30,6 +33,19 @@ std::string InputValue(const std::string& page, const std::string& name)
         return "";
     const size_t value = page.find("value=\"", at);
     return value == std::string::npos ? "" : page.substr(value + 7, page.find('"', value + 7) - value - 7);
+}
+
+// A stored code without the blanks that align it.
+std::string Bare(const char* code)
+{
+    const std::string text = code;
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool AllDigits(const std::string& code)
+{
+    return !code.empty() && code.find_first_not_of("0123456789") == std::string::npos;
 }
 
 class DocEdit : public DocScreenTest {
@@ -482,6 +498,45 @@ TEST_F(DocEdit, APickIsKeptOnlyWhileItsCodeMatches)
     }
 }
 
+// Codes as the creation road stores them (all digits, right-aligned), through the page: the
+// customer's code typed, the article's code with its pick and typed alone (the line keeps the
+// article's description), and the record number the customer picker hands.
+TEST_F(DocEdit, AllDigitCodesOfTheCreationRoadNameTheirRows)
+{
+    CStockItem article;
+    ASSERT_TRUE(article.RowAdd()) << Errors();
+    article.Set("kit_descr", "Anilha");
+    ASSERT_TRUE(article.RowSave()) << Errors();
+    const std::string code = Bare(article.GetStr("kit_id"));
+    ASSERT_TRUE(AllDigits(code)) << article.GetStr("kit_id");
+    const unsigned long articleId = article.GetCurrentRFI();
+    EXPECT_NE(One("SELECT kit_id FROM stk_item WHERE rfi=" + Id(articleId)), code) << "stored right-aligned";
+    CEntityFile customer(nullptr, etCustomer);
+    ASSERT_TRUE(customer.RowAdd()) << Errors();
+    customer.Set("ent_name", "Cliente Novo");
+    customer.Set("ent_taxid", "999999990");
+    ASSERT_TRUE(customer.RowSave()) << Errors();
+    const std::string customerCode = Bare(customer.GetStr("ent_id"));
+    ASSERT_TRUE(AllDigits(customerCode)) << customer.GetStr("ent_id");
+    const unsigned long customerId = customer.GetCurrentRFI();
+
+    CgiBrowser browser = Editor();
+    const unsigned long copy = Begin(browser, m_world.invoiceSeries);
+    const BrowserAnswer typed = Post(browser, {{"ent_id", customerCode}});
+    EXPECT_EQ(Column(copy, "dhd_ent"), Id(customerId)) << Warnings(typed);
+    const BrowserAnswer picked = Post(browser, {{"kit_bc1", code}, {"dit_itm", Id(articleId)}, {"dit_type", "P"}});
+    EXPECT_EQ(picked.Hidden("dit_itm"), Id(articleId)) << Warnings(picked);
+    Post(browser, {{"aClear_Row", "1"}});
+    const BrowserAnswer row = AddByCode(browser, code, "2", "7.5");
+    EXPECT_EQ(One("SELECT CONCAT(dit_itm, '|', dit_descr) FROM doc_c_dit WHERE dit_dhd=" + Id(copy)),
+              Id(articleId) + "|Anilha") << Warnings(row);
+
+    CgiBrowser other = Editor();
+    const unsigned long chosen = Begin(other, m_world.invoiceSeries);
+    const BrowserAnswer handed = Post(other, {{"ent_rfi", Id(customerId)}, {"ent_id", ""}});
+    EXPECT_EQ(Column(chosen, "dhd_ent"), Id(customerId)) << Warnings(handed);
+}
+
 // Answers of the pickers: lines of an order with what remains of them, whole documents, full lines.
 TEST_F(DocEdit, PickerAnswersAddLines)
 {
@@ -838,18 +893,75 @@ TEST_F(Lookups, CodeLookupOrderLengthsAndQuotes)
     EXPECT_EQ(Errors(), "");
 }
 
+// Codes as the creation road stores them (all digits, right-aligned) are found as the user types
+// them: an article with the code its form proposes, a service with an all-digit code.
+TEST_F(Lookups, AllDigitCodesAreFoundAsTyped)
+{
+    CStockItem article;
+    ASSERT_TRUE(article.RowAdd()) << Errors();
+    article.Set("kit_descr", "Anilha");
+    ASSERT_TRUE(article.RowSave()) << Errors();
+    const std::string code = Bare(article.GetStr("kit_id"));
+    ASSERT_TRUE(AllDigits(code)) << article.GetStr("kit_id");
+    CServiceFile service;
+    ASSERT_TRUE(service.RowAdd()) << Errors();
+    service.Set("srv_id", "77");
+    service.Set("srv_descr", "Montagem");
+    ASSERT_TRUE(service.RowSave()) << Errors();
+    EXPECT_EQ(One("SELECT srv_id FROM srv_item WHERE rfi=" + Id(service.GetCurrentRFI())), std::string(13, ' ') + "77");
+    struct {
+        std::string code;
+        char type;
+        unsigned long item;
+    } cases[] = {
+        {code, 'P', article.GetCurrentRFI()},
+        {" " + code + " ", 'P', article.GetCurrentRFI()},
+        {"77", 'S', service.GetCurrentRFI()},
+        {"0077", 0, 0},                          // another code
+        {std::string(15, '7') + "7", 0, 0},      // longer than the column: no cut code
+    };
+    Frame.SetEntType(etCustomer);
+    Probe screen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        char type = 0;
+        unsigned long serial = 0;
+        EXPECT_EQ(screen.LookupCode(c.code.c_str(), type, serial), c.item);
+        if (c.type) {
+            EXPECT_EQ(type, c.type);
+        }
+    }
+    EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(Lookups, QuickSelectEntityOrder)
 {
     Sql("UPDATE ent_c_ent SET ent_phone='912345678', ent_email='ana@example.pt' WHERE rfi=" + Id(m_world.customer));
     const unsigned long second = InsertId("INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid) VALUES "
                                           "('C2', 'Mercearia Cliente', 'O''REILLY')");
-    const unsigned long third = InsertId("INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid) VALUES "
-                                         "('123456789', 'Outro', '1')");
+    // All-digit codes as the creation road keeps them, right-aligned: one typed into the new customer
+    // and the one it proposes.
+    CEntityFile made(nullptr, etCustomer);
+    ASSERT_TRUE(made.RowAdd()) << Errors();
+    made.Set("ent_id", "123456789");
+    made.Set("ent_name", "Outro");
+    made.Set("ent_taxid", "1");
+    ASSERT_TRUE(made.RowSave()) << Errors();
+    const unsigned long third = made.GetCurrentRFI();
+    CEntityFile proposed(nullptr, etCustomer);
+    ASSERT_TRUE(proposed.RowAdd()) << Errors();
+    proposed.Set("ent_name", "Proposto");
+    ASSERT_TRUE(proposed.RowSave()) << Errors();
+    const std::string proposedCode = Bare(proposed.GetStr("ent_id"));
+    ASSERT_TRUE(AllDigits(proposedCode)) << proposed.GetStr("ent_id");
+    const unsigned long fourth = proposed.GetCurrentRFI();
     struct {
         std::string text;
         unsigned long found;   // 0: none
     } cases[] = {
         {"123456789", third},               // ent_id before the tax id of C1
+        {" 123456789 ", third},
+        {proposedCode, fourth},
         {"C1", m_world.customer},
         {"  C1  ", m_world.customer},       // surrounding blanks
         {"912345678", m_world.customer},    // phone

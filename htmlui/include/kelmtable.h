@@ -338,6 +338,15 @@ public:
     void SetOrderBy(const char* order);
     const char* GetOrderBy() const { return m_sOrderBy.c_str(); }
     void AddJoin(const char* join);
+    // The condition "<name>='<text>'" for a WHERE written by hand, with the text as column `name`
+    // stores it (CCol::Set): a code column keeps an all-digit code right-aligned in its width, so a
+    // typed or posted code compared raw would find nothing. Every lookup of a column by request
+    // text that does not go through SetFilter builds its condition here. A text longer than a text
+    // column is none of its values: "0" (no row), never a cut text that could name another row.
+    // An unknown column is a program fault: recorded, "0". `qualifier` ("p.") goes before the name.
+    std::string ColumnEquals(const char* name, const std::string& text, const char* qualifier = "");
+    // The text as column `name` stores it, as above, unescaped; false (and "") when it cannot be one.
+    bool ColumnForm(const char* name, const std::string& text, std::string& stored);
     void SetSearchLimit(unsigned long limit) { m_nSearchLimit = limit; }
     unsigned long GetSearchLimit() const { return m_nSearchLimit; }
     void SetFilterRFI(unsigned long id);              // session variable "<prefix>:rfi"

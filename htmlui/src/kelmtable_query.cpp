@@ -48,6 +48,37 @@ bool CKelmTable::SetFilter(const char* name, const char* value, bool like)
     return set;
 }
 
+bool CKelmTable::ColumnForm(const char* name, const std::string& text, std::string& stored)
+{
+    stored.clear();
+    CCol* col = GetCol(name);
+    if (!col) {
+        TrackError(errProgram, "col '%s' not found in %s", name, TableName());
+        return false;
+    }
+    const std::string value = Trimmed(text.c_str());
+    const bool textKind = col->GetDataType() == fdtChar || col->GetDataType() == fdtText;
+    if (textKind && col->GetBufferLength() > 0 && value.size() > col->GetBufferLength())
+        return false;
+    // A copy of the column converts the text: the row's own value stays as it was.
+    CCol probe(*col);
+    if (!probe.Set(value.c_str()))
+        return false;
+    stored = probe.GetString();
+    return true;
+}
+
+std::string CKelmTable::ColumnEquals(const char* name, const std::string& text, const char* qualifier)
+{
+    std::string stored;
+    if (!ColumnForm(name, text, stored))
+        return "0";
+    CMyDB* db = GetDatabase();
+    if (!db)
+        return "0";
+    return std::string(qualifier ? qualifier : "") + name + "='" + db->EscapeSQLString(stored) + "'";
+}
+
 bool CKelmTable::SetFilterN(const char* name, unsigned long value)
 {
     char text[32];

@@ -167,6 +167,49 @@ TEST_F(Queries, JoinAndExactRfiFilterTexts)
     EXPECT_NE(byId.find("WHERE test_items.rfi=" + std::to_string(apple) + " "), std::string::npos) << byId;
 }
 
+// A code typed or posted finds the row it names only in the column's own form: an all-digit code is
+// stored right-aligned, so the raw text "1" matches nothing.
+TEST_F(Queries, ColumnEqualsFindsATypedCodeInTheColumnsOwnForm)
+{
+    AddItem("D4", "Date", 30, 1, "1", "1", "", "A", "");
+    ItemTable t;
+    ASSERT_TRUE(t.RowLoad("itm_code='D4'"));
+    t.Set("itm_ser_id", "10");   // the table's loaded row; the lookups below leave it alone
+    struct Case {
+        const char* column;
+        std::string typed;
+        const char* found;   // the name of the row found, "" for none
+    } cases[] = {
+        {"itm_ser_id", "1", "Apple"},        // stored "         1"
+        {"itm_ser_id", " 2 ", "Banana"},
+        {"itm_ser_id", "         3", "Cherry"},
+        {"itm_ser_id", "4", "Date"},
+        {"itm_ser_id", "5", ""},
+        {"itm_ser_id", "00000000001", ""},   // longer than the column: never cut into another code
+        {"itm_ser_id", "1' OR '1'='1", ""},
+        {"itm_code", "B2", "Banana"},         // not a code column: as typed
+        {"itm_code", "A1' OR 1=1 -- ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.typed);
+        ItemTable probe;
+        const std::string where = t.ColumnEquals(c.column, c.typed);
+        EXPECT_EQ(probe.RowLoad(where.c_str()), *c.found != 0) << where;
+        if (*c.found)
+            EXPECT_STREQ(probe.GetStr("itm_name"), c.found);
+    }
+    EXPECT_STREQ(t.GetStr("itm_ser_id"), "        10");
+    EXPECT_EQ(t.ColumnEquals("itm_ser_id", "7", "i."), "i.itm_ser_id='         7'");
+    std::string stored;
+    EXPECT_TRUE(t.ColumnForm("itm_ser_id", " 42", stored));
+    EXPECT_EQ(stored, "        42");
+    EXPECT_FALSE(t.ColumnForm("itm_ser_id", "12345678901", stored));
+
+    ClearErrors();
+    EXPECT_EQ(t.ColumnEquals("itm_nothing", "1"), "0");
+    EXPECT_NE(Errors().find("itm_nothing"), std::string::npos) << Errors();
+}
+
 TEST_F(Queries, DeclarationsFiltersAndLocks)
 {
     ItemTable t;

@@ -4,6 +4,7 @@
 //   CDatabaseSetup          the set-up object of one request (stored version, user, currency,
 //                           exchange-rate and tax tables on the process-wide connection)
 //   CreateCompanyDatabase   the database and its fifteen system tables; drops only what it created
+//                           (a database it made is marked with the parameter "CreatedByInit" 1)
 //   ApplyCountryDefaults    tax flags, language, tax texts, currency and formats of the country
 //   CreateFirstUser         the first user (only while there is none)
 //   CreateBaseCurrency      the base currency with its exchange rate 1

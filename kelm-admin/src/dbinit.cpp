@@ -104,14 +104,12 @@ void AccessDeniedPage()
     cgiHiddenInput("dbaccessdenied", static_cast<long>(Session.GetCurrentActionID()));
 }
 
-// Whether the resources table exists in the resources database.
+// Whether the resource strings were loaded whole: an empty or partial table (one laid out by another
+// program) is loaded from the language file first, or the default series find no names.
 bool ResourcesReady()
 {
-    CMyDB* strings = GetStringsDB();
-    if (!strings) return false;
-    const bool ready = strings->TableExists("%s", GetResourcesTable());
-    ClearErrors();
-    return ready;
+    if (!GetStringsDB()) return false;
+    return ResourceStringsLoaded();
 }
 
 // "_sPlease_wait" when another request holds the database's server lock.
@@ -162,6 +160,21 @@ bool CreateFirstRows(CDatabaseSetup& setup, CSetupWizard& wizard)
     return true;
 }
 
+// The schema step of a creation failed: the page says so, and a database this creation made is
+// dropped, so that the next visit starts the wizard again instead of routing into a half-built one.
+// A database that existed before the creation is never dropped, nor one whose lock another request
+// holds (its update may still be running).
+void AbandonCreation()
+{
+    TrackError(errProgram, "%s", Tr("_sDatabase_initialization_failed"));
+    CMyDB* db = GetDatabase();
+    if (!db || CParams::Restore("CreatedByInit") == 0) return;
+    DatabaseServerLock lock(GetDatabaseName());
+    if (lock.Acquire(0) != DatabaseServerLock::Outcome::Acquired) return;
+    // The configured name, which CreateDatabase accepted as a plain identifier.
+    if (db->Execute("DROP DATABASE `%s`", GetDatabaseName())) CQuorinDB::m_bDatabaseAvailable = false;
+}
+
 void CreationSteps(CDatabaseSetup& setup)
 {
     if (std::strcmp(GetResourcesDBName(), GetDatabaseName()) == 0) {
@@ -209,14 +222,18 @@ void CreationSteps(CDatabaseSetup& setup)
         ShowSetupMessage(wizard, "_sPreparing_the_database");
         GetApp()->Redirect(BuildQueryLine("dbstep=4&dbinit=1"));
     } else if (step == 4) {
-        ShowSetupMessage(wizard, "_sThe_Software_has_been_initialized");
         {
             // The update takes the same lock for its run; a second browser is told to wait here.
             DatabaseServerLock lock(GetDatabaseName());
             if (!TakeServerLock(lock)) return;
         }
-        if (!CheckAndUpdateDatabase(setup.StoredVersion())) return;
+        if (!CheckAndUpdateDatabase(setup.StoredVersion())) {
+            AbandonCreation();
+            return;
+        }
         CParams::Save("initializing", "");
+        CParams::Save("CreatedByInit", "");
+        ShowSetupMessage(wizard, "_sThe_Software_has_been_initialized");
         LogAction(0, "_sThe_Software_has_been_initialized", "", 0, nullptr, GetDBBuildID());
         RedirectToMainHome();
     }

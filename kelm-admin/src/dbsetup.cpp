@@ -98,7 +98,9 @@ bool CreateCompanyDatabase()
     Make<CSysCompProfile>(module, tables);
     Make<CSysCompany>(module, tables);
     db->SetCreateFirstTable();
+    // "CreatedByInit" tells a later failed step of this creation that the database is its own to drop.
     if (module.CheckSQLTables() && CParams::Save("FirstTimeConfig", 1) &&
+        (!created || CParams::Save("CreatedByInit", 1)) &&
         (!IsQuorinUTF8() || CParams::Save("UTF8", 1)))
         return true;
     TellUser("%s: %s", Tr("_sCould_not_populate_the_database"), GetDatabaseName());

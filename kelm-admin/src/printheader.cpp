@@ -175,6 +175,10 @@ bool StoreUploadedImage(CFormField& field, const std::string& base, std::string&
         return fail(qvString2(nullptr, "_eInvalid_file_type"));
 
     const std::string stored = base + "." + extension;
+    // An installation laid out without its images folder gets it with its first logo.
+    const std::string folder = DirPath(dirImages);
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+        return fail(qvString2(nullptr, "_eCouldn't_save_the_file"));
     const std::string target = DirPath(dirImages, stored.c_str());
     CPendingFile pending(target + ".XXXXXX");
     if (!pending.Created())

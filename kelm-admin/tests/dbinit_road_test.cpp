@@ -229,6 +229,35 @@ TEST_F(DatabaseInitializationRoad, CreationConfigurationAndWhatTheDatabaseThenHo
     EXPECT_EQ(app.Faults(), "");
 }
 
+// A creation whose schema step fails says so, never "initialized", and drops the database it made, so
+// that the next visit starts the wizard again; a database the creation found (no "CreatedByInit") is kept.
+TEST_F(DatabaseInitializationRoad, AFailedCreationSaysSoAndRemovesWhatItMade)
+{
+    const std::string exists = "SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name='" + m_name + "'";
+    for (const bool existedBefore : {false, true}) {
+        SCOPED_TRACE(existedBefore ? "a database the creation found" : "a database the creation made");
+        m_db.Execute("DROP DATABASE IF EXISTS " + m_name);
+        CgiBrowser admin = Browser("kelm-admin");
+        ASSERT_EQ(RedirectQuery(FirstTimeWizard(admin, kPortugueseCompany).body), "dbstep=1&dbinit=1");
+        ASSERT_EQ(Parameter("CreatedByInit"), "1");
+        if (existedBefore) m_db.Execute("DELETE FROM " + m_name + ".sys_params WHERE par_name='CreatedByInit'");
+        // A view where the schema needs a table: the schema step cannot lay it out.
+        m_db.Execute("CREATE VIEW " + m_name + ".doc_series AS SELECT 1 AS x");
+        admin.Get("dbstep=1&dbinit=1");
+        BrowserAnswer failed = admin.Get("dbstep=4&dbinit=1");
+        EXPECT_EQ(failed.body.find("has been initialized"), std::string::npos) << Canvas(failed.body);
+        EXPECT_NE(failed.body.find("initialization failed"), std::string::npos) << Canvas(failed.body);
+        EXPECT_EQ(RedirectQuery(failed.body), "");
+        EXPECT_EQ(One(exists), existedBefore ? "1" : "0");
+        EXPECT_EQ(admin.Faults(), "");
+        if (existedBefore) continue;
+        CgiBrowser next = Browser("kelm-admin");
+        BrowserAnswer page = next.Get("dbinit=1");
+        if (RedirectQuery(page.body).find("initres=1") != std::string::npos) page = next.Get(RedirectQuery(page.body));
+        EXPECT_NE(page.body.find("id=\"setup-company\""), std::string::npos) << Canvas(page.body);
+    }
+}
+
 // What a browser may ask for on a missing database and on one whose first configuration is due.
 TEST_F(DatabaseInitializationRoad, OnlyTheDueStateRuns)
 {

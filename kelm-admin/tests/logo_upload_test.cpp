@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -91,6 +92,14 @@ TEST_F(LogoUpload, RefusedUploadsKeepThePreviousLogo)
               (std::vector<std::string>{"refused", "", "Couldn't save the file: Company Logo (image/png)|"}));
     EXPECT_EQ(Images(), "logo_acme.jpg;logo_acme.png;") << "no temporary file left";
     EXPECT_EQ(Image("logo_acme.jpg"), kJpeg);
+}
+
+// An installation without its images folder: the first logo makes it.
+TEST_F(LogoUpload, TheFirstLogoMakesTheImagesFolder)
+{
+    ASSERT_EQ(rmdir((m_tree.Root() + "/images").c_str()), 0);
+    EXPECT_EQ(Upload(kPng, "image/png"), (std::vector<std::string>{"stored", "logo_acme.png", ""}));
+    EXPECT_EQ(Image("logo_acme.png"), kPng);
 }
 
 }  // namespace

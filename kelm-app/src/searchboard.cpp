@@ -11,6 +11,7 @@
 #include "topmenu.h"
 
 #include "articles.h"
+#include "dochead.h"
 #include "dockinds.h"
 #include "entactions.h"
 #include "entities.h"
@@ -431,11 +432,12 @@ bool CSearchBoardRender::SearchDocuments(char letter)
     if (m_Search.count < 2 || !m_Search.words[0].isShort || !m_Search.words[1].fits15)
         return false;
     const std::string key = std::string("dhd") + letter;
+    CDocHead heads(nullptr, static_cast<EntTypeEnum>(letter));
     const std::string statement = std::string(strfmt("SELECT rfi, dhd_ser, dhd_sqno, dhd_tot, dhd_typcod FROM "
                                                      "doc_%c_dhd WHERE ",
                                                      letter)) +
-                                  "dhd_ser='" + EscapedSQL(m_Search.words[0].text) + "' AND dhd_sqno='" +
-                                  EscapedSQL(m_Search.words[1].text) + "'";
+                                  heads.ColumnEquals("dhd_ser", m_Search.words[0].text) + " AND " +
+                                  heads.ColumnEquals("dhd_sqno", m_Search.words[1].text);
     const std::string title = GetDocumentName(m_Search.words[0].text.c_str(), static_cast<EntTypeEnum>(letter));
     return WriteHits(key.c_str(), Translated(title.c_str()), statement, false, [](CMyDB& row) {
         const unsigned long number = strtoul(row.GetColValue(1), nullptr, 10);

@@ -333,7 +333,8 @@ void DrawQuickArticles(const dhd_stru& head, const char* customerList)
         if (!named.empty())
             list = named;
     }
-    const std::string listCondition = list.empty() ? "0" : "p.kup_id='" + db.EscapeSQLString(list) + "'";
+    // The customer's list as chosen; the prices' column holds an all-digit code right-aligned.
+    const std::string listCondition = list.empty() ? "0" : CItemPrice().ColumnEquals("kup_id", list, "p.");
     const long own = VarGetN("uprices");
     const std::string fallback =
         own ? strfmt("p.kup_id=(SELECT kpl_id FROM stk_pricelist WHERE rfi=%ld)", own) : std::string("p.kup_s_dft='1'");

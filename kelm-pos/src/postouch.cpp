@@ -484,9 +484,8 @@ bool CPOSTouchScreen::StorePayment(const char* type, const char* tendered)
 {
     CDocHead& head = DocRecords::Head(m_Sale);
     if (type) {
-        CMyDB db;
-        if (!db.Open("SELECT pay_id FROM doc_pay_types WHERE pay_id='%s'", db.EscapeSQLTextData(type)) ||
-            !db.Fetch()) {
+        CPaymentTypes types;
+        if (!types.RowExists(types.ColumnEquals("pay_id", type).c_str())) {
             TrackError(1, "%s: %s", qvString2(nullptr, "_sInvalid_input"), type);
             return false;
         }

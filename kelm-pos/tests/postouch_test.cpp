@@ -7,9 +7,19 @@
 
 #include "test_text.h"
 
+#include "paytypes.h"
+
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 class POSTouch : public POSSaleTest {
 protected:
@@ -83,6 +93,38 @@ TEST_F(POSTouch, ASaleByRequestsIsRecordedOnce)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM doc_c_dhd WHERE dhd_s_tmp='0'"), "1") << "Finish sent again";
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM pos_jentry WHERE pje_type='s'"), "1");
     EXPECT_EQ(Rows("SELECT pj_sales FROM pos_journal"), total);
+}
+
+// Payment types stored as the administration's creation road stores them (all-digit codes kept
+// right-aligned by the column): each one the page offers takes the payment, and the sale is paid.
+TEST_F(POSTouch, PaymentTypesWithAllDigitCodesPayTheSale)
+{
+    CPaymentTypes types;
+    for (const char* id : {"1", "999"}) {
+        std::string stored;
+        ASSERT_TRUE(types.ColumnForm("pay_id", id, stored));
+        ASSERT_EQ(stored.size(), 8u) << stored;
+        Sql("INSERT INTO doc_pay_types (pay_id, pay_title, pay_type, pay_s_drawer, pay_s_dft) VALUES ('" + stored +
+            "', 'Tipo " + id + "', 'M', '1', '0')");
+    }
+    StartSale();
+    Scan("AG1");
+    const BrowserAnswer offered = Async("payment", "");
+    std::vector<std::string> keys;   // what the page's buttons hand PaymentForm
+    const std::regex button("PaymentForm\\('([^']*)'\\)");
+    for (std::sregex_iterator at(offered.body.begin(), offered.body.end(), button), end; at != end; ++at)
+        keys.push_back((*at)[1]);
+    ASSERT_EQ(keys.size(), 3u) << offered.body;
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        const BrowserAnswer form = Async("payment", key);
+        EXPECT_TRUE(Has(form, "controls_up2")) << form.body;
+        EXPECT_EQ(Rows("SELECT TRIM(dhd_pay_type) FROM doc_c_dhd"), Trimmed(key));
+    }
+    EXPECT_EQ(Trimmed(keys.back()), "999");
+    EXPECT_TRUE(Has(Async("payment_cfm", "20.00"), "CommitTransaction()"));
+    Async("docPrint1", "");
+    EXPECT_EQ(Rows("SELECT TRIM(dhd_pay_type) FROM doc_c_dhd WHERE dhd_s_tmp='0'"), "999");
 }
 
 TEST_F(POSTouch, BadInputIsRefusedAndChangesNothing)

@@ -359,7 +359,7 @@ bool CDiscountImport::Run()
 
 bool CDiscountImport::FindOrCreateGroup(const std::string& id, unsigned long& rfi)
 {
-    const std::string where = strfmt("dgr_id='%s'", m_dbGroups.EscapeSQLTextData(id.c_str()));
+    const std::string where = m_Group.ColumnEquals("dgr_id", id);
     if (m_Group.RowLoad(where.c_str())) {
         rfi = static_cast<unsigned long>(m_Group.GetInt("rfi"));
         return true;
@@ -372,7 +372,7 @@ bool CDiscountImport::FindOrCreateGroup(const std::string& id, unsigned long& rf
 
 bool CDiscountImport::FindOrCreateCategory(const std::string& id, const std::string& title, unsigned long& rfi)
 {
-    const std::string where = strfmt("dct_id='%s'", m_dbCategories.EscapeSQLTextData(id.c_str()));
+    const std::string where = m_Category.ColumnEquals("dct_id", id);
     if (m_Category.RowLoad(where.c_str())) {
         rfi = static_cast<unsigned long>(m_Category.GetInt("rfi"));
         return true;

@@ -133,9 +133,7 @@ bool CEntImportData::ImportRows()
 bool CEntImportData::StartRows(const std::string& code, unsigned long& existing)
 {
     existing = 0;
-    CMyDB* db = ::GetDatabase();
-    if (!code.empty() && db &&
-        m_Entities.RowLoad(strfmt("ent_id='%s'", db->EscapeSQLTextData(AdjustedCode(code.c_str(), 15))))) {
+    if (!code.empty() && m_Entities.RowLoad(m_Entities.ColumnEquals("ent_id", code).c_str())) {
         existing = static_cast<unsigned long>(m_Entities.GetInt("rfi"));
         if (!m_Entities.RowCanModify() || !m_Entities.RowModifyLoaded()) {
             TrackError(errProgram, "%s", Text("_sCould_not_update_an_entity"));

@@ -26,6 +26,8 @@ install_tree() {
   cp -f "$build"/lib/*.so "$root/lib/"
   rm -rf "$root/www/includes" "$root/www/html" "$root/www/images"
   cp -r "$src/www/includes" "$src/www/html" "$src/www/images" "$root/www/"
+  # The icon browsers ask every site for.
+  cp -f "$src/www/favicon.ico" "$root/www/favicon.ico"
   # prototype.js is Debian's libjs-prototype (installed by scripts/bootstrap), not a copy of our own.
   cp -L /usr/share/javascript/prototype/prototype.js "$root/www/includes/prototype.js" || {
     echo "install: /usr/share/javascript/prototype/prototype.js is missing (package libjs-prototype)" >&2; return 1; }

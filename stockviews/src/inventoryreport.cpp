@@ -105,6 +105,10 @@ void CInventoryReport::ReadWarehouses()
     warehouses.SetOrderBy("rfi");
     if (!warehouses.RSOpen())
         return;
+    // The chosen code as the column holds it: an all-digit code is stored right-aligned.
+    std::string chosenCode;
+    const bool any = chosen.empty() || chosen == "*";
+    const bool named = !any && warehouses.ColumnForm("kwh_id", chosen, chosenCode);
     while (warehouses.RSFetch()) {
         kwh_stru warehouse{};
         warehouses.GetData(warehouse);
@@ -112,7 +116,7 @@ void CInventoryReport::ReadWarehouses()
         stock.kwi_kwh = warehouse.rfi;
         m_stock.push_back(stock);
         const bool selected = m_pWarehouses ? m_pWarehouses->LookupKeyUnsafe(std::to_string(warehouse.rfi).c_str()) != nullptr
-                                            : chosen.empty() || chosen == "*" || chosen == warehouse.kwh_id;
+                                            : any || (named && chosenCode == warehouse.kwh_id);
         if (!selected)
             continue;
         m_warehouses.push_back(warehouse);

@@ -71,8 +71,7 @@ void CStockMoveReport::TakeChosenWarehouseStock()
     // there, gives 0.
     if (m_nWarehouse < 0) {
         m_nWarehouse = 0;
-        const std::string where = "kwh_id='" + m_dbWarehouses.EscapeSQLString(m_sWarehouse) + "'";
-        if (m_warehouseFile.RowLoad(where.c_str()))
+        if (m_warehouseFile.RowLoad(m_warehouseFile.ColumnEquals("kwh_id", m_sWarehouse).c_str()))
             m_nWarehouse = m_warehouseFile.GetInt("rfi");
     }
     m_kit.kit_stock = CDecimal();

@@ -189,7 +189,8 @@ bool CProdBrowser::CursorOpen()
         if (!m_bFamily) {
             const std::string family = Criterion("fam_sel", wildcard);
             if (!family.empty())
-                Append(condition, "kit_fam='" + family + "'");
+                Append(condition, wildcard ? "kit_fam='" + family + "'"
+                                           : m_item.ColumnEquals("kit_fam", GetProfileDft("fam_sel")));
             const std::string discount = Criterion("disc_sel", wildcard);
             if (!discount.empty())
                 Append(condition, "kit_dsctab=" + std::to_string(std::atol(discount.c_str())));

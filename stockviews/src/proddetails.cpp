@@ -222,10 +222,10 @@ void CProdDetails::SetArticleDefaults(CStockItem& item)
             item.Set("kit_s_dft", "1");
         return;
     }
-    const std::string code = item.GetStr("kit_fam");
+    const std::string code = NamesNoFamily(item.GetStr("kit_fam")) ? "" : item.GetStr("kit_fam");
     bool found;
     if (!code.empty())
-        found = m_family.RowLoad(strfmt("kit_type='F' AND kit_id='%s'", db->EscapeSQLTextData(code.c_str())));
+        found = m_family.RowLoad(("kit_type='F' AND " + m_family.ColumnEquals("kit_id", code)).c_str());
     else
         found = m_family.RowLoad("kit_type='F' AND kit_s_dft='1' AND kit_s_blk='0'");
     if (!found)
@@ -240,12 +240,14 @@ void CProdDetails::SetArticleDefaults(CStockItem& item)
 bool CProdDetails::CheckFamily()
 {
     CMyDB* db = GetDatabase();
+    if (NamesNoFamily(m_item.GetStr("kit_fam")))
+        m_item.Set("kit_fam", "");
     if (m_item.GetInt("kit_f_rfi") == 0 && *m_item.GetStr("kit_fam") == '\0') {
         CStockItem family;
         family.SetEntity(kFamilyEntity);
         const char* general = Text("_sGeneral");
         // An earlier article may have created it already.
-        if (db && family.RowLoad(strfmt("kit_type='F' AND kit_id='%s'", db->EscapeSQLTextData(general)))) {
+        if (db && family.RowLoad(("kit_type='F' AND " + family.ColumnEquals("kit_id", general)).c_str())) {
         } else if (family.RowAdd()) {
             family.Set("kit_id", general);
             family.Set("kit_descr", general);
@@ -260,8 +262,7 @@ bool CProdDetails::CheckFamily()
             m_item.Set("kit_f_rfi", family.GetCurrentRFI());
         }
     } else if (*m_item.GetStr("kit_fam") != '\0' && db) {
-        const std::string code = db->EscapeSQLTextData(m_item.GetStr("kit_fam"));
-        if (m_family.RowLoad(strfmt("kit_type='F' AND kit_id='%s'", code.c_str()))) {
+        if (m_family.RowLoad(("kit_type='F' AND " + m_family.ColumnEquals("kit_id", m_item.GetStr("kit_fam"))).c_str())) {
             m_item.Set("kit_f_rfi", m_family.GetCurrentRFI());
             m_item.Set("kit_fam_descr", m_family.GetStr("kit_descr"));
         }

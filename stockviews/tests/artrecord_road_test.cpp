@@ -106,6 +106,32 @@ TEST_F(ArticleRecord, AnArticleWithoutFamilyIsFiledUnderOneGeneralFamily)
     EXPECT_EQ(Rows("SELECT REPLACE(TRIM(TRAILING '\\n' FROM kit_obs), '\\n', '/') FROM stk_item WHERE rfi=5"), "X/A/B");
 }
 
+// The new-article form submitted as a browser submits it: the family list's empty entry posts "0",
+// which names no family; both articles are filed under the one "General" family, and no family "0"
+// (named after the first article) is made. The codes are those the form proposes: all digits, stored
+// right-aligned.
+TEST_F(ArticleRecord, TheFamilyListsEmptyEntryFilesTheArticleUnderGeneral)
+{
+    for (const char* descr : {"Loose one", "Loose two"}) {
+        SCOPED_TRACE(descr);
+        m_user.Get("home=1");
+        const BrowserAnswer form = m_user.Post({{"aNew", "1"}});
+        const FormFields posted = PageForm(form.body);
+        bool emptyFamily = false;
+        for (const auto& field : posted)
+            emptyFamily = emptyFamily || (field.first == "kit_fam" && field.second == "0");
+        EXPECT_TRUE(emptyFamily) << form.body;
+        const BrowserAnswer saved = m_user.Submit(form, {{"kit_descr", descr}, {"aSave", "1"}});
+        EXPECT_EQ(Rows(std::string("SELECT COUNT(*) FROM stk_item WHERE kit_descr='") + descr + "'"), "1") << saved.body;
+    }
+    EXPECT_EQ(Rows("SELECT GROUP_CONCAT(kit_fam ORDER BY rfi) FROM stk_item WHERE kit_descr LIKE 'Loose%'"),
+              "General,General");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM stk_item WHERE kit_descr LIKE 'Loose%' AND kit_id REGEXP '^ +[0-9]+$' "
+                   "AND kit_f_rfi=(SELECT rfi FROM stk_item WHERE kit_type='F' AND kit_id='General')"),
+              "2");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM stk_item WHERE kit_type='F'"), "3") << "FAM1, FAM2 and General";
+}
+
 TEST_F(ArticleRecord, TheShownMarginAndTheRecordsOfTheOtherKind)
 {
     Sql("UPDATE stk_item SET kit_uc=0, kit_i_up=10, kit_i_dsc1=20, kit_tax=0 WHERE rfi=1");

@@ -9,11 +9,19 @@ function oc_newent(box) {
   if (box.checked && name) name.focus();
   return true;
 }
+/* A picked row hands its record number (minus the document's for one-off data): it goes into the
+   record-number field, never into the code box, whose text is looked up as a code. The code box is
+   emptied so that no earlier typed text is searched again. */
 function sel_ent(id) {
   var opener = window.opener;
   if (!opener || opener.closed) return false;
-  var x = opener.document.getElementById('ent_id');
-  if (x) { x.value = String(id); if (x.form) x.form.submit(); }
+  var number = opener.document.getElementById('ent_rfi');
+  if (number) {
+    number.value = String(parseInt(id, 10) || 0);
+    var code = opener.document.getElementById('ent_id');
+    if (code) code.value = '';
+    if (number.form) number.form.submit();
+  }
   window.close();
   return false;
 }

@@ -1,6 +1,7 @@
 // The entity modules in the browser, after a sign-in: the customers' chooser shows the criteria of the
 // chosen report, the entity picker lists the recently used customers or at once the result of
-// "ent_search", and a click hands the record number to the opener's sel_ent; the occasional-customer
+// "ent_search", and a click hands the record number to the opener's sel_ent, which puts it into the
+// record-number field (never into the code box, which it empties); the occasional-customer
 // picker lists the one-off data of two heads once, with the later head's negated number, and short
 // data leave the address empty.
 // usage: node parties.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
@@ -27,11 +28,18 @@ await withBrowser(async (context) => {
   check(!(await page.locator('#crLabels').isVisible()), 'but no labels');
   noProblemsButMissingIcons(page, 'the home page');
 
-  // The opener: a page of the same site with the field sel_ent fills.
+  // The opener: a page of the same site with the document's record-number field and code box, a
+  // code typed earlier in the box.
   await page.evaluate(() => {
-    const input = document.createElement('input');
-    input.id = 'ent_id';
-    document.body.appendChild(input);
+    const number = document.createElement('input');
+    number.type = 'hidden';
+    number.id = 'ent_rfi';
+    number.value = '0';
+    document.body.appendChild(number);
+    const code = document.createElement('input');
+    code.id = 'ent_id';
+    code.value = 'typed';
+    document.body.appendChild(code);
   });
   const pick = async (query) => {
     const [popup] = await Promise.all([
@@ -51,7 +59,8 @@ await withBrowser(async (context) => {
   names = await popup.locator('td.name a.Subtil').allTextContents();
   check(names.join('|') === "O'Brien <b>x</b>", `the search's result at once (${names.join('|')})`);
   await clickClosing(popup, popup.locator('td.name a.Subtil').first());
-  check(await page.locator('#ent_id').inputValue() === '2', `the record number arrives (${await page.locator('#ent_id').inputValue()})`);
+  check(await page.locator('#ent_rfi').inputValue() === '2', `the record number arrives (${await page.locator('#ent_rfi').inputValue()})`);
+  check(await page.locator('#ent_id').inputValue() === '', `the code box is emptied (${await page.locator('#ent_id').inputValue()})`);
   check(await page.locator('b').filter({ hasText: 'x' }).count() === 0, 'the markup ran nowhere');
 
   popup = await pick('wEnt=1&ent_new2=1');
@@ -62,7 +71,7 @@ await withBrowser(async (context) => {
   const second = await popup.locator('td.addr').nth(1).textContent();
   check(second.trim() === 'Line one Line two', `the address lines of full data (${JSON.stringify(second)})`);
   await clickClosing(popup, popup.locator('td.name a.Subtil', { hasText: 'Walk In' }));
-  check(await page.locator('#ent_id').inputValue() === '-9', `the later head's negated number (${await page.locator('#ent_id').inputValue()})`);
+  check(await page.locator('#ent_rfi').inputValue() === '-9', `the later head's negated number (${await page.locator('#ent_rfi').inputValue()})`);
   noProblemsButMissingIcons(page, 'the opener');
 });
 finish();

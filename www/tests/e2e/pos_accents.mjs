@@ -41,8 +41,10 @@ await withBrowser(async (context) => {
   await page.goto(`${program}?sid=${sid}&boffice=1`);
   await navigating(page, () => page.locator('#posseries a.sale_ctrl').first().click());
   check(await page.locator('#pontovenda').count() === 1, 'the series button opens the sale page');
+  // The drawn page asks for its family buttons and then for the first family's articles; a touch
+  // before that answer would race with it.
+  await page.locator('#products_view a.product').first().waitFor();
   const familyButton = page.locator(`#fam_${familyRow}`);
-  await familyButton.waitFor();
   check((await familyButton.locator('td.idescr').textContent()) === family,
     `the family button shows "${family}" (${await familyButton.locator('td.idescr').textContent()})`);
 

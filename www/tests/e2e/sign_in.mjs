@@ -2,7 +2,8 @@
 // login form through "failed=1"; the right one lands on the program's page with a new session
 // number and a new key cookie (HttpOnly, SameSite=Lax), and a reload stays signed in. The session
 // number and key from before the sign-in open nothing afterwards.
-// usage: node sign_in.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password)
+// The home page of the installation's whole company has no database fault, and the site's icon is served.
+// usage: node sign_in.mjs BASEURL   (run.sh --installed; KELM_DEFAULT_PW: the first user's password)
 import { withBrowser, watchedPage, check, noProblems, finish } from './lib/browser.mjs';
 
 const base = process.argv[2];
@@ -38,6 +39,11 @@ await withBrowser(async (context) => {
   check(key.value !== before.key && key.httpOnly && key.sameSite === 'Lax',
     `a new key cookie, HttpOnly and SameSite=Lax (${JSON.stringify(key)})`);
   noProblems(page, 'signed-in page');
+  // The installation's company is whole: its home page finds every table it reads.
+  check(!(await page.content()).includes('Unexpected database response'), 'the home page has no database fault');
+  const icon = await page.request.get(`${base}/favicon.ico`);
+  check(icon.status() === 200 && icon.headers()['content-type'] === 'image/x-icon',
+    `the site's icon is served (${icon.status()})`);
 
   await page.goto(`${program}?sid=${sid}`);
   check(await loginForm(page) === 0 && await sessionNumber(page) === sid, 'a reload stays signed in');
