@@ -236,15 +236,15 @@ export async function tradingRoad(base, mode) {
     });
 
     // ---- sales
-    // A new document of the series whose button bears `label` on the home page of kelm-app's area.
-    const newDocument = async (area, label) => {
+    // A new document of the first series of the type `typcod` (its button on the home page of
+    // kelm-app's area; the buttons' values are the series' records).
+    const newDocument = async (area, typcod) => {
       await open(`app=${area}&home=1`);
-      const radio = page.locator('input[name=lDocument]').filter({ has: page.locator('xpath=..') })
-        .locator(`xpath=self::*[normalize-space(..)=${JSON.stringify(label)}]`);
-      await radio.check();
+      const series = sql(`SELECT MIN(rfi) FROM doc_series WHERE ser_typcod='${typcod}'`);
+      await page.locator(`#lDocument${series}`).check();
       await send(() => page.locator('#aNew').click());
-      check(await page.locator('input[name=bFmDoc]').count() === 1, `New opens the edit page of a ${label}`);
-      await scanned(page, `a new ${label}`);
+      check(await page.locator('input[name=bFmDoc]').count() === 1, `New opens the edit page of a ${typcod} document`);
+      await scanned(page, `a new ${typcod} document`);
     };
     // The party of the document being edited, chosen in the picker pop-up by its name.
     const pickParty = async (name) => {
@@ -288,7 +288,7 @@ export async function tradingRoad(base, mode) {
 
     let invoice;
     await step('an invoice of three lines, finalized', page, async () => {
-      await newDocument('B', 'Invoice');
+      await newDocument('B', 'Ic');
       await pickParty(customer.name);
       check(await page.inputValue('#ent_taxid') === customer.taxid, 'with the customer\'s tax number');
       await addLine(articles[0], '2');
@@ -330,7 +330,7 @@ export async function tradingRoad(base, mode) {
       await scanned(page, `the document referring to ${number}`);
     };
     await step('a credit note on the invoice', page, async () => {
-      await newDocument('B', 'Credit Memo');
+      await newDocument('B', 'Cc');
       await pickParty(customer.name);
       await pickDocuments(invoice.number);
       await page.fill('#dci_reason', 'Desconto acordado');
@@ -342,15 +342,17 @@ export async function tradingRoad(base, mode) {
       check(sql(`SELECT ROUND(dhd_tot, 2) FROM doc_c_dhd WHERE rfi=${credit.rfi}`) === '12.30', 'the credit note credits 12.30');
     });
     await step('a receipt of the invoice', page, async () => {
-      await newDocument('B', 'Receipt');
+      await newDocument('B', 'Pc');
       await pickParty(customer.name);
       await pickDocuments(invoice.number);
-      await page.locator('#dhd_pay_type').first().selectOption({ label: 'Money' });
+      // The first payment type, money.
+      const payment = page.locator('#dhd_pay_type').first();
+      await payment.selectOption(await payment.locator('option').evaluateAll((os) => os.find((o) => o.value.trim() === '1').value));
       const receipt = await saveFinal('Pc');
       check(sql(`SELECT ROUND(dhd_tot, 2) FROM doc_c_dhd WHERE rfi=${receipt.rfi}`) === '346.50', 'the receipt takes what is still owed');
     });
     await step('a quotation turned into an order and the order into an invoice', page, async () => {
-      await newDocument('S', 'Quote');
+      await newDocument('S', 'Qc');
       await pickParty(customer.name);
       await addLine(articles[1], '5');
       const quote = await saveFinal('Qc');
@@ -367,7 +369,7 @@ export async function tradingRoad(base, mode) {
 
     // ---- purchases and stock
     await step('a purchase invoice keeping the supplier\'s number', page, async () => {
-      await newDocument('P', 'Purchase Invoice');
+      await newDocument('P', 'Is');
       await pickParty(supplier.name);
       await page.fill('#dhd_yref', supplier.invoice);
       await addLine(articles[0], '10');
