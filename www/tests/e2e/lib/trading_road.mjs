@@ -221,8 +221,8 @@ export async function tradingRoad(base, mode) {
     await step('an article at 23% with an all-digit code', page, async () => {
       await newItem('app=A&home=1&fam=0', 'kit', articles[0]);
       check(/^[0-9]+$/.test(articles[0].code), `the form proposes an all-digit code (${articles[0].code})`);
-      const row = sql(`SELECT CONCAT(i.kit_id, '|', ROUND(i.kit_tax), '|', IFNULL(f.kit_descr, '-')) FROM stk_item i LEFT JOIN stk_item f ON f.rfi=i.kit_f_rfi WHERE i.kit_descr='${articles[0].descr}'`);
-      check(row === `${articles[0].code.padStart(15)}|23|General`, `stored right-aligned at 23% in the family General (${row})`);
+      const row = sql(`SELECT CONCAT('[', i.kit_id, ']|', ROUND(i.kit_tax), '|', IFNULL(f.kit_descr, '-')) FROM stk_item i LEFT JOIN stk_item f ON f.rfi=i.kit_f_rfi WHERE i.kit_descr='${articles[0].descr}'`);
+      check(row === `[${articles[0].code.padStart(15)}]|23|General`, `stored right-aligned at 23% in the family General (${row})`);
     });
     await step('an article at 6%', page, async () => {
       await newItem('app=A&home=1&fam=0', 'kit', articles[1]);
