@@ -181,10 +181,11 @@ function(kelm_web_test folder name script program)
   endif()
 endfunction()
 
-# kelm_installed_web_test(FOLDER NAME SCRIPT [NO_DATABASE | INSTALLED] [SQL file] [ENVIRONMENT var=value...])
+# kelm_installed_web_test(FOLDER NAME SCRIPT [NO_DATABASE] [INSTALLED] [SQL file] [ENVIRONMENT var=value...])
 # A browser test over the installed programs, driven in headless chromium by www/tests/e2e/SCRIPT, over
 # the sign-in company kelm-seed lays out (NO_DATABASE: over no company database at all; INSTALLED: over
-# the installation and whole company scripts/run leaves, made by the administration's creation road),
+# the installation and whole company scripts/run leaves, made by the administration's creation road;
+# both: that installation's settings and signing key without its company, for the script to create),
 # prepared further by the SQL file when one is named. Registered as <folder>.<name> with the folder's
 # label; serial, as every browser test over the request road.
 function(kelm_installed_web_test folder name script)
@@ -192,7 +193,9 @@ function(kelm_installed_web_test folder name script)
   if(NOT KELM_BUILD_TESTS)
     return()
   endif()
-  if(ARG_NO_DATABASE)
+  if(ARG_NO_DATABASE AND ARG_INSTALLED)
+    set(extra_args --installed --no-database)
+  elseif(ARG_NO_DATABASE)
     set(extra_args --no-database)
   elseif(ARG_INSTALLED)
     set(extra_args --installed)

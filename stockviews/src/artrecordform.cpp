@@ -555,7 +555,7 @@ void CArticleRecordForm::WarehouseBlock()
 {
     CMyDB* db = GetDatabase();
     if (!db || !db->TableExists("stk_wh_stt") ||
-        !db->Open("SELECT kwh_id, kwi_stock FROM stk_wh_stt JOIN stk_wh ON stk_wh.rfi=kwi_kwh WHERE kwi_kit=%lu AND "
+        !db->Open("SELECT kwh_id, kwi_stock FROM stk_wh_stt JOIN stk_warehouse ON stk_warehouse.rfi=kwi_kwh WHERE kwi_kit=%lu AND "
                   "kwi_kwh<>0 ORDER BY kwi_kwh",
                   m_pTable->GetCurrentRFI()))
         return;

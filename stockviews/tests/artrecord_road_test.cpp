@@ -276,6 +276,14 @@ TEST_F(ArticleRecord, TheBlocksOfTheTemplate)
     const BrowserAnswer view = View(m_user, "1");
     EXPECT_TRUE(Has(view, "Virtual Stock:<br />9<")) << Between(view.body, "id=\"vstock\"", "</div>");
 
+    // The stock of each warehouse, but the default one's.
+    Sql("INSERT INTO stk_warehouse (rfi, kwh_id) VALUES (1, 'MAIN'), (2, 'SHOP')");
+    Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (1, 0, 3), (1, 2, 7)");
+    const BrowserAnswer stocked = View(m_user, "1");
+    const std::string block = Between(stocked.body, "class=\"wh_pos\"", "</table>");
+    EXPECT_NE(block.find("SHOP"), std::string::npos) << stocked.body;
+    EXPECT_FALSE(Has(stocked, "Unexpected database response")) << stocked.body;
+
     m_tree.WriteFile("www/includes/stock_record.html", "<p>$kit_descr $no_such_column</p>\n");
     const BrowserAnswer unknown = View(m_user, "1");
     EXPECT_TRUE(Has(unknown, "no_such_column not found in")) << unknown.body;

@@ -15,7 +15,8 @@
 #   --installed lays the installation and its company out exactly as scripts/run does
 #   (install_company of scripts/lib/install.sh: settings, signing key, the company made by the
 #   administration program's creation road); the first user "User"'s password reaches the script as
-#   KELM_DEFAULT_PW; an --sql file then runs on that company.
+#   KELM_DEFAULT_PW; an --sql file then runs on that company. With --no-database: the installation's
+#   settings and signing key as scripts/run writes them, but no company, for the script to create.
 set -euo pipefail
 SRC=$1 BUILD=$2 SCRIPT=$3
 shift 3
@@ -56,7 +57,11 @@ done
 
 # A port for the server, chosen before the installation names its address.
 PORT=$((18000 + RANDOM % 1900))
-if [ -n "$INSTALLED" ]; then
+if [ -n "$INSTALLED" ] && [ -n "$NODB" ]; then
+  DBNAME=e2n$RANDOM$RANDOM
+  KELM_DB_NAME=$DBNAME install_settings "$WORK/root" "$WORK/var" "http://127.0.0.1:$PORT"
+  [ -z "$SQL" ] || sql <"$SQL"
+elif [ -n "$INSTALLED" ]; then
   DBNAME=e2i$RANDOM$RANDOM
   KELM_DB_NAME=$DBNAME install_company "$SRC" "$WORK/root" "$WORK/var" "http://127.0.0.1:$PORT" || {
     echo "run.sh: the installation's company could not be made" >&2; exit 1; }
