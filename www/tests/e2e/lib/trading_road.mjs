@@ -266,8 +266,8 @@ export async function tradingRoad(base, mode) {
       check((await page.locator('#docdetails-edit').innerText()).includes(item.descr), `${item.descr} is a line of the document`);
       await scanned(page, `the line of ${item.descr}`);
     };
-    // Verify, then Save final (the user's password when asked for), confirmed; answers the stored
-    // header's record and number (side: the tables' letter, c for sales, s for purchases).
+    // Verify, then Save final (the user's password when asked for), confirmed when asked; answers the
+    // stored header's record and number (side: the tables' letter, c for sales, s for purchases).
     const saveFinal = async (typcod, side = 'c') => {
       const bar = page.locator('#tb_up');
       await send(() => bar.locator('#aVerify').click());
@@ -276,8 +276,14 @@ export async function tradingRoad(base, mode) {
       if (await bar.locator('#doc_pw').count()) await bar.locator('#doc_pw').fill(user.password);
       dialogs.length = 0;
       await send(() => bar.locator('#aSave').click());
-      // A signed sales document is confirmed first.
-      if (side === 'c') check(dialogs.length === 1, `Save asks to confirm the final save (${dialogs.join(' / ')})`);
+      // A document of a signed kind (G and R, and on the sales side every letter from B to Y but F, H,
+      // L, P, U, V and X: not a receipt) is confirmed first, since its final save cannot be undone;
+      // any other document is saved without a question.
+      const letter = typcod[0];
+      if ('GR'.includes(letter) || (side === 'c' && /^[B-Y]$/.test(letter) && !'FHLPUVX'.includes(letter)))
+        check(dialogs.length === 1, `Save asks to confirm the final save (${dialogs.join(' / ')})`);
+      else
+        check(dialogs.length === 0, `Save of the ${typcod} document asks nothing (${dialogs.join(' / ')})`);
       check(await page.locator('input[name=bFmDoc]').count() === 0, 'the saved document is shown');
       await scanned(page, 'the saved document');
       const row = sql(`SELECT CONCAT(rfi, '|', dhd_ser, ' ', TRIM(dhd_sqno)) FROM doc_${side}_dhd WHERE dhd_typcod='${typcod}' AND dhd_s_tmp='0' ORDER BY rfi DESC LIMIT 1`);
@@ -320,15 +326,17 @@ export async function tradingRoad(base, mode) {
     });
 
     // The document picker of the document being edited: the documents of its party whose text holds
-    // `number` ticked, Select, the edited page sent again with them.
-    const pickDocuments = async (number) => {
+    // one of `numbers` ticked, Select, the edited page sent again with them.
+    const pickDocuments = async (...numbers) => {
       const [popup] = await Promise.all([page.waitForEvent('popup'), page.locator('#aDocument').click()]);
       await popup.waitForLoadState();
-      await popup.locator('a.Subtil', { hasText: number }).first().click();
+      for (const number of numbers) await popup.locator('a.Subtil', { hasText: number }).first().click();
       await Promise.all([page.waitForNavigation(), clickClosing(popup, '#aSelect')]);
-      check((await page.locator('body').innerText()).includes(number), `the picked ${number} is on the document`);
-      await scanned(page, `the document referring to ${number}`);
+      const text = await page.locator('body').innerText();
+      for (const number of numbers) check(text.includes(number), `the picked ${number} is on the document`);
+      await scanned(page, `the document referring to ${numbers.join(', ')}`);
     };
+    let credit;
     await step('a credit note on the invoice', page, async () => {
       await newDocument('B', 'Cc');
       await pickParty(customer.name);
@@ -338,18 +346,22 @@ export async function tradingRoad(base, mode) {
       await page.fill('#dit_up', '10');
       await page.selectOption('#dit_tax', '23');
       await send(() => page.locator('#aSave_Row').click());
-      const credit = await saveFinal('Cc');
+      credit = await saveFinal('Cc');
       check(sql(`SELECT ROUND(dhd_tot, 2) FROM doc_c_dhd WHERE rfi=${credit.rfi}`) === '12.30', 'the credit note credits 12.30');
     });
     await step('a receipt of the invoice', page, async () => {
       await newDocument('B', 'Pc');
       await pickParty(customer.name);
-      await pickDocuments(invoice.number);
+      // What is still owed: the invoice less its credit note, each an open document of the customer.
+      await pickDocuments(invoice.number, credit.number);
       // The first payment type, money.
       const payment = page.locator('#dhd_pay_type').first();
       await payment.selectOption(await payment.locator('option').evaluateAll((os) => os.find((o) => o.value.trim() === '1').value));
       const receipt = await saveFinal('Pc');
-      check(sql(`SELECT ROUND(dhd_tot, 2) FROM doc_c_dhd WHERE rfi=${receipt.rfi}`) === '346.50', 'the receipt takes what is still owed');
+      const paid = sql(`SELECT ROUND(dhd_tot, 2) FROM doc_c_dhd WHERE rfi=${receipt.rfi}`);
+      check(paid === '346.50', `the receipt takes what is still owed (${paid})`);
+      const settled = sql(`SELECT GROUP_CONCAT(LEFT(dhd_s_stt, 1) ORDER BY rfi) FROM doc_c_dhd WHERE rfi IN (${invoice.rfi}, ${credit.rfi})`);
+      check(settled === '1,1', `the invoice and its credit note are settled (${settled})`);
     });
     await step('a quotation turned into an order and the order into an invoice', page, async () => {
       await newDocument('S', 'Qc');
