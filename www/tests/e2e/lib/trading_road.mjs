@@ -81,12 +81,12 @@ function pdfText(bytes) {
 
 // The signed documents of an audit file (invoices, working documents, payments), each verified with
 // `key` over the signed message of its kind: date, system entry time, number, gross total and the
-// previous signature of its series. Answers the number verified and the numbers that did not.
+// previous signature of its series. Answers the numbers verified and the numbers that did not.
 function verifiedSignatures(xml, key) {
   const field = (block, name) => block.match(new RegExp(`<${name}>([^<]*)</${name}>`))?.[1] ?? '';
   const kinds = [['Invoice', 'InvoiceNo', 'InvoiceDate'], ['WorkDocument', 'DocumentNumber', 'WorkDate'],
     ['Payment', 'PaymentRefNo', 'TransactionDate']];
-  let verified = 0;
+  const verified = [];
   const failed = [];
   for (const [element, numberName, dateName] of kinds) {
     const previous = new Map();   // by type and series
@@ -96,7 +96,7 @@ function verifiedSignatures(xml, key) {
       const number = field(block, numberName);
       const series = number.slice(0, number.indexOf('/'));
       const message = `${field(block, dateName)};${field(block, 'SystemEntryDate')};${number};${field(block, 'GrossTotal')};${previous.get(series) ?? ''}`;
-      if (verify('RSA-SHA1', Buffer.from(message, 'latin1'), key, Buffer.from(hash, 'base64'))) verified++;
+      if (verify('RSA-SHA1', Buffer.from(message, 'latin1'), key, Buffer.from(hash, 'base64'))) verified.push(number);
       else failed.push(number);
       previous.set(series, hash);
     }
@@ -464,9 +464,14 @@ export async function tradingRoad(base, mode) {
       }
       check(valid === '', `the audit file validates against the published schema${valid ? ` (${valid})` : ''}`);
       const { verified, failed } = verifiedSignatures(xml, createPublicKey(readFileSync(keyFile)));
-      // Every document the road signed, each verified from the file alone.
-      const signed = Number(sql('SELECT COUNT(*) FROM doc_c_dsg'));
-      check(signed >= 3 && failed.length === 0 && verified === signed, `every signature (${signed}) of the file verifies with the installation's key (${verified} verified${failed.length ? `; not: ${failed.join(', ')}` : ''})`);
+      // Every signed document the file lists, by its number as the file writes it, each verified from
+      // the file alone. Quotations, pro-formas, orders and cost estimates are signed as well, but a file
+      // of this version has no working-documents section: the road's quotation and order are not in it.
+      const signed = sql("SELECT CONCAT(dsg_typcod, ' ', dsg_ser, '/', TRIM(dsg_sqno)) FROM doc_c_dsg WHERE LEFT(dsg_typcod, 1) NOT IN ('E', 'J', 'O', 'Q') ORDER BY rfi")
+        .split('\n').filter(Boolean);
+      const unverified = signed.filter((number) => !verified.includes(number));
+      check(signed.length >= 3 && failed.length === 0 && unverified.length === 0 && verified.length === signed.length,
+        `every signature (${signed.length}) of the file verifies with the installation's key (${verified.length} verified${failed.length ? `; failed: ${failed.join(', ')}` : ''}${unverified.length ? `; not in the file: ${unverified.join(', ')}` : ''})`);
       for (const party of [customer.taxid, supplier.taxid])
         check(xml.includes(`<CustomerTaxID>${party}</CustomerTaxID>`) || xml.includes(`<SupplierTaxID>${party}</SupplierTaxID>`), `the file names the party ${party}`);
     });
