@@ -81,12 +81,12 @@ function pdfText(bytes) {
 
 // The signed documents of an audit file (invoices, working documents, payments), each verified with
 // `key` over the signed message of its kind: date, system entry time, number, gross total and the
-// previous signature of its series. Answers the number verified and the numbers that did not.
+// previous signature of its series. Answers the numbers verified and the numbers that did not.
 function verifiedSignatures(xml, key) {
   const field = (block, name) => block.match(new RegExp(`<${name}>([^<]*)</${name}>`))?.[1] ?? '';
   const kinds = [['Invoice', 'InvoiceNo', 'InvoiceDate'], ['WorkDocument', 'DocumentNumber', 'WorkDate'],
     ['Payment', 'PaymentRefNo', 'TransactionDate']];
-  let verified = 0;
+  const verified = [];
   const failed = [];
   for (const [element, numberName, dateName] of kinds) {
     const previous = new Map();   // by type and series
@@ -96,7 +96,7 @@ function verifiedSignatures(xml, key) {
       const number = field(block, numberName);
       const series = number.slice(0, number.indexOf('/'));
       const message = `${field(block, dateName)};${field(block, 'SystemEntryDate')};${number};${field(block, 'GrossTotal')};${previous.get(series) ?? ''}`;
-      if (verify('RSA-SHA1', Buffer.from(message, 'latin1'), key, Buffer.from(hash, 'base64'))) verified++;
+      if (verify('RSA-SHA1', Buffer.from(message, 'latin1'), key, Buffer.from(hash, 'base64'))) verified.push(number);
       else failed.push(number);
       previous.set(series, hash);
     }
@@ -266,8 +266,8 @@ export async function tradingRoad(base, mode) {
       check((await page.locator('#docdetails-edit').innerText()).includes(item.descr), `${item.descr} is a line of the document`);
       await scanned(page, `the line of ${item.descr}`);
     };
-    // Verify, then Save final (the user's password when asked for), confirmed; answers the stored
-    // header's record and number (side: the tables' letter, c for sales, s for purchases).
+    // Verify, then Save final (the user's password when asked for), confirmed when asked; answers the
+    // stored header's record and number (side: the tables' letter, c for sales, s for purchases).
     const saveFinal = async (typcod, side = 'c') => {
       const bar = page.locator('#tb_up');
       await send(() => bar.locator('#aVerify').click());
@@ -276,8 +276,14 @@ export async function tradingRoad(base, mode) {
       if (await bar.locator('#doc_pw').count()) await bar.locator('#doc_pw').fill(user.password);
       dialogs.length = 0;
       await send(() => bar.locator('#aSave').click());
-      // A signed sales document is confirmed first.
-      if (side === 'c') check(dialogs.length === 1, `Save asks to confirm the final save (${dialogs.join(' / ')})`);
+      // A document of a signed kind (G and R, and on the sales side every letter from B to Y but F, H,
+      // L, P, U, V and X: not a receipt) is confirmed first, since its final save cannot be undone;
+      // any other document is saved without a question.
+      const letter = typcod[0];
+      if ('GR'.includes(letter) || (side === 'c' && /^[B-Y]$/.test(letter) && !'FHLPUVX'.includes(letter)))
+        check(dialogs.length === 1, `Save asks to confirm the final save (${dialogs.join(' / ')})`);
+      else
+        check(dialogs.length === 0, `Save of the ${typcod} document asks nothing (${dialogs.join(' / ')})`);
       check(await page.locator('input[name=bFmDoc]').count() === 0, 'the saved document is shown');
       await scanned(page, 'the saved document');
       const row = sql(`SELECT CONCAT(rfi, '|', dhd_ser, ' ', TRIM(dhd_sqno)) FROM doc_${side}_dhd WHERE dhd_typcod='${typcod}' AND dhd_s_tmp='0' ORDER BY rfi DESC LIMIT 1`);
@@ -320,15 +326,17 @@ export async function tradingRoad(base, mode) {
     });
 
     // The document picker of the document being edited: the documents of its party whose text holds
-    // `number` ticked, Select, the edited page sent again with them.
-    const pickDocuments = async (number) => {
+    // one of `numbers` ticked, Select, the edited page sent again with them.
+    const pickDocuments = async (...numbers) => {
       const [popup] = await Promise.all([page.waitForEvent('popup'), page.locator('#aDocument').click()]);
       await popup.waitForLoadState();
-      await popup.locator('a.Subtil', { hasText: number }).first().click();
+      for (const number of numbers) await popup.locator('a.Subtil', { hasText: number }).first().click();
       await Promise.all([page.waitForNavigation(), clickClosing(popup, '#aSelect')]);
-      check((await page.locator('body').innerText()).includes(number), `the picked ${number} is on the document`);
-      await scanned(page, `the document referring to ${number}`);
+      const text = await page.locator('body').innerText();
+      for (const number of numbers) check(text.includes(number), `the picked ${number} is on the document`);
+      await scanned(page, `the document referring to ${numbers.join(', ')}`);
     };
+    let credit;
     await step('a credit note on the invoice', page, async () => {
       await newDocument('B', 'Cc');
       await pickParty(customer.name);
@@ -338,18 +346,22 @@ export async function tradingRoad(base, mode) {
       await page.fill('#dit_up', '10');
       await page.selectOption('#dit_tax', '23');
       await send(() => page.locator('#aSave_Row').click());
-      const credit = await saveFinal('Cc');
+      credit = await saveFinal('Cc');
       check(sql(`SELECT ROUND(dhd_tot, 2) FROM doc_c_dhd WHERE rfi=${credit.rfi}`) === '12.30', 'the credit note credits 12.30');
     });
     await step('a receipt of the invoice', page, async () => {
       await newDocument('B', 'Pc');
       await pickParty(customer.name);
-      await pickDocuments(invoice.number);
+      // What is still owed: the invoice less its credit note, each an open document of the customer.
+      await pickDocuments(invoice.number, credit.number);
       // The first payment type, money.
       const payment = page.locator('#dhd_pay_type').first();
       await payment.selectOption(await payment.locator('option').evaluateAll((os) => os.find((o) => o.value.trim() === '1').value));
       const receipt = await saveFinal('Pc');
-      check(sql(`SELECT ROUND(dhd_tot, 2) FROM doc_c_dhd WHERE rfi=${receipt.rfi}`) === '346.50', 'the receipt takes what is still owed');
+      const paid = sql(`SELECT ROUND(dhd_tot, 2) FROM doc_c_dhd WHERE rfi=${receipt.rfi}`);
+      check(paid === '346.50', `the receipt takes what is still owed (${paid})`);
+      const settled = sql(`SELECT GROUP_CONCAT(LEFT(dhd_s_stt, 1) ORDER BY rfi) FROM doc_c_dhd WHERE rfi IN (${invoice.rfi}, ${credit.rfi})`);
+      check(settled === '1,1', `the invoice and its credit note are settled (${settled})`);
     });
     await step('a quotation turned into an order and the order into an invoice', page, async () => {
       await newDocument('S', 'Qc');
@@ -464,9 +476,14 @@ export async function tradingRoad(base, mode) {
       }
       check(valid === '', `the audit file validates against the published schema${valid ? ` (${valid})` : ''}`);
       const { verified, failed } = verifiedSignatures(xml, createPublicKey(readFileSync(keyFile)));
-      // Every document the road signed, each verified from the file alone.
-      const signed = Number(sql('SELECT COUNT(*) FROM doc_c_dsg'));
-      check(signed >= 3 && failed.length === 0 && verified === signed, `every signature (${signed}) of the file verifies with the installation's key (${verified} verified${failed.length ? `; not: ${failed.join(', ')}` : ''})`);
+      // Every signed document the file lists, by its number as the file writes it, each verified from
+      // the file alone. Quotations, pro-formas, orders and cost estimates are signed as well, but a file
+      // of this version has no working-documents section: the road's quotation and order are not in it.
+      const signed = sql("SELECT CONCAT(dsg_typcod, ' ', dsg_ser, '/', TRIM(dsg_sqno)) FROM doc_c_dsg WHERE LEFT(dsg_typcod, 1) NOT IN ('E', 'J', 'O', 'Q') ORDER BY rfi")
+        .split('\n').filter(Boolean);
+      const unverified = signed.filter((number) => !verified.includes(number));
+      check(signed.length >= 3 && failed.length === 0 && unverified.length === 0 && verified.length === signed.length,
+        `every signature (${signed.length}) of the file verifies with the installation's key (${verified.length} verified${failed.length ? `; failed: ${failed.join(', ')}` : ''}${unverified.length ? `; not in the file: ${unverified.join(', ')}` : ''})`);
       for (const party of [customer.taxid, supplier.taxid])
         check(xml.includes(`<CustomerTaxID>${party}</CustomerTaxID>`) || xml.includes(`<SupplierTaxID>${party}</SupplierTaxID>`), `the file names the party ${party}`);
     });
