@@ -4,9 +4,9 @@
 // three lines, the customer chosen with the picker, saved final and its PDF read; a credit note and a
 // receipt; a quotation turned into an order and the order into an invoice; a purchase invoice that
 // keeps the supplier's number; the article's stock; a cash day at the point of sale with a sale paid
-// by each default payment type; a backup; the month's audit file, valid against the published schema,
-// in which every signature verifies with the installation's signing key. Every page is checked for
-// page problems and for resource keys shown as text.
+// by each default payment type its cash drawer takes; a backup; the month's audit file, valid against
+// the published schema, in which every signature verifies with the installation's signing key. Every
+// page is checked for page problems and for resource keys shown as text.
 //
 // tradingRoad(base, mode) runs it against the installation served at `base`; mode is
 //   installed: the company an installation of `scripts/run` leaves (run.sh --installed: user "User",
