@@ -4,9 +4,9 @@
 // three lines, the customer chosen with the picker, saved final and its PDF read; a credit note and a
 // receipt; a quotation turned into an order and the order into an invoice; a purchase invoice that
 // keeps the supplier's number; the article's stock; a cash day at the point of sale with a sale paid
-// by each default payment type; a backup; the month's audit file, valid against the published schema,
-// in which every signature verifies with the installation's signing key. Every page is checked for
-// page problems and for resource keys shown as text.
+// by each default payment type its cash drawer takes; a backup; the month's audit file, valid against
+// the published schema, in which every signature verifies with the installation's signing key. Every
+// page is checked for page problems and for resource keys shown as text.
 //
 // tradingRoad(base, mode) runs it against the installation served at `base`; mode is
 //   installed: the company an installation of `scripts/run` leaves (run.sh --installed: user "User",
@@ -195,7 +195,10 @@ export async function tradingRoad(base, mode) {
       const [rfi, id, taxid] = row.split('|');
       customer.rfi = rfi;
       check(/^ *[0-9]+$/.test(id) && taxid === customer.taxid, `the customer is stored with the form's code and the tax number (${row})`);
-      check(sql(`SELECT COUNT(*) FROM ent_c_adr WHERE adr_ent=${rfi}`) === '0', 'no blank shipping address is stored with it');
+      // The address typed on the form is the business address (B1), kept in the same table as the
+      // shipping addresses; the blank shipping address forms, which come with the country chosen, store nothing.
+      const addresses = sql(`SELECT IFNULL(GROUP_CONCAT(CONCAT(TRIM(adr_type), ':', adr_1, ':', adr_4) ORDER BY rfi), '') FROM ent_c_adr WHERE adr_ent=${rfi}`);
+      check(addresses === 'B1:Rua das Flores 10:PT', `its business address is stored and no blank shipping address (${addresses})`);
     });
     await step('a supplier', page, async () => {
       await newParty('V', { ent_name: supplier.name, adr_1: 'Avenida da Liberdade 5', adr_3: '1250-096 Lisboa',
@@ -412,19 +415,28 @@ export async function tradingRoad(base, mode) {
       await page.fill('#pj_begin', '50');
       await send(() => button('aSave').click());
       await scanned(page, 'the begin cash');
-      const types = sql("SELECT GROUP_CONCAT(TRIM(pay_id) ORDER BY rfi) FROM doc_pay_types").split(',');
+      // The point of sale offers the payment types that go into the cash drawer, one button each.
+      const drawer = sql("SELECT GROUP_CONCAT(TRIM(pay_id) ORDER BY pay_id) FROM doc_pay_types WHERE pay_s_drawer='1'");
       // The simplified invoice's button: a sale to the final consumer, whose tax number is not asked for.
       const simplified = sql("SELECT MIN(rfi) FROM doc_series WHERE ser_typcod='Sc'");
-      for (const type of types) {
+      const said = () => page.locator('#pos_msg').textContent().catch(() => '');
+      let offered = 1;
+      for (let n = 1; n <= offered; ++n) {
         await send(() => page.locator(`#posseries a.sale_ctrl[onclick*="lDocument=${simplified}&"]`).click());
         await page.locator('#products_view a.product').first().waitFor();
         await page.fill('#kit_bc1', articles[1].code);
         await page.press('#kit_bc1', 'Enter');
         await page.locator('#irows tr[onclick]').first().waitFor();
         await button('aPayment').click();
-        await page.locator(`#pay_ctrl_${type}`).click();
-        const said = () => page.locator('#pos_msg').textContent().catch(() => '');
-        await button('aFinish').waitFor().catch(async (e) => { throw new Error(`payment type ${type}: ${await said()}`); });
+        await page.locator('#pay_ctrl_1').waitFor();
+        offered = await page.locator('[id^="pay_ctrl_"]').count();
+        const type = `${n} (${(await page.locator(`#pay_ctrl_${n}`).first().evaluate((e) => e.value || e.textContent)).trim()})`;
+        await page.locator(`#pay_ctrl_${n}`).click();
+        // The cashier types the amount tendered, here the sale's total; Finish comes when it covers it.
+        await page.locator('#dhd_tendered').waitFor().catch(async (e) => { throw new Error(`payment type ${type}: ${await said()}`); });
+        await page.fill('#dhd_tendered', await page.inputValue('input#total'));
+        await page.press('#dhd_tendered', 'Enter');
+        await button('aFinish').waitFor().catch(async (e) => { throw new Error(`payment type ${type}, tendered: ${await said()}`); });
         const [ticket] = await Promise.all([context.waitForEvent('page'), button('aFinish').click()]);
         await ticket.close();
         await page.waitForURL(/reld=1/);
@@ -432,7 +444,7 @@ export async function tradingRoad(base, mode) {
         await page.goto(`${pos}?sid=${sid}&boffice=1`);
       }
       const paid = sql("SELECT GROUP_CONCAT(DISTINCT TRIM(dhd_pay_type) ORDER BY dhd_pay_type) FROM doc_c_dhd WHERE dhd_s_tmp='0' AND dhd_typcod='Sc'");
-      check(paid === types.slice().sort().join(','), `a final sale of each payment type (${paid})`);
+      check(paid === drawer, `a final sale of each payment type of the drawer (${paid}; offered ${offered})`);
       await send(() => page.locator('#posmenu3 a#sReconcile_Cash_Drawer').click());
       await scanned(page, 'the end of day');
       await page.fill('#pj_end', '75').catch(() => {});
