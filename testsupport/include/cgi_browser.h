@@ -13,7 +13,7 @@
 #include <vector>
 
 // The installation tree a program runs in: quorin.cfg at the root, www/cgi-bin as its working
-// directory, www/includes, www/images, images and temp.
+// directory, www/includes, www/images, images, temp and lang.
 class InstallTree {
 public:
     InstallTree();

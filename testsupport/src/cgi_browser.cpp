@@ -1,10 +1,15 @@
 #include "cgi_browser.h"
 
+#include "kelm_test_paths.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <regex>
+
+#include <unistd.h>
 
 namespace {
 const char* const kBoundary = "----kelmBrowser5c2";
@@ -173,6 +178,11 @@ InstallTree::InstallTree()
         m_folder.MakeFolders(folder);
     WriteFile("quorin.cfg", Root() + "\n");
     WriteFile("www/cgi-bin/.htquorin", "# settings of the test tree\n");
+    // The delivered language files, as an installation has them: a program that finds the shared
+    // strings table not yet loaded whole loads it from there.
+    const std::string languages = std::string(kelm_test::BuildPath("KELM_SOURCE_DIR")) + "/lang";
+    if (symlink(languages.c_str(), (Root() + "/lang").c_str()) != 0)
+        std::perror("InstallTree: lang");
 }
 
 std::string BrowserAnswer::Hidden(const std::string& name) const
