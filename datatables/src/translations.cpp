@@ -85,22 +85,24 @@ enum class StringsState { missing, incomplete, loaded };
 // nothing else from the strings database: the questions go over the application's idle connection
 // when it can. A load writes the build into the English "x" row only after its transaction committed,
 // so a table without it (laid out empty, or filled by hand with a few rows) was never loaded whole.
-StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseName, const std::string& table)
+// `loadedBuild` gets that row's build ("" when there is none).
+StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseName, const std::string& table,
+                                 std::string& loadedBuild)
 {
     CMyDB* application = GetDatabase();
     const bool shared = application && IsIdleCompanyConnection(*application) && IsPlainSQLName(databaseName.c_str());
     CMyDB& db = shared ? *application : resources;
     const std::string name = shared ? databaseName + "." + table : table;
+    loadedBuild.clear();
     if (!db.TableExists("%s", name.c_str()))
         return StringsState::missing;
-    std::string marker;
     if (db.Open("SELECT res_data FROM %s WHERE res_rid='x' AND res_lang='%s'", name.c_str(), kEnglish) &&
         db.IsRowsetOpen()) {
         if (db.Fetch())
-            marker = db.GetColValue(1);
+            loadedBuild = db.GetColValue(1);
         db.Close();
     }
-    return marker.empty() ? StringsState::incomplete : StringsState::loaded;
+    return loadedBuild.empty() ? StringsState::incomplete : StringsState::loaded;
 }
 
 }  // namespace
@@ -154,7 +156,8 @@ bool CheckResourcesDatabase(bool checkBuild)
     const std::string databaseName = GetResourcesDBName();
     const std::string table = GetResourcesTable();
     CMyDB db(databaseName.c_str());
-    const StringsState state = ResourcesTableState(db, databaseName, table);
+    std::string loaded;
+    const StringsState state = ResourcesTableState(db, databaseName, table, loaded);
     if (state == StringsState::missing) {
         // A missing database or table is the expected state of a new installation.
         ClearErrors();
@@ -172,13 +175,6 @@ bool CheckResourcesDatabase(bool checkBuild)
         const std::string build = VarGet("build");
         if (stamp.compare(0, blank, build) == 0)
             return true;
-        std::string loaded;
-        if (db.Open("SELECT res_data FROM %s WHERE res_rid='x' AND res_lang='%s'", table.c_str(), kEnglish) &&
-            db.IsRowsetOpen()) {
-            if (db.Fetch())
-                loaded = db.GetColValue(1);
-            db.Close();
-        }
         if (!loaded.empty() && loaded == build)
             return true;
     }
@@ -189,7 +185,8 @@ bool ResourceStringsLoaded()
 {
     const std::string databaseName = GetResourcesDBName();
     CMyDB db(databaseName.c_str());
-    const StringsState state = ResourcesTableState(db, databaseName, GetResourcesTable());
+    std::string loaded;
+    const StringsState state = ResourcesTableState(db, databaseName, GetResourcesTable(), loaded);
     if (state == StringsState::missing)
         ClearErrors();   // a new installation's state, not a fault
     return state == StringsState::loaded;
