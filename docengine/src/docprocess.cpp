@@ -51,7 +51,7 @@ bool CDocProcessor::Run()
     if (!CheckSignature() || !CheckSeries() || !CheckDate() || !CheckSignedSeriesSequence() || !LoadOrigin())
         return false;
     SetProcessedStatus();
-    if (!UpdatePartyBalance() || !ProcessLines() || !UpdateOriginDocuments())
+    if (!UpdatePartyBalance() || !ProcessLines() || !FulfilOrders() || !UpdateOriginDocuments())
         return false;
     m_log.Write();
     return true;
@@ -222,6 +222,17 @@ bool CDocProcessor::UpdatePartyBalance()
 }
 
 // ---- Origin and own status ------------------------------------------------------------------------------------
+
+// The order lines learn what the lines delivered, before the origin's status is read from them. The
+// origin order's status is set here from its lines; other orders the lines picked from go on the
+// orders the caller checks once the document is processed.
+bool CDocProcessor::FulfilOrders()
+{
+    docengine::COrderFulfilment fulfilment(m_doc, m_db, *m_helper.GetDit(), m_side, m_header);
+    const unsigned long ownOrigin =
+        m_doc.ClassifiedOverOrderOrConsignation() ? static_cast<unsigned long>(m_header.dhd_org) : 0;
+    return fulfilment.Read(m_doc.m_Rows) && fulfilment.Apply(1, ownOrigin, m_error);
+}
 
 bool CDocProcessor::UpdateOriginDocuments()
 {

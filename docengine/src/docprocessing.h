@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class CKelmDoc;
+
 namespace docengine {
 
 // Makes the document's currency the current one, else the base currency: amounts stored with
@@ -86,6 +88,47 @@ bool FirstValue(CMyDB& db, const std::string& query, std::string& value);
 // in a 'D' line; 0 when none.
 unsigned long FindCloser(CMyDB& db, char side, unsigned long named, const char* typcod, unsigned long self,
                          bool finalOnly);
+
+// What a document's lines delivered against the order and consignment lines they point back to, in
+// step with the pending quantities the stock effects move: processing adds each line's quantity to its
+// order line's fulfilled quantity (dit_s_qty) and takes it off the order line's reservation move
+// (kmv_qty, orders only); the reversal takes back exactly that (docorders.cpp). A line counts while
+// its kind is in force (any line of a postponed-shipment invoice, whose deliveries move the goods) in
+// a document that affects orders and comes from an order or consignment, or names an order line
+// (dit_po_dit, the picker's link). Its order line is dit_org, or, from a consignment, the
+// consignment's line of the same item; only lines of orders and consignments are touched. Each order
+// line is written once with the sum of its lines, on the caller's transaction connection.
+class COrderFulfilment {
+public:
+    // `doc` classified already (ClassifyDocument); `side` its side letter.
+    COrderFulfilment(CKelmDoc& doc, CMyDB& db, CDocItems& items, char side, const dhd_stru& header);
+
+    // Reads the order lines that `lines` deliver against. False when a query fails (tracked).
+    bool Read(const std::vector<dit_stru>& lines);
+    // Adds what the lines delivered (`sign` 1) or takes it back (-1). Every order touched but
+    // `ownOrigin` (whose status the caller sets itself) goes on the document's orders to check. False
+    // with the reason appended to `error` when a statement fails.
+    bool Apply(int sign, unsigned long ownOrigin, std::string& error);
+
+private:
+    struct Change {
+        CDecimal quantity;
+        bool reserved = false;   // an order's line: its reservation move follows
+        unsigned long order = 0;
+    };
+    bool Counts(const dit_stru& line) const;
+    const dit_stru* OrderLine(const dit_stru& line) const;
+
+    CKelmDoc& m_doc;
+    CMyDB& m_db;
+    CDocItems& m_items;
+    const char m_side;
+    const dhd_stru& m_header;
+    const bool m_postponed;
+    std::map<unsigned long, dit_stru> m_orderLines;   // by record number
+    std::vector<dit_stru> m_originLines;              // a consignment's, for lines naming none
+    std::map<unsigned long, Change> m_changes;        // by order line
+};
 
 // Entries of the action log, written by Write once the operation has succeeded: the log has a
 // connection of its own, so that an entry written earlier would stay after the caller's rollback.

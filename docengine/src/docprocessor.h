@@ -43,6 +43,7 @@ private:
     bool LoadOrigin();
     void SetProcessedStatus();
     bool UpdatePartyBalance();
+    bool FulfilOrders();
     bool UpdateOriginDocuments();
     bool UpdateOrigin(bool& stored);
     char OriginState(char stored, bool& refused);

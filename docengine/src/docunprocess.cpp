@@ -50,22 +50,13 @@ private:
         char namedStatus[kStatusLength + 1] = "";
         CDecimal paid;
     };
-    // What the lines give back to one order line.
-    struct OrderLineChange {
-        CDecimal quantity;
-        bool reserved = false;              // its reservation move gets the quantity back
-        long orderLine = 0;                 // dit_po_dit, for the message
-    };
 
     bool LoadHeader();
     bool ReverseOrigin();
     bool UpdateOrigin(const dhd_stru& origin);
     bool ReadLines();
-    bool NamesOrderLine(const dit_stru& line) const;
     bool PrepareLine(const dit_stru& line, LineWork& work);
-    bool PrepareOrderLine(const dit_stru& line);
     bool PrepareReference(const dit_stru& line, LineWork& work);
-    bool ApplyOrderLines();
     bool ApplyLine(dit_stru& line, const LineWork& work);
     bool LowerKinds();
     bool GiveBackProduction();
@@ -73,7 +64,6 @@ private:
     bool Void();
     bool Fail(const char* sentence);
     bool FailLine(const dit_stru& line);
-    bool FailOrder(long orderLine, int step);
     bool Logged() const { return !m_doc.m_bModifying && m_header->dhd_s_tmp[0] != '1'; }
 
     CKelmDoc& m_doc;
@@ -89,9 +79,7 @@ private:
     std::vector<dit_stru> m_lines;          // in stored order
     std::map<unsigned long, docengine::NamedDoc> m_named;
     docengine::PaymentsByDocument m_payments;
-    std::map<unsigned long, dit_stru> m_orderLines;          // the lines dit_org names
-    std::vector<dit_stru> m_originLines;                     // the origin's lines, for those naming none
-    std::map<unsigned long, OrderLineChange> m_orderChanges;  // by order line
+    std::unique_ptr<docengine::COrderFulfilment> m_fulfilment;   // what the lines delivered against orders
     docengine::CActionLog m_log;
 };
 
@@ -138,7 +126,7 @@ bool CDocUnprocessor::Run()
         if (!PrepareLine(m_lines[i], work[i]))
             return false;
     }
-    if (!ApplyOrderLines())
+    if (!m_fulfilment->Apply(-1, 0, m_error))
         return false;
     for (size_t i = 0; i < m_lines.size(); ++i) {
         if (!ApplyLine(m_lines[i], work[i]))
@@ -162,11 +150,6 @@ bool CDocUnprocessor::Fail(const char* sentence)
 bool CDocUnprocessor::FailLine(const dit_stru& line)
 {
     return Fail(strfmt("%s: %s/%s", Text("_eError_updating_doc_item"), line.dit_kit_id, line.dit_descr));
-}
-
-bool CDocUnprocessor::FailOrder(long orderLine, int step)
-{
-    return Fail(strfmt("%s (error %d - %ld)", Text("_eUnable_to_update_the_related_Order"), step, orderLine));
 }
 
 // On the transaction's connection: the header as this transaction has it, locked by its own update
@@ -256,39 +239,21 @@ bool CDocUnprocessor::ReadLines()
     CDocItems& items = *m_helper.GetDit();
     if (!docengine::ReadLines(items, "dit_dhd=" + std::to_string(m_id), m_lines))
         return Fail(strfmt("%s: %s", Text("_eFailed_to_load_item"), qvString2(nullptr, items.Title())));
-    std::vector<unsigned long> named, orderLines;
-    bool byArticle = false;
+    std::vector<unsigned long> named;
     for (const dit_stru& line : m_lines) {
         if (InForce(line) && IsLineKind(line.dit_s_stt, lkDocument) && line.dit_itm > 0)
             named.push_back(static_cast<unsigned long>(line.dit_itm));
-        if (NamesOrderLine(line)) {
-            if (line.dit_org != 0)
-                orderLines.push_back(static_cast<unsigned long>(line.dit_org));
-            else
-                byArticle = true;
-        }
     }
     docengine::SortUnique(named);
-    docengine::SortUnique(orderLines);
-    const std::string origin = "dit_dhd=" + std::to_string(m_header->dhd_org);
+    m_fulfilment = std::make_unique<docengine::COrderFulfilment>(m_doc, m_db, items, m_side, *m_header);
     return m_doc.m_StockCache.Prefetch(*m_header, m_lines) &&
            docengine::ReadNamedDocs(m_db, m_side, named, m_named) &&
            docengine::ReadPreviousPayments(m_side, named, m_id, m_header->dhd_cur, m_payments) &&
-           docengine::ReadLinesById(items, orderLines, m_orderLines) &&
-           (!byArticle || m_header->dhd_org == 0 || docengine::ReadLines(items, origin, m_originLines));
-}
-
-// A line that fulfilled an order line (or, from a consignment, a consignment line).
-bool CDocUnprocessor::NamesOrderLine(const dit_stru& line) const
-{
-    return (InForce(line) || m_postponed) && m_doc.ClassifiedAffectsOrder() &&
-           (m_doc.ClassifiedOrgType() == 'N' || line.dit_po_dit != 0);
+           m_fulfilment->Read(m_lines);
 }
 
 bool CDocUnprocessor::PrepareLine(const dit_stru& line, LineWork& work)
 {
-    if (NamesOrderLine(line) && !PrepareOrderLine(line))
-        return false;
     const bool inForce = InForce(line);
     switch (LineKind(line.dit_s_stt)) {
     case lkService:
@@ -307,36 +272,6 @@ bool CDocUnprocessor::PrepareLine(const dit_stru& line, LineWork& work)
     default:
         break;
     }
-    return true;
-}
-
-// The order line loses what this line delivered; lines of one order line add up, so that each is
-// written once with all of it.
-bool CDocUnprocessor::PrepareOrderLine(const dit_stru& line)
-{
-    const dit_stru* orderLine = nullptr;
-    if (line.dit_org != 0) {
-        auto found = m_orderLines.find(static_cast<unsigned long>(line.dit_org));
-        if (found == m_orderLines.end())
-            return FailOrder(line.dit_po_dit, 0);
-        orderLine = &found->second;
-    } else {
-        for (const dit_stru& candidate : m_originLines) {
-            if (std::strcmp(candidate.dit_type, line.dit_type) == 0 && candidate.dit_itm == line.dit_itm) {
-                orderLine = &candidate;
-                break;
-            }
-        }
-        if (!orderLine)
-            return true;
-    }
-    const char originLetter = m_doc.ClassifiedOrgType();
-    OrderLineChange& change = m_orderChanges[orderLine->rfi];
-    change.quantity += line.dit_qty;
-    change.orderLine = line.dit_po_dit;
-    change.reserved = change.reserved || orderLine->dit_typcod[0] == 'O' || originLetter == 'O';
-    if (originLetter != 'N')
-        m_doc.OrdersToCheckAdd(static_cast<unsigned long>(line.dit_po_dhd));
     return true;
 }
 
@@ -378,21 +313,6 @@ bool CDocUnprocessor::PrepareReference(const dit_stru& line, LineWork& work)
         CopyText(work.namedStatus, status);
         work.paid = paid;
         CopyText(named.status, status);
-    }
-    return true;
-}
-
-bool CDocUnprocessor::ApplyOrderLines()
-{
-    for (const auto& [id, change] : m_orderChanges) {
-        const std::string quantity = change.quantity.ToString(5);
-        if (!m_db.Execute("UPDATE doc_%c_dit SET dit_s_qty=dit_s_qty-(%s), dt_modified='%s' WHERE rfi=%lu", m_side,
-                          quantity.c_str(), strtimestamp(0), id))
-            return FailOrder(change.orderLine, 1);
-        if (change.reserved && !m_db.Execute("UPDATE stk_mov SET kmv_qty=kmv_qty+(%s) WHERE kmv_ety='%c' AND "
-                                              "kmv_dit=%lu",
-                                              quantity.c_str(), m_side, id))
-            return FailOrder(change.orderLine, 2);
     }
     return true;
 }

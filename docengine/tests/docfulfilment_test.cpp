@@ -1,6 +1,9 @@
 // Order fulfilment in MariaDB: what counts as delivered against an order line, the order closed when
-// everything is, and closing and reopening by hand moving the pending quantities and reservations.
-#include "process_doc.h"
+// everything is, closing and reopening by hand moving the pending quantities and reservations, and
+// the order lines kept in step by the deliveries saved from them and cancelled.
+#include "save_doc.h"
+
+#include "articles.h"
 
 #include <string>
 #include <vector>
@@ -213,6 +216,151 @@ TEST_F(Fulfilment, ClosingReopeningAndClearingTheShippingOfAnInvoice)
                   step.log);
     }
     EXPECT_NE(Errors().find("Status changed"), std::string::npos) << Errors();
+}
+
+// The line form of a follow-up's line: its quantity only, as the row editor posts it.
+class QuantityForm : public CRecFormDriver {
+public:
+    explicit QuantityForm(CKelmForm* form) : CRecFormDriver(form, nullptr, 1, 1) {}
+    FLD_STRU& FieldData(unsigned, unsigned) override
+    {
+        static FLD_STRU cell = {"dit_qty", 1, 1};
+        return cell;
+    }
+};
+
+// Orders and their deliveries made, saved and cancelled with the engine's own operations, as the
+// record screen drives them.
+class FulfilmentRoad : public SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveTest::SetUp();
+        Sql("UPDATE stk_item SET kit_pnd_so=0 WHERE rfi=" + Id(m_world.article));
+        m_orders = SeriesId("EN");
+        m_deliveries = SeriesId("GT");
+    }
+    unsigned long SeriesId(const char* id)
+    {
+        return std::stoul(One(std::string("SELECT rfi FROM doc_series WHERE ser_id='") + id + "'"));
+    }
+    // A final order of C1 with a line of A1 per quantity; its lines' record numbers into `lines`.
+    unsigned long Order(const std::vector<const char*>& quantities, std::vector<unsigned long>& lines)
+    {
+        const unsigned long order = NewCopy(m_orders, quantities);
+        EXPECT_TRUE(SaveFinal(order)) << Errors();
+        for (const std::string& line : RowList("SELECT rfi FROM doc_c_dit WHERE dit_dhd=" + Id(order) + " ORDER BY rfi"))
+            lines.push_back(std::stoul(line));
+        return order;
+    }
+    // The working copy of a delivery the follow-up command makes from `order`; answers the quantities
+    // it proposes.
+    std::string Proposed(WorkDoc& doc, unsigned long order)
+    {
+        EXPECT_TRUE(doc.InitSeries(0, m_deliveries, nullptr) &&
+                    doc.NewDocFromDoc(order, true, CKelmDoc::copyLinked, false) &&
+                    doc.SetDocStatusAndSeries(0, m_deliveries, -1, nullptr) && doc.SaveTemporary())
+            << Errors();
+        std::string proposed;
+        for (const dit_stru& line : doc.GetRows())
+            proposed += std::string(proposed.empty() ? "" : " ") + line.dit_qty.ToString(0);
+        return proposed;
+    }
+    // A delivery made by the follow-up command from `order` (what it proposed into `proposed`), its
+    // first line changed to `quantity` in the row editor, saved final.
+    unsigned long FollowUp(unsigned long order, const char* quantity, std::string& proposed)
+    {
+        WorkDoc doc;
+        proposed = Proposed(doc, order);
+        if (doc.GetRows().empty())
+            return 0;
+        {
+            PostedForm post(std::string("dit_qty=") + quantity);
+            QuantityForm form(&doc.Items());
+            EXPECT_TRUE(doc.UpdateItem(doc.GetRows()[0].rfi, &form, false)) << Errors();
+        }
+        EXPECT_TRUE(SaveFinal(doc.GetRFI())) << Errors();
+        return doc.GetRFI();
+    }
+    // A delivery of C1 whose line the order-line picker brings from order line `from`: what remains of
+    // it, linked to it, as the picker builds it; saved final. What remained into `remaining`.
+    unsigned long Picked(unsigned long from, std::string& remaining)
+    {
+        WorkDoc doc;
+        doc.NewDoc();
+        EXPECT_TRUE(doc.SetDocStatusAndSeries(0, m_deliveries, 0, nullptr) && doc.SetDocEntity(m_world.customer))
+            << Errors();
+        doc.Head().Set("dhd_loc", m_world.warehouse1);
+        EXPECT_TRUE(doc.StoreDoc(CKelmDoc::editTemporary, false)) << Errors();
+        CDocItems lines(nullptr, etCustomer);
+        CDocHead heads(nullptr, etCustomer);
+        CStockItem article;
+        EXPECT_TRUE(lines.RowLoad(from) && heads.RowLoad(lines.GetInt("dit_dhd")) &&
+                    article.RowLoad(lines.GetInt("dit_itm")));
+        const CDecimal open = lines.GetQty("dit_qty") - lines.GetQty("dit_s_qty");
+        remaining = std::string(open.ToString(0));
+        EXPECT_TRUE(doc.BuildItem('P', &article, true)) << Errors();
+        CDocItems& row = doc.Items();
+        row.Set("dit_org", static_cast<long>(from));
+        row.Set("dit_order", static_cast<long>(from));
+        row.Set("dit_po_dit", static_cast<long>(from));
+        row.Set("dit_po_dhd", lines.GetInt("dit_dhd"));
+        row.Set("dit_po_ref", (std::string(heads.GetStr("dhd_ser")) + " " + TrimLeft(heads.GetStr("dhd_sqno"))).c_str());
+        row.Set("dit_po_qty", open);
+        row.Set("dit_qty", open);
+        row.Set("dit_up", lines.GetUnitPrice("dit_up"));
+        EXPECT_TRUE(doc.BulkAddItem(false)) << Errors();
+        EXPECT_TRUE(SaveFinal(doc.GetRFI())) << Errors();
+        return doc.GetRFI();
+    }
+    void Cancel(unsigned long id)
+    {
+        WorkDoc doc;
+        EXPECT_TRUE(doc.LoadObject(id) && doc.DeleteObject()) << Errors();
+    }
+    // The order's status letter, then its line's fulfilled quantity, its reservation ('-' none) and
+    // A1's pending sales.
+    std::string State(unsigned long order, unsigned long line)
+    {
+        return One("SELECT CONCAT_WS(' ', LEFT(dhd_s_stt, 1), (SELECT CAST(dit_s_qty AS DOUBLE) FROM doc_c_dit WHERE "
+                   "rfi=" + Id(line) + "), IFNULL((SELECT CAST(kmv_qty AS DOUBLE) FROM stk_mov WHERE kmv_ety='c' AND "
+                   "kmv_dit=" + Id(line) + "), '-'), (SELECT CAST(kit_pnd_so AS DOUBLE) FROM stk_item WHERE rfi=" +
+                   Id(m_world.article) + ")) FROM doc_c_dhd WHERE rfi=" + Id(order));
+    }
+
+    unsigned long m_orders = 0;
+    unsigned long m_deliveries = 0;
+};
+
+// An order of 10: 4 delivered by a follow-up and the 6 the picker then finds open, each saved, then
+// each cancelled. Each delivery's lines add to the order line what they delivered and take it off its
+// reservation; the order closes once nothing is open; each cancellation takes back exactly that.
+TEST_F(FulfilmentRoad, DeliveriesSavedAndCancelledKeepTheOrderInStep)
+{
+    std::vector<unsigned long> lines;
+    const unsigned long order = Order({"10"}, lines);
+    ASSERT_EQ(lines.size(), 1u);
+    const unsigned long line = lines[0];
+    EXPECT_EQ(State(order, line), "0 0 10 10");
+
+    std::string proposed;
+    const unsigned long followUp = FollowUp(order, "4", proposed);
+    EXPECT_EQ(proposed, "10");
+    EXPECT_EQ(State(order, line), "2 4 6 6");
+
+    std::string remaining;
+    const unsigned long picked = Picked(line, remaining);
+    EXPECT_EQ(remaining, "6");
+    EXPECT_EQ(State(order, line), "1 10 0 0");
+    EXPECT_EQ(Stock(), "5 0");
+
+    Cancel(picked);
+    EXPECT_EQ(State(order, line), "2 4 6 6");
+    WorkDoc next;
+    EXPECT_EQ(Proposed(next, order), "6");
+    Cancel(followUp);
+    EXPECT_EQ(State(order, line), "0 0 10 10");
+    EXPECT_EQ(Stock(), "15 10");
 }
 
 }  // namespace

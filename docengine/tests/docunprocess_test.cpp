@@ -25,14 +25,7 @@ protected:
         Processed(order);
         return order;
     }
-    // What building a delivery line from an order line does to it: fulfilled, its reservation used.
-    void Fulfil(const dit_stru& orderLine, const char* quantity)
-    {
-        Sql("UPDATE doc_c_dit SET dit_s_qty=dit_s_qty+" + std::string(quantity) + " WHERE rfi=" + Id(orderLine.rfi));
-        Sql("UPDATE stk_mov SET kmv_qty=kmv_qty-" + std::string(quantity) + " WHERE kmv_ety='c' AND kmv_dit=" +
-            Id(orderLine.rfi));
-    }
-    // A delivery made from `order`, a line per (order line, quantity).
+    // A delivery made from `order`, a line per (order line, quantity); processing it fulfils them.
     unsigned long Delivery(unsigned long order, const std::vector<std::pair<const dit_stru*, const char*>>& from)
     {
         auto header = Header("Tc", "GT", Day());
@@ -40,7 +33,6 @@ protected:
         Put(header->dhd_orgdty, "Oc");
         std::vector<dit_stru> lines;
         for (const auto& [orderLine, quantity] : from) {
-            Fulfil(*orderLine, quantity);
             dit_stru line = ArticleLine(m_world.article, quantity, "10");
             line.dit_org = static_cast<long>(orderLine->rfi);
             line.dit_po_dit = static_cast<long>(orderLine->rfi);
