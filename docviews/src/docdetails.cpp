@@ -212,12 +212,14 @@ bool CDocDetails::LoadDocument()
     return true;
 }
 
+// Verifying recounts what was delivered against the order and closes it once all was; only closing
+// by hand (the update flag) moves its pending quantities and reservations.
 void CDocDetails::HandleCommandsBeforeDisplayObject()
 {
     if (!ButtonClicked("_aVerify") || !LoadDocument())
         return;
     bool delivered = false;
-    m_Doc.CheckOrder(m_Doc.GetRFI(), true, delivered);
+    m_Doc.CheckOrder(m_Doc.GetRFI(), false, delivered);
 }
 
 // Mail is sent by the mail screen; here only the pending action is noted.

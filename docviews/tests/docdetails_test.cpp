@@ -3,8 +3,10 @@
 #include "doc_screen_world.h"
 
 #include "docdetails.h"
+#include "printabledoc.h"
 
 #include "appcontext.h"
+#include "articles.h"
 
 #include <set>
 #include <string>
@@ -154,6 +156,51 @@ TEST_F(DocScreenStates, ClosingAnOrderByLinkNeedsTheRights)
         EXPECT_EQ(Host(closed).substr(0, 7), "shown=0");
         EXPECT_EQ(closed.body.find("Access Denied") != std::string::npos, c.refused) << Between(closed.body, "<div class=\"Warning\">", "</div>") << Host(closed);
     }
+}
+
+// "Verify" on an order delivered in part recounts what was delivered and leaves the order open with
+// its reservation and pending sales as the delivery left them: only closing by hand takes them away.
+TEST_F(DocScreenStates, VerifyingAnOrderKeepsWhatIsStillOpenReserved)
+{
+    Sql("UPDATE stk_item SET kit_pnd_so=0 WHERE rfi=" + Id(m_world.article));
+    const unsigned long order = Document(m_orderSeries, etCustomer, {"10"});
+    const unsigned long line = std::stoul(One("SELECT rfi FROM doc_c_dit WHERE dit_dhd=" + Id(order)));
+
+    // An invoice of 4 whose line the order-line picker brought from the order's line.
+    const unsigned long copy = Document(m_world.invoiceSeries, etCustomer, {}, Kept::copy);
+    {
+        CPrintableDocument doc(etCustomer, nullptr);
+        CStockItem article;
+        ASSERT_TRUE(doc.LoadTemporary(copy) && article.RowLoad(m_world.article) &&
+                    doc.BuildItem('P', &article, true))
+            << Errors();
+        CDocItems& row = doc.ItemsTable();
+        row.Set("dit_org", static_cast<long>(line));
+        row.Set("dit_order", static_cast<long>(line));
+        row.Set("dit_po_dit", static_cast<long>(line));
+        row.Set("dit_po_dhd", static_cast<long>(order));
+        row.Set("dit_qty", "4");
+        row.Set("dit_up", "10");
+        ASSERT_TRUE(doc.BulkAddItem(false)) << Errors();
+    }
+    {
+        CKelmDoc doc(etCustomer);
+        doc.SetModifying(true);
+        ASSERT_TRUE(doc.LoadTemporary(copy) && doc.Totalize() && doc.SaveDocumentFinal()) << Errors();
+    }
+    // The order's status letter, its line's fulfilled quantity and reservation, A1's pending sales.
+    const std::string state = "SELECT CONCAT_WS(' ', LEFT(dhd_s_stt, 1), (SELECT CAST(dit_s_qty AS DOUBLE) FROM "
+                              "doc_c_dit WHERE rfi=" + Id(line) + "), IFNULL((SELECT CAST(kmv_qty AS DOUBLE) FROM "
+                              "stk_mov WHERE kmv_ety='c' AND kmv_dit=" + Id(line) + "), '-'), (SELECT CAST(kit_pnd_so "
+                              "AS DOUBLE) FROM stk_item WHERE rfi=" + Id(m_world.article) + ")) FROM doc_c_dhd WHERE "
+                              "rfi=" + Id(order);
+    ASSERT_EQ(One(state), "2 4 6 6");
+
+    CgiBrowser browser = Screen();
+    const BrowserAnswer verified = browser.Get("rights=admin&aVerify=1&DDet:stt=110&DDet:rfi=" + Id(order));
+    EXPECT_EQ(Host(verified), "shown=1 stt=110 rfi=" + Id(order) + " tmpdoc=0")
+        << Between(verified.body, "<div class=\"Warning\">", "</div>");
+    EXPECT_EQ(One(state), "2 4 6 6");
 }
 
 }  // namespace
