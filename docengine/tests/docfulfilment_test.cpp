@@ -218,6 +218,70 @@ TEST_F(Fulfilment, ClosingReopeningAndClearingTheShippingOfAnInvoice)
     EXPECT_NE(Errors().find("Status changed"), std::string::npos) << Errors();
 }
 
+// The ways a processed line reaches the order or consignment line it delivers against, and those that
+// reach none: the source's status, its line's fulfilled quantity and its line's own stock move (an
+// order's reservation; a consignment's move is its goods and stays) after the document is processed,
+// and after it is voided. An order closes once no line has less delivered than ordered.
+TEST_F(Fulfilment, ProcessingAddsWhatALineDeliveredToItsOrderLineAndVoidingTakesItBack)
+{
+    NewSeries("CO", "Nc", "1");
+    struct Case {
+        const char* name;
+        const char* source;      // the type code of the order or consignment, of one line of A1
+        const char* ordered;
+        const char* typcod;      // the document that delivers A1
+        const char* delivered;
+        const char* series;
+        bool headerOrigin;       // made from the source: dhd_org
+        bool lineOrigin;         // its line names the source's line: dit_org
+        bool picked;             // dit_po_dit and dit_po_dhd, as the picker links it
+        const char* processed;   // the source's status letter, its line's dit_s_qty and its move's kmv_qty
+    };
+    const std::vector<Case> cases = {
+        {"made from an order", "Oc", "10", "Tc", "4", "GT", true, true, false, "2 4 6"},
+        {"picked from an order", "Oc", "10", "Tc", "4", "GT", false, true, true, "2 4 6"},
+        {"picked beyond the order", "Oc", "2", "Tc", "3", "GT", false, true, true, "1 3 -1"},
+        {"an invoice made from a consignment, by item", "Nc", "10", "Ic", "4", "FT", true, false, false, "2 4 10"},
+        // The order made into a document is marked as being delivered, though this line reaches none.
+        {"a line added by hand to a delivery from an order", "Oc", "10", "Tc", "4", "GT", true, false, false,
+         "2 0 10"},
+        {"a document not made from the order", "Oc", "10", "Tc", "4", "GT", false, true, false, "0 0 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = Header(c.source, c.source[0] == 'O' ? "EN" : "CO", Day());
+        std::vector<dit_stru> sourceLines{ArticleLine(m_world.article, c.ordered, "10")};
+        const unsigned long sourceId = Store(*source, sourceLines);
+        Processed(sourceId);
+        const dit_stru& sourceLine = sourceLines.front();
+        const std::string state = "SELECT CONCAT_WS(' ', (SELECT LEFT(dhd_s_stt, 1) FROM doc_c_dhd WHERE rfi=dit_dhd), "
+                                  "CAST(dit_s_qty AS DOUBLE), (SELECT CAST(kmv_qty AS DOUBLE) FROM stk_mov WHERE "
+                                  "kmv_ety='c' AND kmv_dit=doc_c_dit.rfi)) FROM doc_c_dit WHERE rfi=" +
+                                  Id(sourceLine.rfi);
+        const std::string untouched = std::string("0 0 ") + c.ordered;
+        ASSERT_EQ(One(state), untouched);
+
+        auto header = Header(c.typcod, c.series, Day());
+        if (c.headerOrigin) {
+            header->dhd_org = static_cast<long>(sourceId);
+            Put(header->dhd_orgdty, c.source);
+        }
+        std::vector<dit_stru> lines{ArticleLine(m_world.article, c.delivered, "10")};
+        if (c.lineOrigin)
+            lines.front().dit_org = static_cast<long>(sourceLine.rfi);
+        if (c.picked) {
+            lines.front().dit_po_dit = static_cast<long>(sourceLine.rfi);
+            lines.front().dit_po_dhd = static_cast<long>(sourceId);
+        }
+        const unsigned long id = Store(*header, lines);
+        Processed(id);
+        EXPECT_EQ(One(state), c.processed);
+        Voided(id);
+        EXPECT_EQ(One(state), untouched);
+        Voided(sourceId);   // a consignment's goods back for the next case
+    }
+}
+
 // The line form of a follow-up's line: its quantity only, as the row editor posts it.
 class QuantityForm : public CRecFormDriver {
 public:
