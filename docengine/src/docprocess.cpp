@@ -223,9 +223,9 @@ bool CDocProcessor::UpdatePartyBalance()
 
 // ---- Origin and own status ------------------------------------------------------------------------------------
 
-// The order lines learn what the lines delivered, before the origin's status is read from them. The
-// origin order's status is set here from its lines; other orders the lines picked from go on the
-// orders the caller checks once the document is processed.
+// The order lines learn what the lines delivered, before UpdateOriginDocuments reads the origin
+// order's status from them; other orders the lines were picked from go on the orders the caller
+// checks once the document is processed.
 bool CDocProcessor::FulfilOrders()
 {
     docengine::COrderFulfilment fulfilment(m_doc, m_db, *m_helper.GetDit(), m_side, m_header);
