@@ -97,7 +97,7 @@ bool CSerialMove::Write(sn_node_stru& number, std::string& error)
     const std::string before = m_number.GetStr("ksn_s_1");
     const int direction = Direction(m_line, m_transfer);
     const CDecimal quantity = m_batch ? m_line.dit_qty : CDecimal(1);
-    const CDecimal moved = direction > 0 ? quantity : direction < 0 ? CDecimal(0) - quantity : CDecimal(0);
+    const CDecimal moved = quantity * CDecimal(direction);
     const CDecimal available = m_number.GetQty("ksn_qty") + moved;
     const unsigned status = CStockSN::GetSNStatus(m_move);
     bool changes = status != 0 && status != 'N';
