@@ -106,6 +106,10 @@ bool CKelmDoc::DeleteDoc(unsigned long id, bool temporary)
     // The stock moves of all the lines go in one statement, before the lines that name them.
     const std::string moves = std::string("kmv_ety='") + side + "' AND kmv_dit IN (SELECT rfi FROM " +
                               helper.GetDit()->TableName() + " WHERE dit_dhd" + of + ")";
+    // A stored document's serial-number moves go with it: a document that replaces it takes its
+    // record number and its lines' numbers again.
+    if (!temporary && !::GetDatabase()->Execute("DELETE FROM stk_sn_mov WHERE ksm_ety='%c' AND ksm_dhd=%lu", side, id))
+        return false;
     return m_StockMove.ExecDelete(moves.c_str()) && helper.GetDhd()->ExecDelete(("rfi" + of).c_str()) &&
            helper.GetDit()->ExecDelete(("dit_dhd" + of).c_str()) && m_Comment.ExecDelete(("dcm_dhd" + of).c_str()) &&
            m_Values.ExecDelete(("dvl_dhd" + of).c_str()) && m_SNBuffer.ExecDelete(("snb_dhd" + of).c_str()) &&

@@ -5,6 +5,7 @@
 #include "docnumbering.h"
 #include "docprices.h"
 #include "records.h"
+#include "serialmoves.h"
 
 #include "dockinds.h"
 #include "errors.h"
@@ -42,6 +43,9 @@ bool CDocProcessor::ProcessLines()
         if (!ApplyLine(rows[i], work[i]))
             return FailLine(i);
     }
+    size_t failed = 0;
+    if (!docengine::WriteSerialMoves(m_doc, m_header, m_error, failed))
+        return FailLine(failed);
     return m_doc.m_StockCache.Save(m_error);
 }
 

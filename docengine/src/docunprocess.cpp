@@ -5,6 +5,7 @@
 #include "docprocessing.h"
 #include "paymentlines.h"
 #include "records.h"
+#include "serialmoves.h"
 
 #include "dockinds.h"
 #include "errors.h"
@@ -132,7 +133,8 @@ bool CDocUnprocessor::Run()
         if (!ApplyLine(m_lines[i], work[i]))
             return false;
     }
-    if (!LowerKinds() || !m_doc.m_StockCache.Save(m_error))
+    if (!docengine::ReverseSerialMoves(m_db, m_side, m_id, m_lines, m_doc.ClassifiedWarehouseTransfer(), m_error) ||
+        !LowerKinds() || !m_doc.m_StockCache.Save(m_error))
         return false;
 
     if (!GiveBackProduction() || !ReverseBalance() || !Void())
