@@ -92,8 +92,7 @@ bool FitsColumn(CKelmTable& table, const std::string& column, const std::string&
     CCol* col = table.GetCol(column.c_str());
     if (!col)
         return false;
-    bool text = col->GetDataType() == fdtChar || col->GetDataType() == fdtText;
-    if (text && value.size() > col->GetBufferLength()) {
+    if (!col->TextFits(value)) {
         TrackError(errInvalidInput, "%s: %s", qvString2(nullptr, "_sInvalid_input"), column.c_str());
         return false;
     }

@@ -11,6 +11,7 @@
 
 #include "entities.h"
 #include "kelmform.h"
+#include "kstring.h"
 #include "options.h"
 
 #include <cstdint>
@@ -23,21 +24,21 @@ class CKelmModule;
 struct adr_stru {
     uint32_t rfi;
     int32_t adr_ent;
-    char adr_type[15 + 1];
-    char adr_name[80 + 1];
-    char adr_1[40 + 1];
-    char adr_2[40 + 1];
-    char adr_3[40 + 1];
-    char adr_4[20 + 1];
-    char adr_phone[20 + 1];
-    char adr_ext[10 + 1];
-    char adr_fax[20 + 1];
-    char adr_email[40 + 1];
+    char adr_type[TextBytes(15)];
+    char adr_name[TextBytes(80)];
+    char adr_1[TextBytes(40)];
+    char adr_2[TextBytes(40)];
+    char adr_3[TextBytes(40)];
+    char adr_4[TextBytes(20)];
+    char adr_phone[TextBytes(20)];
+    char adr_ext[TextBytes(10)];
+    char adr_fax[TextBytes(20)];
+    char adr_email[TextBytes(40)];
     char adr_obs[800 + 1];
-    char adr_courier[20 + 1];
-    char adr_account[20 + 1];
+    char adr_courier[TextBytes(20)];
+    char adr_account[TextBytes(20)];
     char adr_s_dft[1 + 1];
-    char adr_edi_id[40 + 1];
+    char adr_edi_id[TextBytes(40)];
 };
 
 class CEntityAddr : public CEntMasterForm {

@@ -16,6 +16,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "kelmform.h"
+#include "kstring.h"
 #include "options.h"
 
 class CKelmModule;
@@ -28,27 +29,27 @@ constexpr EntTypeEnum kFamilyEntity = static_cast<EntTypeEnum>('f');
 struct kit_stru {
     unsigned long rfi;
     char kit_type[1 + 1];
-    char kit_id[15 + 1];
+    char kit_id[TextBytes(15)];
     long kit_col;
     long kit_row;
     long kit_master;
-    char kit_fam[15 + 1];
+    char kit_fam[TextBytes(15)];
     long kit_f_rfi;
-    char kit_fam_descr[80 + 1];
+    char kit_fam_descr[TextBytes(80)];
     long kit_repl;
-    char kit_bc1[80 + 1];
-    char kit_subfam[40 + 1];
-    char kit_descr[80 + 1];
-    char kit_descr2[80 + 1];
-    char kit_unit[15 + 1];
+    char kit_bc1[TextBytes(80)];
+    char kit_subfam[TextBytes(40)];
+    char kit_descr[TextBytes(80)];
+    char kit_descr2[TextBytes(80)];
+    char kit_unit[TextBytes(15)];
     char kit_obs[32768 + 1];
-    char kit_kwords[15 + 1];
+    char kit_kwords[TextBytes(15)];
     char kit_nomen[4096 + 1];
-    char kit_country[64 + 1];
-    char kit_grossw[15 + 1];
-    char kit_netw[15 + 1];
-    char kit_unitvol[15 + 1];
-    char kit_vols[15 + 1];
+    char kit_country[TextBytes(64)];
+    char kit_grossw[TextBytes(15)];
+    char kit_netw[TextBytes(15)];
+    char kit_unitvol[TextBytes(15)];
+    char kit_vols[TextBytes(15)];
     CDecimal kit_sec;
     CDecimal kit_stock;
     CDecimal kit_pnd_so;
@@ -56,7 +57,7 @@ struct kit_stru {
     CDecimal kit_pnd_prd;
     CDecimal kit_pnd_cc;
     CDecimal kit_pnd_sc;
-    char kit_cur[5 + 1];
+    char kit_cur[TextBytes(5)];
     CDecimal kit_up;
     CDecimal kit_dsc1;
     CDecimal kit_dsc2;
@@ -68,8 +69,8 @@ struct kit_stru {
     short kit_o_days;
     CDecimal kit_o_qtmin;
     long kit_dit_i;
-    char kit_bc2[80 + 1];
-    char kit_i_supp[15 + 1];
+    char kit_bc2[TextBytes(80)];
+    char kit_i_supp[TextBytes(15)];
     short kit_i_days;
     CDecimal kit_i_up;
     CDecimal kit_i_dsc1;
@@ -78,7 +79,7 @@ struct kit_stru {
     CDecimal kit_uc;
     CDecimal kit_uc_dft;
     char kit_uct[1 + 1];
-    char kit_batch[20 + 1];
+    char kit_batch[TextBytes(20)];
     CDecimal kit_auxp1;
     CDecimal kit_auxq1;
     CDecimal kit_auxp2;
@@ -91,8 +92,8 @@ struct kit_stru {
     long kit_opt1;
     long kit_opt2;
     char kit_s_chk[1 + 1];
-    char kit_bdg_r[15 + 1];
-    char kit_bdg_e[15 + 1];
+    char kit_bdg_r[TextBytes(15)];
+    char kit_bdg_e[TextBytes(15)];
     long kit_fin_r;
     long kit_fin_e;
     long kit_ldg;
@@ -188,8 +189,8 @@ struct det_stru {
     long det_kit;
     char det_ety[1 + 1];
     long det_ent;
-    char det_kit_id[80 + 1];
-    char det_unit[15 + 1];
+    char det_kit_id[TextBytes(80)];
+    char det_unit[TextBytes(15)];
     CDecimal det_up;
     CDecimal det_dsc1;
     CDecimal det_dsc2;
@@ -198,7 +199,7 @@ struct det_stru {
     CDecimal det_upmin;
     CDecimal det_upmax;
     CDecimal det_uplast;
-    char det_obs[40 + 1];
+    char det_obs[TextBytes(40)];
     CMyDateTime dt_created;
     CMyDateTime dt_modified;
 };

@@ -13,6 +13,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "kelmform.h"
+#include "kstring.h"
 
 #include <cstdint>
 
@@ -21,8 +22,8 @@ class CKelmModule;
 
 struct dct_stru {
     uint32_t rfi;
-    char dct_id[15 + 1];
-    char dct_title[40 + 1];
+    char dct_id[TextBytes(15)];
+    char dct_title[TextBytes(40)];
     char dct_obs[1000 + 1];
     char dct_s_c[1 + 1];
     char dct_s_s[1 + 1];
@@ -34,8 +35,8 @@ struct dct_stru {
 
 struct dgr_stru {
     uint32_t rfi;
-    char dgr_id[15 + 1];
-    char dgr_title[40 + 1];
+    char dgr_id[TextBytes(15)];
+    char dgr_title[TextBytes(40)];
     char dgr_obs[1000 + 1];
     char dgr_s_off[1 + 1];
     CMyDateTime dt_created;

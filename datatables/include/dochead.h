@@ -16,6 +16,7 @@
 #include "decimal.h"
 #include "dockinds.h"
 #include "kelmform.h"
+#include "kstring.h"
 
 #include <string>
 
@@ -25,34 +26,34 @@ class CKelmModule;
 // amounts CDecimal, dates CMyDateTime. GetData zeroes the record before filling it.
 struct dhd_stru {
     unsigned long rfi;
-    char dhd_ser[4 + 1];
-    char dhd_sqno[15 + 1];
-    char dhd_descr[160 + 1];
+    char dhd_ser[TextBytes(4)];
+    char dhd_sqno[TextBytes(15)];
+    char dhd_descr[TextBytes(160)];
     char dhd_dty[1 + 1];
-    char dhd_typcod[2 + 1];
+    char dhd_typcod[TextBytes(2)];
     char dhd_mod[1 + 1];
     short dhd_pri;
     CMyDateTime dhd_dt;
     CMyDateTime dhd_dt_ef;
-    char dhd_ref[40 + 1];
-    char dhd_yref[40 + 1];
+    char dhd_ref[TextBytes(40)];
+    char dhd_yref[TextBytes(40)];
     long dhd_pro;
     long dhd_org;
-    char dhd_orgdty[2 + 1];
-    char dhd_orgref[20 + 1];
+    char dhd_orgdty[TextBytes(2)];
+    char dhd_orgref[TextBytes(20)];
     char dhd_ety[1 + 1];
     long dhd_ent;
-    char dhd_ent_id[15 + 1];
-    char dhd_ent_data[255 + 1];
+    char dhd_ent_id[TextBytes(15)];
+    char dhd_ent_data[TextBytes(255)];
     long dhd_cnt;
     long dhd_prj;
     long dhd_wrk;
     long dhd_srep;
-    char dhd_srep_id[15 + 1];
+    char dhd_srep_id[TextBytes(15)];
     long dhd_pos;
     long dhd_col;
-    char dhd_col_id[15 + 1];
-    char dhd_terms[20 + 1];
+    char dhd_col_id[TextBytes(15)];
+    char dhd_terms[TextBytes(20)];
     long dhd_bil_a;
     long dhd_shp_a;
     CMyDateTime dhd_shp_dt;
@@ -61,11 +62,11 @@ struct dhd_stru {
     long dhd_loc2;
     CDecimal dhd_qty;
     CDecimal dhd_s_qty;
-    char dhd_board[20 + 1];
-    char dhd_unboard[20 + 1];
-    char dhd_board_dt[20 + 1];
-    char dhd_unboard_dt[20 + 1];
-    char dhd_cur[5 + 1];
+    char dhd_board[TextBytes(20)];
+    char dhd_unboard[TextBytes(20)];
+    char dhd_board_dt[TextBytes(20)];
+    char dhd_unboard_dt[TextBytes(20)];
+    char dhd_cur[TextBytes(5)];
     CDecimal dhd_exg;
     CMyDateTime dhd_exdt;
     CDecimal dhd_dsc;
@@ -87,13 +88,13 @@ struct dhd_stru {
     CDecimal dhd_round;
     CDecimal dhd_tot;
     CDecimal dhd_ok;
-    char dhd_pay_type[8 + 1];
-    char dhd_pay_ref[24 + 1];
+    char dhd_pay_type[TextBytes(8)];
+    char dhd_pay_ref[TextBytes(24)];
     CDecimal dhd_tendered;
     CDecimal dhd_change;
     CDecimal dhd_cred_amt;
-    char dhd_cred_ref[20 + 1];
-    char dhd_freq[20 + 1];
+    char dhd_cred_ref[TextBytes(20)];
+    char dhd_freq[TextBytes(20)];
     char dhd_f_go[1 + 1];
     char dhd_f_0[1 + 1];
     char dhd_f_1[1 + 1];
@@ -115,8 +116,8 @@ struct dhd_stru {
     char dhd_s_ood[1 + 1];
     char dhd_s_custom[1 + 1];
     CDecimal dhd_tot_prov;
-    char dhd_ver[15 + 1];
-    char dhd_fprint[7 + 1];
+    char dhd_ver[TextBytes(15)];
+    char dhd_fprint[TextBytes(7)];
     CMyDateTime dt_created;
     CMyDateTime dt_modified;
     char dhd_obs[32768 + 1];

@@ -17,6 +17,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "kelmform.h"
+#include "kstring.h"
 
 #include <string>
 #include <vector>
@@ -31,18 +32,18 @@ struct dsg_stru {
     CMyDateTime dsg_dt;
     short dsg_year;
     CMyDateTime dsg_dtc;
-    char dsg_typcod[2 + 1];
-    char dsg_ser[4 + 1];
-    char dsg_sqno[15 + 1];
+    char dsg_typcod[TextBytes(2)];
+    char dsg_ser[TextBytes(4)];
+    char dsg_sqno[TextBytes(15)];
     CDecimal dsg_tot;
-    char dsg_sign[200 + 1];
+    char dsg_sign[TextBytes(200)];
     short dsg_kver;
     long dsg_prev_dhd;
     CMyDateTime dt_modified;
     CMyDateTime dt_created;
     CMyDateTime dsg_dtbatch;
     long dsg_idbatch;
-    char dsg_idcode[200 + 1];
+    char dsg_idcode[TextBytes(200)];
 };
 
 // The setting naming the PEM file of the signing key.

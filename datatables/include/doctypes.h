@@ -13,6 +13,7 @@
 
 #include "dockinds.h"
 #include "kelmform.h"
+#include "kstring.h"
 
 #include <string>
 
@@ -50,32 +51,32 @@ public:
 // One series row. Texts hold at most the column width and a terminating NUL.
 struct ser_stru {
     unsigned long rfi;
-    char ser_lang[5 + 1];
+    char ser_lang[TextBytes(5)];
     char ser_mod[1 + 1];
     char ser_docfam[1 + 1];
     char ser_doc[1 + 1];
     char ser_ent[1 + 1];
-    char ser_id[4 + 1];
-    char ser_typcod[2 + 1];
-    char ser_title[30 + 1];
+    char ser_id[TextBytes(4)];
+    char ser_typcod[TextBytes(2)];
+    char ser_title[TextBytes(30)];
     long ser_dty;
     char ser_c_mnu_u[1 + 1];
     char ser_descr[1023 + 1];
     char ser_numd[1 + 1];
-    char ser_sqno[15 + 1];
+    char ser_sqno[TextBytes(15)];
     short ser_copies;
     char ser_dft[1 + 1];
     short ser_o_sel;
-    char ser_form[255 + 1];
+    char ser_form[TextBytes(255)];
     short ser_o_lst;
     char ser_p_loading[1 + 1];
-    char ser_p_logo[2 + 1];
-    char ser_p_lang[5 + 1];
+    char ser_p_logo[TextBytes(2)];
+    char ser_p_lang[TextBytes(5)];
     char ser_prtnow[1 + 1];
     short ser_p_lines;
     short ser_p_copies;
-    char ser_p_model[2 + 1];
-    char ser_print[255 + 1];
+    char ser_p_model[TextBytes(2)];
+    char ser_print[TextBytes(255)];
     char ser_f_noship[1 + 1];
     long ser_loc;
     long ser_loc2;

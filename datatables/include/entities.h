@@ -13,6 +13,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "kelmform.h"
+#include "kstring.h"
 #include "options.h"
 
 #include <cstdint>
@@ -78,33 +79,33 @@ public:
 // One entity row. Members in column order, except ent_f_adv, which follows ent_f_go.
 struct ent_stru {
     uint32_t rfi;
-    char ent_id[15 + 1];
-    char ent_name[40 + 1];
-    char ent_name2[40 + 1];
-    char ent_taxid[20 + 1];
-    char ent_clss[15 + 1];
-    char ent_kword[20 + 1];
-    char ent_geo[20 + 1];
-    char ent_phone[20 + 1];
-    char ent_ext[10 + 1];
-    char ent_phone2[20 + 1];
-    char ent_mobile[20 + 1];
-    char ent_fax[20 + 1];
-    char ent_email[255 + 1];
+    char ent_id[TextBytes(15)];
+    char ent_name[TextBytes(40)];
+    char ent_name2[TextBytes(40)];
+    char ent_taxid[TextBytes(20)];
+    char ent_clss[TextBytes(15)];
+    char ent_kword[TextBytes(20)];
+    char ent_geo[TextBytes(20)];
+    char ent_phone[TextBytes(20)];
+    char ent_ext[TextBytes(10)];
+    char ent_phone2[TextBytes(20)];
+    char ent_mobile[TextBytes(20)];
+    char ent_fax[TextBytes(20)];
+    char ent_email[TextBytes(255)];
     CMyDateTime ent_email_dt;
-    char ent_www[255 + 1];
-    char ent_cur[5 + 1];
-    char ent_kup[15 + 1];
+    char ent_www[TextBytes(255)];
+    char ent_cur[TextBytes(5)];
+    char ent_kup[TextBytes(15)];
     char ent_s_crdlim[1 + 1];
     int16_t ent_crddays;
     CDecimal ent_crdlim;
     CMyDateTime ent_crd_dt;
     CDecimal ent_dsc;
     CMyDateTime ent_dsc_dt;
-    char ent_cond[20 + 1];
-    char ent_payday[20 + 1];
+    char ent_cond[TextBytes(20)];
+    char ent_payday[TextBytes(20)];
     int32_t ent_dsctab;
-    char ent_ser_ord[4 + 1];
+    char ent_ser_ord[TextBytes(4)];
     CDecimal ent_ord_min;
     CDecimal ent_shp_chg;
     CDecimal ent_bal;
@@ -116,9 +117,9 @@ struct ent_stru {
     char ent_f_tt[1 + 1];
     char ent_f_ele[1 + 1];
     char ent_f_cc[1 + 1];
-    char ent_f_ccno[20 + 1];
+    char ent_f_ccno[TextBytes(20)];
     CMyDateTime ent_f_ccexp;
-    char ent_f_ccchk[10 + 1];
+    char ent_f_ccchk[TextBytes(10)];
     int32_t ent_rep;
     char ent_s_srep[1 + 1];
     int32_t ent_col;
@@ -127,11 +128,11 @@ struct ent_stru {
     char ent_s_irs[1 + 1];
     CDecimal ent_irstax;
     CDecimal ent_co_tax;
-    char ent_co_ref[30 + 1];
-    char ent_bnk_iban[30 + 1];
-    char ent_bnk_auth[30 + 1];
+    char ent_co_ref[TextBytes(30)];
+    char ent_bnk_iban[TextBytes(30)];
+    char ent_bnk_auth[TextBytes(30)];
     CMyDateTime ent_bnk_dt;
-    char ent_edi_id[40 + 1];
+    char ent_edi_id[TextBytes(40)];
     char ent_s_blk[1 + 1];
     char ent_s_nrpt[1 + 1];
     char ent_s_lck[1 + 1];

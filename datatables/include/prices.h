@@ -27,6 +27,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "kelmform.h"
+#include "kstring.h"
 #include "options.h"
 
 #include <string>
@@ -68,8 +69,8 @@ public:
 struct kup_stru {
     unsigned long rfi;
     long kup_kit;
-    char kup_id[15 + 1];
-    char kup_cur[5 + 1];
+    char kup_id[TextBytes(15)];
+    char kup_cur[TextBytes(5)];
     CDecimal kup_up;
     CDecimal kup_tax;
     char kup_s_taxinc[1 + 1];

@@ -14,6 +14,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "kelmform.h"
+#include "kstring.h"
 #include "options.h"
 
 #include <cstdint>
@@ -24,10 +25,10 @@ class CKelmModule;
 // One project row; prj_title keeps 40 characters of the column.
 struct prj_stru {
     uint32_t rfi;
-    char prj_id[15 + 1];
+    char prj_id[TextBytes(15)];
     int32_t prj_ent;
     int32_t prj_cnt;
-    char prj_title[40 + 1];
+    char prj_title[TextBytes(40)];
     char prj_obs[32768 + 1];
     int32_t prj_user;
     CMyDateTime prj_fm;

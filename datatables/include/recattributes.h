@@ -8,6 +8,7 @@
 // definition that has linked rows.
 
 #include "kelmform.h"
+#include "kstring.h"
 #include "options.h"
 
 class CKelmModule;
@@ -19,7 +20,7 @@ struct atr_stru {
     char boo_ety[1 + 1];
     long boo_ent;
     long boo_itm;
-    char boo_name[40 + 1];
+    char boo_name[TextBytes(40)];
     long boo_rfi;
     char boo_s_val[1 + 1];
     char boo_s_res[1 + 1];

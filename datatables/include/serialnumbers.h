@@ -13,6 +13,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "kelmform.h"
+#include "kstring.h"
 
 #include <string>
 
@@ -23,10 +24,10 @@ class CKelmModule;
 struct ksn_stru {
     long rfi;
     char ksn_type[1 + 1];
-    char ksn_id[20 + 1];
-    char ksn_bc1[160 + 1];
-    char ksn_bc2[160 + 1];
-    char ksn_bc3[160 + 1];
+    char ksn_id[TextBytes(20)];
+    char ksn_bc1[TextBytes(160)];
+    char ksn_bc2[TextBytes(160)];
+    char ksn_bc3[TextBytes(160)];
     CMyDateTime ksn_dt;
     CMyDateTime ksn_dt2;
     long ksn_kit;
@@ -39,8 +40,8 @@ struct ksn_stru {
     long ksn_ent;
     long ksn_loc2;
     char ksn_s_ood[1 + 1];
-    char ksn_s_0[2 + 1];
-    char ksn_s_1[2 + 1];
+    char ksn_s_0[TextBytes(2)];
+    char ksn_s_1[TextBytes(2)];
     CMyDateTime dt_created;
     CMyDateTime dt_modified;
     long ksn_ctf;
@@ -110,8 +111,8 @@ struct ksm_stru {
     long ksm_dhd;
     long ksm_ent;
     char ksm_s_ood[1 + 1];
-    char ksm_s_0[2 + 1];
-    char ksm_s_1[2 + 1];
+    char ksm_s_0[TextBytes(2)];
+    char ksm_s_1[TextBytes(2)];
     CMyDateTime dt_created;
 };
 

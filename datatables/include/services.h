@@ -15,6 +15,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "kelmform.h"
+#include "kstring.h"
 #include "mydb.h"
 #include "options.h"
 
@@ -27,18 +28,18 @@ class CKelmModule;
 // columns (srv_co_ent1, srv_co_srv11, srv_co_srv12, srv_co_ent2, srv_co_srv21, srv_co_srv22).
 struct srv_stru {
     unsigned long rfi;
-    char srv_id[15 + 1];
-    char srv_descr[80 + 1];
+    char srv_id[TextBytes(15)];
+    char srv_descr[TextBytes(80)];
     char srv_obs[32768 + 1];
     char srv_s_extdesc[1 + 1];
     char srv_s_pos[1 + 1];
     CDecimal srv_up;
     CDecimal srv_uc;
-    char srv_unit[15 + 1];
+    char srv_unit[TextBytes(15)];
     CDecimal srv_tax;
     char srv_s_taxinc[1 + 1];
-    char srv_bdg_r[15 + 1];
-    char srv_bdg_e[15 + 1];
+    char srv_bdg_r[TextBytes(15)];
+    char srv_bdg_e[TextBytes(15)];
     char srv_s_ood[1 + 1];
     long srv_fin_e;
     long srv_fin_r;
@@ -81,16 +82,16 @@ private:
 // One contract row. The member order differs from the column order.
 struct ctf_stru {
     unsigned long rfi;
-    char ctf_id[15 + 1];
-    char ctf_title[40 + 1];
+    char ctf_id[TextBytes(15)];
+    char ctf_title[TextBytes(40)];
     char ctf_obs[32768 + 1];
     long ctf_ent;
     long ctf_wrk;
-    char ctf_freq[8 + 1];
+    char ctf_freq[TextBytes(8)];
     CDecimal ctf_up;
     CDecimal ctf_tax;
     CDecimal ctf_dsc;
-    char ctf_terms[20 + 1];
+    char ctf_terms[TextBytes(20)];
     CMyDateTime ctf_fm;
     CMyDateTime ctf_to;
     char ctf_s_before[1 + 1];
@@ -100,8 +101,8 @@ struct ctf_stru {
     long ctf_srv2;
     long ctf_srv3;
     char ctf_info[32768 + 1];
-    char ctf_pay_type[8 + 1];
-    char ctf_ser[4 + 1];
+    char ctf_pay_type[TextBytes(8)];
+    char ctf_ser[TextBytes(4)];
     char ctf_s_stt[8 + 1];
     CMyDateTime dt_created;
     CMyDateTime dt_modified;

@@ -16,6 +16,7 @@
 #include "dochead.h"
 #include "docitems.h"
 #include "kelmform.h"
+#include "kstring.h"
 
 #include <string>
 
@@ -27,27 +28,27 @@ struct kmv_stru {
     long rfi;
     char kmv_dit_type[1 + 1];
     long kmv_kit;
-    char kmv_kit_id[15 + 1];
-    char kmv_kit_descr[80 + 1];
+    char kmv_kit_id[TextBytes(15)];
+    char kmv_kit_descr[TextBytes(80)];
     long kmv_op1;
-    char kmv_op1_id[20 + 1];
+    char kmv_op1_id[TextBytes(20)];
     long kmv_op2;
-    char kmv_op2_id[20 + 1];
+    char kmv_op2_id[TextBytes(20)];
     long kmv_fam;
     long kmv_loc;
     char kmv_type[1 + 1];
     CMyDateTime kmv_dt;
     CMyDateTime kmv_dt_inv;
     long kmv_pri;
-    char kmv_doctype[2 + 1];
+    char kmv_doctype[TextBytes(2)];
     char kmv_ety[1 + 1];
     long kmv_dit;
     long kmv_dhd;
-    char kmv_ser[4 + 1];
-    char kmv_sqno[15 + 1];
-    char kmv_ref[40 + 1];
+    char kmv_ser[TextBytes(4)];
+    char kmv_sqno[TextBytes(15)];
+    char kmv_ref[TextBytes(40)];
     long kmv_ent;
-    char kmv_ent_id[15 + 1];
+    char kmv_ent_id[TextBytes(15)];
     long kmv_srep;
     long kmv_pos;
     long kmv_wrk;
@@ -96,16 +97,16 @@ public:
 // the phone numbers.
 struct kwh_stru {
     long rfi;
-    char kwh_id[15 + 1];
-    char kwh_descr[40 + 1];
-    char kwh_1[40 + 1];
-    char kwh_2[40 + 1];
-    char kwh_3[40 + 1];
-    char kwh_4[20 + 1];
-    char kwh_phone[20 + 1];
-    char kwh_ext[10 + 1];
-    char kwh_fax[20 + 1];
-    char kwh_email[40 + 1];
+    char kwh_id[TextBytes(15)];
+    char kwh_descr[TextBytes(40)];
+    char kwh_1[TextBytes(40)];
+    char kwh_2[TextBytes(40)];
+    char kwh_3[TextBytes(40)];
+    char kwh_4[TextBytes(20)];
+    char kwh_phone[TextBytes(20)];
+    char kwh_ext[TextBytes(10)];
+    char kwh_fax[TextBytes(20)];
+    char kwh_email[TextBytes(40)];
     char kwh_obs[800 + 1];
     char kwh_s_ood[1 + 1];
     CMyDateTime dt_created;

@@ -2,20 +2,24 @@
 #pragma once
 
 #include "kelmtable.h"
+#include "kstring.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace docfields {
 
-// Copies at most N - 1 characters of the text (null gives "") and a terminating NUL; the rest of
-// the member is zero-filled.
+// Copies as much of the text (null gives "") as the member holds, never ending inside a character,
+// and a terminating NUL; the rest of the member is zero-filled.
 template <size_t N>
-void CopyText(char (&member)[N], const char* text)
+void CopyText(char (&member)[N], const char* text, size_t characters = N - 1)
 {
-    std::strncpy(member, text ? text : "", N - 1);
-    member[N - 1] = '\0';
+    const char* source = text ? text : "";
+    const size_t length = FittingBytes(source, characters, N - 1);
+    std::memcpy(member, source, length);
+    std::memset(member + length, 0, N - length);
 }
 
 template <size_t N>
@@ -24,11 +28,14 @@ void CopyText(char (&member)[N], const std::string& text)
     CopyText(member, text.c_str());
 }
 
-// The column's text into the member, as above.
+// The column's text into the member, at most the column's width in characters: a record's member has
+// room for the bytes those characters take in the UTF-8 build.
 template <size_t N>
 void CopyText(CKelmTable& table, const char* column, char (&member)[N])
 {
-    CopyText(member, table.GetStr(column));
+    const CCol* col = table.GetCol(column);
+    const size_t width = col && col->GetBufferLength() != 0 ? col->GetBufferLength() : N - 1;
+    CopyText(member, table.GetStr(column), std::min(width, N - 1));
 }
 
 inline long GetLong(CKelmTable& table, const char* column) { return table.GetInt(column); }

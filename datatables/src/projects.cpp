@@ -113,7 +113,7 @@ void CProjectFile::GetData(prj_stru& r)
     CopyText(*this, "prj_id", r.prj_id);
     r.prj_ent = static_cast<int32_t>(GetLong(*this, "prj_ent"));
     r.prj_cnt = static_cast<int32_t>(GetLong(*this, "prj_cnt"));
-    CopyText(*this, "prj_title", r.prj_title);
+    CopyText(r.prj_title, GetStr("prj_title"), 40);   // the record keeps 40 of the column's characters
     CopyText(*this, "prj_obs", r.prj_obs);
     r.prj_user = static_cast<int32_t>(GetLong(*this, "prj_user"));
     r.prj_fm = GetDate(*this, "prj_fm");

@@ -53,6 +53,10 @@ constexpr OneOffPartyField kOneOffPartyFields[] = {
 // right-aligned in kDocNumberLength characters.
 std::string DocNumberText(const char* number);
 
+// One field of a packed one-off party (a column of kOneOffPartyFields), cut out by characters, without
+// trailing blanks (and without leading ones for the tax number); "" for a column not in the layout.
+std::string OneOffPartyValue(const char* packed, const char* column);
+
 // Reads the posted one-off party into the document's party and billing-address tables, takes their
 // records and packs them into the header's dhd_ent_data.
 void UpdateTempEntData(CKelmDoc& doc);

@@ -264,6 +264,12 @@ bool CKelmDoc::UpdateSqNo(CDocumentSeries* given, bool advance, bool signedCheck
     }
     if (!advance)
         return true;
+    // Advancing is what a final save does: a document stored for good always carries a number, and a
+    // series whose next number was left empty gives none.
+    if (*TrimLeft(number.c_str()) == '\0') {
+        TrackError(errInvalidInput, "%s", qvString2(nullptr, "_eThe_Series_has_no_next_number"));
+        return false;
+    }
     std::string following = number;
     if (!NextNumber(following, mask))
         return InvalidNumber();

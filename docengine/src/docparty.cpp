@@ -206,8 +206,12 @@ void CKelmDoc::TakePartyDefaults(unsigned long party)
                                                 CQuorinUser::GetUserRFI()));
     if (representative != 0)
         m_Head.Set("dhd_srep", representative);
-    m_Head.Set("dhd_prj",
-               RowNumber(SelectString("SELECT rfi FROM project_file WHERE prj_ent=%lu AND prj_s_stt < '2'", party)));
+    // A project belongs to a customer (prj_ent is a customer's row number): no other party's document
+    // takes one, though its row number may be a customer's.
+    m_Head.Set("dhd_prj", m_cEntType != etCustomer
+                              ? 0L
+                              : RowNumber(SelectString(
+                                    "SELECT rfi FROM project_file WHERE prj_ent=%lu AND prj_s_stt < '2'", party)));
     m_Head.Set("dhd_terms", m_EntRecord.ent_cond);
     if (*m_EntRecord.ent_cur && m_Head.GetMoney("dhd_tot").IsZero()) {
         CDecimal unit;
@@ -359,20 +363,27 @@ void UpdateTempEntData(CKelmDoc& doc)
     doc.m_Head.Set("dhd_ent_data", packed.c_str());
 }
 
+std::string OneOffPartyValue(const char* packed, const char* column)
+{
+    // Padded to the full layout first, so that every field is there to be cut out whole.
+    std::string rest = CutAndPad(packed ? packed : "", kOneOffPartyLength);
+    for (const OneOffPartyField& field : kOneOffPartyFields) {
+        std::string value = CutAndPad(rest, field.width);
+        rest.erase(0, value.size());
+        if (std::strcmp(field.column, column) != 0)
+            continue;
+        TruncateString(value);
+        return std::strcmp(column, "ent_taxid") == 0 ? std::string(TrimLeft(value.c_str())) : value;
+    }
+    return "";
+}
+
 void CKelmDoc::ExpandTemporaryEntity(const char* text, CEntityFile& entity, CEntityAddr& address)
 {
     entity.RowReset();
     address.RowReset();
     if (!text || !*text)
         return;
-    // Padded to the full layout first, so that every field is there to be cut out whole.
-    std::string rest = CutAndPad(text, kOneOffPartyLength);
-    for (const OneOffPartyField& field : kOneOffPartyFields) {
-        std::string value = CutAndPad(rest, field.width);
-        rest.erase(0, value.size());
-        TruncateString(value);
-        if (std::strcmp(field.column, "ent_taxid") == 0)
-            value = TrimLeft(value.c_str());
-        FieldTable(field, entity, address).Set(field.column, value.c_str());
-    }
+    for (const OneOffPartyField& field : kOneOffPartyFields)
+        FieldTable(field, entity, address).Set(field.column, OneOffPartyValue(text, field.column).c_str());
 }

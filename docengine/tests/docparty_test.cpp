@@ -110,6 +110,22 @@ TEST(OneOffParty, Utf8ModeKeepsWholeCharacters)
     const std::string packed = Packed(party);
     EXPECT_EQ(CharacterCount(packed.substr(0, packed.find("219"))), 40u);   // the name's field
     EXPECT_EQ(Fields(Unpacked(packed.c_str())), Fields(party));
+
+    // Accents in every field take the packed text well past 255 bytes: the last field keeps its tail.
+    const std::string a40 = "\xC3\xA1" + std::string(38, 'a') + "\xC3\xA1";   // 40 characters, 42 bytes
+    const OneOffParty full = {"Jo\xC3\xA3o " + std::string(33, 'n') + "\xC3\xA7\xC3\xA3",
+                              "219 876 543",
+                              "",
+                              a40,
+                              a40,
+                              a40,
+                              "123456789",
+                              "concei\xC3\xA7\xC3\xA3o." + std::string(19, 'x') + "@ex.pt"};   // 35 characters
+    const std::string wide = Packed(full);
+    EXPECT_GT(wide.size(), 255u);
+    EXPECT_EQ(CharacterCount(wide), 255u);
+    EXPECT_EQ(Fields(Unpacked(wide.c_str())), Fields(full));
+    EXPECT_EQ(OneOffPartyValue(wide.c_str(), "ent_email"), full.email);
 }
 
 namespace engine_test {

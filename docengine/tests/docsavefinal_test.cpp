@@ -104,6 +104,25 @@ TEST_F(FinalSave, AFailureRollsEverythingBackAndTheObjectRefusesASecondSave)
     EXPECT_EQ(Snapshot(), before);
 }
 
+// A series whose next number was left empty numbers nothing: the final save is refused with the reason
+// and stores nothing, for a signed and for an unsigned kind.
+TEST_F(FinalSave, ASeriesWithoutANextNumberSavesNothing)
+{
+    for (const char* numbered : {"1", "0"}) {
+        Sql(std::string("UPDATE doc_series SET ser_sqno='', ser_numd='") + numbered + "' WHERE rfi=" +
+            Id(m_world.invoiceSeries));
+        const unsigned long copy = NewCopy(m_world.invoiceSeries, {"2"});
+        ASSERT_NE(copy, 0u);
+        const std::string before = Snapshot();
+        WorkDoc doc;
+        EXPECT_FALSE(SaveFinal(doc, copy)) << numbered;
+        EXPECT_EQ(Errors(), "The Series has no next number|") << numbered;
+        EXPECT_EQ(Snapshot(), before) << numbered;
+        EXPECT_EQ(Count("doc_c_dhd WHERE dhd_s_tmp='0'"), "0") << numbered;
+        ClearErrors();
+    }
+}
+
 // The checks of a signed series' previous document, each text as it is listed.
 TEST_F(FinalSave, ThePreviousDocumentOfASignedSeries)
 {

@@ -144,7 +144,7 @@ bool CDocDetails::DeleteObject()
     CDocLineReason reason(nullptr, m_Doc.GetEntType());
     std::string text = PostedReason();
     CCol* column = reason.GetCol("dci_reason");
-    if (text.size() > column->GetBufferLength()) {
+    if (!column->TextFits(text)) {
         TrackError(errInvalidInput, "%s: %s", Text("_sData_too_long"), Text("_sReason"));
         text.clear();
         m_State.SetStep(kAsk);

@@ -2,6 +2,7 @@
 
 #include "docdrafts.h"
 
+#include "docnumbering.h"
 #include "dockinds.h"
 
 #include "appcontext.h"
@@ -20,15 +21,12 @@ namespace {
 constexpr unsigned kColumns = 5;
 bool g_secondRow = false;   // alternating row colours of the drafts
 
-// A one-off customer's data is a 255-character record: the name in its first 40 characters, the
-// tax number in the 20 from position 200.
+// A one-off customer's name and tax number, out of its packed record.
 void OneOffCustomer(const char* data, ent_stru& entity)
 {
-    std::string padded(data);
-    padded.resize(255, ' ');
-    std::snprintf(entity.ent_name, sizeof entity.ent_name, "%s", padded.substr(0, 40).c_str());
+    std::snprintf(entity.ent_name, sizeof entity.ent_name, "%s", OneOffPartyValue(data, "ent_name").c_str());
     entity.ent_name2[0] = '\0';
-    std::snprintf(entity.ent_taxid, sizeof entity.ent_taxid, "%s", padded.substr(200, 20).c_str());
+    std::snprintf(entity.ent_taxid, sizeof entity.ent_taxid, "%s", OneOffPartyValue(data, "ent_taxid").c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "docreport.h"
 
+#include "docnumbering.h"
 #include "docstorage.h"
 
 #include "company.h"
@@ -438,11 +439,11 @@ void CDocReport::LoadEntity()
     m_entity.RowClear();
     if (!m_docRec.dhd_ent_data[0])
         return;
-    // A one-off party: its name in the first 40 characters, its tax id at 200.
-    char padded[256];
-    std::snprintf(padded, sizeof padded, "%-255s", m_docRec.dhd_ent_data);
-    std::snprintf(m_entRec.ent_name, sizeof m_entRec.ent_name, "%.40s", padded);
-    std::snprintf(m_entRec.ent_taxid, sizeof m_entRec.ent_taxid, "%.20s", padded + 200);
+    // A one-off party: its name and tax id out of the packed record.
+    std::snprintf(m_entRec.ent_name, sizeof m_entRec.ent_name, "%s",
+                  OneOffPartyValue(m_docRec.dhd_ent_data, "ent_name").c_str());
+    std::snprintf(m_entRec.ent_taxid, sizeof m_entRec.ent_taxid, "%s",
+                  OneOffPartyValue(m_docRec.dhd_ent_data, "ent_taxid").c_str());
 }
 
 bool CDocReport::CursorFetch(bool skip)

@@ -100,6 +100,12 @@ size_t CharacterCount(const std::string& text);
 // The text cut or padded with blanks on the right to exactly `width` characters, counted as
 // CharacterCount counts them: in the UTF-8 build a character is never cut in two.
 std::string CutAndPad(const std::string& text, size_t width);
+// Bytes of the longest start of `text` that holds at most `characters` characters (as CharacterCount
+// counts them) in at most `bytes` bytes, never ending inside a character.
+size_t FittingBytes(const char* text, size_t characters, size_t bytes);
+// Bytes a text of `characters` characters may take in either build (a UTF-8 character takes up to
+// four), and the terminating zero: the size of a buffer that holds a column of that width.
+constexpr size_t TextBytes(size_t characters) { return characters * 4 + 1; }
 
 // ---- Character sets ----------------------------------------------------------------------------------
 // ISO-8859-1 to UTF-8: every byte is one character, so nothing can fail.

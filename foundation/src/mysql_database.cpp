@@ -9,6 +9,7 @@
 #include "mydb.h"
 
 #include "errors.h"
+#include "kstring.h"
 #include "resources.h"
 #include "statement_format.h"
 #include "sysconfig.h"
@@ -430,9 +431,13 @@ bool CMySQLDatabase::GetTableInfo(const char* table, CTableInfo& info) {
 const char* CMySQLDatabase::SQLColumnType(ftType, fdtType dataKind, unsigned length) {
     static char charType[32];
     switch (dataKind) {
-        case fdtChar:
-            std::snprintf(charType, sizeof charType, "CHAR(%u)", length);
+        case fdtChar: {
+            // The tables are latin1 and count bytes: in the UTF-8 build a column keeps room for its
+            // characters at four bytes each (CHAR stops at 255).
+            const unsigned bytes = IsQuorinUTF8() ? static_cast<unsigned>(TextBytes(length) - 1) : length;
+            std::snprintf(charType, sizeof charType, bytes <= 255 ? "CHAR(%u)" : "VARCHAR(%u)", bytes);
             return charType;
+        }
         case fdtText:
         case fdtImage: return "BLOB";
         case fdtDate: return "DATE";

@@ -238,3 +238,21 @@ std::string CutAndPad(const std::string& text, size_t width) {
     fitted.append(width - characters, ' ');
     return fitted;
 }
+
+size_t FittingBytes(const char* text, size_t characters, size_t bytes) {
+    if (!text) return 0;
+    const size_t length = strnlen(text, bytes + 1);
+    if (!IsQuorinUTF8()) return std::min({length, characters, bytes});
+    size_t end = 0;
+    size_t counted = 0;
+    for (size_t i = 0; i <= length; ++i) {
+        // A character ends where the next one (or the text) starts.
+        if (i == length || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (i > bytes) break;
+            end = i;
+            if (i == length || counted == characters) break;
+            ++counted;
+        }
+    }
+    return end;
+}

@@ -80,6 +80,9 @@ public:
     unsigned GetDisplayLength() const { return m_nDisplayLength; }
     unsigned GetBufferLength() const { return m_nBufferLength; }
     unsigned GetMaxInputLength() const { return m_nMaxInputLength; }
+    // A field bound to a table column's text holds at most the column's characters, however many
+    // bytes its buffer has room for (a UTF-8 character takes up to four).
+    void SetCharacterWidth(unsigned characters) { m_nCharacters = characters; }
     bool IsReadonly() const { return m_bReadOnly; }
     void SetReadonly(bool readOnly) { m_bReadOnly = readOnly; }
     bool IsEnable() const { return m_bEnabled; }
@@ -138,6 +141,8 @@ private:
     unsigned m_nBufferLength = 512;
     unsigned m_nDisplayLength = 30;
     unsigned m_nMaxInputLength = 0;    // 0 = none
+    unsigned m_nCharacters = 0;        // 0 = the buffer's length less its zero
+    unsigned TextWidth() const { return m_nCharacters != 0 ? m_nCharacters : (m_nBufferLength > 0 ? m_nBufferLength - 1 : 0); }
     ftType m_nInputKind = ftText;
     fdtType m_nDataKind = fdtChar;
     bool m_bReadOnly = false;

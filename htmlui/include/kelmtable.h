@@ -127,6 +127,9 @@ public:
     unsigned GetDisplayLength() const { return m_nDisplayLength; }
     unsigned GetDisplayLengthMark() const { return m_nDisplayLengthMark; }
     unsigned GetBufferLength() const { return m_nBufferLength; }   // characters of a text value
+    // Whether a text fits the column: a CHAR column counts characters, a TEXT column bytes (as the
+    // server does); other kinds always fit.
+    bool TextFits(const std::string& text) const;
     unsigned GetIndexGroup() const { return m_nIndexGroup; }
     bool IsCode() const { return m_bCode; }
     bool IsTimeStamp() const { return m_bTimeStamp; }  // dt_modified: the stale-edit stamp

@@ -12,18 +12,13 @@
 
 namespace fieldvalue {
 
-bool StoreText(char* buffer, unsigned bufferLength, const char* text)
+bool StoreText(char* buffer, unsigned bufferLength, const char* text, unsigned characters)
 {
     if (!buffer || bufferLength == 0)
         return false;
-    size_t length = strnlen(text, bufferLength);
-    if (length > bufferLength - 1) {
-        length = bufferLength - 1;
-        if (IsQuorinUTF8()) {
-            while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-                --length;
-        }
-    }
+    if (!text)
+        text = "";
+    const size_t length = FittingBytes(text, characters != 0 ? characters : bufferLength - 1, bufferLength - 1);
     std::memmove(buffer, text, length);
     buffer[length] = '\0';
     Truncate(buffer);
@@ -42,7 +37,8 @@ static bool StoreDate(const char* text, bool& dateError, CMyDateTime* target)
     return true;
 }
 
-bool Store(const char* text, fdtType dataKind, bool& dateError, void* target, unsigned bufferLength)
+bool Store(const char* text, fdtType dataKind, bool& dateError, void* target, unsigned bufferLength,
+           unsigned characters)
 {
     if (!target)
         return false;
@@ -50,10 +46,10 @@ bool Store(const char* text, fdtType dataKind, bool& dateError, void* target, un
         text = "";
     if (dataKind == fdtDate || dataKind == fdtDateTime)
         return StoreDate(text, dateError, static_cast<CMyDateTime*>(target));
-    return StoreNonDate(text, dataKind, target, bufferLength);
+    return StoreNonDate(text, dataKind, target, bufferLength, characters);
 }
 
-bool StoreNonDate(const char* text, fdtType dataKind, void* target, unsigned bufferLength)
+bool StoreNonDate(const char* text, fdtType dataKind, void* target, unsigned bufferLength, unsigned characters)
 {
     if (!target)
         return false;
@@ -62,7 +58,7 @@ bool StoreNonDate(const char* text, fdtType dataKind, void* target, unsigned buf
     switch (dataKind) {
     case fdtChar:
     case fdtText:
-        return StoreText(static_cast<char*>(target), bufferLength, text);
+        return StoreText(static_cast<char*>(target), bufferLength, text, characters);
     case fdtBigInt:
         *static_cast<int64_t*>(target) = std::strtoll(text, nullptr, 10);
         return true;

@@ -151,6 +151,7 @@ void CFormField::CopyFrom(const CFormField& other)
     m_nBufferLength = other.m_nBufferLength;
     m_nDisplayLength = other.m_nDisplayLength;
     m_nMaxInputLength = other.m_nMaxInputLength;
+    m_nCharacters = other.m_nCharacters;
     m_nInputKind = other.m_nInputKind;
     m_nDataKind = other.m_nDataKind;
     m_bReadOnly = other.m_bReadOnly;
@@ -290,22 +291,22 @@ bool CFormField::StoreText(std::string text, const char* overLengthFormat, bool&
     if (textKind) {
         if (m_nDataKind == fdtChar || m_nDataKind == fdtText)
             TrimWhiteSpace(text);
-        if (m_nBufferLength > 0 && text.size() >= m_nBufferLength) {
+        if (m_nBufferLength > 0 && CharacterCount(text) > TextWidth()) {
             // A password's text never goes into the error list.
             const char* shown = m_nInputKind == ftPassword ? "**********" : text.c_str();
-            TrackError(errInformation, overLengthFormat, m_sID, static_cast<int>(m_nBufferLength) - 1, shown);
+            TrackError(errInformation, overLengthFormat, m_sID, static_cast<int>(TextWidth()), shown);
         }
     }
 
     bool stored = false;
     if (m_bOwnBuffer && !Date())
-        stored = fieldvalue::StoreText(m_OwnBuffer, m_nBufferLength, text.c_str());
+        stored = fieldvalue::StoreText(m_OwnBuffer, m_nBufferLength, text.c_str(), TextWidth());
     else if (Date())
         stored = fieldvalue::Store(text.c_str(), m_nDataKind, dateError, Date(), m_nBufferLength);
     else if (m_pValue)
-        stored = fieldvalue::Store(text.c_str(), m_nDataKind, dateError, m_pValue, m_nBufferLength);
+        stored = fieldvalue::Store(text.c_str(), m_nDataKind, dateError, m_pValue, m_nBufferLength, TextWidth());
     if (stored && m_bCodeAdjust && textKind && m_nBufferLength > 0)
-        TrimAdjust(TextBuffer(), static_cast<int>(m_nBufferLength) - 1);
+        TrimAdjust(TextBuffer(), static_cast<int>(TextWidth()));
     return stored;
 }
 

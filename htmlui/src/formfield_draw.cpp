@@ -250,7 +250,7 @@ void CFormField::DrawControl(const char* extraAttributes, std::string* scriptOut
         bool typedText = m_nInputKind == ftText || m_nInputKind == ftEmail || m_nInputKind == ftWeb ||
                          m_nInputKind == ftPassword;
         if (editable && typedText) {
-            maxLength = m_nBufferLength > 0 ? m_nBufferLength - 1 : 0;
+            maxLength = TextWidth();
             if (m_nMaxInputLength != 0 && m_nMaxInputLength < maxLength)
                 maxLength = m_nMaxInputLength;
         }

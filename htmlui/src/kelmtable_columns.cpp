@@ -7,6 +7,7 @@
 #include "appstatus.h"
 #include "company.h"
 #include "errors.h"
+#include "kstring.h"
 #include "mydb.h"
 #include "sysconfig.h"
 #include "utilities.h"
@@ -135,7 +136,11 @@ bool CCol::DoAlloc()
     if (m_pBuffer)
         return true;
     if (IsTextKind(m_eDataType)) {
-        m_nBufferSize = m_nBufferLength + 1;
+        // A CHAR column holds its width in characters; in the UTF-8 build one may take four bytes.
+        // TEXT columns are measured in bytes by the server, and a form field's packed length has
+        // 16 bits.
+        const bool wide = m_eDataType == fdtChar && IsQuorinUTF8() && TextBytes(m_nBufferLength) <= 0xFFFF;
+        m_nBufferSize = wide ? static_cast<unsigned>(TextBytes(m_nBufferLength)) : m_nBufferLength + 1;
         m_pBuffer = new char[m_nBufferSize]();
     } else if (IsDateKind(m_eDataType)) {
         m_nBufferSize = sizeof(CMyDateTime);
@@ -232,7 +237,14 @@ const char* CCol::GetString()
     return m_sWork.c_str();
 }
 
-// A column's text buffer holds its length in bytes and a terminating zero.
+bool CCol::TextFits(const std::string& text) const
+{
+    if (m_eDataType == fdtChar)
+        return CharacterCount(text) <= m_nBufferLength;
+    return m_eDataType != fdtText || text.size() <= m_nBufferLength;
+}
+
+// A column's text buffer holds its width in characters and a terminating zero.
 bool CCol::ConvertColumnValue(const char* text)
 {
     if (!DoAlloc())
@@ -241,7 +253,7 @@ bool CCol::ConvertColumnValue(const char* text)
         *static_cast<CMyDateTime*>(m_pBuffer) = text;
         return true;
     }
-    return fieldvalue::StoreNonDate(text, m_eDataType, m_pBuffer, m_nBufferLength + 1);
+    return fieldvalue::StoreNonDate(text, m_eDataType, m_pBuffer, m_nBufferSize, m_nBufferLength);
 }
 
 bool CCol::Set(const char* text)

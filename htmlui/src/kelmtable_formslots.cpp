@@ -9,6 +9,7 @@
 #include "resources.h"
 #include "session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -253,13 +254,18 @@ void CCol::AddField(CQuorinForm& form)
     if (list && length > 0)
         --length;
     if (m_eDataType == fdtChar && m_nBufferSize != m_nDisplayLength + 1) {
-        unsigned display = m_nDisplayLength | (m_nDisplayLengthMark ? 0x8000u : 0u);
+        // A buffer wider than its characters (UTF-8) shows as a field of its characters would.
+        const bool widened = m_nBufferSize != m_nBufferLength + 1 && m_nDisplayLength == m_nBufferLength;
+        unsigned display = (widened ? std::min(m_nDisplayLength, 48u) : m_nDisplayLength) |
+                           (m_nDisplayLengthMark ? 0x8000u : 0u);
         length = (length & 0xFFFFu) | ((display & 0xFFFFu) << 16);
     }
     std::string fieldName = m_nColIDSuffix ? m_sName + "_" + std::to_string(m_nColIDSuffix) : m_sName;
     form.FormAddField2(GetTitle(1), m_eInputType, buffer, m_eDataType, length, m_nDispFlags, fieldName.c_str(),
                        m_pTable, m_bCode);
     CFormField& field = form.Fields().back();
+    if (m_eDataType == fdtChar && !list)
+        field.SetCharacterWidth(m_nBufferLength);
     field.SetTitle(GetTitle(3));
     field.SetInputRequired(m_bRequired);
     m_pFormField = &field;

@@ -57,8 +57,7 @@ bool CKelmTable::ColumnForm(const char* name, const std::string& text, std::stri
         return false;
     }
     const std::string value = Trimmed(text.c_str());
-    const bool textKind = col->GetDataType() == fdtChar || col->GetDataType() == fdtText;
-    if (textKind && col->GetBufferLength() > 0 && value.size() > col->GetBufferLength())
+    if (col->GetBufferLength() > 0 && !col->TextFits(value))
         return false;
     // A copy of the column converts the text: the row's own value stays as it was.
     CCol probe(*col);

@@ -177,10 +177,9 @@ bool CKelmTable::AlterTable(CMyDB& db)
         if (col->Lookup() || col->GetDataType() != fdtChar)
             continue;
         unsigned length = TypeLength(column.type);
-        if (length != 0 && length != col->GetBufferLength()) {
-            const char* type = db.SQLColumnType(col->GetInputType(), col->GetDataType(), col->GetBufferLength());
-            changes.Add(std::string(column.name) + " " + (type ? type : ""));
-        }
+        const char* type = db.SQLColumnType(col->GetInputType(), col->GetDataType(), col->GetBufferLength());
+        if (length != 0 && type && length != TypeLength(type))
+            changes.Add(std::string(column.name) + " " + type);
     }
     for (CCol& col : m_Cols) {
         if (col.Lookup() || existing.Find(col.GetName()))

@@ -1,6 +1,7 @@
 // Column declarations, values and their texts, without a database.
 #include "table_fixture.h"
 
+#include "mydb.h"
 #include "utilities.h"
 
 #include <cstring>
@@ -99,17 +100,33 @@ TEST(TableColumns, TextsAreCutTrimmedAndCodesRightAligned)
     EXPECT_STREQ(t.GetStr("itm_name"), "  Brown shoes");
 }
 
-TEST(TableColumns, Utf8TextsAreCutAtACharacterBoundary)
+// In the UTF-8 build a column's width counts characters: accented letters at the width's edge are
+// kept whole, the cut never splits one, and the server column has room for their bytes.
+TEST(TableColumns, Utf8TextsKeepTheirWidthInCharacters)
 {
     CParameters::SetParameter("UTF8", "1");
     CParameters::SetLoaded();
     ASSERT_TRUE(IsQuorinUTF8());
     DeclTable t;
     t.AddCol(0, 0, "ent_t", ftText, fdtChar, 4);
-    t.Set("ent_t", "abc\xC3\xA9z");          // "abcéz": the é would be split at 4 bytes
-    EXPECT_STREQ(t.GetStr("ent_t"), "abc");
-    t.Set("ent_t", "ab\xC3\xA9z");
-    EXPECT_STREQ(t.GetStr("ent_t"), "ab\xC3\xA9");
+    const struct {
+        const char* set;
+        const char* kept;
+    } cases[] = {
+        {"abc\xC3\xA9z", "abc\xC3\xA9"},                         // "abcéz": four characters kept
+        {"\xC3\xA7\xC3\xA3o\xC3\xA9", "\xC3\xA7\xC3\xA3o\xC3\xA9"},   // "çãoé": all four, 7 bytes
+        {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},   // euro signs
+        {"S\xC3\xA3o Jo\xC3\xA3o", "S\xC3\xA3o"},                 // "São João": trailing blank cut
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(t.Set("ent_t", c.set));
+        EXPECT_STREQ(t.GetStr("ent_t"), c.kept) << c.set;
+        EXPECT_TRUE(t.GetCol("ent_t")->TextFits(c.kept));
+    }
+    EXPECT_FALSE(t.GetCol("ent_t")->TextFits("abc\xC3\xA9z"));
+    CMySQLDatabase db;
+    EXPECT_STREQ(db.SQLColumnType(ftText, fdtChar, 4), "CHAR(16)");
+    EXPECT_STREQ(db.SQLColumnType(ftText, fdtChar, 255), "VARCHAR(1020)");
 }
 
 TEST(TableColumns, ModifiedFollowsValueChanges)

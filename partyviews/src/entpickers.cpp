@@ -2,6 +2,7 @@
 #include "entpickers.h"
 
 #include "basicapp.h"
+#include "docnumbering.h"
 
 #include "params.h"
 
@@ -16,6 +17,7 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -31,13 +33,9 @@ void StoreSearchText(const char* text)
 }
 
 // The piece of the padded data into a record member (cut to its size).
-void Piece(const std::string& data, size_t at, size_t length, char* target, size_t size)
+void Piece(const std::string& packed, const char* column, char* target, size_t size)
 {
-    std::string piece = data.substr(at, length);
-    const size_t end = piece.find_last_not_of(' ');
-    piece.erase(end == std::string::npos ? 0 : end + 1);
-    std::strncpy(target, piece.c_str(), size - 1);
-    target[size - 1] = '\0';
+    std::snprintf(target, size, "%s", OneOffPartyValue(packed.c_str(), column).c_str());
 }
 
 std::string Joined(const char* a, const char* b, const char* c, const char* d = "")
@@ -154,18 +152,14 @@ CEntSearchTemp::~CEntSearchTemp() = default;
 
 void CEntSearchTemp::SplitEntData(const std::string& data, ent_stru& entity, adr_stru& address)
 {
-    std::string padded = data.substr(0, 255);
-    padded.resize(255, ' ');
-    Piece(padded, 0, 40, entity.ent_name, sizeof entity.ent_name);
-    Piece(padded, 40, 20, entity.ent_phone, sizeof entity.ent_phone);
-    Piece(padded, 60, 20, entity.ent_fax, sizeof entity.ent_fax);
-    Piece(padded, 80, 40, address.adr_1, sizeof address.adr_1);
-    Piece(padded, 120, 40, address.adr_2, sizeof address.adr_2);
-    Piece(padded, 160, 40, address.adr_3, sizeof address.adr_3);
-    std::string tax = padded.substr(200, 20);
-    tax.erase(0, tax.find_first_not_of(' ') == std::string::npos ? tax.size() : tax.find_first_not_of(' '));
-    Piece(tax + std::string(20, ' '), 0, 20, entity.ent_taxid, sizeof entity.ent_taxid);
-    Piece(padded, 220, 35, entity.ent_email, sizeof entity.ent_email);
+    Piece(data, "ent_name", entity.ent_name, sizeof entity.ent_name);
+    Piece(data, "ent_phone", entity.ent_phone, sizeof entity.ent_phone);
+    Piece(data, "ent_fax", entity.ent_fax, sizeof entity.ent_fax);
+    Piece(data, "adr_1", address.adr_1, sizeof address.adr_1);
+    Piece(data, "adr_2", address.adr_2, sizeof address.adr_2);
+    Piece(data, "adr_3", address.adr_3, sizeof address.adr_3);
+    Piece(data, "ent_taxid", entity.ent_taxid, sizeof entity.ent_taxid);
+    Piece(data, "ent_email", entity.ent_email, sizeof entity.ent_email);
 }
 
 bool CEntSearchTemp::SelectItem()

@@ -62,4 +62,17 @@ TEST_F(ProjectDocs, TheEngineGivesADocumentThePartysOpenProjectAndTheIncomeReads
     EXPECT_EQ(IncomeRead(closed, etCustomer), "");
 }
 
+// Projects are customers': a supplier whose row number is a customer's with an open project takes
+// no project on its documents.
+TEST_F(ProjectDocs, ASupplierTakesNoCustomersProject)
+{
+    Sql("INSERT INTO doc_c_dhd SELECT * FROM doc_c_dhd_model");
+    const unsigned long project =
+        InsertId("INSERT INTO project_file (prj_id, prj_title, prj_ent, prj_s_stt) VALUES ('P2', 'Harbour', " +
+                 Id(m_world.supplier) + ", '0')");
+    const unsigned long purchase = Invoice(etSupplier);
+    EXPECT_EQ(One("SELECT dhd_prj FROM doc_s_dhd WHERE rfi=" + Id(purchase)), "0");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM stk_mov WHERE kmv_prj=" + Id(project)), "0");
+}
+
 }  // namespace
