@@ -89,10 +89,10 @@ TEST_F(SeriesScreens, ANewSeriesStartsAtTheChooserAndItsIdentifierIsChecked)
         {"1AB", "1", "The Series ID must begin with an alphabetic character", "1AB"},
         {"NB", "1/2012", "2012/1 nor 1/2012", "NB"},
         {"NC", "2012/1", "Next Number", "NC"},
-        {"A-1", "1", "Invalid Series ID", "A1"},
         // an invoice is signed: the audit file takes numbers of digits only
         {"NL", "A-0007",
          "Signed documents need a series ID without blanks or slashes and a number of digits: Ic NL/A-0007", "NL"},
+        {"A-1", "1", "Invalid Series ID", "A1"},
     };
     BrowserAnswer page = form;
     for (const auto& c : cases) {
