@@ -162,8 +162,11 @@ protected:
         const std::string previous = One("SELECT IFNULL((SELECT dsg_sign FROM doc_c_dsg WHERE dsg_dhd=s.dsg_prev_dhd), "
                                          "'') FROM doc_c_dsg s WHERE dsg_dhd=" + id);
         const std::string signature = One("SELECT dsg_sign FROM doc_c_dsg WHERE dsg_dhd=" + id);
-        return engine_test::SignedWith(m_world.signingKey, CDocSignature::SignedMessage(*header, previous.c_str()),
-                                       signature);
+        CDecimal total;
+        if (!CDocSignature::SignedTotal(*header, total))
+            return false;
+        const std::string message = CDocSignature::SignedMessage(*header, total, previous.c_str());
+        return engine_test::SignedWith(m_world.signingKey, message, signature);
     }
 
     // The error box of a page: its text ("" without one).

@@ -11,6 +11,17 @@
 // The signed message, the algorithm (SHA-1 with RSA, PKCS #1 v1.5), the base64 form, the chain and
 // the fingerprint positions are a persistent format: signatures already stored must verify with it.
 //
+// The tax authority checks a signature by rebuilding its message from the audit file, so the message
+// carries what the file exports: the number in the file's form (SignedNumber; a number the file's
+// pattern refuses is never signed) and, as its total, the GrossTotal the file writes (SignedTotal:
+// the gross total before withholding and advances, in the base currency, with two decimals).
+// dsg_tot keeps the total each signature was made over. Signatures made before the total was the
+// file's carry the document total dhd_tot there and keep it: they are stored and written as they
+// were signed, and one of them verifies from the file only where that was already the GrossTotal
+// (a document in euros without withholding or advance, which signs the same under both). So a
+// signature verifies from the file exactly when its dsg_tot is the file's GrossTotal; nothing else
+// tells the two apart.
+//
 // The signing key is an RSA private key in the PEM file named by the setting KELM_SIGN_KEY_FILE
 // (key version 1). The key is never asked for a password and never logged.
 
@@ -48,6 +59,9 @@ struct dsg_stru {
 
 // The setting naming the PEM file of the signing key.
 extern const char* const kSignKeyFileSetting;   // "KELM_SIGN_KEY_FILE"
+// The message key of a document number the audit file cannot carry (FitsAuditFile); the refusals
+// follow it with ": " and the number in its signed form.
+extern const char* const kNumberOutsideAuditFile;
 
 class CDocSignature : public CEntForm {
 public:
@@ -66,14 +80,24 @@ public:
 
     // Signs the stored header and adds its signature row on the table's connection (the caller's
     // transaction). On success writes the fingerprint into header.dhd_fprint and answers true; on
-    // failure answers false with the reason in `error` and adds no row.
+    // failure answers false with the reason in `error` and adds no row. A number the audit file
+    // cannot carry (FitsAuditFile) and a total that cannot be converted are refused.
     bool GenerateSignatureAndStoreIt(dhd_stru& header, unsigned long previousDocument, std::string& error);
 
-    // The message that is signed for a header, given the previous document's signature.
-    static std::string SignedMessage(const dhd_stru& header, const char* previousSignature);
+    // The message that is signed for a header with its signed total (SignedTotal), given the previous
+    // document's signature.
+    static std::string SignedMessage(const dhd_stru& header, const CDecimal& total, const char* previousSignature);
+    // The total of the message, the audit file's GrossTotal of the header: dhd_tot + dhd_irsnet -
+    // dhd_tot_prov, from dhd_cur (empty: the base currency) into the base currency at dhd_dt, rounded
+    // to two decimals, keeping its sign. False, with the missing rate reported, when it cannot be
+    // converted. The signer and the audit-file writers both take it from here.
+    [[nodiscard]] static bool SignedTotal(const dhd_stru& header, CDecimal& total);
     // The document number as the message holds it: the type code as stored, a blank, the series,
     // "/" and the number without its leading blanks ("Ic FT/12"). Null texts count as "".
     static std::string SignedNumber(const char* typcod, const char* series, const char* number);
+    // Whether a number of that form fits the audit file's pattern of document numbers
+    // "[^ ]+ [^/^ ]+/[0-9]+": a series without blanks, "/" or "^", and a number of digits.
+    static bool FitsAuditFile(const std::string& signedNumber);
     // Standard base64 with "=" padding and no line breaks. Answers the number of characters
     // (0 for no input or on failure).
     static size_t B64Encode(const unsigned char* bytes, size_t length, std::string& text);

@@ -99,8 +99,17 @@ public:
     const char* ClassName() override { return "CDocumentSeries"; }
 
     bool OnAddOptions(const char* name, COptions& options) override;
+    // A new series, or a change of its identifier, type or next number, must pass
+    // CheckSignedNumbers; the engine's advance (SetSeqNo) only counts on from the number given.
+    bool OnRowSave() override;
     // With the user log on: "_sSeries_updated" with ser_id, ser_title and ser_sqno.
     void AutoLogAction(modeType mode) override;
+
+    // For a series of a signed type (IsDocSigned): false, with the refusal reported as
+    // errInvalidInput, when its identifier as stored or its next number would give document numbers
+    // the audit file refuses (CDocSignature::FitsAuditFile). An empty next number gives no number
+    // at all, which the final save refuses.
+    bool CheckSignedNumbers();
 
     // The next number of the loaded series; "0" when no series row is loaded.
     const char* GetSeqNo();
@@ -119,6 +128,7 @@ public:
 
 private:
     std::string m_sSeqNo;                             // result of GetSeqNo
+    bool m_bAdvancing = false;                        // SetSeqNo is saving the row
 };
 
 // The series a user may pick: rows of that entity letter in the document language that are

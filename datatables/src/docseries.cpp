@@ -3,7 +3,9 @@
 #include "doctypes.h"
 
 #include "doc_fields.h"
+#include "docsignature.h"
 #include "errors.h"
+#include "kstring.h"
 #include "languagehelper.h"
 #include "mydb.h"
 #include "resources.h"
@@ -73,7 +75,38 @@ bool CDocumentSeries::SetSeqNo(const char* number, unsigned long lastDocument)
         return false;
     if (lastDocument != 0 && !Set("ser_last_dhd", lastDocument))
         return false;
-    return RowSave();
+    m_bAdvancing = true;
+    const bool saved = RowSave();
+    m_bAdvancing = false;
+    return saved;
+}
+
+bool CDocumentSeries::OnRowSave()
+{
+    const auto changed = [this](const char* name) {
+        const CCol* col = GetCol(name);
+        return col && col->IsModified();
+    };
+    const bool checked = RowAdding() || changed("ser_id") || changed("ser_typcod") ||
+                         (changed("ser_sqno") && !m_bAdvancing);
+    if (checked && !CheckSignedNumbers())
+        return false;
+    return CKelmForm::OnRowSave();
+}
+
+bool CDocumentSeries::CheckSignedNumbers()
+{
+    const std::string typcod = GetStr("ser_typcod");
+    const std::string next = GetStr("ser_sqno");
+    if (!IsDocSigned(typcod.c_str()) || *TrimLeft(next.c_str()) == '\0')
+        return true;
+    // The number as the signature and the audit file will carry it: the identifier as stored (one of
+    // digits is right-aligned with blanks) and the number without its alignment.
+    const std::string number = CDocSignature::SignedNumber(typcod.c_str(), GetStr("ser_id"), next.c_str());
+    if (CDocSignature::FitsAuditFile(number))
+        return true;
+    TrackError(errInvalidInput, "%s: %s", qvString2(nullptr, kNumberOutsideAuditFile), number.c_str());
+    return false;
 }
 
 unsigned CDocumentSeries::OnRSFetchByDocFamily(const char* typcod, DocFamilies family)

@@ -2,6 +2,7 @@
 
 #include "docsignature.h"
 
+#include "currencies.h"
 #include "doc_fields.h"
 #include "dochead.h"
 #include "errors.h"
@@ -11,7 +12,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <regex>
 #include <string>
+
+const char* const kNumberOutsideAuditFile =
+    "_sSigned_documents_need_a_series_ID_without_blanks_or_slashes_and_a_number_of_digits";
 
 namespace {
 
@@ -80,21 +85,39 @@ const char* CDocSignature::GetSignature(unsigned long previousDocument)
     return m_sSignature.c_str();
 }
 
-std::string CDocSignature::SignedMessage(const dhd_stru& header, const char* previousSignature)
+std::string CDocSignature::SignedMessage(const dhd_stru& header, const CDecimal& total,
+                                        const char* previousSignature)
 {
     std::string date = header.dhd_dt.GetY4MD();
     std::string created = header.dt_created.GetY4MD();
-    std::string total = header.dhd_tot.ToString(2);
     char clock[16];
     snprintf(clock, sizeof clock, "T%02d:%02d:%02d", header.dt_created.GetHour(), header.dt_created.GetMinute(),
              header.dt_created.GetSecond());
     return date + ";" + created + clock + ";" + SignedNumber(header.dhd_typcod, header.dhd_ser, header.dhd_sqno) +
-           ";" + total + ";" + (previousSignature ? previousSignature : "");
+           ";" + total.ToString(2) + ";" + (previousSignature ? previousSignature : "");
+}
+
+bool CDocSignature::SignedTotal(const dhd_stru& header, CDecimal& total)
+{
+    const char* currency = *header.dhd_cur ? header.dhd_cur : GetDefaultCurrency();
+    CDecimal converted;
+    if (!MoneyConvert(&converted, currency, header.dhd_tot + header.dhd_irsnet - header.dhd_tot_prov, "",
+                      header.dhd_dt, nullptr))
+        return false;
+    total = converted.ToPrecision(2);
+    return true;
 }
 
 std::string CDocSignature::SignedNumber(const char* typcod, const char* series, const char* number)
 {
     return std::string(typcod ? typcod : "") + " " + (series ? series : "") + "/" + WithoutLeadingBlanks(number);
+}
+
+bool CDocSignature::FitsAuditFile(const std::string& signedNumber)
+{
+    // The schema's own pattern; a '^' after the first place of a class is that character in both.
+    static const std::regex pattern("[^ ]+ [^/^ ]+/[0-9]+");
+    return std::regex_match(signedNumber, pattern);
 }
 
 std::string CDocSignature::Fingerprint(const std::string& signature)
@@ -149,8 +172,19 @@ bool CDocSignature::CheckNotSignedYet(const dhd_stru& header, std::string& error
 bool CDocSignature::GenerateSignatureAndStoreIt(dhd_stru& header, unsigned long previousDocument, std::string& error)
 {
     error.clear();
+    const std::string number = SignedNumber(header.dhd_typcod, header.dhd_ser, header.dhd_sqno);
+    if (!FitsAuditFile(number)) {
+        error = std::string(qvString2(nullptr, kNumberOutsideAuditFile)) + ": " + number;
+        return false;
+    }
     if (!CheckNotSignedYet(header, error)) {
         error += std::string(" (") + header.dhd_ser + header.dhd_sqno + "/" + header.dhd_typcod + ")";
+        return false;
+    }
+    CDecimal total;
+    if (!SignedTotal(header, total)) {
+        error = std::string(qvString2(nullptr, "_sNo_Conversion_Rate")) + ": " + header.dhd_cur + " " +
+                header.dhd_dt.GetY4MD();
         return false;
     }
 
@@ -163,13 +197,13 @@ bool CDocSignature::GenerateSignatureAndStoreIt(dhd_stru& header, unsigned long 
     std::snprintf(m_Record.dsg_typcod, sizeof m_Record.dsg_typcod, "%s", header.dhd_typcod);
     std::snprintf(m_Record.dsg_ser, sizeof m_Record.dsg_ser, "%s", header.dhd_ser);
     std::snprintf(m_Record.dsg_sqno, sizeof m_Record.dsg_sqno, "%s", header.dhd_sqno);
-    m_Record.dsg_tot = header.dhd_tot;
+    m_Record.dsg_tot = total;
     m_Record.dsg_prev_dhd = static_cast<long>(previousDocument);
     m_Record.dsg_idbatch = 0;
     m_Record.dsg_kver = 1;
 
     std::string previousSignature = GetSignature(previousDocument);
-    std::string message = SignedMessage(header, previousSignature.c_str());
+    std::string message = SignedMessage(header, total, previousSignature.c_str());
 
     std::vector<unsigned char> signature;
     if (!SignIt(message, signature)) {

@@ -8,6 +8,7 @@
 #include "doctypes.h"
 
 #include "company.h"
+#include "currencies.h"
 #include "resources.h"
 #include "test_directory.h"
 
@@ -66,14 +67,26 @@ TEST(DocSignatureFormat, MessageOfTheExampleHeader)
     std::strcpy(header->dhd_typcod, "Ic");
     std::strcpy(header->dhd_ser, "FT");
     std::strcpy(header->dhd_sqno, "     12");
-    header->dhd_tot = CDecimal(123.4);
-    EXPECT_EQ(CDocSignature::SignedMessage(*header, "S"), "2014-03-05;2014-03-05T09:07:03;Ic FT/12;123.40;S");
-    EXPECT_EQ(CDocSignature::SignedMessage(*header, ""), "2014-03-05;2014-03-05T09:07:03;Ic FT/12;123.40;");
+    const CDecimal total(123.4);
+    EXPECT_EQ(CDocSignature::SignedMessage(*header, total, "S"), "2014-03-05;2014-03-05T09:07:03;Ic FT/12;123.40;S");
+    EXPECT_EQ(CDocSignature::SignedMessage(*header, total, ""), "2014-03-05;2014-03-05T09:07:03;Ic FT/12;123.40;");
 
     std::strcpy(header->dhd_sqno, " \t 7");
-    header->dhd_tot = CDecimal(-0.005);
     header->dt_created.SetHoursMinutesSeconds("23:59:09");
-    EXPECT_EQ(CDocSignature::SignedMessage(*header, nullptr), "2014-03-05;2014-03-05T23:59:09;Ic FT/7;-0.01;");
+    EXPECT_EQ(CDocSignature::SignedMessage(*header, CDecimal(-0.005), nullptr),
+              "2014-03-05;2014-03-05T23:59:09;Ic FT/7;-0.01;");
+}
+
+// The audit file's pattern of document numbers, "[^ ]+ [^/^ ]+/[0-9]+".
+TEST(DocSignatureFormat, NumbersTheAuditFileCarries)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Ic FT/12", true},       {"Ic 2026/1", true},     {"Ic FT/A-0007", false}, {"Ic FT/0041-XY", false},
+        {"Ic   12/1", false},     {"Ic F T/1", false},     {"Ic F/T/1", false},     {"Ic F^T/1", false},
+        {"Ic FT/", false},        {"Ic /1", false},        {" FT/1", false},        {"Ic FT/12 ", false},
+    };
+    for (const auto& [number, fits] : cases)
+        EXPECT_EQ(CDocSignature::FitsAuditFile(number), fits) << number;
 }
 
 // The number of the message is the one the audit file writes, so that its hashes verify from the file.
@@ -263,6 +276,81 @@ TEST_F(DocSignatureTest, AHeaderAndANumberAreSignedOnce)
     EXPECT_TRUE(Sign(nextYear, first, error)) << error;
     EXPECT_TRUE(Sign(otherSeries, 0, error)) << error;
     EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dsg"), "3");
+}
+
+// The total of the message is the audit file's GrossTotal: before withholding and advances, in the
+// base currency, two decimals. A document in euros without either signs its stored total, as
+// signatures always did.
+TEST_F(DocSignatureTest, TheSignedTotalIsTheAuditFilesGrossTotal)
+{
+    BaseCurrency("EUR");
+    CSysExchange rates;
+    ASSERT_TRUE(rates.CheckSQLTable()) << Errors();
+    Sql("INSERT INTO sys_cur_exchange (exg_cur, exg_from, exg_rate) VALUES ('EUR', '2020-01-01', 1), "
+        "('USD', '2020-01-01', 0.3)");
+    CExchangeInfo::Reload();
+    struct Case {
+        const char* currency;
+        const char* total;
+        const char* withholding;
+        const char* advance;
+        const char* signedTotal;   // "" when it cannot be converted
+    };
+    const Case cases[] = {
+        {"", "123.4", "0", "0", "123.40"},  {"EUR", "123.4", "0", "0", "123.40"}, {"EUR", "-0.005", "0", "0", "-0.01"},
+        {"EUR", "98", "25", "0", "123.00"}, {"EUR", "150", "0", "50", "100.00"},  {"USD", "12.34", "0", "0", "3.70"},
+        {"USD", "90", "10", "20", "24.00"}, {"GBP", "10", "0", "0", ""},
+    };
+    for (const Case& c : cases) {
+        auto header = std::make_unique<dhd_stru>();
+        std::memset(static_cast<void*>(header.get()), 0, sizeof *header);
+        header->dhd_dt.SetDate(2024, 3, 5);
+        std::strcpy(header->dhd_cur, c.currency);
+        header->dhd_tot = CDecimal(c.total);
+        header->dhd_irsnet = CDecimal(c.withholding);
+        header->dhd_tot_prov = CDecimal(c.advance);
+        CDecimal total;
+        const bool converted = CDocSignature::SignedTotal(*header, total);
+        EXPECT_EQ(converted ? std::string(total.ToString(2)) : "", c.signedTotal) << c.currency << " " << c.total;
+        ClearErrors();
+    }
+
+    // Signed over that total, which the row keeps; what cannot be converted is not signed.
+    MakeKey("genrsa -out KEY 1024");
+    UseKeyFile();
+    const unsigned long withheld = AddHeader("Ic", "FT", "     1", "2024-03-05", "2024-03-05 09:07:03", "98");
+    Sql("UPDATE doc_c_dhd SET dhd_irsnet=25 WHERE rfi=" + std::to_string(withheld));
+    const unsigned long pounds = AddHeader("Ic", "FX", "     1", "2024-03-05", "2024-03-05 09:07:03", "10");
+    Sql("UPDATE doc_c_dhd SET dhd_cur='GBP' WHERE rfi=" + std::to_string(pounds));
+    std::string error;
+    ASSERT_TRUE(Sign(withheld, 0, error)) << error;
+    EXPECT_EQ(One("SELECT dsg_tot FROM doc_c_dsg WHERE dsg_dhd=" + std::to_string(withheld)), "123.00000");
+    const std::string message = "2024-03-05;2024-03-05T09:07:03;Ic FT/1;123.00;";
+    WriteFile(m_dir + "/message.txt", message);
+    EXPECT_EQ(Output("openssl dgst -sha1 -sign " + m_key + " " + m_dir + "/message.txt | base64 -w0"),
+              One("SELECT dsg_sign FROM doc_c_dsg WHERE dsg_dhd=" + std::to_string(withheld)));
+    EXPECT_FALSE(Sign(pounds, 0, error));
+    EXPECT_EQ(error, Tr("_sNo_Conversion_Rate") + ": GBP 2024-03-05");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dsg"), "1");
+}
+
+// A number the audit file's pattern refuses is never signed: the file must carry the signed number.
+TEST_F(DocSignatureTest, ANumberTheAuditFileRefusesIsNotSigned)
+{
+    MakeKey("genrsa -out KEY 1024");
+    UseKeyFile();
+    const struct {
+        const char* series;
+        const char* number;
+        const char* shown;
+    } cases[] = {{"FT", "A-0007", "Ic FT/A-0007"}, {"  12", "     1", "Ic   12/1"}, {"F/T", "     1", "Ic F/T/1"}};
+    for (const auto& c : cases) {
+        const unsigned long id = AddHeader("Ic", c.series, c.number, "2024-03-05", "2024-03-05 09:07:03", "10");
+        std::string error;
+        EXPECT_FALSE(Sign(id, 0, error)) << c.shown;
+        EXPECT_EQ(error, Tr(kNumberOutsideAuditFile) + ": " + c.shown);
+    }
+    EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dsg"), "0");
 }
 
 TEST_F(DocSignatureTest, BadKeysLeaveNoSignature)

@@ -2,6 +2,7 @@
 
 #include "doc_fixture.h"
 
+#include "docsignature.h"
 #include "doctypes.h"
 
 #include "appcontext.h"
@@ -98,6 +99,68 @@ TEST_F(DocSeriesTest, SeqNoMovesTheNumberAndTheLastDocument)
     EXPECT_EQ(One("SELECT ser_sqno, ser_last_dhd FROM doc_series WHERE rfi=" + std::to_string(id)),
               AdjustedCode("14", 15) + std::string("|77"));
     EXPECT_STREQ(series.GetSeqNo(), AdjustedCode("14", 15));
+}
+
+// A series of a signed type gives numbers of the audit file's form ("Ic FT/12"): one whose
+// identifier (as stored: one of digits is right-aligned) or next number would not is refused when it
+// is made or changed; the engine's advance counts on from what the series holds.
+TEST_F(DocSeriesTest, ASignedSeriesGivesNumbersTheAuditFileCarries)
+{
+    struct Case {
+        const char* typcod;
+        const char* id;
+        const char* next;
+        const char* refused;   // the number the message shows; "" when saved
+    };
+    const Case cases[] = {
+        {"Ic", "FT", "1", ""},
+        {"Ic", "FB", "A-0007", "Ic FB/A-0007"},
+        {"Ic", "FC", "0041-XY", "Ic FC/0041-XY"},
+        {"Ic", "12", "1", "Ic   12/1"},
+        {"Ic", "2026", "1", ""},
+        {"Gc", "G/T", "1", "Gc G/T/1"},
+        {"Rs", "D V", "1", "Rs D V/1"},
+        {"Oc", "E^N", "1", "Oc E^N/1"},
+        {"Ic", "FE", "", ""},          // no number at all: the final save's refusal
+        {"Is", "VF", "A-0007", ""},    // a supplier's invoice is not signed
+    };
+    for (const Case& c : cases) {
+        CDocumentSeries series;
+        ASSERT_TRUE(series.RowAdd());
+        ASSERT_TRUE(series.Set("ser_lang", "PT") && series.Set("ser_ent", &c.typcod[1]) && series.Set("ser_id", c.id) &&
+                    series.Set("ser_typcod", c.typcod) && series.Set("ser_title", "S") && series.Set("ser_sqno", c.next));
+        const bool refused = *c.refused != '\0';
+        EXPECT_EQ(series.RowSave(), !refused) << c.typcod << " " << c.id << " " << c.next;
+        EXPECT_EQ(Errors(), refused ? qvString2(nullptr, kNumberOutsideAuditFile) + std::string(": ") + c.refused + "|"
+                                    : std::string())
+            << c.typcod << " " << c.id << " " << c.next;
+        ClearErrors();
+    }
+    EXPECT_EQ(One("SELECT GROUP_CONCAT(TRIM(ser_id) ORDER BY ser_id) FROM doc_series"), "2026,FE,FT,VF");
+
+    // A change to such a number is refused and leaves the row; an old one that already has it keeps
+    // its other changes and its advance.
+    const long id = AddSeries("c", "PT", "FU", "Faturas", "Ic", "1", "12");
+    const long old = AddSeries("c", "PT", "FV", "Antigas", "Ic", "1", "V-0012");
+    CDocumentSeries series;
+    ASSERT_TRUE(series.RowLoad(static_cast<unsigned long>(id)) && series.RowModifyLoaded());
+    ASSERT_TRUE(series.Set("ser_sqno", "A-0013"));
+    EXPECT_FALSE(series.RowSave());
+    EXPECT_EQ(One("SELECT TRIM(ser_sqno) FROM doc_series WHERE rfi=" + std::to_string(id)), "12");
+    ClearErrors();
+    ASSERT_TRUE(series.RowLoad(static_cast<unsigned long>(old)) && series.RowModifyLoaded());
+    ASSERT_TRUE(series.Set("ser_title", "Antigas V"));
+    EXPECT_TRUE(series.RowSave()) << Errors();
+    ASSERT_TRUE(series.RowLoad(static_cast<unsigned long>(old)));
+    EXPECT_TRUE(series.SetSeqNo("V-0013", 0)) << Errors();
+    ASSERT_TRUE(series.RowLoad(static_cast<unsigned long>(old)) && series.RowModifyLoaded());
+    ASSERT_TRUE(series.Set("ser_typcod", "Is") && series.Set("ser_ent", "s"));
+    EXPECT_TRUE(series.RowSave()) << Errors();
+    ASSERT_TRUE(series.RowLoad(static_cast<unsigned long>(old)) && series.RowModifyLoaded());
+    ASSERT_TRUE(series.Set("ser_typcod", "Ic") && series.Set("ser_ent", "c"));
+    EXPECT_FALSE(series.RowSave());
+    EXPECT_EQ(One("SELECT ser_title, TRIM(ser_sqno), ser_typcod FROM doc_series WHERE rfi=" + std::to_string(old)),
+              "Antigas V|V-0013|Is");
 }
 
 TEST_F(DocSeriesTest, RowRecordRoundTrip)

@@ -321,14 +321,20 @@ protected:
     // `amount` of `currency` (empty: the base currency) at `date` in the base currency. Starts from
     // zero: when no rate converts it, 0, with one report entry per document in a test run.
     CDecimal Converted(const char* currency, const CDecimal& amount, CMyDateTime date);
+    // GrossTotal of a source document: the total its signature carries (CDocSignature::SignedTotal),
+    // so that its Hash verifies from the file; 0 with the report of Converted when no rate converts it.
+    CDecimal DocumentGross(const dhd_stru& header);
+    // The report entry of an amount of `currency` no rate converts at `date`, once per document.
+    void ReportUnconverted(const char* currency, CMyDateTime date);
     // ProductCode and ProductDescription of a line of that kind (an article or service that no
     // longer exists is reported and written as "_sOthers" with the line's own description).
     void AddProduct(CXmlStreamWriter* xml, const dit_stru& line, char kind);
     // The code and description of the article ('P') or service ('S') `item` (read once per run); null
     // when there is no such row.
     const std::pair<std::string, std::string>* ProductTexts(char kind, long item);
-    // In a test run: a signed document whose signed total is not the GrossTotal written (withholding,
-    // advances, another currency), so that its Hash will not verify from the file.
+    // In a test run: a signed document whose signed total is not the GrossTotal written (one signed
+    // before the signature carried the file's total, with withholding, an advance or another
+    // currency), so that its Hash will not verify from the file.
     void CheckSignedTotal(const SourceDocument& document, const std::string& gross);
     // Reports a document whose line amounts (the controls) are not its net total.
     void CheckLineAmounts(const SectionTotals& totals, const SourceDocument& document, const CDecimal& net);
@@ -507,11 +513,13 @@ protected:
     struct DocumentAmounts {
         CDecimal tax, net, gross;
     };
-    // Starts DocumentTotals with TaxPayable, NetTotal and GrossTotal converted (as absolute values)
-    // and Currency when `withCurrency`; in a test run lists a signed total that is not GrossTotal and
-    // a negative total. Answers the converted amounts; the caller ends the element.
+    // Starts DocumentTotals with TaxPayable and NetTotal converted, GrossTotal (`gross`, in the base
+    // currency already: DocumentGross of a source document, the converted paid total of a payment),
+    // all as absolute values, and Currency when `withCurrency`; in a test run lists a signed total
+    // that is not GrossTotal and a negative total. Answers the converted amounts (gross the one given;
+    // the gross of `amounts` is not read); the caller ends the element.
     DocumentAmounts StartDocumentTotals(CXmlStreamWriter* xml, const SourceDocument& document,
-                                        const DocumentAmounts& amounts, bool withCurrency,
+                                        const DocumentAmounts& amounts, const CDecimal& gross, bool withCurrency,
                                         const CDecimal& currencyAmount);
     // After a written document: its "-NUMDOCS" cell, and unless voided its CurrencyDebit or
     // CurrencyCredit and the cells "TaxPayable", "NetTotal", "GrossTotal" and its series, on the

@@ -29,6 +29,10 @@ using docengine::Text;
 CAuditFileWriter2009::InvoiceKind CAuditFileWriter2009::KindOf(const dhd_stru& header) const
 {
     const char state = StatusAt(header.dhd_s_stt, hsState);
+    const bool closed = state == '1';
+    // With the hashes, the signed returns and deliveries are listed whatever their state: each hash
+    // chains the one before it in its series, so one left out would break the chain of every later one.
+    const bool chained = m_bVersion0101 && IsDocSigned(header.dhd_typcod);
     InvoiceKind kind;
     switch (header.dhd_typcod[0]) {
     case 'C': case 'W': case 'Y': kind = {"NC", "N", true}; break;
@@ -36,9 +40,9 @@ CAuditFileWriter2009::InvoiceKind CAuditFileWriter2009::KindOf(const dhd_stru& h
     case 'I': case 'M': kind = {"FT", "N", true}; break;
     case 'S': kind = {"FS", "N", true}; break;
     case 'N': kind = {"TV", "F", false}; break;
-    // Returns and deliveries are listed once they are closed (invoiced).
-    case 'A': case 'R': kind = state == '1' ? InvoiceKind{"NC", "F", false} : InvoiceKind(); break;
-    case 'B': case 'T': kind = state == '1' ? InvoiceKind{"TV", "F", false} : InvoiceKind(); break;
+    // Returns and deliveries are otherwise listed once they are closed (invoiced).
+    case 'A': case 'R': kind = closed || chained ? InvoiceKind{"NC", closed ? "F" : "N", false} : InvoiceKind(); break;
+    case 'B': case 'T': kind = closed || chained ? InvoiceKind{"TV", closed ? "F" : "N", false} : InvoiceKind(); break;
     default: break;
     }
     if (kind.type && state == 'n')
@@ -302,7 +306,7 @@ CAuditFileWriter2009::Totals2009 CAuditFileWriter2009::WriteDocumentTotals2009(C
     Totals2009 converted;
     converted.tax = Converted(header.dhd_cur, header.dhd_taxes, header.dhd_dt);
     converted.net = Converted(header.dhd_cur, net, header.dhd_dt);
-    converted.gross = Converted(header.dhd_cur, header.dhd_tot + header.dhd_irsnet - header.dhd_tot_prov, header.dhd_dt);
+    converted.gross = DocumentGross(header);
     const std::string gross = converted.gross.ToString(2);
     StartElement(xml, "DocumentTotals");
     AddElement(xml, "TaxPayable", converted.tax.ToString(m_nDecDisplay));

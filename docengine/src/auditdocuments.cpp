@@ -162,11 +162,25 @@ CDecimal CAuditFileWriter::Converted(const char* currency, const CDecimal& amoun
     const char* from = currency && *currency ? currency : GetDefaultCurrency();
     if (MoneyConvert(&result, from, amount, "", date, nullptr))
         return result;
+    ReportUnconverted(from, date);
+    return CDecimal();
+}
+
+CDecimal CAuditFileWriter::DocumentGross(const dhd_stru& header)
+{
+    CDecimal gross;
+    if (CDocSignature::SignedTotal(header, gross))
+        return gross;
+    ReportUnconverted(*header.dhd_cur ? header.dhd_cur : GetDefaultCurrency(), header.dhd_dt);
+    return CDecimal();
+}
+
+void CAuditFileWriter::ReportUnconverted(const char* currency, CMyDateTime date)
+{
     if (!m_bCounting && (m_unconvertedRecord != m_ctxRecord || m_ctxRecord == 0)) {
         m_unconvertedRecord = m_ctxRecord;
-        ReportError(std::string(Text("_sNo_Conversion_Rate")) + ": " + from + " " + date.GetY4MD());
+        ReportError(std::string(Text("_sNo_Conversion_Rate")) + ": " + currency + " " + date.GetY4MD());
     }
-    return CDecimal();
 }
 
 std::string CAuditFileWriter2013::LineDescription(const dit_stru& line, bool reportEmpty)
@@ -265,6 +279,7 @@ void CAuditFileWriter2013::AddLineEnd(CXmlStreamWriter* xml, SectionTotals& tota
 CAuditFileWriter2013::DocumentAmounts CAuditFileWriter2013::StartDocumentTotals(CXmlStreamWriter* xml,
                                                                                 const SourceDocument& document,
                                                                                 const DocumentAmounts& amounts,
+                                                                                const CDecimal& gross,
                                                                                 bool withCurrency,
                                                                                 const CDecimal& currencyAmount)
 {
@@ -272,12 +287,12 @@ CAuditFileWriter2013::DocumentAmounts CAuditFileWriter2013::StartDocumentTotals(
     DocumentAmounts converted;
     converted.tax = Converted(header.dhd_cur, amounts.tax, header.dhd_dt);
     converted.net = Converted(header.dhd_cur, amounts.net, header.dhd_dt);
-    converted.gross = Converted(header.dhd_cur, amounts.gross, header.dhd_dt);
-    const std::string gross = Absolute(converted.gross).ToString(2);
+    converted.gross = gross;
+    const std::string grossText = Absolute(converted.gross).ToString(2);
     StartElement(xml, "DocumentTotals");
     AddElement(xml, "TaxPayable", Absolute(converted.tax).ToString(2));
     AddElement(xml, "NetTotal", Absolute(converted.net).ToString(2));
-    AddElement(xml, "GrossTotal", gross);
+    AddElement(xml, "GrossTotal", grossText);
     if (withCurrency) {
         StartElement(xml, "Currency");
         AddElement(xml, "CurrencyCode", header.dhd_cur);
@@ -287,11 +302,11 @@ CAuditFileWriter2013::DocumentAmounts CAuditFileWriter2013::StartDocumentTotals(
         AddElement(xml, "ExchangeRate", Converted(header.dhd_cur, CDecimal(1), header.dhd_dt).ToString(6));
         EndElement(xml);
     }
-    // What keeps a signed document from verifying from the file (withholding, advances, another
-    // currency), and a total the schema cannot hold as it is.
+    // What keeps a signed document from verifying from the file (signed before its total was the
+    // file's GrossTotal), and a total the schema cannot hold as it is.
     if (converted.gross < CDecimal())
         ReportError(std::string(Text("_sNegative_Total")) + ": " + converted.gross.ToString(2));
-    CheckSignedTotal(document, gross);
+    CheckSignedTotal(document, grossText);
     return converted;
 }
 

@@ -163,9 +163,9 @@ void CAuditFileWriter2013::WriteStockMovement(CXmlStreamWriter* xml, SectionTota
     DocumentAmounts amounts;
     amounts.tax = header.dhd_taxes;
     amounts.net = header.dhd_liq + header.dhd_taxes2 + NetShippingCharges(header);
-    amounts.gross = header.dhd_tot + header.dhd_irsnet - header.dhd_tot_prov;
     const bool foreign = *header.dhd_cur && std::strcmp(header.dhd_cur, GetDefaultCurrency()) != 0;
-    const DocumentAmounts converted = StartDocumentTotals(xml, document, amounts, foreign, header.dhd_tot);
+    const DocumentAmounts converted = StartDocumentTotals(xml, document, amounts, DocumentGross(header), foreign,
+                                                          header.dhd_tot);
     EndElement(xml);
     EndElement(xml);
     if (!document.voided) {

@@ -84,7 +84,8 @@ void CAuditFileWriter2013::WritePayment(CXmlStreamWriter* xml, SectionTotals& to
     amounts.net = own.net - other.net;
     amounts.gross = own.gross - other.gross;
     const bool foreign = *header.dhd_cur && std::strcmp(header.dhd_cur, "EUR") != 0;
-    const DocumentAmounts converted = StartDocumentTotals(xml, document, amounts, foreign, header.dhd_tot);
+    const DocumentAmounts converted = StartDocumentTotals(
+        xml, document, amounts, Converted(header.dhd_cur, amounts.gross, header.dhd_dt), foreign, header.dhd_tot);
     EndElement(xml);
     EndElement(xml);
     AddDocumentToTotals(m_paymentsTotals, totals, document, amounts, converted, credit);

@@ -163,9 +163,9 @@ void CAuditFileWriter2013::WriteInvoice(CXmlStreamWriter* xml, SectionTotals& to
     DocumentAmounts amounts;
     amounts.tax = header.dhd_taxes;
     amounts.net = header.dhd_liq + header.dhd_taxes2 + (version103 ? header.dhd_sh : NetShippingCharges(header));
-    amounts.gross = header.dhd_tot + header.dhd_irsnet - header.dhd_tot_prov;
     const bool foreign = *header.dhd_cur && std::strcmp(header.dhd_cur, "EUR") != 0;
-    const DocumentAmounts converted = StartDocumentTotals(xml, document, amounts, foreign, header.dhd_tot);
+    const DocumentAmounts converted = StartDocumentTotals(xml, document, amounts, DocumentGross(header), foreign,
+                                                          header.dhd_tot);
     if (version103) {
         StartElement(xml, "Settlement");
         AddOptionalElement(xml, "SettlementDiscount", "", 30);

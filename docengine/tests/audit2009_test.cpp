@@ -1,6 +1,6 @@
 // The audit file of version 1.01_01 in MariaDB: the period of every kind of signed document gives a
 // file that validates against the official 1.01_01 schema, holds customers and SalesInvoices only, and
-// in which every signed invoice and memo verifies from the file alone (but for those a test run lists);
+// in which every signed invoice and memo verifies from the file alone;
 // what the documents of that period look like in this version; and the rules of its addresses,
 // products, ProductID and payment mechanisms.
 #include "audit_sections.h"
@@ -74,27 +74,25 @@ TEST_F(Audit2009, TheFileValidatesAndItsSignedInvoicesVerify)
     xmlNodePtr root = file.Root();
     ASSERT_NE(root, nullptr);
 
-    // Signed invoices and memos of every kind verify; the withholding and the dollar invoice do not
-    // (their signed total is not GrossTotal), nor the closed delivery memo, whose open predecessors of
-    // its series this version leaves out.
+    // Signed invoices and memos of every kind verify, withholding and dollars included, and so do the
+    // delivery memos and returns of a series whose open and voided ones are listed too.
     int verified = 0;
     EXPECT_EQ(Unverified(root, "SalesInvoices", "Invoice", "InvoiceNo", "InvoiceDate", verified),
-              (std::set<std::string>{"Ic FT/8", "Ic FX/1", "Tc GT/4"}));
+              std::set<std::string>{});
     std::set<char> kinds;
     for (xmlNodePtr invoice : Children(Find(root, "SourceDocuments/SalesInvoices"), "Invoice")) {
         if (Find(invoice, "HashControl"))
             kinds.insert(At(invoice, "InvoiceNo")[0]);
     }
-    EXPECT_EQ(kinds, (std::set<char>{'C', 'D', 'I', 'K', 'M', 'N', 'S', 'T', 'W', 'Y'}));
-    // 18 signed invoices and memos (the one-off customer's invoice among them) and the works memo.
-    EXPECT_EQ(verified, 19);
+    EXPECT_EQ(kinds, (std::set<char>{'B', 'C', 'D', 'I', 'K', 'M', 'N', 'R', 'S', 'T', 'W', 'Y'}));
+    // 20 signed invoices and memos (the one-off customer's invoice among them), the works memo, the
+    // four delivery memos, the return and the bill of works.
+    EXPECT_EQ(verified, 27);
 
-    // A test run lists exactly the two whose totals differ.
+    // Nothing of the period is wrong.
     TestWriter2009 tested;
     tested.Test(From(), To(), false);
-    EXPECT_EQ(Messages(tested), (std::vector<std::string>{
-                                    "1 Document [FT 8]: signed total 98.00 &lt;&gt; GrossTotal 123.00",
-                                    "2 Document [FX 1]: signed total 12.30 &lt;&gt; GrossTotal 6.15"}));
+    EXPECT_EQ(Messages(tested), std::vector<std::string>{});
 
     // Customers only, SalesInvoices only; no empty HeaderComment; the version's header texts.
     EXPECT_EQ(Texts(xml, "SupplierID"), std::vector<std::string>{});
@@ -127,8 +125,10 @@ TEST_F(Audit2009, TheFileValidatesAndItsSignedInvoicesVerify)
     for (totalsType type : {ttPayments, ttWorkingDocuments, ttMovementOfGoods})
         EXPECT_EQ(Summary(extracted, type), "TotalDebit=0 TotalCredit=0 DebitAmount=0 CreditAmount=0 CurrencyCredit=0 "
                                             "CurrencyDebit=0 Entries=0 LinesGen=0 ");
-    // Delivery and works memos add nothing to the sales: they are counted among the memos.
-    EXPECT_EQ(Cells(extracted.m_memoTotals), "GT GT-NUMDOCS GrossTotal NetTotal TaxPayable WP WP-NUMDOCS ");
+    // Delivery, return and works memos and bills of works add nothing to the sales: they are counted
+    // among the memos.
+    EXPECT_EQ(Cells(extracted.m_memoTotals),
+              "BO BO-NUMDOCS DR DR-NUMDOCS GT GT-NUMDOCS GrossTotal NetTotal TaxPayable WP WP-NUMDOCS ");
     EXPECT_EQ(Cells(extracted.m_salesInvoicesTotals).find("GT"), std::string::npos);
 }
 
@@ -144,14 +144,18 @@ TEST_F(Audit2009, WhatTheDocumentsOfThePeriodShow)
         std::string text;   // "<none>": no such element; "<absent>": no such document
     };
     const Case cases[] = {
-        // Deliveries and returns once closed, as invoices without amounts; open ones not at all.
+        // Deliveries and returns as invoices without amounts: closed ones invoiced; the signed ones
+        // also open or voided (their series' hashes chain them); an unsigned open one not at all.
         {"Tc GT/4", "InvoiceType", "TV"},
         {"Tc GT/4", "InvoiceStatus", "F"},
         {"Nc WP/1", "InvoiceType", "TV"},
-        {"Tc GT/1", "InvoiceType", "<absent>"},
-        {"Rc DR/1", "InvoiceType", "<absent>"},
+        {"Tc GT/1", "InvoiceType", "TV"},
+        {"Tc GT/1", "InvoiceStatus", "N"},
+        {"Tc GT/3", "InvoiceStatus", "A"},
+        {"Rc DR/1", "InvoiceType", "NC"},
+        {"Rc DR/1", "InvoiceStatus", "N"},
         {"Ac AR/1", "InvoiceType", "<absent>"},
-        {"Bc BO/1", "InvoiceType", "<absent>"},
+        {"Bc BO/1", "InvoiceType", "TV"},
         {"Gc GR/1", "InvoiceType", "<absent>"},
         {"Mc FR/1", "InvoiceType", "FT"},
         {"Wc DW/1", "InvoiceType", "NC"},

@@ -1,12 +1,15 @@
 // The source documents of the audit file in MariaDB: a company whose period holds signed documents of
 // every kind the four sections write gives files of versions 1.02_01 and 1.03_01 that validate
-// against the official schemas, in which every hash verifies from the file alone (but for the
-// documents a test run lists), every reference names a document of the file, and whose totals are
-// those a test run gives; and what the documents of that period look like in the file.
+// against the official schemas, in which every hash verifies from the file alone, every reference
+// names a document of the file, and whose totals are those a test run gives; with withholding, an
+// advance, another currency, voided documents, refused lettered numbers and a document signed before
+// the signature carried the file's total, the files of all three versions validate and every hash
+// but that one's verifies; and what the documents of that period look like in the file.
 #include "audit_sections.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -59,23 +62,20 @@ TEST_F(AuditSections, BothVersionsValidateAndEverySignatureVerifiesFromTheFile)
             Unverified(root, "WorkingDocuments", "WorkDocument", "DocumentNumber", "WorkDate", verified);
         unverified.insert(movements.begin(), movements.end());
         unverified.insert(working.begin(), working.end());
-        // Withholding and the dollar invoice: the signed total is not GrossTotal.
-        EXPECT_EQ(unverified, (std::set<std::string>{"Ic FT/8", "Ic FX/1"})) << version;
-        // 17 signed invoices and memos that verify, 10 signed movements of both sides, and the two
-        // shipping memos again among the working documents of 1.02_01.
-        EXPECT_EQ(verified, version103 ? 27 : 29) << version;
+        // Withholding and the dollar invoice too: the signature carries GrossTotal.
+        EXPECT_EQ(unverified, std::set<std::string>{}) << version;
+        // 19 signed invoices and memos, 10 signed movements of both sides, and the two shipping memos
+        // again among the working documents of 1.02_01.
+        EXPECT_EQ(verified, version103 ? 29 : 31) << version;
 
-        // A test run lists exactly those, and nothing else of the period is wrong.
+        // Nothing of the period is wrong.
         std::unique_ptr<CAuditFileWriter> writer;
         if (version103)
             writer = std::make_unique<CAuditFileWriter2014>();
         else
             writer = std::make_unique<CAuditFileWriter2013>();
         writer->Test(From(), To(), false);
-        EXPECT_EQ(Messages(*writer), (std::vector<std::string>{
-                                         "1 SalesInvoices [FT 8]: signed total 98.00 &lt;&gt; GrossTotal 123.00",
-                                         "2 SalesInvoices [FX 1]: signed total 12.30 &lt;&gt; GrossTotal 6.15"}))
-            << version;
+        EXPECT_EQ(Messages(*writer), std::vector<std::string>{}) << version;
 
         // Every reference names a document of the file by its own number; a cash advance is not in it.
         std::set<std::string> numbers;
@@ -106,6 +106,126 @@ TEST_F(AuditSections, BothVersionsValidateAndEverySignatureVerifiesFromTheFile)
                 EXPECT_TRUE(numbers.count(reference)) << reference << " names no document of the file";
             }
         }
+    }
+}
+
+// A signer reaching the signing itself, to sign as signatures were made before they carried the
+// audit file's total.
+class PlainSigner : public CDocSignature {
+public:
+    PlainSigner() : CDocSignature(nullptr, etCustomer) {}
+    using CDocSignature::SignIt;
+};
+
+// The period, and: a closed delivery memo after the open and voided ones of its series (which
+// 1.01_01 lists as invoices), an invoice that takes an advance off, a series and a document that
+// tried lettered numbers (both refused, nothing stored), and an invoice with withholding signed as
+// signatures were made before they carried GrossTotal (series FO, its dsg_tot the stored total).
+// Every file validates; every hash verifies from the file's own fields but the old signature's,
+// which is written as it was signed and which a test run lists.
+TEST_F(AuditSections, AllThreeVersionsValidateAndEveryHashVerifiesFromTheFile)
+{
+    MakeWorld();
+    m["GT/4"] = Make("Tc", "GT", {Article("2", "10")}, [](dhd_stru& header) { header.dhd_s_stt[0] = '1'; });
+    m["FT/11"] = Make("Ic", "FT", {Article("10", "10"), ReferenceLine(m["AD/1"], "20", "20", "001002", "V")});
+    ASSERT_TRUE(CDecimal(One("SELECT dhd_tot_prov FROM doc_c_dhd WHERE rfi=" + Id(m["FT/11"])).c_str()).NotZero());
+
+    CDocumentSeries lettered;
+    ASSERT_TRUE(lettered.RowAdd() && lettered.Set("ser_lang", "PT") && lettered.Set("ser_ent", "c") &&
+                lettered.Set("ser_id", "FL") && lettered.Set("ser_typcod", "Ic") && lettered.Set("ser_title", "L") &&
+                lettered.Set("ser_sqno", "A-0007"));
+    EXPECT_FALSE(lettered.RowSave());
+    {
+        auto header = Header("Ic", "FT", "2026-03-10");
+        Put(header->dhd_sqno, "A-0007");
+        std::vector<dit_stru> lines{Article("1", "10")};
+        const unsigned long id = Store(*header, lines, false);
+        CDocHead head(nullptr, etCustomer);
+        ASSERT_TRUE(head.RowLoad(id));
+        head.GetData(*header);
+        CDocSignature signature(nullptr, etCustomer);
+        std::string error;
+        EXPECT_FALSE(signature.GenerateSignatureAndStoreIt(*header, m_lastSigned["IcFT"], error));
+        EXPECT_NE(error.find("Ic FT/A-0007"), std::string::npos) << error;
+        Sql("DELETE FROM doc_c_dit WHERE dit_dhd=" + Id(id));
+        Sql("DELETE FROM doc_c_dhd WHERE rfi=" + Id(id));   // the final save rolls the document back
+    }
+    EXPECT_EQ(One("SELECT COUNT(*) FROM doc_series WHERE ser_id='FL'") + One("SELECT COUNT(*) FROM doc_c_dsg "
+                                                                             "WHERE dsg_sqno LIKE '%A%'"),
+              "00");
+
+    const unsigned long oldId =
+        Make("Ic", "FO", {Service("100")}, [](dhd_stru& header) { header.dhd_irstax = CDecimal(25); });
+    Sql("DELETE FROM doc_c_dsg WHERE dsg_dhd=" + Id(oldId));
+    auto old = NewHeader("");
+    CDocHead head(nullptr, etCustomer);
+    ASSERT_TRUE(head.RowLoad(oldId));
+    head.GetData(*old);
+    PlainSigner signer;
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(signer.SignIt(CDocSignature::SignedMessage(*old, old->dhd_tot, ""), bytes));
+    std::string oldSignature;
+    ASSERT_GT(CDocSignature::B64Encode(bytes.data(), bytes.size(), oldSignature), 0u);
+    Sql("INSERT INTO doc_c_dsg (dsg_dhd, dsg_dt, dsg_year, dsg_dtc, dsg_typcod, dsg_ser, dsg_sqno, dsg_tot, dsg_sign, "
+        "dsg_kver, dsg_prev_dhd) SELECT rfi, dhd_dt, YEAR(dhd_dt), dt_created, dhd_typcod, dhd_ser, dhd_sqno, dhd_tot, '" +
+        oldSignature + "', 1, 0 FROM doc_c_dhd WHERE rfi=" + Id(oldId));
+    ClearErrors();
+
+    struct Version {
+        const char* name;
+        int verified;
+        std::function<std::string()> extract;
+        std::function<std::vector<std::string>()> tested;
+    };
+    const auto tested = [](auto writer) {
+        writer.Test(From(), To(), false);
+        return Messages(writer);
+    };
+    const Version versions[] = {
+        {"1.01_01", 27, [&] { return Extracted<CAuditFileWriter2009>(); },
+         [&] { return tested(CAuditFileWriter2009()); }},
+        {"1.02_01", 33, [&] { return Extracted<CAuditFileWriter2013>(); },
+         [&] { return tested(CAuditFileWriter2013()); }},
+        {"1.03_01", 31, [&] { return Extracted<CAuditFileWriter2014>(); },
+         [&] { return tested(CAuditFileWriter2014()); }},
+    };
+    for (const Version& version : versions) {
+        SCOPED_TRACE(version.name);
+        const std::string xml = version.extract();
+        EXPECT_EQ(SchemaErrors(SchemaPath(version.name), xml), "");
+        XmlFile file(xml);
+        xmlNodePtr root = file.Root();
+        ASSERT_NE(root, nullptr);
+        const bool invoicesOnly = std::string(version.name) == "1.01_01";
+        const char* numberName = invoicesOnly ? "InvoiceNo" : "DocumentNumber";
+
+        int verified = 0;
+        std::set<std::string> unverified = Unverified(root, "SalesInvoices", "Invoice", "InvoiceNo", "InvoiceDate",
+                                                      verified);
+        const std::set<std::string> movements =
+            Unverified(root, "MovementOfGoods", "StockMovement", numberName, "MovementDate", verified);
+        const std::set<std::string> working =
+            Unverified(root, "WorkingDocuments", "WorkDocument", numberName, "WorkDate", verified);
+        unverified.insert(movements.begin(), movements.end());
+        unverified.insert(working.begin(), working.end());
+        EXPECT_EQ(unverified, std::set<std::string>{"Ic FO/1"});
+        // Every signed invoice, memo, movement and working document of the period but the old one.
+        EXPECT_EQ(verified, version.verified);
+
+        const SectionDocuments invoices = Documents(root, "SalesInvoices", "Invoice", "InvoiceNo");
+        ASSERT_EQ(invoices.byNumber.count("Ic FO/1"), 1u);
+        EXPECT_EQ(At(invoices.byNumber.at("Ic FO/1"), "Hash"), oldSignature);
+        EXPECT_EQ(At(invoices.byNumber.at("Ic FO/1"), "DocumentTotals/GrossTotal"), "123.00");
+        for (const char* number : {"Ic FT/8", "Ic FT/11", "Ic FX/1", "Ic FT/5"})
+            EXPECT_EQ(invoices.byNumber.count(number), 1u) << number;
+        // A test run lists the old signature alone among the signed totals that are not GrossTotal.
+        std::vector<std::string> totals;
+        for (const std::string& message : version.tested()) {
+            if (message.find("signed total") != std::string::npos)
+                totals.push_back(message);
+        }
+        EXPECT_EQ(totals, std::vector<std::string>{std::string("1 ") + (invoicesOnly ? "Document" : "SalesInvoices") +
+                                                   " [FO 1]: signed total 98.00 &lt;&gt; GrossTotal 123.00"});
     }
 }
 

@@ -232,7 +232,10 @@ protected:
         if (!head.RowLoad(id))
             return false;
         head.GetData(*header);
-        const std::string message = CDocSignature::SignedMessage(*header, previousSignature.c_str());
+        CDecimal total;
+        if (!CDocSignature::SignedTotal(*header, total))
+            return false;
+        const std::string message = CDocSignature::SignedMessage(*header, total, previousSignature.c_str());
         const std::string signature = One("SELECT dsg_sign FROM doc_c_dsg WHERE dsg_dhd=" + Id(id));
         return SignedWith(m_world.signingKey, message, signature);
     }

@@ -412,7 +412,7 @@ bool CSeriesForm::OnRowSave()
         return false;
     if (RowModifying())
         return CDocumentSeries::OnRowSave();
-    return CheckNewIdentifier();
+    return CheckNewIdentifier() && CDocumentSeries::OnRowSave();
 }
 
 bool CSeriesForm::OnAddOptions(const char* name, COptions& options)

@@ -89,6 +89,9 @@ TEST_F(SeriesScreens, ANewSeriesStartsAtTheChooserAndItsIdentifierIsChecked)
         {"1AB", "1", "The Series ID must begin with an alphabetic character", "1AB"},
         {"NB", "1/2012", "2012/1 nor 1/2012", "NB"},
         {"NC", "2012/1", "Next Number", "NC"},
+        // an invoice is signed: the audit file takes numbers of digits only
+        {"NL", "A-0007",
+         "Signed documents need a series ID without blanks or slashes and a number of digits: Ic NL/A-0007", "NL"},
         {"A-1", "1", "Invalid Series ID", "A1"},
     };
     BrowserAnswer page = form;
@@ -116,6 +119,16 @@ TEST_F(SeriesScreens, AnUnchangedOldNumberIsKeptWithTheMessage)
     const BrowserAnswer changed = Save(admin, admin.Get("sapp=doc_seriesi&ser:mode=202&ser:rfi=10"),
                                        {{"ser_sqno", "1/2013"}});
     EXPECT_EQ(Rows("SELECT TRIM(ser_sqno) FROM doc_series WHERE rfi=10"), "41") << Canvas(changed.body);
+    EXPECT_EQ(admin.Faults(), "");
+}
+
+TEST_F(SeriesScreens, ASignedSeriesTakesNoNextNumberTheAuditFileRefuses)
+{
+    CgiBrowser admin = SignedIn();
+    const BrowserAnswer saved = Save(admin, admin.Get("sapp=doc_seriesi&ser:mode=202&ser:rfi=10"),
+                                     {{"ser_sqno", "A-0042"}, {"ser_title", "Lettered"}});
+    EXPECT_TRUE(Has(saved, "a number of digits: Ic FA/A-0042")) << Canvas(saved.body);
+    EXPECT_EQ(Rows("SELECT ser_title, TRIM(ser_sqno) FROM doc_series WHERE rfi=10"), "Invoices|41");
     EXPECT_EQ(admin.Faults(), "");
 }
 
