@@ -14,6 +14,7 @@
 #include "cgi_input.h"
 #include "currencies.h"
 #include "errors.h"
+#include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
 #include "users.h"
@@ -258,6 +259,13 @@ bool CDocDetails::DisplayObject()
 bool CDocDetails::AddObject()
 {
     CBasicDetails::AddObject();
+    // The toolbar offers "New" only with the module's add right; a request that asks for the add
+    // state without it is refused here, before a working copy is made or stored.
+    if (!CheckModulePermission('a')) {
+        TrackError(errInvalidInput, "%s", qvString2(nullptr, "_sAccess_Denied"));
+        ResetState();
+        return false;
+    }
     const unsigned long series = Session.GetN(m_State.VarName("ser_rfi"));
     if (ClickedCancel() || PrivilegeDenied('D', static_cast<long>(series), nullptr)) {
         CleanTemporary();

@@ -26,14 +26,14 @@ void DocScreenTest::SetUp()
     m_orderSeries = Series("EC", "Oc", "e", "Encomenda");
     m_creditSeries = Series("NC", "Cs", "v", "Nota de Credito de Fornecedor");
     // The privilege profiles the program's "rights" choose: 1 administrator, 2 the documents module's
-    // view, edit and delete permissions, 3 its view permission only.
+    // view, add, edit and delete permissions, 3 its view permission only.
     std::string columns = "rfi INT PRIMARY KEY, p_admin CHAR(1) DEFAULT '0', p_gscope CHAR(1) DEFAULT '0'";
     for (const char area : std::string("csbavopgmnwhkfeixl4rdjq6"))
         for (const char operation : std::string("veda"))
             columns += std::string(", p_") + area + "_" + operation + " CHAR(1) DEFAULT '0'";
     Sql("CREATE TABLE sys_priv (" + columns + ")");
-    Sql("INSERT INTO sys_priv (rfi, p_admin, p_d_v, p_d_e, p_d_d) VALUES (1, '1', '1', '1', '1'), "
-        "(2, '0', '1', '1', '1'), (3, '0', '1', '0', '0')");
+    Sql("INSERT INTO sys_priv (rfi, p_admin, p_d_v, p_d_a, p_d_e, p_d_d) VALUES (1, '1', '1', '1', '1', '1'), "
+        "(2, '0', '1', '1', '1', '1'), (3, '0', '1', '0', '0', '0')");
     Sql("CREATE TABLE sys_priv_items (rfi INT AUTO_INCREMENT PRIMARY KEY, prit_priv INT, prit_type CHAR(1), "
         "prit_item INT, prit_id CHAR(20), prit_deny CHAR(1))");
     // The lists of the header's payment type and courier fields.

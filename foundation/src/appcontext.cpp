@@ -21,6 +21,11 @@ const AreaOfApp kAreaCodes[] = {
     {35, "C"}, {60, "B"}, {59, "S"}, {36, "E"}, {61, "F"}, {22, "D"}, {41, "W"}, {52, "A"},
     {57, "N"}, {58, "L"}, {54, "V"}, {53, "P"}, {55, "O"}, {43, "G"}, {46, "H"}, {44, "K"},
     {78, "X"}, {63, "J"}, {6, "R"},  {47, "1"}, {50, "M"}, {28, "4"}, {32, "USERS"}, {25, "6"},
+    // Modules that live inside another area (the catalogue's) and take its rights; after the area's
+    // own entry, so that the area's letter still names its main module.
+    {5, "C"},   {11, "B"},  {15, "B"},  {18, "B"},  {42, "B"},  {89, "B"},  {37, "E"},  {38, "E"},
+    {39, "E"},  {40, "E"},  {62, "E"},  {88, "W"},  {90, "6"},  {97, "6"},  {98, "6"},  {99, "A"},
+    {100, "A"}, {101, "A"}, {102, "A"}, {103, "A"}, {104, "V"},
 };
 
 struct EntityOfApp {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
 std::string LastError(unsigned* highest) {
     StringArray errors;
@@ -79,6 +82,25 @@ TEST(AppContext, IdAndCodeTable) {
     EXPECT_STREQ(GetFrameID(32), "USERS");
     EXPECT_STREQ(GetFrameID(6), "R");
     EXPECT_STREQ(GetFrameID(999), "");
+}
+
+// The rights of a module are asked by the letter of this table: a module the catalogue puts in an
+// area must not be missing from it, or it would be open to every user.
+TEST(AppContext, EveryModuleOfAnAreaHasItsLetterInTheTable) {
+    COptions modules;
+    ASSERT_TRUE(GetModuleCatalogue().m_enum5.EnumAll(modules));
+    for (OptionEntry* entry : modules.m_Values) {
+        const unsigned id = static_cast<unsigned>(std::stoul(entry->first));
+        const fenum_stru* module = GetModuleCatalogue().m_enum5.get(id);
+        ASSERT_NE(module, nullptr);
+        if (module->area && std::strlen(module->area) == 1) {
+            EXPECT_STREQ(GetFrameID(id), module->area) << id;
+        }
+    }
+    // The area's own module still answers for its letter.
+    EXPECT_EQ(AppIDFromModuleID("B"), 60u);
+    EXPECT_EQ(AppIDFromModuleID("E"), 36u);
+    EXPECT_EQ(AppIDFromModuleID("A"), 52u);
 }
 
 TEST(AppContext, AreaListInTheUsersLanguage) {

@@ -89,7 +89,8 @@ public:
     CKelmTable* GetByMenuID(const char* menuID);
     // Adds every top-level table not hidden from menus to the block; true when one was added.
     bool AddMenuItems(CMenuBlock* block);
-    // Runs the table named by the session value "sapp"; false (nothing changed) when none is.
+    // Runs the table named by the session value "sapp"; false (nothing changed) when none is. The
+    // module's add, edit and delete rights (CheckModulePermission) switch off what the user lacks.
     bool RunApp(bool back);
     // CheckSQLTable of every table in order; stops at the first failure.
     bool CheckSQLTables();

@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "kelmtable.h"
 #include "menus.h"
+#include "privileges.h"
 #include "resources.h"
 #include "session.h"
 
@@ -162,6 +163,14 @@ bool CKelmModule::RunApp(bool back)
     }
     if (back)
         table->HasBackButton();
+    // The module's rights narrow what the table's own flags allow: a user who may only view the
+    // module's records adds, changes and deletes none of its tables' rows either.
+    if (!CheckModulePermission('a'))
+        table->NoAdd();
+    if (!CheckModulePermission('e'))
+        table->NoModify();
+    if (!CheckModulePermission('d'))
+        table->NoDelete();
     if (table->Home()) {
         AppSubtitle(qvString2(nullptr, table->Title()));
         return true;

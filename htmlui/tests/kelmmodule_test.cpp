@@ -262,6 +262,30 @@ TEST_F(Privileges, ModulePrivilegesAreNamedByAreaAndOperation)
     EXPECT_FALSE(UserAccessToModule(59));        // area "S"
 }
 
+TEST_F(Privileges, TheModulesRightsNarrowTheFlagsOfTheTableItRuns)
+{
+    Request("sapp=items");
+    Session.Set("sapp", "items");
+    Frame.SetAreaCode("B");   // the profile may edit in B, not add or delete
+    CKelmModule module;
+    ModuleTable items(&module, "items", "_sItems");
+    ASSERT_TRUE(items.CanAdd() && items.CanModify() && items.CanDelete());
+    EXPECT_TRUE(module.RunApp(false));
+    EXPECT_FALSE(items.CanAdd());
+    EXPECT_TRUE(items.CanModify());
+    EXPECT_FALSE(items.CanDelete());
+
+    // The administration program is not subject to module rights: the table's flags stand.
+    AdminApp admin;
+    SetApp(&admin);
+    ModuleTable managed(&module, "managed", "_sManaged");
+    Session.Set("sapp", "managed");
+    EXPECT_TRUE(module.RunApp(false));
+    EXPECT_TRUE(managed.CanAdd() && managed.CanModify() && managed.CanDelete());
+    SetApp(&m_app);
+    finish_cgi();
+}
+
 TEST_F(Privileges, TheAdministrationProgramIsAlwaysAllowed)
 {
     AdminApp admin;

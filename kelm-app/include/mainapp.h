@@ -42,6 +42,16 @@ public:
 // the range of module numbers).
 unsigned ModuleNumberOf(const char* value);
 
+// Whether the signed-in user may open the module value: the view right of its module, the rule the
+// side menu shows modules by (UserMayUseModule); the calendar takes the tasks' right and the search
+// board the company-wide one. A value that names no module opens the home page and is allowed. Each
+// program asks it before it hands the request to a module, so that a link the menu did not offer
+// opens nothing either.
+bool MayOpenModule(const std::string& value);
+// Refuses the module value: "Access Denied", and the value forgotten so that the next page does
+// not ask for it again.
+void RefuseModule();
+
 // The area a module value dispatches: the placed context's area code, or for "srv_item" and "other"
 // (which place no area) the word itself, run in module 51; "" for anything else.
 std::string AreaOfModuleValue(const std::string& value, bool placed);

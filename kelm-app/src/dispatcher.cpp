@@ -30,10 +30,12 @@
 #include "cgi_input.h"
 #include "errors.h"
 #include "mydb.h"
+#include "resources.h"
 #include "saftdashboard.h"
 #include "searchboard.h"
 #include "session.h"
 #include "sysconfig.h"
+#include "users.h"
 
 #include <cerrno>
 #include <climits>
@@ -153,6 +155,31 @@ unsigned ModuleNumberOf(const char* value)
     if (errno != 0 || number > UINT_MAX)
         return 0;
     return static_cast<unsigned>(number);
+}
+
+bool MayOpenModule(const std::string& value)
+{
+    constexpr unsigned kTasksModule = 36;
+    const unsigned number = ModuleNumberOf(value.c_str());
+    switch (number) {
+    case 0:
+        break;
+    case 1001:
+        return UserMayUseModule(kTasksModule);
+    case 1002:
+        return IsUserAllowed("p_gscope") != 0;
+    default:
+        return UserMayUseModule(number);
+    }
+    const unsigned module = AppIDFromModuleID(value.c_str());
+    return module == 0 || UserMayUseModule(module);
+}
+
+void RefuseModule()
+{
+    TrackError(errInvalidInput, "%s", qvString2(nullptr, "_sAccess_Denied"));
+    Session.Set("app", "");
+    UserProfile.Set("app", "");
 }
 
 std::string AreaOfModuleValue(const std::string& value, bool placed)

@@ -58,6 +58,11 @@ bool CMainApp::Run()
 
     RegisterSideMenu();
 
+    if (!MayOpenModule(Session.Get("app"))) {
+        RefuseModule();
+        DrawHomeMenuPage(*this);
+        return true;
+    }
     const std::string value = Session.Get("app");
     const unsigned number = ModuleNumberOf(value.c_str());
     bool placed;

@@ -70,6 +70,10 @@ bool MenuApp::Run()
         pageShown = true;
         break;
     default: {
+        if (!MayOpenModule(value)) {
+            RefuseModule();
+            break;
+        }
         const bool placed = number != 0 ? Frame.PlaceExt(number) : Frame.PlaceBs(value.c_str());
         if (number != 0 && !IsPopup()) {
             DispatchNumberedModule(number, this, false);

@@ -161,3 +161,25 @@ TEST_F(MenuProgram, AModuleChosenFromAPageHasNoSideMenu)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuProgram, AModuleOutsideTheUsersRightsIsRefusedWhateverTheLinkSays)
+{
+    AddClerk();
+    CgiBrowser clerk = App();
+    SignIn(clerk, "clerk", "clerk-Pw-1");
+    for (const char* query : {"app=B&home=1", "app=/36&home=1", "app=A&PDet:stt=110&kitrfi=1"}) {
+        SCOPED_TRACE(query);
+        const BrowserAnswer refused = clerk.Get(query);
+        EXPECT_TRUE(Has(refused, "Access Denied")) << refused.body.substr(0, 3000);
+        EXPECT_FALSE(Has(refused, "crm_task"));
+        EXPECT_FALSE(Has(refused, "Pending Invoice"));
+    }
+    const BrowserAnswer customers = clerk.Get("app=C&home=1");
+    EXPECT_TRUE(Has(customers, "Customers Listing")) << customers.body.substr(0, 3000);
+    EXPECT_FALSE(Has(customers, "Access Denied"));
+    EXPECT_EQ(clerk.Faults(), "");
+}
+
+}  // namespace

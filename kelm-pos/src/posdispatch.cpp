@@ -274,6 +274,11 @@ bool CPOSApp::Run()
         Redirect(url.c_str());
         return true;
     }
+    // The point of sale is a module like any other: without its view right nothing of it opens.
+    if (!UserAccessToModule(kPOSModule)) {
+        TrackError(errInvalidInput, "%s", qvString2(nullptr, "_sAccess_Denied"));
+        return true;
+    }
     if (CSysCompany* company = GetCompany(); company && company->IsAxBIndustry()) {
         // The point of sale works without those industries' features; the record is not stored.
         company->Set("cmp_s_industry", "");

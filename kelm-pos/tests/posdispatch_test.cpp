@@ -101,6 +101,20 @@ TEST_F(POSDispatch, TheMenuOffersTheBeginOrTheEndOfTheCashDay)
     EXPECT_TRUE(Has(m_pos.Get(""), "id=\"aEnter_Begin_Cash\""));
 }
 
+TEST_F(POSDispatch, WithoutTheViewRightNothingOfThePointOfSaleOpens)
+{
+    CgiBrowser outsider = POS();
+    BringOver(outsider, AddUser("outsider", ""), kOtherPassword);
+    for (const char* query : {"", "posmnu=1&lDocument=1", "posmnu=2130", "wEnt=1"}) {
+        SCOPED_TRACE(query);
+        const BrowserAnswer refused = outsider.Get(query);
+        EXPECT_TRUE(Has(refused, "Access Denied")) << refused.body;
+        EXPECT_FALSE(Home(refused));
+    }
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM pos_dashboard"), "0");
+    EXPECT_EQ(outsider.Faults(), "");
+}
+
 TEST_F(POSDispatch, ASaleNeedsTheRightToAddInThePointOfSale)
 {
     CgiBrowser viewer = SignedIn(AddUser("viewer", "v"));
