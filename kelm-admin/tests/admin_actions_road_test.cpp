@@ -106,8 +106,9 @@ TEST_F(AdminActions, OnlyThePagesOwnPostChangesData)
         const BrowserAnswer done = c.link ? admin.PostLink(Query(c.action)) : admin.Submit(own, c.action);
         EXPECT_EQ(Rows(c.check), c.changed) << Canvas(done.body);
         // The same post once more finds its number spent.
-        if (!c.link)
+        if (!c.link) {
             EXPECT_NE(WithoutTags(admin.Repost().body).find("Invalid request"), std::string::npos);
+        }
     }
     EXPECT_EQ(admin.Faults() + other.Faults(), "");
 }
