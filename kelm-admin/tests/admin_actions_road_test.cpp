@@ -93,12 +93,12 @@ TEST_F(AdminActions, OnlyThePagesOwnPostChangesData)
 
         // A post with the number of another session's page.
         other.Get(c.page);
-        const BrowserAnswer page = admin.Get(c.page);
+        admin.Get(c.page);
         admin.UseActionNumber(other.ActionNumber());
         if (c.link)
             admin.PostLink(Query(c.action));
         else
-            admin.Submit(page, c.action);
+            admin.Post(c.action);
         EXPECT_EQ(Rows(c.check), before) << "by a foreign number";
 
         // The page's own post.
@@ -129,9 +129,9 @@ TEST_F(AdminActions, TheCleanDatabaseComesBackOnlyByThePagesPost)
     admin.Get("sapp=02&home=1");
     admin.Get("sapp=02&home=1&bFmDat=1618&aRestore_Clean_Database=1");
     other.Get("sapp=02&home=1");
-    const BrowserAnswer page = admin.Get("sapp=02&home=1");
+    admin.Get("sapp=02&home=1");
     admin.UseActionNumber(other.ActionNumber());
-    admin.Submit(page, {{"aRestore_Clean_Database", "1"}});
+    admin.Post({{"aRestore_Clean_Database", "1"}});
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_c_ent"), "1");
 
     const BrowserAnswer offered = admin.Get("sapp=02&home=1");

@@ -137,9 +137,9 @@ TEST_F(POSCashDay, OnlyThePagesOwnPostClosesTheDay)
     CgiBrowser other = POS();
     BringOver(other, "User", kFirstPassword);
     other.Get("posmnu=2130");
-    const BrowserAnswer form = m_pos.Get("posmnu=2130");
+    m_pos.Get("posmnu=2130");
     m_pos.UseActionNumber(other.ActionNumber());
-    const BrowserAnswer refused = m_pos.Submit(form, {{"pj_cashcount", "100.00"}, {"aSave", "1"}});
+    const BrowserAnswer refused = m_pos.Post({{"posmnu", "2130"}, {"pj_cashcount", "100.00"}, {"aSave", "1"}});
     EXPECT_EQ(Rows(open), "1") << "by a foreign number";
     EXPECT_TRUE(Has(refused, "Invalid request")) << refused.body;
 
