@@ -107,7 +107,8 @@ TEST_F(AdminActions, OnlyThePagesOwnPostChangesData)
         EXPECT_EQ(Rows(c.check), c.changed) << Canvas(done.body);
         // The same post once more finds its number spent.
         if (!c.link) {
-            EXPECT_NE(WithoutTags(admin.Repost().body).find("Invalid request"), std::string::npos);
+            // (The warning's text travels in its control's attribute.)
+            EXPECT_NE(admin.Repost().body.find("Invalid request"), std::string::npos);
         }
     }
     EXPECT_EQ(admin.Faults() + other.Faults(), "");
