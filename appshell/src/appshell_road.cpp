@@ -129,8 +129,9 @@ void TransactionTest()
     CParams::Save("DoesntHaveTransactions", CheckHasTransactions() ? 0 : 1);
 }
 
-// The session values the request keeps (step 21).
-void KeepRequestValues(bool diagnostics)
+// The session values the request keeps (step 21); a kept diagnostics mode counts for an
+// administrator only.
+void KeepRequestValues(bool diagnostics, bool mayDiagnose)
 {
     if (diagnostics)
         Session.SetN("diag", DiagnosticsMode());
@@ -139,7 +140,7 @@ void KeepRequestValues(bool diagnostics)
             Session.Set("sapp", "");
         else
             ExportIfSet(Session, "sapp");
-        if (!diagnostics)
+        if (!diagnostics && mayDiagnose)
             SetDiagnosticsMode(static_cast<char>(Session.GetN("diag")));
     }
     ExportIfSet(Session, "call");
@@ -294,11 +295,9 @@ void ProcessCGIRequest()
             g_workstation = std::make_unique<CPOSWorkstation>();
         app.SetWorkstation(g_workstation.get());
     }
-    // The diagnostics digit of the request, 0 when it sent none.
+    // The diagnostics digit of the request; it counts once the user is known to be an administrator.
     const char diag = *GetCGIValue("diag");
-    const bool diagnostics = diag >= '0' && diag <= '9';
-    if (diagnostics)
-        SetDiagnosticsMode(static_cast<char>(diag - '0'));
+    bool diagnostics = diag >= '0' && diag <= '9';
     CQuorinSession::SetEnvSID(ReceivedSessionNumber());
     CQuorinSession::SetOldActionField(GetCGIValue("aCx"));
 
@@ -348,13 +347,18 @@ void ProcessCGIRequest()
         return;
     }
     app.BeginAuthenticatedSession();
+    // Diagnostics write every statement of the request to a file: an administrator's tool only.
+    const bool mayDiagnose = CQuorinUser::IsAdmin();
+    diagnostics = diagnostics && mayDiagnose;
+    if (diagnostics)
+        SetDiagnosticsMode(static_cast<char>(diag - '0'));
     if (AjaxRunning()) {
         if (!RunFieldService(GetCGIValue("type")))
             app.Run();
         return;
     }
 
-    KeepRequestValues(diagnostics);
+    KeepRequestValues(diagnostics, mayDiagnose);
     bool popup = PopupRequested();
     if (popup) {
         app.SetPopup();

@@ -1,7 +1,9 @@
 // The asynchronous services of a signed-in page: "set" stores one value of the user's profile and
 // "dy1" changes one column of one row in place. "dy1" reaches only what the document screen offers
 // for in-place editing: the columns listed below of a document the user may still change, never
-// amounts, signatures or another table.
+// amounts, signatures or another table; and only for a post with the page's action number. Its
+// answer begins with the page's next number as the hidden field "aCx", which the script moves
+// into the page.
 #include "road_private.h"
 
 #include "docsignature.h"
@@ -18,6 +20,7 @@
 #include "httpclient.h"
 #include "kstring.h"
 #include "mydb.h"
+#include "page_action.h"
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
@@ -64,16 +67,17 @@ bool IsDocumentSide(char letter)
 }
 
 // An open document (pending, partly settled, or of a kind that closes its sources) in a module where
-// the user may modify; an administrator may change any.
+// the user may modify. The administrator needs no module right, but a closed or voided document
+// stays as it is stored for everyone.
 bool MayEditDocument(CDocHead& head)
 {
-    if (CQuorinUser::IsAdmin())
-        return true;
     const std::string status = head.GetStr("dhd_s_stt");
     const std::string type = head.GetStr("dhd_typcod");
     char state = status.empty() ? 0 : status[0];
     if (state != '0' && state != '2' && !DocClosing(type.c_str()))
         return false;
+    if (CQuorinUser::IsAdmin())
+        return true;
     unsigned module = GetModuleIDFromDocFamily(CDocumentTypes::GetDocFamily(type.c_str()));
     return module != 0 && Frame.PlaceExt(module) && CheckModulePermission('e');
 }
@@ -163,6 +167,15 @@ void UpdateObjectColumn(const std::string& table, const std::string& column, con
 
 void DynamicFieldService()
 {
+    // The page's script takes its next action number from the answer: every value sent from one
+    // page takes a number of its own, and a refused one does not leave the page without one.
+    if (PageActionID() != 0)
+        cgiHiddenInput("aCx", Session.GetCurrentActionField().c_str());
+    // A change made by a link or another site's page (a GET, or a number not of this page) is refused.
+    if (!Session.IsActionPending()) {
+        Refused();
+        return;
+    }
     const std::string column = GetCGIValue("id");
     const std::string table = GetCGIValue("tab");
     std::string value = GetCGIValue("val");

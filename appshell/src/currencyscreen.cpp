@@ -102,9 +102,9 @@ void CCurrencyEditor::Run()
 
 bool CCurrencyEditor::RowMayBeModified() { return UserCanModify() && RowCanModify(); }
 
-// The link "set_base_cur=1&cur_id=...": the posted code is checked before it goes near a statement,
-// and the five steps are one transaction on the table's connection, so that the marks, the
-// company's base currency and the rates never disagree.
+// The link "set_base_cur=1&cur_id=...", posted with the page's action number: the posted code is
+// checked before it goes near a statement, and the five steps are one transaction on the table's
+// connection, so that the marks, the company's base currency and the rates never disagree.
 bool CCurrencyEditor::SetAsBaseCurrency()
 {
     const std::string code = GetCGIValue("cur_id");
@@ -116,6 +116,11 @@ bool CCurrencyEditor::SetAsBaseCurrency()
     const std::string escaped = db->EscapeSQLString(code);
     if (!IsValidCurrencyCode(code.c_str()) || !RowExists(strfmt("cur_id='%s'", escaped.c_str()))) {
         TrackError(errInvalidInput, "%s", Text("_sInvalid_Currency_Code"));
+        return false;
+    }
+    // The link posts with the page's action number; a GET of it changes nothing.
+    if (!Session.IsActionPending()) {
+        TrackError(errInvalidInput, "%s", Text("_sInvalid_request"));
         return false;
     }
     Set("cur_id", code.c_str());
@@ -304,7 +309,7 @@ void CCurrencyEditor::DrawRecordCommands()
         std::string encoded = code;
         URLEncodeString(encoded);
         cgiouts("<td>");
-        LinkBegin("iLnk", BuildQueryLine("set_base_cur=1&amp;cur_id=%s", encoded.c_str()));
+        LinkBegin("iLnk", BuildPostLink("set_base_cur=1&cur_id=" + encoded).c_str());
         cgiData(Text("_aSet_as_Base_Currency"));
         LinkEnd();
         cgiouts("</td>");

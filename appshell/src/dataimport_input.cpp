@@ -1,4 +1,4 @@
-// Import input files: encodings, the first line's names, the places of local copies.
+// Import input files: encodings and the first line's names.
 #include "dataimport_input.h"
 
 #include "errors.h"
@@ -6,9 +6,6 @@
 #include "sysconfig.h"
 #include "utilities.h"
 
-#include <sys/stat.h>
-
-#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -71,12 +68,6 @@ private:
     unsigned char m_nLow = 0x80, m_nHigh = 0xBF;
 };
 
-std::string Resolved(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
 }  // namespace
 
 bool CheckEncoding(const std::string& path)
@@ -137,19 +128,6 @@ FirstLine ReadFirstLine(FILE* file, char separator, StringArray& names)
     if (!field.empty())
         names.push_back(field);
     return FirstLine::read;
-}
-
-bool IsFileInTempDirectory(const std::string& path)
-{
-    if (path.empty())
-        return false;
-    const std::string file = Resolved(path);
-    const std::string directory = Resolved(DirPath(dirTemp));
-    struct stat status;
-    if (file.empty() || directory.empty() || stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    const size_t slash = file.rfind('/');
-    return slash != std::string::npos && file.substr(0, slash) == directory;
 }
 
 }  // namespace dataimport_input

@@ -1,6 +1,6 @@
 #pragma once
-// The input files of data imports as the import screen checks and reads them: their encoding, the
-// names of their first line, and where the screen may keep its copies.
+// The input files of data imports as the import screen checks and reads them: their encoding and the
+// names of their first line (where the screen may keep its copies: IsFileInTempDirectory, sysconfig.h).
 
 #include "kstring.h"
 
@@ -26,9 +26,6 @@ enum class FirstLine { read, invalidCharacter, tooLong };
 // outside quotes ends a field, CR, LF or NUL the line; a byte of 128 or above or a printable one is
 // kept, any other control character refuses the line. A trailing empty field is dropped.
 FirstLine ReadFirstLine(FILE* file, char separator, StringArray& names);
-
-// A regular file directly inside the temporary directory, once both paths are resolved.
-bool IsFileInTempDirectory(const std::string& path);
 
 // The link of class "iLnk" "_sFailed_rows" that downloads the failed-rows file `path` ("sys=1&amp;dump="
 // and its name), when the file holds more than `moreThan` bytes (-1: whenever it exists).

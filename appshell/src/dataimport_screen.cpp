@@ -41,7 +41,7 @@ CImportTable::CImportTable(EntTypeEnum entity, bool flag) : CDataImportFile(null
 
 CImportTable::~CImportTable() { ObjectCommit(); }
 
-bool CImportTable::IsLocalCopy(const std::string& path) { return dataimport_input::IsFileInTempDirectory(path); }
+bool CImportTable::IsLocalCopy(const std::string& path) { return IsFileInTempDirectory(path); }
 
 bool CImportTable::CheckFileEncoding(const std::string& path) { return dataimport_input::CheckEncoding(path); }
 

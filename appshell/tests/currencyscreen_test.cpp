@@ -157,16 +157,29 @@ TEST_F(CurrenciesPage, SetAsBaseMovesMarksCompanyAndRatesTogether)
         {"", ""},                            // nothing asked
     };
     for (const auto& c : refused) {
-        BrowserAnswer answer = m_browser.Get(std::string("set_base_cur=1&cur_id=") + UrlEncode(c.code));
+        BrowserAnswer answer = m_browser.PostLink(std::string("set_base_cur=1&cur_id=") + UrlEncode(c.code));
         EXPECT_EQ(BaseState() + " " + RatesOf("USD"), before) << c.code;
         if (*c.message) {
             EXPECT_NE(answer.all.find(c.message), std::string::npos) << c.code;
         }
     }
 
+    // The link posts: by GET, or with another session's number, it changes nothing.
     BrowserAnswer record = Record("USD", 120);
+    EXPECT_NE(record.body.find("return qvPostLink("), std::string::npos) << record.body;
     EXPECT_NE(record.body.find("set_base_cur=1&amp;cur_id=USD"), std::string::npos) << record.body;
-    m_browser.Get("set_base_cur=1&cur_id=USD");
+    BrowserAnswer linked = m_browser.Get("set_base_cur=1&cur_id=USD");
+    EXPECT_EQ(BaseState() + " " + RatesOf("USD"), before);
+    EXPECT_NE(linked.all.find("Invalid request"), std::string::npos);
+    CgiBrowser other = Browser();
+    other.Get("cur:rfi=" + Id("USD") + "&cur:mode=120");
+    Record("USD", 120);
+    m_browser.UseActionNumber(other.ActionNumber());
+    m_browser.PostLink("set_base_cur=1&cur_id=USD");
+    EXPECT_EQ(BaseState() + " " + RatesOf("USD"), before);
+
+    Record("USD", 120);
+    m_browser.PostLink("set_base_cur=1&cur_id=USD");
     EXPECT_EQ(BaseState() + " " + RatesOf("USD"), "USD USD -|1.000000");
     EXPECT_EQ(RatesOf("EUR"), "-|1.000000");
 }
@@ -176,7 +189,7 @@ TEST_F(CurrenciesPage, AFailedStepLeavesEverythingAsItWas)
     // The fourth step, the delete of the new base currency's rates, fails.
     Sql("CREATE TRIGGER refuse_rate_delete BEFORE DELETE ON sys_cur_exchange FOR EACH ROW "
         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'");
-    BrowserAnswer answer = m_browser.Get("set_base_cur=1&cur_id=USD");
+    BrowserAnswer answer = m_browser.PostLink("set_base_cur=1&cur_id=USD");
     EXPECT_EQ(BaseState() + " " + RatesOf("USD"), "EUR EUR 2024-01-01|1.100000");
     EXPECT_NE(answer.all.find("Set as Base Currency: USD"), std::string::npos);
 }
@@ -210,7 +223,7 @@ TEST_F(CurrenciesPage, OnceTheBaseCurrencyIsUsedItStays)
     BrowserAnswer record = Record("USD", 120);
     EXPECT_EQ(record.body.find("set_base_cur"), std::string::npos);
     EXPECT_EQ(record.body.find("The Base Currency hasn"), std::string::npos);
-    m_browser.Get("set_base_cur=1&cur_id=USD");
+    m_browser.PostLink("set_base_cur=1&cur_id=USD");
     EXPECT_EQ(BaseState(), "EUR EUR");
 }
 

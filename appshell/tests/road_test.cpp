@@ -7,6 +7,7 @@
 
 #include "users.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -234,6 +235,37 @@ TEST_F(Road, RowsPerPageAreKeptPerUser)
     CgiBrowser clerk = Browser();
     EXPECT_EQ(Handler(SignIn(clerk, "clerk", "clerk-Pw-1")), "user=clerk rows=100 lang=EN.US state=0");
     EXPECT_EQ(browser.Faults() + clerk.Faults(), "");
+}
+
+// "diag" writes every statement of a request to a log in temp/: an administrator's tool. A user who
+// is none asks for it in vain, also on the requests after (the mode is not kept for him).
+TEST_F(Road, DiagnosticsAreForAdministratorsOnly)
+{
+    const auto logs = [this] {
+        int count = 0;
+        if (DIR* folder = opendir((m_tree.Root() + "/temp").c_str())) {
+            while (dirent* entry = readdir(folder))
+                count += std::string(entry->d_name).rfind("log-", 0) == 0 ? 1 : 0;
+            closedir(folder);
+        }
+        return count;
+    };
+    CgiBrowser admin = Browser();
+    SignIn(admin);
+    AddClerk();
+    CgiBrowser clerk = Browser();
+    SignIn(clerk, "clerk", "clerk-Pw-1");
+    ASSERT_EQ(logs(), 0);
+    clerk.Get("diag=1");
+    clerk.Get("");
+    EXPECT_EQ(logs(), 0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_sid WHERE rfi=" + clerk.SessionNumber() + " AND var_data LIKE '%&diag&%'"),
+              "0");
+    admin.Get("diag=1");
+    EXPECT_EQ(logs(), 1);
+    admin.Get("");
+    EXPECT_EQ(logs(), 2) << "kept for the administrator's next request";
+    EXPECT_EQ(admin.Faults() + clerk.Faults(), "");
 }
 
 TEST_F(Road, TheSignInTestsTheDatabasesTransactions)

@@ -42,6 +42,15 @@ protected:
                              {"rfi", row}, {"val", UrlEncode(value)}});
     }
 
+    // The answer without the hidden action number the script takes out of it.
+    static std::string Shown(const BrowserAnswer& answer)
+    {
+        const size_t field = answer.body.find("<input type=\"hidden\" id=\"aCx\"");
+        if (field == std::string::npos)
+            return answer.body;
+        return answer.body.substr(0, field) + answer.body.substr(answer.body.find('>', field) + 1);
+    }
+
     CgiBrowser m_admin = Browser();
 };
 
@@ -90,10 +99,12 @@ TEST_F(Services, TheDocumentScreensColumnsChangeAndNothingElse)
         SCOPED_TRACE(c.what);
         BrowserAnswer answer = Dynamic(clerk, c.letter, c.table, c.column, c.row, c.value);
         EXPECT_EQ(Rows(c.query), c.stored);
+        // Every answer hands the page its next action number, refusals too.
+        EXPECT_NE(answer.Hidden("aCx"), "") << answer.body;
         if (c.answer.empty()) {
-            EXPECT_EQ(answer.body.find_first_not_of(" \r\n"), std::string::npos) << answer.body;
+            EXPECT_EQ(Shown(answer).find_first_not_of(" \r\n"), std::string::npos) << answer.body;
         } else {
-            EXPECT_NE(answer.body.find(c.answer), std::string::npos) << answer.body;
+            EXPECT_NE(Shown(answer).find(c.answer), std::string::npos) << answer.body;
         }
     }
     for (const char* row : {"abc", "-1", "0", "99999999999999999999"}) {
@@ -102,14 +113,47 @@ TEST_F(Services, TheDocumentScreensColumnsChangeAndNothingElse)
     }
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM doc_c_dhd WHERE dhd_ref='changed'"), "0");
 
-    // A user without the module's right to change changes nothing; the administrator may.
+    // A user without the module's right to change changes nothing; the administrator needs no module
+    // right, but a voided document stays as stored for him too.
     CgiBrowser viewer = Browser();
     SignIn(viewer, "viewer", "Pw-of-user-1");
     Dynamic(viewer, "c", "doc_c_dhd", "dhd_ref", "1", "viewer's");
     EXPECT_EQ(Rows("SELECT dhd_ref FROM doc_c_dhd WHERE rfi=1"), "O'Neil \"&\" Sons");
     Dynamic(m_admin, "c", "doc_c_dhd", "dhd_ref", "2", "by the administrator");
-    EXPECT_EQ(Rows("SELECT dhd_ref FROM doc_c_dhd WHERE rfi=2"), "by the administrator");
+    EXPECT_EQ(Rows("SELECT dhd_ref FROM doc_c_dhd WHERE rfi=2"), "voided");
+    Dynamic(m_admin, "c", "doc_c_dhd", "dhd_ref", "1", "by the administrator");
+    EXPECT_EQ(Rows("SELECT dhd_ref FROM doc_c_dhd WHERE rfi=1"), "by the administrator");
     EXPECT_EQ(clerk.Faults() + viewer.Faults(), "");
+}
+
+// A value changes only by the page's own post with its number: a link (GET) with the page's number,
+// a post with another session's number or with a number already taken change nothing.
+TEST_F(Services, AValueChangesOnlyByThePagesPost)
+{
+    CgiBrowser other = Browser();
+    SignIn(other);
+    const std::string reference = "SELECT dhd_ref FROM doc_c_dhd WHERE rfi=1";
+    m_admin.Get("page=doc");
+    m_admin.Get("ajax=1&type=dy1&ety=c&tab=doc_c_dhd&id=dhd_ref&rfi=1&val=by+GET");
+    EXPECT_EQ(Rows(reference), "first");
+
+    other.Get("page=doc");
+    m_admin.Get("page=doc");
+    m_admin.UseActionNumber(other.ActionNumber());
+    Dynamic(m_admin, "c", "doc_c_dhd", "dhd_ref", "1", "foreign");
+    EXPECT_EQ(Rows(reference), "first");
+
+    m_admin.Get("page=doc");
+    const std::string page = m_admin.ActionNumber();
+    Dynamic(m_admin, "c", "doc_c_dhd", "dhd_ref", "1", "mine");
+    EXPECT_EQ(Rows(reference), "mine");
+    // The answer's number takes the next value; the page's first number, already taken, does not.
+    Dynamic(m_admin, "c", "doc_c_dhd", "dhd_ref", "1", "next");
+    EXPECT_EQ(Rows(reference), "next");
+    m_admin.UseActionNumber(page);
+    Dynamic(m_admin, "c", "doc_c_dhd", "dhd_ref", "1", "again");
+    EXPECT_EQ(Rows(reference), "next");
+    EXPECT_EQ(other.Faults(), "");
 }
 
 TEST_F(Services, AProfileValueIsStoredAndAnsweredEscaped)

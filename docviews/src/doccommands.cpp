@@ -45,6 +45,12 @@ void AddBackTo(CProtoToolbar& toolbar, const char* query)
     toolbar.AddMenuItem("_aBack", query, "back.png");
 }
 
+// The query of a status command: the change state of the document shown, with the step.
+std::string StatusStep(const char* step)
+{
+    return "DDet:stt=" + std::to_string(kModify) + "&DDet:step=" + step;
+}
+
 // The status commands of administrators: reopening and closing orders and the like, and clearing the
 // shipping date of an invoice whose delivery was postponed.
 void AddStatusCommands(CProtoToolbar& toolbar, const dhd_stru& head)
@@ -53,14 +59,13 @@ void AddStatusCommands(CProtoToolbar& toolbar, const dhd_stru& head)
     const char state = head.dhd_s_stt[0];
     if (OneOf(letter, "OQGEF") || (letter == 'A' && OneOf(head.dhd_f_go[0], "SR"))) {
         if (state != '1')
-            toolbar.AddMenuItem("_aClose", BuildQueryLine("DDet:stt=%d&DDet:step=close", kModify),
-                                "doc_stt_close.png");
+            toolbar.AddMenuItem("_aClose", BuildPostLink(StatusStep("close")).c_str(), "doc_stt_close.png");
         else if (!DocClosing(head.dhd_typcod))   // reopened it would close its sources a second time
-            toolbar.AddMenuItem("_aOpen", BuildQueryLine("DDet:stt=%d&DDet:step=open", kModify), "doc_stt_open.png");
+            toolbar.AddMenuItem("_aOpen", BuildPostLink(StatusStep("open")).c_str(), "doc_stt_open.png");
     }
     const bool postponed = *head.dhd_f_2 && std::strcmp(head.dhd_f_2, "0") != 0;
     if (OneOf(letter, "MIS") && postponed && static_cast<uint32_t>(head.dhd_shp_dt) > MkYMD(1900, 1, 1))
-        toolbar.AddMenuItem("_aClose", BuildQueryLine("DDet:stt=%d&DDet:step=noship", kModify), "doc_stt_close.png");
+        toolbar.AddMenuItem("_aClose", BuildPostLink(StatusStep("noship")).c_str(), "doc_stt_close.png");
 }
 
 }  // namespace

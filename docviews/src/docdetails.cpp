@@ -306,6 +306,8 @@ bool CDocDetails::StatusCommand(const char* step)
         // Offered by the toolbar and the status block to those who may edit the module's documents.
         if (!CQuorinUser::IsAdmin() && !CheckModulePermission('e'))
             TrackError(1, "%s", "_sAccess_Denied");
+        else if (!Session.IsActionPending())   // the link posts; a GET of it changes nothing
+            TrackError(1, "%s", "_sNot_saved");
         else
             m_Doc.ChangeStatus(command.change);
         return true;

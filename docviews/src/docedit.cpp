@@ -389,11 +389,15 @@ bool CDocDetails::EditForm()
             }
         }
         if (!saved && ButtonClicked("_aDraft")) {
-            if (m_Doc.SaveDocumentAsDraft()) {
+            // As the final save: the page's own post alone, once.
+            if (!Session.IsActionPending()) {
+                TrackError(1, "%s", "_sNot_saved");
+            } else if (m_Doc.SaveDocumentAsDraft()) {
                 showSaved(m_Doc.GetRFI());
                 return IsPOS() ? false : DisplayObject();
+            } else {
+                TrackError(1, "%s", "_sProcessing_failed");
             }
-            TrackError(1, "%s", "_sProcessing_failed");
         }
     }
 

@@ -7,6 +7,7 @@
 
 #include "company.h"
 #include "privileges.h"
+#include "querylink.h"
 
 #include "cgi_output.h"
 #include "errors.h"
@@ -150,12 +151,14 @@ bool CPrintableDocument::printStatusInfo()
         // Closing and reopening by hand: administrators and holders of the module's change permission.
         if ((CQuorinUser::IsAdmin() || CheckModulePermission('M')) && !voided && !draft) {
             cgiouts("<br />");
+            // The change state of this document with the step; the link posts it (a GET changes nothing).
+            const auto step = [this](const char* name) {
+                return BuildPostLink("DDet:stt=202&DDet:rfi=" + std::to_string(m_nRFI) + "&DDet:step=" + name);
+            };
             if (status[0] == '1')
-                LinkBegin("iLnk", strfmt("DDet:stt=%ld&DDet:step=open", static_cast<long>(m_nRFI)),
-                          qvString2(nullptr, "_aOpen"));
+                LinkBegin("iLnk", step("open").c_str(), qvString2(nullptr, "_aOpen"));
             else if (status[0] == '0' || status[0] == '2')
-                LinkBegin("iLnk", strfmt("DDet:stt=%ld&DDet:step=close", static_cast<long>(m_nRFI)),
-                          qvString2(nullptr, "_sClose"));
+                LinkBegin("iLnk", step("close").c_str(), qvString2(nullptr, "_sClose"));
             if (status[0] == '1')
                 cgiouts(qvString2(nullptr, "_sOpen"));
             else if (status[0] == '0' || status[0] == '2')

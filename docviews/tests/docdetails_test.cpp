@@ -151,7 +151,7 @@ TEST_F(DocScreenStates, ClosingAnOrderByLinkNeedsTheRights)
         ASSERT_EQ(Status(order), "0");
         CgiBrowser browser = Screen();
         browser.Get(std::string("rights=") + c.rights + "&DDet:stt=110&DDet:rfi=" + Id(order));
-        const BrowserAnswer closed = browser.Get(std::string("rights=") + c.rights + "&DDet:stt=202&DDet:step=close");
+        const BrowserAnswer closed = browser.PostLink(std::string("rights=") + c.rights + "&DDet:stt=202&DDet:step=close");
         EXPECT_EQ(Status(order), c.status);
         EXPECT_EQ(Host(closed).substr(0, 7), "shown=0");
         EXPECT_EQ(closed.body.find("Access Denied") != std::string::npos, c.refused) << Between(closed.body, "<div class=\"Warning\">", "</div>") << Host(closed);
@@ -300,6 +300,32 @@ TEST_F(DocScreenTest, SubtitleStatusAndModeZero)
         EXPECT_EQ(Count(page.body, "ditRFI="), 2u);
         EXPECT_EQ(page.body.find("id=\"Warning\""), std::string::npos) << "the page reports no error";
     }
+}
+
+// A status link posts its parameters with the page's action number: the same parameters by GET, or
+// posted with the number of another session's page, change nothing.
+TEST_F(DocScreenStates, AStatusLinkChangesOnlyByThePagesPost)
+{
+    const unsigned long order = Order();
+    const std::string show = "rights=admin&DDet:stt=110&DDet:rfi=" + Id(order);
+    const std::string close = "rights=admin&DDet:stt=202&DDet:step=close";
+    CgiBrowser browser = Screen();
+    const BrowserAnswer page = browser.Get(show);
+    EXPECT_NE(page.body.find("return qvPostLink("), std::string::npos) << page.body;
+    browser.Get(close);
+    EXPECT_EQ(Status(order), "0") << "by GET";
+
+    CgiBrowser other = Screen();
+    other.Get(show);
+    browser.Get(show);
+    browser.UseActionNumber(other.ActionNumber());
+    browser.PostLink(close);
+    EXPECT_EQ(Status(order), "0") << "by a foreign number";
+
+    browser.Get(show);
+    browser.PostLink(close);
+    EXPECT_EQ(Status(order), "1");
+    EXPECT_EQ(browser.Faults() + other.Faults(), "");
 }
 
 }  // namespace

@@ -386,9 +386,17 @@ TEST_F(DocEdit, FinalSaveGates)
     }
     Sql("UPDATE sys_company SET cmp_s_docpw='0'");
     {
-        // A draft: no number, no action check; the draft is shown.
+        // A draft: no number and no password, but the page's own post alone stores it: not a link
+        // that sends the button, not a post with another session's number. The draft is shown.
         CgiBrowser browser = Editor();
+        CgiBrowser other = Editor();
         InvoiceCopy(browser);
+        browser.Get("rights=edit&company=1&side=c&bFmDat=1618&aDraft=1");
+        other.Get("rights=edit&company=1&side=c");
+        browser.UseActionNumber(other.ActionNumber());
+        const BrowserAnswer refused = Post(browser, {{"aDraft", "1"}});
+        EXPECT_NE(Warnings(refused).find("Not saved"), std::string::npos) << Warnings(refused);
+        EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dhd WHERE dhd_s_tmp='2'"), "0");
         const BrowserAnswer draft = Post(browser, {{"aDraft", "1"}});
         EXPECT_EQ(Host(draft).substr(0, 15), "shown=1 stt=110") << Warnings(draft);
         EXPECT_NE(Host(draft).find("tmpdoc=0"), std::string::npos);

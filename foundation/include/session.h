@@ -89,8 +89,9 @@ public:
     std::string GetCurrentActionField() const;
     unsigned long GetRFI() const;                      // the sys_sid row allocated by this process
 
-    // Deletes a session with its sys_batch rows; from 04:00 company time also the sessions idle
-    // for more than 10,600 seconds.
+    // Deletes a session with its sys_batch rows and its temporary file (unless a clone of the
+    // session names it too); from 04:00 company time also the sessions idle for more than 10,600
+    // seconds and the company's diagnostics logs older than that (PurgeTempLogs).
     static void DropSession(unsigned long id);
 
     // --- action numbers (forgery and double-submit guard) ----------------------------------------

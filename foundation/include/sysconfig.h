@@ -50,6 +50,11 @@ const char* TempFileNameExt(const char* kind);
 // Writes the bytes to `fileName` (a fresh TempFileNameExt("tmp") when empty). False, with a system
 // error tracked, when nothing could be written in full.
 bool SaveTempFile(const void* bytes, size_t count, std::string& fileName);
+// A regular file directly inside the temporary directory, once both paths are resolved.
+bool IsFileInTempDirectory(const std::string& path);
+// Deletes the request files of this company database older than `seconds` from the temporary
+// directory: the diagnostics logs ("log-<dbid>-..."). Called by the idle-session purge.
+void PurgeTempLogs(long seconds);
 
 // ---- Version and languages ---------------------------------------------------------------------------
 void SetVersionInfo(const char* build, const char* dbBuild, const char* unused = nullptr);

@@ -19,7 +19,6 @@
 
 namespace {
 const char* const kDefaultSection = "DEFAULT";
-const char* const kTempFileVariable = "tmpf77";
 constexpr size_t kMaxVariableText = 12288;   // the stored total must stay below this
 
 bool DatabaseAvailable() { return CQuorinDB::m_bDatabaseAvailable; }

@@ -94,7 +94,27 @@ StoredSession ReadStoredSession(unsigned long sid) {
     return stored;
 }
 
+// The session's temporary file (the import wizard's copy of an upload) goes with its row, unless a
+// clone of the session still names it; a read that fails keeps the file.
+void DeleteSessionTempFile(CMyDB& db, unsigned long id) {
+    std::string text;
+    if (!db.Open("SELECT var_data FROM sys_sid WHERE rfi=%lu", id)) return;
+    if (db.Fetch()) text = db.GetColValue(1);
+    db.Close();
+    SessionVariables variables;
+    ParseVariableText(text, variables);
+    auto found = variables.find(kTempFileVariable);
+    if (found == variables.end() || !IsFileInTempDirectory(found->second)) return;
+    const std::string path = db.EscapeSQLString(found->second);
+    if (!db.Open("SELECT rfi FROM sys_sid WHERE rfi<>%lu AND LOCATE('%s', var_data) > 0 LIMIT 1", id, path.c_str()))
+        return;
+    const bool named = db.Fetch();
+    db.Close();
+    if (!named) std::remove(found->second.c_str());
+}
+
 void DeleteSessionRows(CMyDB& db, unsigned long id) {
+    DeleteSessionTempFile(db, id);
     g_acceptedRow = {};
     db.Execute("DELETE FROM sys_sid WHERE rfi=%lu", id);
     db.Execute("DELETE FROM sys_batch WHERE sid='%lu'", id);
@@ -268,4 +288,6 @@ void CQuorinSession::DropSession(unsigned long id) {
         company.Close();
     }
     for (unsigned long idleId : idle) DeleteSessionRows(*db, idleId);
+    // The diagnostics logs of requests are read while the session that wrote them is alive.
+    PurgeTempLogs(kIdleSeconds);
 }

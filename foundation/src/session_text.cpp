@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+const char* const kTempFileVariable = "tmpf77";
+
 namespace {
 constexpr size_t kMaxNameLength = 21;
 constexpr size_t kHeaderLength = 10;

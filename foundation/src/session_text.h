@@ -11,6 +11,9 @@
 
 using SessionVariables = std::map<std::string, std::string>;
 
+// The session variable naming the session's temporary file (SetTempFileName).
+extern const char* const kTempFileVariable;
+
 // Letters, digits, ".", ":" and "_" only, at most 21 characters.
 std::string ReduceVariableName(const char* name);
 

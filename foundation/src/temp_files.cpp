@@ -6,11 +6,15 @@
 #include "resources.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +31,11 @@ std::mt19937& NameGenerator() {
         return std::mt19937(seed);
     }();
     return generator;
+}
+
+std::string Resolved(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
 }  // namespace
@@ -61,4 +70,33 @@ bool SaveTempFile(const void* bytes, size_t count, std::string& fileName) {
     }
     if (!written) TrackError(errSystem, "%s: %s", qvString2(nullptr, "_eDisk_error"), fileName.c_str());
     return written;
+}
+
+bool IsFileInTempDirectory(const std::string& path) {
+    if (path.empty()) return false;
+    const std::string file = Resolved(path);
+    const std::string directory = Resolved(DirPath(dirTemp));
+    struct stat status;
+    if (file.empty() || directory.empty() || stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const size_t slash = file.rfind('/');
+    return slash != std::string::npos && file.substr(0, slash) == directory;
+}
+
+void PurgeTempLogs(long seconds) {
+    const std::string directory = DirPath(dirTemp);
+    // The names TempFileNameExt("log") gives for this company's requests.
+    const std::string prefix = std::string("log-") + GetDBID() + "-";
+    const time_t cutOff = std::time(nullptr) - seconds;
+    DIR* folder = opendir(directory.c_str());
+    if (!folder) return;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string path = directory + "/" + name;
+        struct stat status;
+        if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_mtime < cutOff)
+            std::remove(path.c_str());
+    }
+    closedir(folder);
 }

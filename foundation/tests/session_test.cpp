@@ -11,7 +11,13 @@
 #include "session_text.h"
 #include "users.h"
 
+#include "test_directory.h"
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -541,6 +547,53 @@ TEST_F(IdlePurgeTest, ASessionThatNeverSavedIsPurgedToo) {
         RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=drop&drop=999999"}, {"TIMEDIFF", TimeDiffFor(4, 0, date)}});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(db.Count("sys_sid WHERE rfi=" + sid), 0);
+}
+
+// A dropped session takes its temporary file (an unfinished import's copy) along, unless another
+// session row (a clone) still names it or it lies outside the temporary folder; the purge from 04:00
+// also removes this company's diagnostics logs older than the idle time, not newer ones nor
+// another company's.
+TEST_F(IdlePurgeTest, DroppedSessionsTakeTheirFilesAndOldLogsGo) {
+    TempFolder temp("kelm-purge");
+    TempFolder elsewhere("kelm-elsewhere");
+    std::string date;
+    const std::string diff = TimeDiffFor(4, 0, date);
+    const std::string name = db.Name();
+    const std::string company = name.compare(0, 5, "kelm_") == 0 ? name.substr(5) : "_" + name;
+    const auto session = [&](int rfi, const std::string& modified, const std::string& file) {
+        const std::string text = BuildVariableText({{kTempFileVariable, file}});
+        ASSERT_TRUE(db.Exec("INSERT INTO sys_sid (rfi, section, dt_modified, var_data) VALUES (" + std::to_string(rfi) +
+                            ", 'DEFAULT', " + modified + ", '" + text + "')"));
+    };
+    const std::string idle = "'" + date + " 01:03:00'", recent = "'" + date + " 01:10:00'";
+    for (const char* file : {"tmp-1.tmp", "tmp-2.tmp", "tmp-3.tmp"}) temp.WriteFile(file, "copy");
+    elsewhere.WriteFile("outside.tmp", "not ours");
+    session(1, "NULL", temp / "tmp-1.tmp");           // dropped by number
+    session(2, idle, temp / "tmp-2.tmp");             // idle
+    session(3, idle, temp / "tmp-3.tmp");             // idle, but its clone is not
+    session(4, recent, temp / "tmp-3.tmp");
+    session(5, idle, elsewhere / "outside.tmp");
+    const std::string oldLog = "log-" + company + "-session-1.tmp", newLog = "log-" + company + "-session-2.tmp",
+                      otherLog = "log-other-session-3.tmp";
+    for (const std::string& log : {oldLog, newLog, otherLog}) temp.WriteFile(log, "SELECT 1");
+    const time_t old = time(nullptr) - 11000;
+    for (const std::string& log : {oldLog, otherLog}) {
+        struct timespec times[2] = {{old, 0}, {old, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (temp / log).c_str(), times, 0), 0);
+    }
+
+    auto run = RunSessionRequest(db.Name(), {{"QUERY_STRING", "cmd=drop&drop=1"}, {"TIMEDIFF", diff},
+                                             {"KELM_TEMP_DIR", temp.Path()}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(db.One("SELECT GROUP_CONCAT(rfi ORDER BY rfi) FROM sys_sid"), "4");
+    const auto exists = [](const std::string& path) { return access(path.c_str(), F_OK) == 0; };
+    EXPECT_FALSE(exists(temp / "tmp-1.tmp"));
+    EXPECT_FALSE(exists(temp / "tmp-2.tmp"));
+    EXPECT_TRUE(exists(temp / "tmp-3.tmp"));
+    EXPECT_TRUE(exists(elsewhere / "outside.tmp"));
+    EXPECT_FALSE(exists(temp / oldLog));
+    EXPECT_TRUE(exists(temp / newLog));
+    EXPECT_TRUE(exists(temp / otherLog));
 }
 
 // ---- action numbers -------------------------------------------------------------------------------------------

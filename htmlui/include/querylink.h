@@ -10,3 +10,9 @@
 // when it starts with '#'). Parameters are joined with "&amp;" (attribute form; RemoveHTMLEntities
 // gives a plain URL). The result lives in one buffer overwritten by the next call.
 const char* BuildQueryLine(const char* query, ...) KELM_PRINTF(1, 2);
+
+// The link of a state change (closing a document, moving the items of a changed rate): the script
+// link text LinkBegin and toolbar items take ("#\"onclick=..."), whose click posts BuildQueryLine's
+// parameters to the script as a form (qvPostLink). The change is carried out only for that post
+// with the page's action number: a GET of the same parameters changes nothing.
+std::string BuildPostLink(const std::string& query);

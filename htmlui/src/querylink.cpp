@@ -58,3 +58,9 @@ const char* BuildQueryLine(const char* query, ...) {
     }
     return result.c_str();
 }
+
+std::string BuildPostLink(const std::string& query) {
+    std::string address = BuildQueryLine("%s", query.c_str());
+    RemoveHTMLEntities(address);
+    return "#\"onclick=\"return qvPostLink('" + ScriptStringInAttribute(address.c_str()) + "')";
+}

@@ -6,7 +6,8 @@
 //                   modified rate that another row already has keeps the row's old rate; after a
 //                   change the counts of articles and services at the old rate and the link that
 //                   moves them ("modivat", "oldtax", "newtax", two decimals with a point)
-//   ChangeSalesTax  the link's work: articles, services and contracts move to the new rate and a
+//   ChangeSalesTax  the link's work, for the link's post with the page's action number only (the
+//                   link posts its parameters; a GET of them changes nothing): articles, services and contracts move to the new rate and a
 //                   row of the old rate, valid until yesterday, is added when missing; all of it in
 //                   one transaction, so that a failure leaves every rate as it was
 //
@@ -54,7 +55,8 @@ private:
 // The text of a rate as shown and kept in tax_id ("23", "6,5").
 std::string SalesTaxText(const CDecimal& rate);
 
-// The link's work with the request's "oldtax" and "newtax" on a connection of its own.
+// The link's work with the request's "oldtax" and "newtax" on a connection of its own; refused
+// (reported) unless the request is the page's post with its action number.
 bool ChangeSalesTax();
 // Moves articles, services and contracts from the old rate to the new one (texts of numbers with a
 // point) and adds the old rate's row (valid until yesterday, code and reason mark of the new rate's

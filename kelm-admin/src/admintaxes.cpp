@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "htmltable.h"
 #include "resources.h"
+#include "session.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -205,7 +206,7 @@ void AdminTaxesForm::OnRowFinish(bool saved)
     if (WriteRateCounts(m_DB, m_OldTax)) {
         const std::string oldRate = SqlRate(m_OldTax);
         const std::string newRate = SqlRate(m_NewTax);
-        const std::string link = BuildQueryLine("modivat=%ld&amp;oldtax=%s&amp;newtax=%s", id, oldRate.c_str(), newRate.c_str());
+        const std::string link = BuildPostLink("modivat=" + std::to_string(id) + "&oldtax=" + oldRate + "&newtax=" + newRate);
         LinkBegin("change_tax", link.c_str(), HtmlEscaped(Text("_sChange_Tax").c_str()).c_str());
         cgiout("%s: %s%% %s: %s%% ", HtmlEscaped(Text("_sClick_here_to_change_the_old_VAT_rate_from").c_str()).c_str(),
                SalesTaxText(m_OldTax).c_str(), HtmlEscaped(Text("_sto_this_new_rate").c_str()).c_str(),
@@ -232,6 +233,11 @@ bool AdminTaxesForm::OnRSOpen()
 
 bool ChangeSalesTax()
 {
+    // Every item's rate moves: only the post of the page's link, with its action number, does it.
+    if (!Session.IsActionPending()) {
+        TrackError(errInvalidInput, "%s", Text("_sInvalid_request").c_str());
+        return false;
+    }
     // Each value copied: the request's values share one buffer.
     const std::string oldtax = GetCGIValue("oldtax");
     const std::string newtax = GetCGIValue("newtax");

@@ -21,6 +21,7 @@
 #include "errors.h"
 #include "mydb.h"
 #include "resources.h"
+#include "session.h"
 #include "sysconfig.h"
 
 #include <cstdio>
@@ -31,6 +32,16 @@ namespace {
 const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 bool DemoExamplesSet() { return CParams::Restore("DemoExamples") != 0; }
+
+// The maintenance actions change or drop data for every user: only the page's own post, with its
+// action number, carries one out (a link or a page of another site that sends the button is refused).
+bool ActionPosted()
+{
+    if (Session.IsActionPending())
+        return true;
+    TrackError(errInvalidInput, "%s", Text("_sInvalid_request"));
+    return false;
+}
 
 // Every word of an option line; a password option keeps its name only.
 std::string MaskPasswords(const std::string& options)
@@ -137,17 +148,24 @@ bool CBackupPageForm::RunBackupPage()
         // Loading an uploaded dump would run whatever SQL it holds with the program's rights:
         // neither the file nor the confirmation is read.
     } else if (ButtonClicked("_aClear_Usage_Data")) {
-        ClearUsageData();
+        if (ActionPosted())
+            ClearUsageData();
     } else if (ButtonClicked("_aDelete_All_Drafts_of_Documents")) {
-        DeleteAllDrafts();
+        if (ActionPosted())
+            DeleteAllDrafts();
     } else if (ButtonClicked("_aErase_System_Log")) {
-        RotateSystemLog();
+        if (ActionPosted())
+            RotateSystemLog();
     } else if (ButtonClicked("_aGenerate_Examples")) {
-        PopulateDemoData();
-        draw = false;
+        if (ActionPosted()) {
+            PopulateDemoData();
+            draw = false;
+        }
     } else if (ButtonClicked("_aRestore_Clean_Database")) {
-        RestoreCleanDatabase();
-        draw = false;
+        if (ActionPosted()) {
+            RestoreCleanDatabase();
+            draw = false;
+        }
     } else if (ButtonClicked("_aCheck_Database_Version")) {
         if (CBasicApp* app = GetApp()) app->Redirect(BuildQueryLine("dbcheck=2"));
         draw = false;

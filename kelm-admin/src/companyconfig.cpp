@@ -592,7 +592,10 @@ void RunCompanyConfig()
 {
     CCompanyConfigForm page("kelm-config3.html");
     if (ButtonClicked("_aSave") || (GetCGILong("cfgwiz4") != 0 && FormDataSubmited())) {
-        if (LoadCompanyConfig(page) && SaveCompanyConfig(page))
+        // Only the page's own post changes the company: a link that sends the fields is refused.
+        if (!Session.IsActionPending())
+            TrackError(errInvalidInput, "%s", qvString2(nullptr, "_sInvalid_request"));
+        else if (LoadCompanyConfig(page) && SaveCompanyConfig(page))
             TrackError(errInformation, "%s", qvString2(nullptr, "_sConfiguration_saved"));
     } else if (ButtonClicked("_aCancel")) {
         Session.Set("admapp", "");

@@ -69,15 +69,15 @@ TEST_F(SalesTaxes, ChangingTheDefaultRateOffersTheLinkThatMovesTheItems)
     EXPECT_NE(WithoutTags(saved.body).find("Services with Sales Tax like 23%: 1"), std::string::npos);
     EXPECT_EQ(ItemRates(), "23,23,6/23/23");
 
-    const BrowserAnswer moved = admin.Get("modivat=1&oldtax=23.00&newtax=21.00");
+    const BrowserAnswer moved = admin.PostLink("modivat=1&oldtax=23.00&newtax=21.00");
     EXPECT_TRUE(Has(moved, "Sales Tax changed to: 21%")) << Canvas(moved.body);
     EXPECT_EQ(ItemRates(), "21,21,6/21/21");
     EXPECT_EQ(Rows("SELECT ROUND(tax), tax_dft, tax_code, tax_to = CURDATE() - INTERVAL 1 DAY FROM doc_taxes WHERE "
                    "TRIM(tax_id)='23'"),
               "23|0|NORM|1");
     // The same link again, or one of equal rates, changes and writes nothing more.
-    admin.Get("modivat=1&oldtax=23.00&newtax=21.00");
-    const BrowserAnswer equal = admin.Get("modivat=1&oldtax=21.00&newtax=21");
+    admin.PostLink("modivat=1&oldtax=23.00&newtax=21.00");
+    const BrowserAnswer equal = admin.PostLink("modivat=1&oldtax=21.00&newtax=21");
     EXPECT_FALSE(Has(equal, "change_tax"));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM doc_taxes"), "3");
     EXPECT_EQ(admin.Faults(), "");

@@ -254,8 +254,13 @@ bool RunEndOfDayForm(CEndOfDayForm& form)
     journal.GetFormData();
     const bool valid = PostedFiguresValid(journal, "pj_cashcount");
     cash.Balance("pj_cashcount");
-    if (app->ClickedSave() && valid && cash.SaveEndOfDay())
-        return false;
+    if (app->ClickedSave() && valid) {
+        // Closing the day is the page's own post only: a link or another site's page is refused.
+        if (!Session.IsActionPending())
+            TrackError(errInvalidInput, "%s", qvString2(nullptr, "_sInvalid_request"));
+        else if (cash.SaveEndOfDay())
+            return false;
+    }
     AppSubtitle(qvString2(nullptr, "_sReconcile_Cash_Drawer"));
     form.SetEditable(true);
     form.DoForm();

@@ -123,6 +123,32 @@ TEST_F(POSCashDay, TheEndOfDayClosesTheDayAgainstTheExpectedCash)
               "100.00|139.00|140.00|1.00");
 }
 
+// Closing the day is the end-of-day page's own post: a link that sends its fields, or a post with
+// the number of another session's page, leaves the day open.
+TEST_F(POSCashDay, OnlyThePagesOwnPostClosesTheDay)
+{
+    BeginCash({{"pj_begin", "100.00"}});
+    const std::string open = "SELECT COUNT(*) FROM pos_journal WHERE pj_closed='0'";
+    ASSERT_EQ(Rows(open), "1");
+    m_pos.Get("posmnu=2130");
+    m_pos.Get("posmnu=2130&bFmDat=1618&pj_cashcount=100.00&aSave=Save");
+    EXPECT_EQ(Rows(open), "1") << "by GET";
+
+    CgiBrowser other = POS();
+    BringOver(other, "User", kFirstPassword);
+    other.Get("posmnu=2130");
+    m_pos.Get("posmnu=2130");
+    m_pos.UseActionNumber(other.ActionNumber());
+    const BrowserAnswer refused = m_pos.Post({{"posmnu", "2130"}, {"pj_cashcount", "100.00"}, {"aSave", "1"}});
+    EXPECT_EQ(Rows(open), "1") << "by a foreign number";
+    EXPECT_TRUE(Has(refused, "Invalid request")) << refused.body;
+
+    const BrowserAnswer again = m_pos.Get("posmnu=2130");
+    m_pos.Submit(again, {{"pj_cashcount", "100.00"}, {"aSave", "1"}});
+    EXPECT_EQ(Rows(open), "0");
+    EXPECT_EQ(other.Faults(), "");
+}
+
 TEST_F(POSCashDay, NoOpenDayToCloseShowsTheMenuWithTheError)
 {
     const BrowserAnswer answer = m_pos.Get("posmnu=2130");

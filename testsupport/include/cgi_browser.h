@@ -55,6 +55,9 @@ public:
     BrowserAnswer Get(const std::string& query);
     // A submitted page form: bFmDat, sid and aCx of the last page come with the fields.
     BrowserAnswer Post(const FormFields& fields);
+    // A link of the page that posts (a state change's link, qvPostLink): the query's parameters
+    // (url-encoded, "a=1&b=2") with sid and aCx of the last page, as a form of their own (no bFmDat).
+    BrowserAnswer PostLink(const std::string& query);
     // The same as a multipart form, which can carry uploads.
     BrowserAnswer PostMultipart(const std::vector<FormPart>& parts);
     // The first form of `page` submitted as a browser submits it (SubmittedForm; sid and aCx are the

@@ -226,6 +226,21 @@ BrowserAnswer CgiBrowser::Post(const FormFields& fields)
     return Run("POST", "", body);
 }
 
+BrowserAnswer CgiBrowser::PostLink(const std::string& query)
+{
+    std::string body;
+    auto add = [&body](const std::string& parameter) { body += (body.empty() ? "" : "&") + parameter; };
+    if (!m_sid.empty())
+        add("sid=" + m_sid);
+    if (!m_action.empty())
+        add("aCx=" + m_action);
+    if (!query.empty())
+        add(query);
+    m_lastBody = body;
+    m_lastType = "application/x-www-form-urlencoded";
+    return Run("POST", "", body);
+}
+
 BrowserAnswer CgiBrowser::PostMultipart(const std::vector<FormPart>& parts)
 {
     std::vector<FormPart> all = parts;

@@ -87,6 +87,29 @@ function MySubmit(name) {
   return qvPostWith(qvFormOf(null), name);
 }
 
+/* A link that changes something (BuildPostLink): the parameters of its address are posted to the
+   address's program as a form of their own, with the page's action number, so that the number is
+   taken by a post; the page's form and its fields are left as they are. */
+function qvPostLink(url) {
+  var address = qvPlainUrl(url), at = address.indexOf('?');
+  var form = document.createElement('form');
+  form.method = 'POST';
+  form.action = at < 0 ? address : address.substring(0, at);
+  var decode = function (text) { return decodeURIComponent(text.replace(/\+/g, ' ')); };
+  (at < 0 ? '' : address.substring(at + 1)).split('&').forEach(function (pair) {
+    if (!pair) return;
+    var equal = pair.indexOf('=');
+    qvAddHidden(form, decode(equal < 0 ? pair : pair.substring(0, equal)),
+                equal < 0 ? '' : decode(pair.substring(equal + 1)));
+  });
+  // The page's form holds the page's latest number (an in-place edit may have taken the first).
+  var action = document.querySelector('input[name=aCx]');
+  if (action && form.elements['aCx']) form.elements['aCx'].value = action.value;
+  document.body.appendChild(form);
+  form.submit();
+  return false;
+}
+
 /* A record link: opens the record in a pop-up; the record number is the value of the hidden field
    `field`, appended to the address after the parameter text. */
 function gotoEnt(field, url, params) {

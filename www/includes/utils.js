@@ -59,9 +59,10 @@ QvJS.Util = {
 
 /* In-place editing of a column of a record view: the edit image of the column calls dyCmd with the
    column's control URL-encoded. The control takes the value's place; Enter, leaving it or a new
-   choice in a list posts the new value to the program as the asynchronous field update ("dy1"), and
-   the program's answer, the value as stored and shown, takes the control's place. Escape, a refusal
-   (an empty answer) or a failed request bring the old value back. Outside UTF-8 pages the value
+   choice in a list posts the new value to the program as the asynchronous field update ("dy1"), with
+   the page's action number, and the program's answer, the value as stored and shown, takes the
+   control's place; the answer's hidden "aCx" (the page's next number) replaces the page's own.
+   Escape, a refusal (an answer without a value) or a failed request bring the old value back. Outside UTF-8 pages the value
    travels escaped in the page's own character set, as the program reads it there. */
 function dyCmd(ev, name, control, letter, table, id, extra) {
   var span = document.getElementById(name + '_' + id + '_data');
@@ -83,9 +84,21 @@ function dyCmd(ev, name, control, letter, table, id, extra) {
     if (!save) { restore(before); return; }
     var value = input.type == 'checkbox' ? (input.checked ? '1' : '0') : input.value;
     var utf8 = String(document.characterSet || document.charset || '').toUpperCase() == 'UTF-8';
+    var action = document.querySelector('input[name=aCx]');
     var fields = { ajax: '1', type: 'dy1', sid: (typeof sSID == 'undefined') ? '' : sSID, id: name, tab: table,
-                   rfi: id, ety: letter, val: utf8 ? value : escape(value) };
-    qvPostService(fields, function (answer) { restore(answer.replace(/^\s+|\s+$/g, '') ? answer : before); });
+                   rfi: id, ety: letter, val: utf8 ? value : escape(value), aCx: action ? action.value : '' };
+    qvPostService(fields, function (answer) {
+      var holder = document.createElement('div');
+      holder.innerHTML = answer;
+      var next = holder.querySelector('input[name=aCx]');
+      if (next) {
+        var page = document.querySelectorAll('input[name=aCx]');
+        for (var i = 0; i < page.length; i++) page[i].value = next.value;
+        next.parentNode.removeChild(next);
+      }
+      var shown = holder.innerHTML;
+      restore(shown.replace(/^\s+|\s+$/g, '') ? shown : before);
+    });
   }
   if (!input) { restore(before); return false; }
   input.addEventListener('keydown', function (e) {

@@ -1,6 +1,6 @@
 // The currencies page in the browser, in a language whose texts hold apostrophes, quotes and
 // ampersands: the confirmation of a delete and of a cancelled change show those texts whole, and
-// the buttons do what the answer to them says.
+// the buttons do what the answer to them says; the link that makes a currency the base one posts.
 // usage: node currencies_page.mjs BASEURL
 import { withBrowser, watchedPage, check, noProblems, finish, answerDialog } from './lib/browser.mjs';
 
@@ -40,5 +40,13 @@ await withBrowser(async (context) => {
   check(await page.locator('input#cur_name').count() === 0, 'the confirmed cancel leaves the form');
   check((await page.textContent('td.list')).includes('Pound'), 'the name is not changed');
   noProblems(page, 'the cancel');
+
+  // "Set as Base Currency" posts its link with the page's action number.
+  await Promise.all([page.waitForNavigation(), page.locator('td.list a.subtil', { hasText: 'GBP' }).click()]);
+  const setBase = page.locator('a.iLnk[onclick*="set_base_cur=1"]');
+  check(await setBase.count() === 1, 'the record of GBP offers to make it the base currency');
+  await Promise.all([page.waitForNavigation(), setBase.click()]);
+  check((await page.innerHTML('td.list')).includes('<b>GBP</b>'), `GBP is the base currency (${await page.innerHTML('td.list')})`);
+  noProblems(page, 'the base currency');
 });
 finish();
