@@ -153,7 +153,7 @@ TEST_F(Login, ARequestOfAnotherSessionLeavesTheKeyCookieAlone)
 // clock: the test moves it past instead of waiting.
 TEST_F(Login, FailedSignInsMakeTheirUserNameAndAddressWait)
 {
-    m_browser.SetEnvironment("KELM_SIGNIN_DELAY", "600");
+    m_browser.SetEnvironment("KELM_SIGNIN_DELAY", "100");
     auto failures = [&] {
         return Rows("SELECT sif_addr, sif_count, ROUND(TIMESTAMPDIFF(SECOND, NOW(), sif_next) / 60) FROM "
                     "sys_signin_fail WHERE sif_user='User'");
@@ -163,12 +163,12 @@ TEST_F(Login, FailedSignInsMakeTheirUserNameAndAddressWait)
         EXPECT_NE(SignIn(m_browser, "User", "wrong-Pw-1").body.find("failed=1"), std::string::npos);
     EXPECT_EQ(failures(), "127.0.0.1|3|0");
     SignIn(m_browser, "User", "wrong-Pw-1");
-    EXPECT_EQ(failures(), "127.0.0.1|4|10");
+    EXPECT_EQ(failures(), "127.0.0.1|4|2");
 
     const BrowserAnswer refused = SignIn(m_browser);
     EXPECT_NE(refused.body.find("failed=2"), std::string::npos) << refused.body;
     EXPECT_EQ(Handler(refused), "");
-    EXPECT_EQ(failures(), "127.0.0.1|4|10");
+    EXPECT_EQ(failures(), "127.0.0.1|4|2");
     EXPECT_NE(m_browser.Get("failed=2").body.find("Too many failed sign-ins"), std::string::npos);
     EXPECT_NE(SignIn(m_browser, "Nobody", "wrong-Pw-1").body.find("failed=1"), std::string::npos);
     CgiBrowser elsewhere = Browser();
@@ -177,7 +177,7 @@ TEST_F(Login, FailedSignInsMakeTheirUserNameAndAddressWait)
 
     waitIsOver();
     SignIn(m_browser, "User", "wrong-Pw-1");
-    EXPECT_EQ(failures(), "127.0.0.1|5|20");
+    EXPECT_EQ(failures(), "127.0.0.1|5|3");
     waitIsOver();
     EXPECT_EQ(Handler(SignIn(m_browser)), "user=User rows=100 lang=EN.US state=0");
     EXPECT_EQ(failures(), "");
