@@ -128,6 +128,8 @@ public:
     // session row cannot be marked. The fourth argument is not used.
     bool SetupSession(unsigned long id, const char* code, const char* name, bool unused, unsigned long profile);
     bool Failed() const { return m_bFailed; }         // typed credentials were refused
+    // Refused unchecked: their user name failed too often from this address (login_throttle.cpp).
+    bool Delayed() const { return m_bDelayed; }
 
     static const char* SeatID();                      // computed once; also the request variable "SeatID"
     static bool SeatNotChanged();                     // the session's "udt" is this request's seat
@@ -142,6 +144,7 @@ public:
 
 private:
     bool m_bFailed = false;
+    bool m_bDelayed = false;
     char m_sUser[64] = {};
     char m_sPassword[256] = {};
 };

@@ -219,10 +219,15 @@ bool CLogin::CheckLogin(const char* user, const char* password)
         if (users.CheckSQLTable())
             MakeDefaultUser();
         if (user && *user) {
-            if (!CQuorinUser::RegisterUser(user, password ? password : "")) {
+            if (SignInWaitSeconds(user) > 0) {
+                // Inside the wait the password is not even looked at, and the attempt not counted.
+                m_bFailed = m_bDelayed = true;
+            } else if (!CQuorinUser::RegisterUser(user, password ? password : "")) {
                 m_bFailed = true;
+                RecordSignInFailure(user);
                 CSysUser().CheckSQLTable();
             } else {
+                ForgetSignInFailures(user);
                 // A new session, number and key: whatever knew the old one opens nothing now.
                 Session.Reset();
                 Session.GetSID();
@@ -257,7 +262,7 @@ bool CLogin::LoginDefaults()
     } else {
         signedIn = login.CheckLogin(nullptr, nullptr);
     }
-    RunningApp().SetLoginFailedReason(login.Failed() ? 1 : 0);
+    RunningApp().SetLoginFailedReason(login.Delayed() ? 2 : login.Failed() ? 1 : 0);
     if (*GetCGIValue("lang"))
         SelectLanguage();
     if (!signedIn) {

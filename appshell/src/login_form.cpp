@@ -11,6 +11,7 @@
 #include "kelmtable.h"
 #include "screens.h"
 
+#include "cgi_input.h"
 #include "cgi_output.h"
 #include "htmltable.h"
 #include "options.h"
@@ -64,6 +65,9 @@ void CLogin::Run()
     app.SetCanvasOff();
 
     DivBegin("Login");
+    if (GetCGILong("failed") == 2)
+        par("LoginDelayed", "%s",
+            HtmlEscaped(qvString2(nullptr, "_sToo_many_failed_sign-ins:_try_again_later")).c_str());
     cgiouts("<div class=\"canvas\" id=\"CanvasLogin\">");
     DivBegin("title");
     EscapeHTML(app.GetCompanyName());

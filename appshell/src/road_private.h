@@ -29,3 +29,10 @@ void SignOutSessionUser();
 // Below 5.0 the database server lacks what the system needs. Major and minor are compared as
 // numbers ("10.11" is above "5.0"); a text that starts with no number needs it too.
 bool ServerNeedsUpdate(const char* version);
+
+// Failed sign-ins of a typed user name from the request's remote address (login_throttle.cpp): the
+// seconds the pair must still wait before its next attempt is checked (0: none), a failure
+// counted, and a sign-in that forgets them.
+long SignInWaitSeconds(const char* user);
+void RecordSignInFailure(const char* user);
+void ForgetSignInFailures(const char* user);

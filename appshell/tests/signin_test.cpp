@@ -1,13 +1,26 @@
 // Signing in through the road of a real program: the first user of an installation, a sign-in with
 // a new session and key, the session's user on later requests, log-off, a change of browser, a user
-// disabled or demoted meanwhile, credentials that are no post, the activity count and the interface language.
+// disabled or demoted meanwhile, credentials that are no post, the activity count and the interface
+// language; a link of another session that leaves the browser's key alone, the wait after failed
+// sign-ins and the cost of an unknown user.
 
 #include "road_fixture.h"
 #include "road_private.h"
 
 #include <string>
 
+#include <sys/resource.h>
+
 namespace {
+
+// Processor seconds of the finished child processes so far (the programs a browser ran).
+double ChildrenProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 class Login : public RoadTest {
 protected:
@@ -104,6 +117,95 @@ TEST_F(Login, ASessionCountsOnlyWithItsKeyFromItsBrowser)
     EXPECT_EQ(LoggedEvents(), "_sLog_in;_sSeat_changed");
     EXPECT_TRUE(LoginForm(m_browser.Get("")));
     EXPECT_EQ(elsewhere.Faults(), "");
+}
+
+// A link or another site naming another session, a stale one or none beside the browser's key
+// cookie gets the sign-in page and leaves the cookie alone: the browser's own session goes on. A
+// sign-in from that page is the browser's new session and key.
+TEST_F(Login, ARequestOfAnotherSessionLeavesTheKeyCookieAlone)
+{
+    SignIn(m_browser);
+    const std::string cookie = m_browser.KeyCookie();
+    CgiBrowser stranger = Browser();
+    stranger.Get("");
+    for (const std::string& named : {stranger.SessionNumber(), std::string("99999999"), std::string()}) {
+        SCOPED_TRACE("sid " + named);
+        CgiBrowser link = m_browser;
+        link.UseSession(named, cookie);
+        const BrowserAnswer answer = link.Get("");
+        EXPECT_TRUE(LoginForm(answer));
+        EXPECT_EQ(answer.Cookie("QuorinSKey"), "") << answer.headers;
+        EXPECT_EQ(Handler(m_browser.Get("")), "user=User rows=100 lang=EN.US state=0");
+        EXPECT_EQ(link.Faults(), "");
+    }
+    CgiBrowser link = m_browser;
+    link.UseSession(stranger.SessionNumber(), cookie);
+    EXPECT_EQ(Handler(SignIn(link)), "user=User rows=100 lang=EN.US state=0");
+    EXPECT_NE(link.KeyCookie(), cookie);
+    EXPECT_EQ(Handler(link.Get("")), "user=User rows=100 lang=EN.US state=0");
+    EXPECT_EQ(stranger.Faults() + link.Faults(), "");
+}
+
+// Wrong passwords of one user name from one address: the first three cost nothing, each later one
+// doubles the wait (from the setting KELM_SIGNIN_DELAY), inside which even the right password is
+// refused unchecked and uncounted. Another user name from there, or this one from another address, is
+// not kept waiting, and a sign-in after the wait forgets the failures. The wait runs on the database's
+// clock: the test moves it past instead of waiting.
+TEST_F(Login, FailedSignInsMakeTheirUserNameAndAddressWait)
+{
+    m_browser.SetEnvironment("KELM_SIGNIN_DELAY", "100");
+    auto failures = [&] {
+        return Rows("SELECT sif_addr, sif_count, ROUND(TIMESTAMPDIFF(SECOND, NOW(), sif_next) / 60) FROM "
+                    "sys_signin_fail WHERE sif_user='User'");
+    };
+    auto waitIsOver = [&] { Sql("UPDATE sys_signin_fail SET sif_next=NOW() - INTERVAL 1 SECOND"); };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(SignIn(m_browser, "User", "wrong-Pw-1").body.find("failed=1"), std::string::npos);
+    EXPECT_EQ(failures(), "127.0.0.1|3|0");
+    SignIn(m_browser, "User", "wrong-Pw-1");
+    EXPECT_EQ(failures(), "127.0.0.1|4|2");
+
+    const BrowserAnswer refused = SignIn(m_browser);
+    EXPECT_NE(refused.body.find("failed=2"), std::string::npos) << refused.body;
+    EXPECT_EQ(Handler(refused), "");
+    EXPECT_EQ(failures(), "127.0.0.1|4|2");
+    EXPECT_NE(m_browser.Get("failed=2").body.find("Too many failed sign-ins"), std::string::npos);
+    EXPECT_NE(SignIn(m_browser, "Nobody", "wrong-Pw-1").body.find("failed=1"), std::string::npos);
+    CgiBrowser elsewhere = Browser();
+    elsewhere.SetEnvironment("REMOTE_ADDR", "10.0.0.7");
+    EXPECT_EQ(Handler(SignIn(elsewhere)), "user=User rows=100 lang=EN.US state=0");
+
+    waitIsOver();
+    SignIn(m_browser, "User", "wrong-Pw-1");
+    EXPECT_EQ(failures(), "127.0.0.1|5|3");
+    waitIsOver();
+    EXPECT_EQ(Handler(SignIn(m_browser)), "user=User rows=100 lang=EN.US state=0");
+    EXPECT_EQ(failures(), "");
+    EXPECT_EQ(elsewhere.Faults(), "");
+}
+
+// An unknown user name costs the hashing a wrong password costs: the answer's time does not tell
+// which users exist. Measured as the programs' processor time, at a work factor that outweighs the
+// rest of a request; the first user's hash is made at that factor too.
+TEST_F(Login, AnUnknownUserNameCostsWhatAWrongPasswordCosts)
+{
+    m_browser.SetEnvironment("KELM_PASSWORD_ITERATIONS", "400000");
+    SignIn(m_browser);
+    CgiBrowser other = Browser();
+    other.SetEnvironment("KELM_PASSWORD_ITERATIONS", "400000");
+    auto cost = [&](const std::string& user) {
+        other.Get("");
+        const double before = ChildrenProcessorSeconds();
+        if (user.empty())
+            other.Get("");
+        else
+            other.Post({{"lUser", user}, {"lPassword", "wrong-Pw-1"}, {"aLogin", "Login"}});
+        return ChildrenProcessorSeconds() - before;
+    };
+    const double page = cost(""), known = cost("User"), unknown = cost("Nobody");
+    EXPECT_GT(known - page, 0.05) << "the work factor does not show";
+    EXPECT_GT(unknown - page, (known - page) / 2) << "page " << page << " known " << known << " unknown " << unknown;
+    EXPECT_EQ(other.Faults(), "");
 }
 
 TEST_F(Login, ADisabledUserGetsTheLoginFormAndTheFormWorksAgain)

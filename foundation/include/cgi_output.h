@@ -66,7 +66,8 @@ void cgiImage(const char* classOrId, const char* imageFile, const char* alt, con
 // ---- Paths and escaping -----------------------------------------------------------------------------
 void SetRootPath(const char* root);
 // The installation's address, "http://server:port/dir" (the directory above cgi-bin), or the setting
-// KELM_BASE_URL without its trailing "/" when set.
+// KELM_BASE_URL without its trailing "/" when set. A page made for the PDF converter never takes it
+// from the request: without the setting it is the installation's web folder on disk.
 const char* GetRootPath();
 const char* GetScriptFileName();                     // SCRIPT_NAME after its last "/"
 const char* GetImageFilePath(const char* imageFile, bool absolute);

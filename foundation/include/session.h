@@ -14,7 +14,9 @@
 // The session key (cookie kSessionKeyCookie) is 128 random bits; sys_sid keeps only its SHA-256,
 // in the row's variable text under a name no variable can take. A received "sid" counts only with
 // the cookie of its key, and only while the session has not been idle (no save) for longer than
-// the purge time of DropSession; an idle session is dropped when it comes back.
+// the purge time of DropSession; an idle session is dropped when it comes back. A request that
+// brings a key cookie but not that key's session (another or a stale "sid", or none) never
+// replaces the cookie: only a sign-in (Reset) or a browser without the cookie gets a new key.
 //
 // Action numbers guard against forged and repeated posts. Every answered page draws a sys_keys
 // row for the current session (columns rfi = the number, id = 0 pending / 1 taken, sid = the
@@ -147,6 +149,7 @@ private:
     std::string m_sTableName;
 
     static std::string s_sessionKey;          // key of the current session, "" = none known
+    static bool s_mayReplaceKeyCookie;        // the request's cookie was accepted, or Reset ran
     static unsigned long s_rejectedEnvSID;    // received id already refused (key or idle time)
     static unsigned long s_freshSID;          // accepted id whose row was saved a moment ago
     static std::string s_oldActionCheck;      // check value received with m_nOldActionID

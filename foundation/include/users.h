@@ -51,6 +51,9 @@ public:
 std::string FWEncrypt(const char* password);
 // True when the stored form is not empty and the typed password hashes to it (constant time).
 bool VerifyPassword(const char* typed, const char* stored);
+// The work of one check at the current work factor, its result thrown away: a sign-in with no
+// stored hash to check (an unknown user) answers no sooner than one with a wrong password.
+void SpendPasswordCheck(const char* typed);
 
 // --- privileges ----------------------------------------------------------------------------------
 // The privilege columns of the profile read last (column name -> its first character).

@@ -12,6 +12,7 @@ namespace {
 
 std::string g_rootPath;
 bool g_rootPathSet = false;
+bool g_rootPathFixed = false;   // named by the setting or SetRootPath, not by the request
 
 // The directory above the script's directory: "/a" for "/a/cgi-bin/x.cgi", "" for "/cgi-bin/x.cgi".
 std::string InstallationUrlDirectory(const std::string& scriptName) {
@@ -32,6 +33,7 @@ bool ServedOverHttps() {
 void SetRootPath(const char* root) {
     g_rootPath = root ? root : "";
     g_rootPathSet = true;
+    g_rootPathFixed = true;
 }
 
 const char* GetRootPath() {
@@ -42,6 +44,7 @@ const char* GetRootPath() {
         if (const char* base = GetSysConfig("KELM_BASE_URL")) {
             g_rootPath = base;
             while (!g_rootPath.empty() && g_rootPath.back() == '/') g_rootPath.pop_back();
+            g_rootPathFixed = true;
             return g_rootPath.c_str();
         }
         const CgiEnvironment& e = CgiEnv();
@@ -50,6 +53,13 @@ const char* GetRootPath() {
         int port = std::atoi(e.serverPort.c_str());
         if (port != 0 && port != 80) g_rootPath += ":" + std::to_string(port);
         g_rootPath += InstallationUrlDirectory(e.scriptName);
+    }
+    // The PDF converter fetches every address of the page it prints from this machine: without the
+    // setting it reads the installation's web folder from disk, never the host the client named.
+    if (IsPrintToFilter() && !g_rootPathFixed) {
+        static std::string webFolder;
+        webFolder = DirPath(dirWww);
+        return webFolder.c_str();
     }
     return g_rootPath.c_str();
 }

@@ -97,6 +97,14 @@ std::string FWEncrypt(const char* password) {
     return stored;
 }
 
+void SpendPasswordCheck(const char* typed) {
+    // A fixed salt: nothing is stored or compared, only the work of a check is done.
+    static const unsigned char salt[kSaltBytes] = {};
+    unsigned char hash[kHashBytes];
+    Derive(typed ? typed : "", salt, sizeof salt, WorkFactor(), hash, sizeof hash);
+    OPENSSL_cleanse(hash, sizeof hash);
+}
+
 bool VerifyPassword(const char* typed, const char* stored) {
     StoredHash parsed;
     if (!typed || !stored || !*stored || !ParseStored(stored, parsed)) return false;

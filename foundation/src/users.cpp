@@ -135,8 +135,13 @@ bool CQuorinUser::RegisterUser(const char* login, const char* password) {
     if (!db || !db->OpenDatabase()) return false;
     std::string code = db->EscapeSQLString(login ? login : "");
     UserRow row;
-    if (!ReadUserRow(*db, "usr_code='" + code + "' AND (usr_disabled IS NULL OR usr_disabled<>'1')", row))
+    // Unknown, disabled or without a local password: the same hashing as a wrong password, so that
+    // the answer's time does not tell which users exist.
+    if (!ReadUserRow(*db, "usr_code='" + code + "' AND (usr_disabled IS NULL OR usr_disabled<>'1')", row) ||
+        row.storedPassword.empty()) {
+        SpendPasswordCheck(password);
         return false;
+    }
     if (!VerifyPassword(password, row.storedPassword.c_str())) return false;
     return AcceptUser(row, login);
 }

@@ -135,9 +135,9 @@ public:
     bool IsTimeStamp() const { return m_bTimeStamp; }  // dt_modified: the stale-edit stamp
     bool IsRowId() const;                             // "rfi", or any fdtRfi column
     bool IsCreationStamp() const;                     // dt_created
-    // The row id, the two time stamps and a column made read-only never take a posted value: a
-    // crafted post must not change them. A hidden column is read-only only for the user: its
-    // hidden input carries back what the page (or its scripts) put there.
+    // The row id, the two time stamps and a read-only column (every hidden one is read-only from
+    // AddCol on) never take a posted value: a crafted post must not change them, shown or not. What
+    // a screen lets the page's scripts fill travels in a column that is not read-only.
     bool KeptFromPost() const;
     bool DateError() const { return m_bDateError; }
     void SetDateError(bool error) { m_bDateError = error; }
@@ -401,6 +401,10 @@ public:
     // or OnRowDelete has run, OnRowFinish always follows with the outcome, so that a hook can end
     // what it began (a transaction of its own).
     bool RowSave();
+    // The check RowSave makes of the drop-down keys the last form read took from the post, for a
+    // screen that copies the posted values into another record before saving that one. False
+    // (each refusal recorded, the column back at its value) when a key is not listed.
+    bool PostedChoicesListed();
     bool RowDataChangedOnSave() const { return m_bRowDataChanged; }
     void SetCheckWhere(bool check) { m_bCheckWhere = check; }
     // The stale-edit check of stamped tables (those with a "dt_m..." date-time column).
@@ -514,7 +518,6 @@ protected:
     bool BuildInsert(std::string& statement);
     bool BuildUpdate(std::string& statement, int& line);
     bool StaleEdit();
-    bool PostedChoicesListed();
     bool CreateTable(CMyDB& db);
     bool AlterTable(CMyDB& db);
 

@@ -4,9 +4,11 @@
 //
 //   ProgramRun              what became of one run
 //   RunProgramWithDeadline  the runner itself (no error reported)
+//   RunProgramWithArguments the same with the words given one by one (nothing split on blanks)
 //   ExecuteFileWithStatus   ExecuteFile's run and report, with the exit status and an input file
 
 #include <string>
+#include <vector>
 
 struct ProgramRun {
     bool started = false;     // the process was created
@@ -25,6 +27,11 @@ constexpr long kOneHourMilliseconds = 3600L * 1000L;
 // group of its own, which is killed and reaped when the deadline passes.
 ProgramRun RunProgramWithDeadline(const char* program, const char* arguments, const char* directory,
                                   long deadlineMilliseconds, const char* inputFile = nullptr);
+// As RunProgramWithDeadline with each argument passed as it stands: a value holding blanks or quotes
+// (a stored setting) stays one argument and can never add another.
+ProgramRun RunProgramWithArguments(const char* program, const std::vector<std::string>& arguments,
+                                   const char* directory, long deadlineMilliseconds,
+                                   const char* inputFile = nullptr);
 
 // As ExecuteFile: waits at most one hour and reports a run that did not start or did not end in
 // time ("Error %ld running %s %s (at %s)"); true when it ran to its end. `exitStatus` receives

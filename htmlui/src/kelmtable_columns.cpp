@@ -365,7 +365,7 @@ bool CCol::IsCreationStamp() const { return m_sName == "dt_created"; }
 
 bool CCol::KeptFromPost() const
 {
-    return IsRowId() || IsCreationStamp() || m_bTimeStamp || (m_bReadonly && !Hidden());
+    return IsRowId() || IsCreationStamp() || m_bTimeStamp || m_bReadonly;
 }
 
 // ---- SQL literal -----------------------------------------------------------------------------------------------

@@ -88,49 +88,57 @@ bool SendPdf(FILE* pdf, long size) {
 
 std::string ConverterProgram() { return Setting("KELM_HTMLDOC", "/usr/bin/htmldoc"); }
 
-std::string ConverterOptions(ConverterVariant variant) {
+std::vector<std::string> ConverterOptions(ConverterVariant variant) {
     std::string dataDirectory = Setting("KELM_HTMLDOC_DATADIR", "/usr/share/htmldoc");
     // A UTF-8 page read as ISO-8859-1 turns every accented letter into two wrong ones.
     const char* charset = IsQuorinUTF8() ? "utf-8" : "iso-8859-1";
-    std::string options = "-t pdf --datadir " + Quoted(dataDirectory) + " --charset " + charset;
+    std::vector<std::string> options = {"-t", "pdf", "--datadir", dataDirectory, "--charset", charset};
     if (variant == ConverterVariant::Print)
-        options += " --footer ... --header ... --bodyfont Helvetica";
+        options.insert(options.end(), {"--footer", "...", "--header", "...", "--bodyfont", "Helvetica"});
     else
-        options += " --footer t./ --header ... --bodyfont Times";
-    options += " --headfootfont Helvetica --headfootsize 6 --no-links --webpage --quiet";
-    char buffer[256];
+        options.insert(options.end(), {"--footer", "t./", "--header", "...", "--bodyfont", "Times"});
+    options.insert(options.end(),
+                   {"--headfootfont", "Helvetica", "--headfootsize", "6", "--no-links", "--webpage", "--quiet"});
     if (GetFontSize() != 0) {
-        std::snprintf(buffer, sizeof buffer, " --fontsize %.1f", static_cast<double>(GetFontSize()));
-        options += buffer;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(GetFontSize()));
+        options.insert(options.end(), {"--fontsize", buffer});
     }
-    if (GetLandscape()) options += " --landscape";
-    if (*GetPageSize()) options += std::string(" --size ") + GetPageSize();
-    options += std::string(" --top ") + GetTopMargin() + " --left " + GetLeftMargin() + " --right " +
-               GetRightMargin() + " --bottom " + GetBottomMargin();
+    if (GetLandscape()) options.push_back("--landscape");
+    if (*GetPageSize()) options.insert(options.end(), {"--size", GetPageSize()});
+    options.insert(options.end(), {"--top", GetTopMargin(), "--left", GetLeftMargin(), "--right", GetRightMargin(),
+                                   "--bottom", GetBottomMargin()});
     return options;
 }
 
-std::string ConverterFiles(const char* pdfFile, const char* htmlFile) {
-    return " -f " + Quoted(pdfFile ? pdfFile : "") + " " + Quoted(htmlFile ? htmlFile : "");
+std::vector<std::string> ConverterFiles(const char* pdfFile, const char* htmlFile) {
+    return {"-f", pdfFile ? pdfFile : "", htmlFile ? htmlFile : ""};
 }
 
-bool RunConverter(const std::string& program, const std::string& arguments, std::string& failure) {
+std::string ConverterLine(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& word : arguments) {
+        if (!line.empty()) line += ' ';
+        line += word.find(' ') == std::string::npos ? word : Quoted(word);
+    }
+    return line;
+}
+
+bool RunConverter(const std::string& program, const std::vector<std::string>& arguments, std::string& failure) {
     // Run from a CGI, the converter would take itself for a CGI program and ignore its arguments.
     setenv("HTMLDOC_NOCGI", "1", 1);
     std::string directory = TempDirectory();
-    ProgramRun run = RunProgramWithDeadline(program.c_str(), arguments.c_str(), directory.c_str(),
-                                            kOneHourMilliseconds);
+    const std::string line = ConverterLine(arguments);
+    ProgramRun run = RunProgramWithArguments(program.c_str(), arguments, directory.c_str(), kOneHourMilliseconds);
     if (!run.started || !run.finished) {
         TrackError(errProgram, "Error %ld running %s %s (at %s)", static_cast<long>(run.error),
-                   program.c_str(), arguments.c_str(), directory.c_str());
-        failure = strfmt("Couldn't open the filter: error=%d<br>%s %s", run.error, program.c_str(),
-                         arguments.c_str());
+                   program.c_str(), line.c_str(), directory.c_str());
+        failure = strfmt("Couldn't open the filter: error=%d<br>%s %s", run.error, program.c_str(), line.c_str());
         return false;
     }
-    if (DiagnosticsMode() != 0) LogError(program.c_str(), 0, arguments.c_str());
+    if (DiagnosticsMode() != 0) LogError(program.c_str(), 0, line.c_str());
     if (run.exitStatus != 0) {
-        failure = strfmt("The filter ended with status %d: %s %s", run.exitStatus, program.c_str(),
-                         arguments.c_str());
+        failure = strfmt("The filter ended with status %d: %s %s", run.exitStatus, program.c_str(), line.c_str());
         return false;
     }
     return true;
@@ -157,7 +165,8 @@ bool ExecuteFileWithStatus(const char* program, const char* arguments, const cha
 
 bool FilePDF(const char* pdfFile, const char* htmlFile) {
     std::string program = ConverterProgram();
-    std::string arguments = ConverterOptions(ConverterVariant::File) + ConverterFiles(pdfFile, htmlFile);
+    std::vector<std::string> arguments = ConverterOptions(ConverterVariant::File);
+    for (std::string& word : ConverterFiles(pdfFile, htmlFile)) arguments.push_back(std::move(word));
     std::string failure;
     if (!RunConverter(program, arguments, failure)) {
         TrackError(errSystem, "%s", failure.c_str());
@@ -172,7 +181,7 @@ void ProcessCGIPrint(CBasicApp* app, const char* /*unused*/) {
         return;
     }
     std::string program = ConverterProgram();
-    std::string arguments = ConverterOptions(ConverterVariant::Print);
+    std::vector<std::string> arguments = ConverterOptions(ConverterVariant::Print);
     cgiClose();
     std::string bodyFile = GetCGIGlobBodyFileName();
     std::string htmlFile = bodyFile + "2";
@@ -203,7 +212,8 @@ void ProcessCGIPrint(CBasicApp* app, const char* /*unused*/) {
         RemoveFile(bodyFile);
         app->Footer();
         cgiClose();
-        arguments += ConverterFiles(pdfFile.c_str(), htmlFile.c_str());
+        for (std::string& word : ConverterFiles(pdfFile.c_str(), htmlFile.c_str()))
+            arguments.push_back(std::move(word));
 
         bool converted = RunConverter(program, arguments, failure);
         // The web server may end this process as soon as the answer's last byte is through, so the
@@ -221,7 +231,7 @@ void ProcessCGIPrint(CBasicApp* app, const char* /*unused*/) {
             // failure set
         } else if (!pdf) {
             failure = strfmt("PDF failure (%d: %s) [%s %s]", openError, pdfFile.c_str(), program.c_str(),
-                             arguments.c_str());
+                             ConverterLine(arguments).c_str());
         } else if (size == 0) {
             failure = strfmt("Empty PDF: %s", pdfFile.c_str());
         } else if (!isPdf) {

@@ -134,6 +134,11 @@ bool WaitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int& s
 
 ProgramRun RunProgramWithDeadline(const char* program, const char* arguments, const char* directory,
                                   long deadlineMilliseconds, const char* inputFile) {
+    return RunProgramWithArguments(program, SplitCommandLine(arguments), directory, deadlineMilliseconds, inputFile);
+}
+
+ProgramRun RunProgramWithArguments(const char* program, const std::vector<std::string>& arguments,
+                                   const char* directory, long deadlineMilliseconds, const char* inputFile) {
     ProgramRun run;
     if (!program || !*program) {
         run.error = ENOENT;
@@ -144,7 +149,7 @@ ProgramRun RunProgramWithDeadline(const char* program, const char* arguments, co
         run.error = errno;
         return run;
     }
-    std::vector<std::string> words = SplitCommandLine(arguments);
+    std::vector<std::string> words = arguments;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program));
     for (std::string& word : words) argv.push_back(word.data());

@@ -226,6 +226,35 @@ TEST_F(PageAnswers, TheBaseUrlSettingOutranksTheRequestedHost) {
         EXPECT_EQ(answer->all.find("evil.example"), std::string::npos) << Around(answer->all, "evil.example");
 }
 
+// The converter gets its arguments one by one, a page size with a blank among them, and fetches
+// the printed page's files from the installation's address, never from the host the request named:
+// from the setting when there is one, else from the installation's web folder on disk.
+TEST_F(PageAnswers, TheConverterGetsWholeArgumentsAndNeverTheRequestedHost) {
+    const std::string root = m_tree.Root();
+    m_tree.WriteExecutable("records.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + root +
+                                             "/arguments.txt'\nwhile [ \"$1\" != -f ]; do shift; done\ncp \"$3\" '" +
+                                             root + "/printed.html'\nprintf '%%PDF-1.4 test' > \"$2\"\n");
+    const Environment host = {{"SERVER_NAME", "evil.example"},
+                              {"HTTP_HOST", "evil.example"},
+                              {"SERVER_PORT", "80"},
+                              {"KELM_HTMLDOC", root + "/records.sh"}};
+    Environment withBase = host;
+    withBase["KELM_BASE_URL"] = "https://erp.example.com/kelm/";
+    const std::pair<const Environment*, std::string> cases[] = {{&host, root + "/www/images/logo.gif"},
+                                                                {&withBase, "https://erp.example.com/kelm/images/logo.gif"}};
+    for (const auto& [environment, logo] : cases) {
+        SCOPED_TRACE(logo);
+        PageAnswer answer = Run("case=print&pdf=1&size=A4%20/etc/passwd", *environment);
+        EXPECT_EQ(answer.Header("Content-Type"), "application/pdf") << answer.all;
+        const std::string arguments = ReadWholeFile(root + "/arguments.txt");
+        EXPECT_NE(arguments.find("\n--size\na4 /etc/passwd\n--top\n"), std::string::npos) << arguments;
+        EXPECT_EQ(arguments.find("\n/etc/passwd\n"), std::string::npos) << arguments;
+        const std::string printed = ReadWholeFile(root + "/printed.html");
+        EXPECT_NE(printed.find("<img src=\"" + logo + "\">"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("evil.example"), std::string::npos) << Around(printed, "evil.example");
+    }
+}
+
 TEST_F(PageAnswers, TheBrowserVersionChoosesTheHeadLines) {
     struct Case {
         const char* agent;

@@ -71,6 +71,7 @@ private:
     void FillOptions();
     void DrawOwnField(const char* name, bool withCommonAttributes);
     void CheckLayoutValues();
+    void StoreMarginsWithoutBlanks();
 
     bool m_bSetup;
     COptionsRadio m_DocOption;

@@ -23,6 +23,7 @@
 #include "sysconfig.h"
 #include "utilities.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -305,6 +306,18 @@ void CCompanyConfigForm::CheckLayoutValues()
     }
 }
 
+// "35 mm" is the converter's "35mm": a blank inside would break every PDF.
+void CCompanyConfigForm::StoreMarginsWithoutBlanks()
+{
+    for (const char* column : kMarginColumns) {
+        std::string margin = m_Company.GetStr(column);
+        margin.erase(std::remove_if(margin.begin(), margin.end(),
+                                    [](unsigned char c) { return std::isspace(c) != 0; }),
+                     margin.end());
+        m_Company.Set(column, margin.c_str());
+    }
+}
+
 void CCompanyConfigForm::GetFormData()
 {
     if (FormDataSubmited()) {
@@ -312,6 +325,7 @@ void CCompanyConfigForm::GetFormData()
             CheckLayoutValues();
         m_bLayoutChecked = true;
         m_Company.GetFormData();
+        StoreMarginsWithoutBlanks();
         m_Currency.GetFormData();
         m_DocOption.GetFormData();
         m_Own.GetFormData();
@@ -523,7 +537,10 @@ bool LoadCompanyConfig(CCompanyConfigForm& page)
 
 bool SaveCompanyConfig(CCompanyConfigForm& page)
 {
-    if (page.LayoutValuesRefused())
+    // The record saved below is another one, filled from this page's: its save never sees which
+    // drop-down keys came from the post, so they are checked here (a page size reaches the PDF
+    // converter's arguments).
+    if (page.LayoutValuesRefused() || !page.Company().PostedChoicesListed())
         return false;
     CMyDB db;   // a connection of its own
     CCompanyForm stored(page.Setup());

@@ -1,6 +1,7 @@
 // The users screen through the real kelm-admin.cgi, signed in as the administrator "User" beside a
 // second administrator: either may be demoted, not both; the signed-in user's row offers no delete
-// and a crafted delete of it changes nothing; the list and the form show texts, never a resource key.
+// and a crafted delete of it changes nothing; a posted directory uid is never taken; the list and the
+// form show texts, never a resource key.
 #include "admin_program_fixture.h"
 
 #include "test_cgi.h"
@@ -82,6 +83,27 @@ TEST_F(AdminUsers, ANewUserIsMadeFromItsOwnFieldsAlone)
               "Ann|2|0|0|0")
         << Canvas(saved.body);
     EXPECT_EQ(Rows("SELECT usr_disabled, usr_hidden, usr_s_cac FROM sys_users WHERE usr_code='bob'"), "1|1|1");
+    EXPECT_EQ(admin.Faults(), "");
+}
+
+// The directory uid is hidden and read-only: a post naming one must not turn a user into a
+// directory user (whose password then belongs to the directory), on a change or on a new user.
+TEST_F(AdminUsers, APostedDirectoryUidIsNeverTaken)
+{
+    CgiBrowser admin = SignedInBesideBob();
+    const BrowserAnswer edit = admin.Get("sapp=sys_users&usr:mode=202&usr:rfi=50");
+    admin.Submit(edit, {{"usr_name", "Bobby"}, {"usr_ldap_uid", "1042"}, {"aSave", "Save"}});
+    const BrowserAnswer add = admin.Get("sapp=sys_users&usr:mode=201");
+    admin.Submit(add, {{"usr_code", "ann"},
+                       {"usr_name", "Ann"},
+                       {"usr_priv", "2"},
+                       {"usr_pw", "ann-Pw-12"},
+                       {"Xusr_pw", "ann-Pw-12"},
+                       {"usr_ldap_uid", "1043"},
+                       {"aSave", "Save"}});
+    EXPECT_EQ(Rows("SELECT usr_code, usr_name, COALESCE(usr_ldap_uid, '') FROM sys_users WHERE usr_code<>'User' "
+                   "ORDER BY usr_code"),
+              "ann|Ann|;bob|Bobby|");
     EXPECT_EQ(admin.Faults(), "");
 }
 

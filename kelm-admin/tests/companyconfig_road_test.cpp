@@ -1,6 +1,7 @@
 // The company configuration page through the real kelm-admin.cgi: the header button saves the
 // generated header, the customers' terms join the typed ones, Portuguese companies, the protected
-// columns a post must not change, and margins and font sizes that are no measures.
+// columns a post must not change, margins and font sizes that are no measures, and page sizes the page
+// does not list.
 #include "admin_program_fixture.h"
 
 #include "test_cgi.h"
@@ -83,11 +84,31 @@ TEST_F(CompanyConfig, APostCannotChangeNameTaxIdOrCountryAndMarginsMustBeMeasure
         EXPECT_EQ(Company("cmp_page_top, cmp_phone"), "12mm|777") << Canvas(answer.body);
         EXPECT_EQ(answer.body.find("Configuration saved"), std::string::npos);
     }
-    Submit(admin, {{"cmp_page_top", "1.5 cm"}});
-    EXPECT_EQ(Company("cmp_page_top"), "1.5 cm");
+    // A blank inside a measure would break every PDF: the measure is stored without it.
+    Submit(admin, {{"cmp_page_top", "1.5 cm"}, {"cmp_page_left", " 35 mm"}});
+    EXPECT_EQ(Company("cmp_page_top, cmp_page_left"), "1.5cm|35mm");
     // Only a plain field name takes the focus.
     const BrowserAnswer focus = admin.Get("sapp=sys_company&focus=x%27)%3B");
     EXPECT_EQ(focus.body.find("x');"), std::string::npos);
+    EXPECT_EQ(admin.Faults(), "");
+}
+
+// The page sizes reach the PDF converter's arguments: only the sizes the page lists are saved, and
+// an unlisted one refuses the whole save.
+TEST_F(CompanyConfig, OnlyAListedPageSizeIsSaved)
+{
+    Sql("UPDATE sys_company SET cmp_pagesize='A4', cmp_pagesize_doc='A4' WHERE rfi=1");
+    CgiBrowser admin = SignedIn();
+    for (const char* column : {"cmp_pagesize", "cmp_pagesize_doc"}) {
+        for (const char* size : {"A4 /etc/passwd", "Legal"}) {
+            SCOPED_TRACE(std::string(column) + "=" + size);
+            const BrowserAnswer answer = Submit(admin, {{column, size}, {"cmp_phone", "888"}});
+            EXPECT_EQ(Company("cmp_pagesize, cmp_pagesize_doc, cmp_phone"), "A4|A4|555") << Canvas(answer.body);
+            EXPECT_EQ(answer.body.find("Configuration saved"), std::string::npos);
+        }
+    }
+    Submit(admin, {{"cmp_pagesize", "Letter"}, {"cmp_pagesize_doc", "A5"}});
+    EXPECT_EQ(Company("cmp_pagesize, cmp_pagesize_doc"), "Letter|A5");
     EXPECT_EQ(admin.Faults(), "");
 }
 
