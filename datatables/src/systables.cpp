@@ -174,6 +174,8 @@ CSysUserFile::CSysUserFile(CKelmModule* module) : CKelmForm(module)
            "_sNo_Tasks");
     AddCol(0, 0x11000, "dt_created", ftDateTime, fdtDateTime, 0, "_sCreated_on");
     AddCol(0, 0x11000, "dt_modified", ftDateTime, fdtDateTime, 0, "_sModified_on");
+    // The directory's id of a user comes from the directory's sign-in, never from a page.
+    SetReadonly("usr_ldap_uid", true);
 }
 
 // ---- Privilege details ------------------------------------------------------------------------------------

@@ -144,7 +144,7 @@ public:
     unsigned GetDispFlags() const { return m_nDispFlags; }
     void SetDispFlags(unsigned flags) { m_nDispFlags = flags; }
     bool Readonly() const { return m_bReadonly; }
-    void SetReadonly(bool readonly) { m_bReadonly = readonly; }
+    void SetReadonly(bool readonly) { m_bReadonly = m_bReadonlyDeclared = readonly; }
     bool Required() const { return m_bRequired; }
     void SetRequired(bool required) { m_bRequired = required; }
     bool ShowList() const;                            // dfList, or dfPrintList while printing
@@ -217,6 +217,7 @@ private:
     std::string m_sKeptBeforeChoice;                  // the value it replaced
     unsigned m_nDispFlags = 0;
     bool m_bReadonly = false;
+    bool m_bReadonlyDeclared = false;   // made read-only by a call, not by being hidden
     bool m_bRequired = false;
     unsigned m_nColIDSuffix = 0;
     CKelmTable* m_pTable = nullptr;

@@ -520,7 +520,7 @@ void CKelmTable::SetReadonly(const char* name, bool readonly)
 {
     CCol* col = GetCol(name);
     if (col)
-        col->m_bReadonly = readonly;
+        col->SetReadonly(readonly);
 }
 
 unsigned CKelmTable::SetDispFlag(const char* name, unsigned bits, unsigned mask)

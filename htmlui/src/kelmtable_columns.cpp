@@ -66,6 +66,7 @@ CCol::CCol(const CCol& other)
       m_bHasValue(other.m_bHasValue),
       m_nDispFlags(other.m_nDispFlags),
       m_bReadonly(other.m_bReadonly),
+      m_bReadonlyDeclared(other.m_bReadonlyDeclared),
       m_bRequired(other.m_bRequired),
       m_nColIDSuffix(other.m_nColIDSuffix),
       m_pTable(other.m_pTable)
@@ -103,6 +104,7 @@ CCol& CCol::operator=(const CCol& other)
     m_bHasValue = other.m_bHasValue;
     m_nDispFlags = other.m_nDispFlags;
     m_bReadonly = other.m_bReadonly;
+    m_bReadonlyDeclared = other.m_bReadonlyDeclared;
     m_bRequired = other.m_bRequired;
     m_nColIDSuffix = other.m_nColIDSuffix;
     m_pTable = other.m_pTable;
@@ -334,6 +336,7 @@ void CCol::Copy(CCol& other)
     m_bLockedFilter = other.m_bLockedFilter;
     m_nDispFlags = other.m_nDispFlags;
     m_bReadonly = other.m_bReadonly;
+    m_bReadonlyDeclared = other.m_bReadonlyDeclared;
 }
 
 void CCol::SetModified(bool modified)
@@ -365,7 +368,9 @@ bool CCol::IsCreationStamp() const { return m_sName == "dt_created"; }
 
 bool CCol::KeptFromPost() const
 {
-    return IsRowId() || IsCreationStamp() || m_bTimeStamp || m_bReadonly;
+    // A hidden column is read-only by default yet carries the page's own state through the post; one
+    // made read-only on purpose never takes a posted value, shown or hidden.
+    return IsRowId() || IsCreationStamp() || m_bTimeStamp || (m_bReadonly && (!Hidden() || m_bReadonlyDeclared));
 }
 
 // ---- SQL literal -----------------------------------------------------------------------------------------------
