@@ -23,9 +23,16 @@ void CopyText(char (&member)[N], const char* text, size_t characters = N - 1)
 }
 
 template <size_t N>
-void CopyText(char (&member)[N], const std::string& text)
+void CopyText(char (&member)[N], const std::string& text, size_t characters = N - 1)
 {
-    CopyText(member, text.c_str());
+    CopyText(member, text.c_str(), characters);
+}
+
+// The characters of its column a record member declared with TextBytes holds.
+template <size_t N>
+constexpr size_t MemberCharacters(const char (&)[N])
+{
+    return (N - 1) / 4;
 }
 
 // The column's text into the member, at most the column's width in characters: a record's member has

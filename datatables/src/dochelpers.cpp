@@ -31,6 +31,7 @@ bool OneOf(char letter, const char* letters) { return letter != '\0' && std::str
 char DocumentLetter(const dhd_stru& head) { return head.dhd_typcod[0] ? head.dhd_typcod[0] : head.dhd_dty[0]; }
 
 using docfields::CopyText;
+using docfields::MemberCharacters;
 
 // A line's status is six characters ("000000" on a new row); a shorter one is filled up first so
 // that single characters can be set.
@@ -104,14 +105,15 @@ void CreateDocItem(const char* targetType, dit_stru& line, const dhd_stru& sourc
     CopyText(line.dit_s_stt2, source.dhd_s_stt);
 
     std::string date = source.dhd_dt.Format(0);
-    CopyText(line.dit_descr, std::string(source.dhd_ser) + " " + source.dhd_sqno + " " + date);
-    CopyText(line.dit_descr2, std::string(source.dhd_ref) + " " + source.dhd_yref);
+    CopyText(line.dit_descr, std::string(source.dhd_ser) + " " + source.dhd_sqno + " " + date,
+             MemberCharacters(line.dit_descr));
+    CopyText(line.dit_descr2, std::string(source.dhd_ref) + " " + source.dhd_yref, MemberCharacters(line.dit_descr2));
     Truncate(line.dit_descr2);
 
     const char sourceLetter = DocumentLetter(source);
     line.dit_s_lbl[0] = sourceLetter;
     line.dit_s_lbl[1] = '\0';
-    CopyText(line.dit_unit, source.dhd_ser);
+    CopyText(line.dit_unit, source.dhd_ser, MemberCharacters(line.dit_unit));
     line.dit_uc = source.dhd_tot;
     line.dit_s_qty = source.dhd_cred_amt;
 

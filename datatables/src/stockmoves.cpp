@@ -107,8 +107,8 @@ bool CStockMove::SetMovData(const dit_stru& line, const dhd_stru& head, std::str
         if (r.kmv_fam == 0)
             VarSetBool("famNeedsChecking", true);   // read by the consistency check
     }
-    docfields::CopyText(r.kmv_kit_id, line.dit_kit_id);
-    docfields::CopyText(r.kmv_kit_descr, line.dit_descr);
+    docfields::CopyText(r.kmv_kit_id, line.dit_kit_id, docfields::MemberCharacters(r.kmv_kit_id));
+    docfields::CopyText(r.kmv_kit_descr, line.dit_descr, docfields::MemberCharacters(r.kmv_kit_descr));
     r.kmv_dit_type[0] = Upper(line.dit_s_stt[0]);
     r.kmv_dit_type[1] = '\0';
 
@@ -134,9 +134,9 @@ bool CStockMove::SetMovData(const dit_stru& line, const dhd_stru& head, std::str
     r.kmv_dsc2 = line.dit_dsc2;
     r.kmv_dsc3 = line.dit_dsc3;
     r.kmv_op1 = line.dit_op1;
-    docfields::CopyText(r.kmv_op1_id, line.dit_op1_id);
+    docfields::CopyText(r.kmv_op1_id, line.dit_op1_id, docfields::MemberCharacters(r.kmv_op1_id));
     r.kmv_op2 = line.dit_op2;
-    docfields::CopyText(r.kmv_op2_id, line.dit_op2_id);
+    docfields::CopyText(r.kmv_op2_id, line.dit_op2_id, docfields::MemberCharacters(r.kmv_op2_id));
 
     const CDecimal net = CalcDiscountNet(r.kmv_dsc1, r.kmv_dsc2, r.kmv_dsc3, head.dhd_dsc);
     if (!r.kmv_dsc.IsEqual(net, 2))
@@ -149,19 +149,19 @@ bool CStockMove::SetMovData(const dit_stru& line, const dhd_stru& head, std::str
 
     r.kmv_dit = static_cast<long>(line.rfi);
     r.kmv_loc = line.dit_loc1;
-    docfields::CopyText(r.kmv_doctype, line.dit_typcod);
+    docfields::CopyText(r.kmv_doctype, line.dit_typcod, docfields::MemberCharacters(r.kmv_doctype));
     r.kmv_ety[0] = line.dit_typcod[0] ? line.dit_typcod[1] : '\0';
     r.kmv_ety[1] = '\0';
 
     // A rewritten movement keeps its series and number.
     if (r.kmv_ser[0] == '\0') {
-        docfields::CopyText(r.kmv_ser, head.dhd_ser);
-        docfields::CopyText(r.kmv_sqno, head.dhd_sqno);
+        docfields::CopyText(r.kmv_ser, head.dhd_ser, docfields::MemberCharacters(r.kmv_ser));
+        docfields::CopyText(r.kmv_sqno, head.dhd_sqno, docfields::MemberCharacters(r.kmv_sqno));
     }
     r.kmv_dhd = static_cast<long>(head.rfi);
     r.kmv_ent = head.dhd_ent;
-    docfields::CopyText(r.kmv_ent_id, head.dhd_ent_id);
-    docfields::CopyText(r.kmv_ref, head.dhd_ref);
+    docfields::CopyText(r.kmv_ent_id, head.dhd_ent_id, docfields::MemberCharacters(r.kmv_ent_id));
+    docfields::CopyText(r.kmv_ref, head.dhd_ref, docfields::MemberCharacters(r.kmv_ref));
     r.kmv_srep = head.dhd_srep;
     r.kmv_wrk = head.dhd_wrk;
     r.kmv_pos = head.dhd_pos;

@@ -59,7 +59,12 @@ TEST_F(AuditInput, WhatIsWrongIsReportedAndTheFileStillValidates)
          },
          "Delayed Delivery not found", "SalesInvoices/Invoice", "ShipTo", "<none>"},
         {"a currency without a rate",
-         [&] { Make("Ic", "FT", {Article("1", "10")}, [](dhd_stru& header) { Put(header.dhd_cur, "GBP"); }); },
+         [&] {
+             // Signed while the rate was there (a signature needs it); the rate went later.
+             Sql("INSERT INTO sys_cur_exchange (exg_cur, exg_from, exg_rate) VALUES ('GBP', '2026-01-01', 1.15)");
+             Make("Ic", "FT", {Article("1", "10")}, [](dhd_stru& header) { Put(header.dhd_cur, "GBP"); });
+             Sql("DELETE FROM sys_cur_exchange WHERE exg_cur='GBP'");
+         },
          "No Conversion Rate: GBP 2026-03-10", "SalesInvoices/Invoice", "DocumentTotals/GrossTotal", "0.00"},
         {"a receipt of a missing invoice", [&] { Make("Pc", "RC", {ReferenceLine(999999, "10", "10")}); },
          "Related Document not available", "Payments/Payment", "Line/SourceDocumentID/InvoiceDate", "2026-03-10"},

@@ -402,10 +402,10 @@ TEST_F(TransportValidation, TheTickedDocumentsAreTheFileThatValidates)
 TEST_F(TransportValidation, TheResponseFileCodesTheDocuments)
 {
     const unsigned long first = Loaded();   // GT 1
-    const unsigned long lettered = Loaded([](dhd_stru& header) {
-        Put(header.dhd_ser, "A");
-        Put(header.dhd_sqno, "BC");
-    });
+    // A lettered number no series may give any longer, as a document signed before that rule holds it.
+    const unsigned long lettered = Loaded();
+    Sql("UPDATE doc_c_dhd SET dhd_ser='A', dhd_sqno='BC' WHERE rfi=" + Id(lettered));
+    Sql("UPDATE doc_c_dsg SET dsg_ser='A', dsg_sqno='BC' WHERE dsg_dhd=" + Id(lettered));
     const unsigned long coded = Loaded();   // GT 3
     Sql("UPDATE doc_c_dsg SET dsg_idcode='OLD' WHERE dsg_dhd=" + Id(coded));
     const unsigned long invoice = Make("Ic", "GT", {Article("1", "10")});   // GT 4, an invoice of that series id

@@ -53,29 +53,30 @@ TEST_F(DocCommandsDisplay, ItemsByKindStatusAndRights)
     // The administrator here may also add documents.
     Sql("UPDATE sys_priv SET p_d_a='1' WHERE rfi=1");
     const DisplayCase cases[] = {
+        // The "edit" profile may also add documents: New is on every page of it.
         {"an open signed invoice: void, payment and credit, the warning without template",
-         [&] { return Invoice({"1"}); }, "rights=edit", {"aBack", "aVoid", "aPayment", "aCredit", "aWarning"}},
+         [&] { return Invoice({"1"}); }, "rights=edit", {"aBack", "aNew", "aVoid", "aPayment", "aCredit", "aWarning"}},
         {"a closed invoice: nothing follows, nothing to void",
          [&] {
              const unsigned long id = Invoice({"1"});
              SetStatus(id, '1');
              return id;
          },
-         "rights=edit", {"aBack", "aWarning"}},
+         "rights=edit", {"aBack", "aNew", "aWarning"}},
         {"a voided invoice: nothing follows, a signed type is never deleted",
          [&] {
              const unsigned long id = Invoice({"1"});
              Void(id, etCustomer);
              return id;
          },
-         "rights=edit", {"aBack", "aWarning"}},
+         "rights=edit", {"aBack", "aNew", "aWarning"}},
         {"a voided supplier invoice: Delete, nothing follows",
          [&] {
              const unsigned long id = Document(m_world.purchaseSeries, etSupplier, {"1"});
              Void(id, etSupplier);
              return id;
          },
-         "rights=edit&side=s", {"aBack", "aDelete", "aWarning"}},
+         "rights=edit&side=s", {"aBack", "aNew", "aDelete", "aWarning"}},
         {"view only: nothing to void", [&] { return Invoice({"1"}); }, "rights=",
          {"aBack", "aPayment", "aCredit", "aWarning"}},
         {"postponed delivery of a closed invoice: Delivery still follows",
@@ -84,7 +85,7 @@ TEST_F(DocCommandsDisplay, ItemsByKindStatusAndRights)
              SetStatus(id, '1', ", dhd_f_2='1'");
              return id;
          },
-         "rights=edit", {"aBack", "aDelivery", "aWarning"}},
+         "rights=edit", {"aBack", "aNew", "aDelivery", "aWarning"}},
         {"postponed delivery already shipped, administrator: Close clears the date",
          [&] {
              const unsigned long id = Invoice({"1"});
@@ -95,7 +96,7 @@ TEST_F(DocCommandsDisplay, ItemsByKindStatusAndRights)
         {"an open order, administrator: Close, invoice and cash sale, Verify", [&] { return Order(); },
          "rights=admin", {"aBack", "aNew", "aVoid", "aClose", "aInvoice", "aCash_Sale", "aWarning", "aVerify"}},
         {"an open order without administration: no status commands", [&] { return Order(); }, "rights=edit",
-         {"aBack", "aVoid", "aInvoice", "aCash_Sale", "aWarning", "aVerify"}},
+         {"aBack", "aNew", "aVoid", "aInvoice", "aCash_Sale", "aWarning", "aVerify"}},
         {"a closed order, administrator: Open, nothing follows",
          [&] {
              const unsigned long id = Order();
@@ -111,7 +112,7 @@ TEST_F(DocCommandsDisplay, ItemsByKindStatusAndRights)
          },
          "rights=admin", {"aBack", "aNew", "aVoid", "aWarning"}},
         {"a draft: Modify and Delete, nothing printed, nothing follows", [&] { return Order(Kept::draft); },
-         "rights=edit", {"aBack", "aModify", "aDelete", "aVerify"}},
+         "rights=edit", {"aBack", "aNew", "aModify", "aDelete", "aVerify"}},
         {"inside a record page: Back, what follows, printing", [&] { return Invoice({"1"}); },
          "rights=admin&entity=1", {"aBack", "aPayment", "aCredit", "aWarning"}},
     };
@@ -127,7 +128,7 @@ TEST_F(DocCommandsDisplay, PrintAndPDFOnceTheTemplateExists)
     std::filesystem::create_directories(m_tree.Root() + "/www/html/0");
     m_tree.WriteFile("www/html/0/doc_template_inv.html", "<p>$dhd_sqno</p>\n");
     const std::string page = Page(Invoice({"1"}), "rights=edit");
-    EXPECT_EQ(Commands(page), (CommandSet{"aBack", "aVoid", "aPayment", "aCredit", "aPrint", "aPDF"}));
+    EXPECT_EQ(Commands(page), (CommandSet{"aBack", "aNew", "aVoid", "aPayment", "aCredit", "aPrint", "aPDF"}));
 }
 
 TEST_F(DocCommandsDisplay, StatusCommandsLinkTheirSteps)
