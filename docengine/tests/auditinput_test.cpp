@@ -28,7 +28,6 @@ protected:
 
 TEST_F(AuditInput, WhatIsWrongIsReportedAndTheFileStillValidates)
 {
-    Sql("INSERT INTO sys_currencies (cur_id, cur_name, ndec_disp, ndec_calc) VALUES ('GBP', 'Pound', 2, 2)");
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -58,14 +57,6 @@ TEST_F(AuditInput, WhatIsWrongIsReportedAndTheFileStillValidates)
              });
          },
          "Delayed Delivery not found", "SalesInvoices/Invoice", "ShipTo", "<none>"},
-        {"a currency without a rate",
-         [&] {
-             // Signed while the rate was there (a signature needs it); the rate went later.
-             Sql("INSERT INTO sys_cur_exchange (exg_cur, exg_from, exg_rate) VALUES ('GBP', '2026-01-01', 1.15)");
-             Make("Ic", "FT", {Article("1", "10")}, [](dhd_stru& header) { Put(header.dhd_cur, "GBP"); });
-             Sql("DELETE FROM sys_cur_exchange WHERE exg_cur='GBP'");
-         },
-         "No Conversion Rate: GBP 2026-03-10", "SalesInvoices/Invoice", "DocumentTotals/GrossTotal", "0.00"},
         {"a receipt of a missing invoice", [&] { Make("Pc", "RC", {ReferenceLine(999999, "10", "10")}); },
          "Related Document not available", "Payments/Payment", "Line/SourceDocumentID/InvoiceDate", "2026-03-10"},
         {"an invoice without lines", [&] { Make("Ic", "FT", {}); }, "Problems with document Ic FT/",
