@@ -244,7 +244,7 @@ TEST_F(PageAnswers, TheConverterGetsWholeArgumentsAndNeverTheRequestedHost) {
                                                                 {&withBase, "https://erp.example.com/kelm/images/logo.gif"}};
     for (const auto& [environment, logo] : cases) {
         SCOPED_TRACE(logo);
-        PageAnswer answer = Run("case=print&pdf=1&size=A4%20/etc/passwd", *environment);
+        PageAnswer answer = Run("case=print&pdf=1&logo=1&size=A4%20/etc/passwd", *environment);
         EXPECT_EQ(answer.Header("Content-Type"), "application/pdf") << answer.all;
         const std::string arguments = ReadWholeFile(root + "/arguments.txt");
         EXPECT_NE(arguments.find("\n--size\na4 /etc/passwd\n--top\n"), std::string::npos) << arguments;

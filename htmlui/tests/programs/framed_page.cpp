@@ -88,7 +88,8 @@ private:
         if (GetCGILong("keep") != 0) VarSet("commandLinePrint", "1");
         SetPDFDownloadFileName("test listing");
         if (*GetCGIValue("size")) SetPageSize(GetCGIValue("size"));
-        cgiout("<img src=\"%s\">\n", GetImageFilePath("logo.gif", true));
+        // Only the converter's case asks for an image: the browser's test tree serves none.
+        if (GetCGILong("logo") != 0) cgiout("<img src=\"%s\">\n", GetImageFilePath("logo.gif", true));
         cgiout("<h1>%s</h1><p>PDFWORDS %s</p>\n", Accented("Printed page").c_str(), Accented("with accents").c_str());
         return true;
     }
