@@ -200,6 +200,7 @@ bool MoneyConfig(CURRENCY_PACK* pack)
         return false;
     currency->SetUnit(pack->cur_id);
     currency->SetUnitLiteral(pack->cur_spell);
+    currency->SetUnitSingular(pack->cur_name);
     // The company's creation stores the hundredth's name as a resource key ("_sCents"): its text is spelled.
     const std::string cents(pack->cur_cents, strnlen(pack->cur_cents, sizeof pack->cur_cents));
     currency->SetCentsLiteral(qvString2(nullptr, cents.c_str()));

@@ -41,7 +41,7 @@ KINDS = "saledn"
 # A whole C++ string literal that is a key: the identifier ends where formatting or a separator starts.
 CPP_KEY = re.compile(r'"(_[' + KINDS + r'][A-Z0-9](?:[^"\\|:;<>\n]*[^"\\|:;<>\s])?|_s[a-z][a-z_]*)"')
 # Names that look like "_s" keys of lower-case words but are column-name suffixes.
-NOT_KEYS = {"er_rfi", "id", "rc", "ubject", "qno"}
+NOT_KEYS = {"er_rfi", "id", "rc", "ubject", "qno", "el", "er"}
 # In the pages' templates and scripts a key stands in the text ("$$_sTotal_Amount:", "{1 _sMenu}").
 WEB_KEY = re.compile(r"(?<![A-Za-z0-9_$])\$*(_[" + KINDS + r"][A-Z][A-Za-z0-9_'/-]*(?:\.[A-Za-z0-9_'/-]+)*)")
 WEB_EXTENSIONS = (".html", ".htm", ".js")

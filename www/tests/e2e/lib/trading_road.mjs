@@ -52,6 +52,11 @@ async function step(name, page, run) {
   }
 }
 
+// English words of the screens and prints, which a Portuguese company and user must not see (the road's
+// own parties, items and notes are Portuguese).
+const english = /\b(Date|Pay Before|Taxable Amount|Processed by|Certified Program|Customers?|Suppliers?|Articles?|Invoices?|Receipts?|Credit Memo|Quantity|Description|Unit Price|Discount|Amount|Search|Save|Cancel|Delete)\b/;
+const englishWord = (text) => text.match(english)?.[0] ?? '';
+
 // The page's problems (script and console errors, failed requests, answers of 400 and more) and the
 // resource keys on its text and in its inputs' visible values; both are then forgotten.
 async function scanned(page, what) {
@@ -60,6 +65,8 @@ async function scanned(page, what) {
     .evaluateAll((es) => es.map((e) => e.value || e.textContent).join('\n')).catch(() => '');
   const key = rawKey(`${text}\n${values}`);
   check(key === '', `${what}: no resource key shown${key ? ` (${key})` : ''}`);
+  const word = englishWord(`${text}\n${values}`);
+  check(word === '', `${what}: shown in Portuguese${word ? ` (not "${word}")` : ''}`);
   const failure = text.split('\n').find((line) => /Unexpected database response|ID generator failure/.test(line));
   check(!failure, `${what}: no failure reported${failure ? ` (${failure.trim()})` : ''}`);
   // The icons a screen names that are not among the images yet are not the screen's fault.
@@ -306,13 +313,23 @@ export async function tradingRoad(base, mode) {
       invoice = await saveFinal('Ic');
     });
 
-    await step('the invoice\'s PDF', page, async () => {
+    // The text of the PDF of the document shown, checked to be printed in Portuguese.
+    const printed = async (what) => {
       const bar = page.locator('#tb_up');
       const [pdf] = await Promise.all([context.waitForEvent('page'), bar.locator('#aPDF').click()]);
       const answer = await page.request.get(pdf.url());
       await pdf.close();
       check(answer.ok() && answer.headers()['content-type'] === 'application/pdf', `PDF answers a PDF (${answer.headers()['content-type']})`);
       const text = pdfText(await answer.body());
+      check(/\bData\b/.test(text) && /\bTotal\b/.test(text), `the ${what} is printed with "Data" and "Total"`);
+      const word = englishWord(text);
+      check(word === '', `the ${what} is printed in Portuguese${word ? ` (not "${word}")` : ''}`);
+      return text;
+    };
+    await step('the invoice\'s PDF', page, async () => {
+      const text = await printed('invoice');
+      check(/Processado por programa certificado n\.º/.test(text), 'the invoice says it was processed by a certified program');
+      check(/trezentos\s+e\s+cinquenta\s+e\s+oito\s+euros\s+e\s+oitenta\s+cêntimos/.test(text), 'the invoice spells its total in Portuguese words');
       const [series, number] = invoice.number.split(' ');
       const fingerprint = sql(`SELECT dhd_fprint FROM doc_c_dhd WHERE rfi=${invoice.rfi}`);
       check(new RegExp(`${series} *[ /] *${number}\\b`).test(text), `the PDF names the invoice ${invoice.number}`);
@@ -351,6 +368,7 @@ export async function tradingRoad(base, mode) {
       await send(() => page.locator('#aSave_Row').click());
       credit = await saveFinal('Cc');
       check(sql(`SELECT ROUND(dhd_tot, 2) FROM doc_c_dhd WHERE rfi=${credit.rfi}`) === '12.30', 'the credit note credits 12.30');
+      await printed('credit note');
     });
     await step('a receipt of the invoice', page, async () => {
       await newDocument('B', 'Pc');
@@ -365,6 +383,8 @@ export async function tradingRoad(base, mode) {
       check(paid === '346.50', `the receipt takes what is still owed (${paid})`);
       const settled = sql(`SELECT GROUP_CONCAT(LEFT(dhd_s_stt, 1) ORDER BY rfi) FROM doc_c_dhd WHERE rfi IN (${invoice.rfi}, ${credit.rfi})`);
       check(settled === '1,1', `the invoice and its credit note are settled (${settled})`);
+      const receiptText = await printed('receipt');
+      check(/trezentos\s+e\s+quarenta\s+e\s+seis\s+euros\s+e\s+cinquenta\s+cêntimos/.test(receiptText), 'the receipt spells its total in Portuguese words');
     });
     await step('a quotation turned into an order and the order into an invoice', page, async () => {
       await newDocument('S', 'Qc');
