@@ -140,7 +140,14 @@ def delivered_text(problems):
         records = [line.rstrip("\n") for line in f if line.strip()]
     texts = read_texts(problems)
     lines = [HEADER] + records
+    # The strings table compares ids without regard to case and holds one row of an id per language:
+    # an id the document kinds' records already name ("Invoice"), or one that differs from another
+    # only in case ("CHRONOPOST"), is looked up in the row of the first.
+    taken = {record.split(";")[2].lower() for record in records if len(record.split(";")) > 2}
     for identifier in sorted(texts):
+        if identifier.lower() in taken:
+            continue
+        taken.add(identifier.lower())
         english, portuguese = texts[identifier]
         record = [RECORD_TYPE, "", field(identifier)]
         if english != readable(identifier):
