@@ -12,6 +12,8 @@
 
 namespace {
 
+std::string g_unitSingular;
+
 const char* const kUnitWords[] = {
     nullptr,       "_sone",       "_stwo",       "_sthree",    "_sfour",     "_sfive",      "_ssix",
     "_sseven",     "_seight",     "_snine",      "_sten",      "_seleven",   "_stwelve",    "_sthirteen",
@@ -214,8 +216,8 @@ bool SpellAmount2(std::string& text, CDecimal amount, int decimals)
     CCurrency fallback;   // the defaults while no program has registered its application
     const CCurrency* currency = GetCurrency() ? GetCurrency() : &fallback;
     // One unit and one cent take the singular where it is known: "um euro", "um cêntimo".
-    const bool oneUnit = whole == 1 && *currency->GetUnitSingular();
-    Join(unitsText, oneUnit ? currency->GetUnitSingular() : currency->GetUnitLiteral());
+    const bool oneUnit = whole == 1 && !g_unitSingular.empty();
+    Join(unitsText, oneUnit ? g_unitSingular.c_str() : currency->GetUnitLiteral());
     if (cents != 0) {
         Join(unitsText, conjunctions.second);
         const bool centsKey = std::strcmp(currency->GetCentsLiteral(), Word("_sCents")) == 0;
@@ -252,3 +254,7 @@ bool SpellAmount2(std::string& text, CDecimal amount, int decimals)
     text = result;
     return true;
 }
+
+void SetSpelledUnitSingular(const char* name) { g_unitSingular = name ? name : ""; }
+
+const char* SpelledUnitSingular() { return g_unitSingular.c_str(); }

@@ -330,7 +330,7 @@ TEST_F(DeliveredTexts, AmountsInPortugueseWords)
     ASSERT_NE(currency, nullptr);
     // As the money configuration sets them from the company's currency row.
     currency->SetUnitLiteral("Euros");
-    currency->SetUnitSingular("Euro");
+    SetSpelledUnitSingular("Euro");
     currency->SetCentsLiteral(qvString2(nullptr, "_sCents"));
     const struct {
         double amount;

@@ -40,9 +40,6 @@ public:
     const char* GetUnit() const { return m_sUnit.c_str(); }
     void SetUnitLiteral(const char* literal);          // the unit's name for amounts in words
     const char* GetUnitLiteral() const { return m_sUnitLiteral.c_str(); }
-    // The name of one unit ("Euro" where the literal is "Euros"); "" means the literal serves for one too.
-    void SetUnitSingular(const char* name);
-    const char* GetUnitSingular() const { return m_sUnitSingular.c_str(); }
     void SetCentsLiteral(const char* literal);
     const char* GetCentsLiteral() const { return m_sCentsLiteral.c_str(); }
     void SetDecimals(int decimals);                    // clamped to 0..5
@@ -57,7 +54,6 @@ public:
 private:
     std::string m_sUnit = "EUR";
     std::string m_sUnitLiteral = "EUR";
-    std::string m_sUnitSingular;
     std::string m_sCentsLiteral = "cents";
     unsigned char m_nDecimals = 2;
     unsigned char m_nDecCalc = 2;

@@ -9,7 +9,6 @@ CBasicApp* g_pApp = nullptr;
 
 void CCurrency::SetUnit(const char* unit) { m_sUnit = unit ? unit : ""; }
 void CCurrency::SetUnitLiteral(const char* literal) { m_sUnitLiteral = literal ? literal : ""; }
-void CCurrency::SetUnitSingular(const char* name) { m_sUnitSingular = name ? name : ""; }
 void CCurrency::SetCentsLiteral(const char* literal) { m_sCentsLiteral = literal ? literal : ""; }
 
 void CCurrency::SetDecimals(int decimals) {

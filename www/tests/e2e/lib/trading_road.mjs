@@ -28,9 +28,10 @@ const settingsFile = `${process.env.KELM_PATH}/www/cgi-bin/.htquorin`;
 const setting = (name) => readFileSync(settingsFile, 'utf8').match(new RegExp(`^${name} (.*)$`, 'm'))?.[1]?.trim();
 const schemas = join(dirname(fileURLToPath(import.meta.url)), '../../../../../shared/saft-xsd');
 
-// A resource key written as text: "_s" and a word ("_sAny", "_scents"), or a class word of the forms'
-// hidden fields ("dontcare...").
-const resourceKey = /(^|[^A-Za-z0-9_])(_s[A-Za-z][A-Za-z0-9_]*)|dontcare/;
+// A resource key written as text: "_s" and a word ("_sAny", "_scents"), a key of another kind
+// ("_aSave", "_lFrom", "_eInvalid_date", "_dInvoice"), or a class word of the forms' hidden fields
+// ("dontcare...").
+const resourceKey = /(^|[^A-Za-z0-9_])(_s[A-Za-z][A-Za-z0-9_]*|_[aled][A-Z][A-Za-z0-9_]*)|dontcare/;
 function rawKey(text) {
   const found = text.match(resourceKey);
   return found ? found[0].trim() : '';
