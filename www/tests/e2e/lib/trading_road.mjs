@@ -56,7 +56,11 @@ async function step(name, page, run) {
 // English words of the screens and prints, which a Portuguese company and user must not see (the road's
 // own parties, items and notes are Portuguese).
 const english = /\b(Date|Pay Before|Taxable Amount|Processed by|Certified Program|Customers?|Suppliers?|Articles?|Invoices?|Receipts?|Credit Memo|Quantity|Description|Unit Price|Discount|Amount|Search|Save|Cancel|Delete)\b/;
-const englishWord = (text) => text.match(english)?.[0] ?? '';
+// The first English word of the text, with the line it stands on; '' when there is none.
+const englishWord = (text) => {
+  const line = text.split('\n').find((l) => english.test(l));
+  return line ? `${line.match(english)[0]}" in "${line.trim().slice(0, 80)}` : '';
+};
 
 // The page's problems (script and console errors, failed requests, answers of 400 and more) and the
 // resource keys on its text and in its inputs' visible values; both are then forgotten.
@@ -158,6 +162,8 @@ export async function tradingRoad(base, mode) {
       if (await page.locator('#lUser').count()) {
         await page.fill('#lUser', user.code);
         await page.fill('#lPassword', user.password);
+        // The user works in Portuguese, as the company prints.
+        await page.selectOption('select[name=lang]', 'PT');
         await navigating(page, () => page.locator('#aLogin').click());
       }
       sid = await page.inputValue('input[name=sid]');
@@ -233,7 +239,8 @@ export async function tradingRoad(base, mode) {
       await newItem('app=A&home=1&fam=0', 'kit', articles[0]);
       check(/^[0-9]+$/.test(articles[0].code), `the form proposes an all-digit code (${articles[0].code})`);
       const row = sql(`SELECT CONCAT('[', i.kit_id, ']|', ROUND(i.kit_tax), '|', IFNULL(f.kit_descr, '-')) FROM stk_item i LEFT JOIN stk_item f ON f.rfi=i.kit_f_rfi WHERE i.kit_descr='${articles[0].descr}'`);
-      check(row === `[${articles[0].code.padStart(15)}]|23|General`, `stored right-aligned at 23% in the family General (${row})`);
+      // The first family is made in the user's language.
+      check(row === `[${articles[0].code.padStart(15)}]|23|Geral`, `stored right-aligned at 23% in the family Geral (${row})`);
     });
     await step('an article at 6%', page, async () => {
       await newItem('app=A&home=1&fam=0', 'kit', articles[1]);
@@ -330,7 +337,9 @@ export async function tradingRoad(base, mode) {
     await step('the invoice\'s PDF', page, async () => {
       const text = await printed('invoice');
       check(/Processado por programa certificado n\.º/.test(text), 'the invoice says it was processed by a certified program');
-      check(/trezentos\s+e\s+cinquenta\s+e\s+oito\s+euros\s+e\s+oitenta\s+cêntimos/.test(text), 'the invoice spells its total in Portuguese words');
+      // The words may be laid out over two lines beside other text.
+      const spelled = text.match(/\(([^)]*euros?[^)]*)\)/)?.[1] ?? '';
+      check(/trezentos\s+e\s+cinquenta\s+e\s+oito\s+euros\s+e\s+oitenta\s[\s\S]*cêntimos/.test(text), `the invoice spells its total in Portuguese words (${spelled.replace(/\s+/g, ' ')})`);
       const [series, number] = invoice.number.split(' ');
       const fingerprint = sql(`SELECT dhd_fprint FROM doc_c_dhd WHERE rfi=${invoice.rfi}`);
       check(new RegExp(`${series} *[ /] *${number}\\b`).test(text), `the PDF names the invoice ${invoice.number}`);
@@ -385,7 +394,7 @@ export async function tradingRoad(base, mode) {
       const settled = sql(`SELECT GROUP_CONCAT(LEFT(dhd_s_stt, 1) ORDER BY rfi) FROM doc_c_dhd WHERE rfi IN (${invoice.rfi}, ${credit.rfi})`);
       check(settled === '1,1', `the invoice and its credit note are settled (${settled})`);
       const receiptText = await printed('receipt');
-      check(/trezentos\s+e\s+quarenta\s+e\s+seis\s+euros\s+e\s+cinquenta\s+cêntimos/.test(receiptText), 'the receipt spells its total in Portuguese words');
+      check(/trezentos\s+e\s+quarenta\s+e\s+seis\s+euros\s+e\s+cinquenta\s[\s\S]*cêntimos/.test(receiptText), 'the receipt spells its total in Portuguese words');
     });
     await step('a quotation turned into an order and the order into an invoice', page, async () => {
       await newDocument('S', 'Qc');
@@ -422,7 +431,7 @@ export async function tradingRoad(base, mode) {
       await send(() => page.locator('a', { hasText: articles[0].descr }).first().click());
       await scanned(page, 'the article\'s record');
       // 10 bought, 2 sold.
-      const shown = (await page.locator('body').innerText()).match(/Available Qty:\s*([0-9.,]+)/)?.[1];
+      const shown = (await page.locator('body').innerText()).match(/Qtd\. disponível:\s*([0-9.,]+)/)?.[1];
       check(shown === '8', `the record shows the stock left (${shown})`);
     });
 
