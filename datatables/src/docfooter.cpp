@@ -76,6 +76,6 @@ const char* CDocHead::GetSignature()
         footer = certified + ProgramIdText() + " - " + Tr("_sproduced_by_computer") + " (" +
                  Tr("_sNot_valid_as_an_Invoice") + ")";
     }
-    footer += " " + Tr("_sDocument_ID: ") + ToLower(typcod) + " " + GetStr("dhd_ser") + "/" + TrimLeft(GetStr("dhd_sqno"));
+    footer += " " + Tr("_sDocument_ID") + ": " + ToLower(typcod) + " " + GetStr("dhd_ser") + "/" + TrimLeft(GetStr("dhd_sqno"));
     return footer.c_str();
 }

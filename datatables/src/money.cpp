@@ -5,6 +5,7 @@
 #include "currencies.h"
 
 #include "doc_fields.h"
+#include "spellamount.h"
 
 #include "company.h"
 #include "errors.h"
@@ -200,6 +201,9 @@ bool MoneyConfig(CURRENCY_PACK* pack)
         return false;
     currency->SetUnit(pack->cur_id);
     currency->SetUnitLiteral(pack->cur_spell);
+    // A currency whose name differs from its spelled plural ("Euro", "Euros") is one unit by its name.
+    const bool named = std::strncmp(pack->cur_name, pack->cur_spell, sizeof pack->cur_name) != 0;
+    SetSpelledUnitSingular(named ? pack->cur_name : "");
     // The company's creation stores the hundredth's name as a resource key ("_sCents"): its text is spelled.
     const std::string cents(pack->cur_cents, strnlen(pack->cur_cents, sizeof pack->cur_cents));
     currency->SetCentsLiteral(qvString2(nullptr, cents.c_str()));

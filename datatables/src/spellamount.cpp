@@ -12,6 +12,8 @@
 
 namespace {
 
+std::string g_unitSingular;
+
 const char* const kUnitWords[] = {
     nullptr,       "_sone",       "_stwo",       "_sthree",    "_sfour",     "_sfive",      "_ssix",
     "_sseven",     "_seight",     "_snine",      "_sten",      "_seleven",   "_stwelve",    "_sthirteen",
@@ -44,6 +46,7 @@ void Join(std::string& text, const std::string& piece) { Join(text, piece.c_str(
 // before the cents and between thousands and units.
 struct Conjunctions {
     std::string first, second;
+    bool portuguese = false;
 };
 
 Conjunctions ChooseConjunctions(bool guatemala)
@@ -54,6 +57,7 @@ Conjunctions ChooseConjunctions(bool guatemala)
         return chosen;
     bool portuguese = std::strncmp(language, "PT", 2) == 0;
     bool spanish = std::strncmp(language, "ES", 2) == 0;
+    chosen.portuguese = portuguese;
     if (portuguese || spanish) {
         chosen.first = Word("_sand");
         chosen.second = Word(spanish && guatemala ? "_sWith" : "_sand");
@@ -125,6 +129,11 @@ void ChangeCase(std::string& text, bool upper)
     }
 }
 
+// Portuguese joins the last group of an amount to the groups before it with "e" when that group is
+// below a hundred or whole hundreds: "mil e um", "mil e duzentos", "um milhão e duzentos mil", but
+// "mil cento e um".
+bool TakesPortugueseConjunction(long group) { return group != 0 && (group <= 100 || group % 100 == 0); }
+
 // Splits the rounded text of a non-negative amount into its whole part and the number formed by
 // its decimal digits. False for a text that is not plain fixed-point (infinite, not a number, or
 // too large for the exponent-free form).
@@ -194,7 +203,8 @@ bool SpellAmount2(std::string& text, CDecimal amount, int decimals)
             Join(billionsText, Word(billions == 1 ? "_sone_thousand" : "_sthousand"));
         if (billions != 0 || millions != 0) {
             Join(millionsText, Word("_smillions"));
-            if (billions != 0 && millions != 0 && millions <= 100)
+            const bool joined = conjunctions.portuguese ? TakesPortugueseConjunction(millions) : millions <= 100;
+            if (billions != 0 && millions != 0 && joined)
                 Join(billionsText, conjunctions.first);
         }
     }
@@ -205,14 +215,26 @@ bool SpellAmount2(std::string& text, CDecimal amount, int decimals)
 
     CCurrency fallback;   // the defaults while no program has registered its application
     const CCurrency* currency = GetCurrency() ? GetCurrency() : &fallback;
-    Join(unitsText, currency->GetUnitLiteral());
+    // One unit and one cent take the singular where it is known: "um euro", "um cêntimo".
+    const bool oneUnit = whole == 1 && !g_unitSingular.empty();
+    Join(unitsText, oneUnit ? g_unitSingular.c_str() : currency->GetUnitLiteral());
     if (cents != 0) {
         Join(unitsText, conjunctions.second);
-        Join(centsText, currency->GetCentsLiteral());
+        const bool centsKey = std::strcmp(currency->GetCentsLiteral(), Word("_sCents")) == 0;
+        Join(centsText, cents == 1 && centsKey ? Word("_sCent") : currency->GetCentsLiteral());
     }
 
     // Linking words between the groups.
-    if (billions != 0 || millions != 0) {
+    if (conjunctions.portuguese) {
+        if ((billions != 0 || millions != 0) && units == 0 && thousands == 0)
+            Join(millionsText, Word("_sof"));
+        else if ((billions != 0 || millions != 0) && units == 0 && TakesPortugueseConjunction(thousands))
+            Join(millionsText, conjunctions.first);
+        else if (TakesPortugueseConjunction(units) && thousands != 0)
+            Join(thousandsText, conjunctions.second);
+        else if (TakesPortugueseConjunction(units) && (billions != 0 || millions != 0))
+            Join(millionsText, conjunctions.second);
+    } else if (billions != 0 || millions != 0) {
         if (units == 0 && thousands == 0)
             Join(millionsText, Word("_sof"));
         if (units != 0 && thousands != 0 && units <= 100)
@@ -232,3 +254,7 @@ bool SpellAmount2(std::string& text, CDecimal amount, int decimals)
     text = result;
     return true;
 }
+
+void SetSpelledUnitSingular(const char* name) { g_unitSingular = name ? name : ""; }
+
+const char* SpelledUnitSingular() { return g_unitSingular.c_str(); }

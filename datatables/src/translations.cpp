@@ -55,6 +55,8 @@ bool InsertRow(CMyDB& db, const std::string& table, const std::string& language,
 }
 
 // Inserts the rows of one record: the English row, then every valid language/text pair.
+// The English row is empty where the key made readable is the English text; an English pair of the
+// record gives it the text to show instead (one English row per id, as the lookup reads it).
 // False when an insert failed.
 bool LoadRecord(CMyDB& db, const std::string& table, const std::vector<std::string>& fields,
                 const std::string& fileName, int number)
@@ -62,12 +64,16 @@ bool LoadRecord(CMyDB& db, const std::string& table, const std::vector<std::stri
     const std::string& type = fields[0];
     const std::string& keyClass = fields[1];
     const std::string& id = fields[2];
-    if (!InsertRow(db, table, kEnglish, id, "", type, keyClass))
+    std::string english;
+    for (int pair = 0; pair < 8 && english.empty(); ++pair)
+        if (fields[3 + 2 * pair] == kEnglish && CharacterCount(fields[4 + 2 * pair]) <= kTextMax)
+            english = fields[4 + 2 * pair];
+    if (!InsertRow(db, table, kEnglish, id, english, type, keyClass))
         return false;
     for (int pair = 0; pair < 8; ++pair) {
         const std::string& language = fields[3 + 2 * pair];
         const std::string& text = fields[4 + 2 * pair];
-        if (language.empty() || text.empty())
+        if (language.empty() || text.empty() || (language == kEnglish && CharacterCount(text) <= kTextMax))
             continue;
         if (CharacterCount(text) > kTextMax || language.size() > kLanguageIdMax) {
             TrackError(errProgram, "%s@%d", fileName.c_str(), number);

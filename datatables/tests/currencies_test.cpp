@@ -3,6 +3,7 @@
 
 #include "currencies.h"
 #include "params.h"
+#include "spellamount.h"
 #include "sysdata_fixture.h"
 #include "systables.h"
 
@@ -238,6 +239,7 @@ TEST_F(Currencies, DisplayCurrencyAndBaseCurrencyOfTheProgram)
     CCurrency* currency = GetCurrency();
     EXPECT_STREQ(currency->GetUnit(), "USD");
     EXPECT_STREQ(currency->GetUnitLiteral(), "dollars");
+    EXPECT_STREQ(SpelledUnitSingular(), "Dollar");   // one unit is spelled by the name
     EXPECT_STREQ(currency->GetCentsLiteral(), "cents");
     EXPECT_EQ(currency->GetDecimals(), 5);
     EXPECT_EQ(currency->GetDecCalc(), 5);
@@ -245,6 +247,7 @@ TEST_F(Currencies, DisplayCurrencyAndBaseCurrencyOfTheProgram)
     EXPECT_EQ(currency->GetSymbolPos(), moneySymbolBefore);
 
     ASSERT_TRUE(MoneyConfig("BRL"));
+    EXPECT_STREQ(SpelledUnitSingular(), "");   // no plural of its own: the name serves for any amount
     EXPECT_STREQ(currency->GetSymbol(), "R");
     EXPECT_EQ(currency->GetSymbolPos(), moneySymbolAfter);
     EXPECT_EQ(currency->GetDecCalc(), 3);

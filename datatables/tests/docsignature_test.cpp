@@ -429,7 +429,7 @@ TEST_F(DocSignatureTest, FooterVariants)
     const std::string certified = " - " + Tr("_sProcessed_by_Certified_Program_No") + " 1234/AT Kelm 5.1";
     const std::string notInvoice = " (" + Tr("_sNot_valid_as_an_Invoice") + ")";
     const std::string byComputer = Tr("_sproduced_by_computer");
-    const std::string documentId = " " + Tr("_sDocument_ID: ");
+    const std::string documentId = " " + Tr("_sDocument_ID") + ": ";
 
     struct Case {
         const char* name;

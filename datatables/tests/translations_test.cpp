@@ -7,7 +7,11 @@
 #include "sysdata_fixture.h"
 #include "systables.h"
 
+#include "company.h"
+#include "resources.h"
+#include "spellamount.h"
 #include "sysconfig.h"
+#include "test_app.h"
 #include "test_directory.h"
 
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -250,6 +255,142 @@ TEST_F(LanguageFile, TheDeliveredFileNamesTheSeriesOfEveryDocumentKind)
             EXPECT_EQ(named("DOC-INFO", kind.code), "1") << language << " " << kind.code;
         }
     }
+}
+
+// Where the key made readable is no good English the file carries the English text as an "EN.US"
+// pair: it fills the one English row of the id (a second pair is no second row).
+TEST_F(LanguageFile, AnEnglishPairFillsTheEnglishRow)
+{
+    CreateResourcesTable();
+    WriteLanguageFile("type;key;id\nTXT;;Apointment;EN.US;Appointment;PT;Marca\xE7\xE3o;EN.US;Again\n"
+                      "TXT;;Save;PT;Gravar\n");
+    ASSERT_TRUE(LoadTranslation(FileName())) << Errors();
+    EXPECT_EQ(One("SELECT COUNT(*) FROM " + Table() + " WHERE res_lang='EN.US'"), "2");
+    EXPECT_EQ(Text("EN.US", "Apointment"), "Appointment");
+    EXPECT_EQ(Text("EN.US", "Save"), "");
+    EXPECT_EQ(Text("PT", "Save"), "Gravar");
+}
+
+// Reads the delivered language file into the strings table and looks its texts up as a page of a
+// Portuguese company does.
+class DeliveredTexts : public LanguageFile {
+protected:
+    void SetUp() override
+    {
+        LanguageFile::SetUp();
+        CreateResourcesTable();
+        const char* delivered = IsQuorinUTF8() ? "/lang/langsource-utf8.csv" : "/lang/langsource.csv";
+        std::ifstream in(std::string(KELM_SOURCE_DIR) + delivered, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        WriteLanguageFile(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        ASSERT_TRUE(LoadTranslation(FileName())) << Errors();
+        m_strings = std::make_unique<CMyDB>(m_resources.c_str());
+        SetStringsDB(m_strings.get());
+        qvStringAvailable(true);
+        SetApp(&m_app);
+        SetLangID("PT");
+        ASSERT_TRUE(GetCompany()->Set("cmp_country", "PT"));
+    }
+    void TearDown() override
+    {
+        SetLangID("EN.US");
+        SetApp(nullptr);
+        qvStringAvailable(false);
+        SetStringsDB(nullptr);
+        m_strings.reset();
+        LanguageFile::TearDown();
+    }
+    // The text as UTF-8, whichever encoding the build keeps its strings in.
+    static std::string Utf8(const std::string& text)
+    {
+        if (IsQuorinUTF8())
+            return text;
+        std::string converted;
+        for (unsigned char c : text) {
+            if (c < 0x80) {
+                converted += static_cast<char>(c);
+            } else {
+                converted += static_cast<char>(0xC0 | (c >> 6));
+                converted += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return converted;
+    }
+
+    CTestApp m_app{"langtest"};
+    std::unique_ptr<CMyDB> m_strings;
+};
+
+// The total in words of a Portuguese print: euros and cêntimos, one of each in the singular, "e"
+// before a last group below a hundred or of whole hundreds, "mil" alone for a thousand, "de euros"
+// after whole millions.
+TEST_F(DeliveredTexts, AmountsInPortugueseWords)
+{
+    CCurrency* currency = GetCurrency();
+    ASSERT_NE(currency, nullptr);
+    // As the money configuration sets them from the company's currency row.
+    currency->SetUnitLiteral("Euros");
+    SetSpelledUnitSingular("Euro");
+    currency->SetCentsLiteral(qvString2(nullptr, "_sCents"));
+    const struct {
+        double amount;
+        const char* words;
+    } cases[] = {
+        {0.01, "zero euros e um cêntimo"},
+        {0.5, "zero euros e cinquenta cêntimos"},
+        {1.00, "um euro"},
+        {1.01, "um euro e um cêntimo"},
+        {2.00, "dois euros"},
+        {16.00, "dezasseis euros"},
+        {21.10, "vinte e um euros e dez cêntimos"},
+        {100.00, "cem euros"},
+        {101.00, "cento e um euros"},
+        {115.00, "cento e quinze euros"},
+        {200.00, "duzentos euros"},
+        {999.99, "novecentos e noventa e nove euros e noventa e nove cêntimos"},
+        {1000.00, "mil euros"},
+        {1001.00, "mil e um euros"},
+        {1100.00, "mil e cem euros"},
+        {1101.00, "mil cento e um euros"},
+        {1200.00, "mil e duzentos euros"},
+        {2150.00, "dois mil cento e cinquenta euros"},
+        {21000.00, "vinte e um mil euros"},
+        {100000.00, "cem mil euros"},
+        {1000000.00, "um milhão de euros"},
+        {1000001.00, "um milhão e um euros"},
+        {1200000.00, "um milhão e duzentos mil euros"},
+        {1234567.89, "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete euros e oitenta e nove "
+                     "cêntimos"},
+        {2000000.00, "dois milhões de euros"},
+        {1000000000.00, "mil milhões de euros"},
+        {-3.00, "menos três euros"},
+    };
+    for (const auto& c : cases) {
+        std::string words;
+        ASSERT_TRUE(SpellAmount2(words, CDecimal(c.amount, 6), 2)) << c.amount;
+        EXPECT_EQ(Utf8(words), c.words) << c.amount;
+    }
+}
+
+// The texts of a printed document and the series titles of a Portuguese company are Portuguese.
+TEST_F(DeliveredTexts, DocumentTermsArePortuguese)
+{
+    const struct {
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"_sDate", "Data"},
+        {"_dCredit_Memo", "Nota de Crédito"},
+        {"_sInvoice", "Fatura"},
+        {"_dInvoice/Receipt", "Fatura-Recibo"},
+        {"_sDelivery_Memo", "Guia de Remessa"},
+        {"_sApointment", "Marcação"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8(qvString2(nullptr, c.key)), c.text) << c.key;
+    // English shows the carried text where the key is misspelt, the key made readable elsewhere.
+    EXPECT_STREQ(qvString2("EN.US", "_sApointment"), "Appointment");
+    EXPECT_STREQ(qvString2("EN.US", "_sDelivery_Memo"), "Delivery Memo");
 }
 
 // In the UTF-8 build the table is sys_res_utf8; its build stamp must be found under that name.

@@ -1,13 +1,14 @@
 #pragma once
 // Resource strings: every text the user reads is written in the code as a key such as "_sCustomers"
 // (an underscore, a kind letter, English words joined by underscores). qvString2 turns a key into the
-// text of a language. English is the key made readable; other languages come from the resource-strings
-// table of the resources database and are cached for the whole process.
+// text of a language. English is the key made readable, unless the English row of the resource-strings
+// table carries a text (where the readable key is no good English); other languages come from that
+// table of the resources database. Every text is cached for the whole process.
 
 // The text of `key` in `languageId` (null: the user's language). A null key, or one that does not
 // start with "_", comes back unchanged. The text belongs to the cache and stays valid, unchanged,
-// for the whole process. Each key costs at most one query per language; a missing translation gives
-// the English words.
+// for the whole process. Each key costs at most one query per language, and English one query in all;
+// a missing translation gives the English text.
 const char* qvString2(const char* languageId, const char* key);
 
 // The readable form of a key: a leading "_" and the kind letter are dropped, every "_" becomes a

@@ -127,6 +127,21 @@ TEST_F(Translations, TheIdleApplicationConnectionReadsThemWithoutAConnectionOfTh
     SetDatabase(nullptr);
 }
 
+// An English row that carries a text (the key made readable is no good English) is shown in English
+// and where a language has no translation; the English texts are read in one query.
+TEST_F(Translations, ACarriedEnglishTextIsShownAndIsTheFallback) {
+    ASSERT_TRUE(strings->Execute("INSERT INTO %s (res_rid, res_lang, res_data) VALUES ('H4_Apointment', 'EN.US', "
+                                 "'Appointment'), ('H4_Plain', 'EN.US', ''), ('x', 'EN.US', '5.1.01')",
+                                 GetResourcesTable()));
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_Apointment"), "Appointment");   // PT.BR has no row
+    EXPECT_STREQ(qvString2("EN.US", "_lH4_Apointment"), "Appointment");
+    Change("H4_Apointment", "changed");   // read once for the process
+    EXPECT_STREQ(qvString2("EN.US", "_sH4_Apointment"), "Appointment");
+    EXPECT_STREQ(qvString2("EN.US", "_sH4_Plain"), "H4 Plain");
+    EXPECT_STREQ(qvString2("EN.US", "_sx"), "x");   // the build row is no text
+    EXPECT_TRUE(Errors().empty()) << AllErrors();
+}
+
 TEST_F(Translations, LookupsSwitchedOffGiveEnglishForTheRestOfTheProcess) {
     Store("H4_Late", "Tarde");
     qvStringAvailable(false);

@@ -28,9 +28,10 @@ const settingsFile = `${process.env.KELM_PATH}/www/cgi-bin/.htquorin`;
 const setting = (name) => readFileSync(settingsFile, 'utf8').match(new RegExp(`^${name} (.*)$`, 'm'))?.[1]?.trim();
 const schemas = join(dirname(fileURLToPath(import.meta.url)), '../../../../../shared/saft-xsd');
 
-// A resource key written as text: "_s" and a word ("_sAny", "_scents"), or a class word of the forms'
-// hidden fields ("dontcare...").
-const resourceKey = /(^|[^A-Za-z0-9_])(_s[A-Za-z][A-Za-z0-9_]*)|dontcare/;
+// A resource key written as text: "_s" and a word ("_sAny", "_scents"), a key of another kind
+// ("_aSave", "_lFrom", "_eInvalid_date", "_dInvoice"), or a class word of the forms' hidden fields
+// ("dontcare...").
+const resourceKey = /(^|[^A-Za-z0-9_])(_s[A-Za-z][A-Za-z0-9_]*|_[aled][A-Z][A-Za-z0-9_]*)|dontcare/;
 function rawKey(text) {
   const found = text.match(resourceKey);
   return found ? found[0].trim() : '';
@@ -52,6 +53,15 @@ async function step(name, page, run) {
   }
 }
 
+// English words of the screens and prints, which a Portuguese company and user must not see (the road's
+// own parties, items and notes are Portuguese).
+const english = /\b(Date|Pay Before|Taxable Amount|Processed by|Certified Program|Customers?|Suppliers?|Articles?|Invoices?|Receipts?|Credit Memo|Quantity|Description|Unit Price|Discount|Amount|Search|Save|Cancel|Delete)\b/;
+// The first English word of the text, with the line it stands on; '' when there is none.
+const englishWord = (text) => {
+  const line = text.split('\n').find((l) => english.test(l));
+  return line ? `${line.match(english)[0]}" in "${line.trim().slice(0, 80)}` : '';
+};
+
 // The page's problems (script and console errors, failed requests, answers of 400 and more) and the
 // resource keys on its text and in its inputs' visible values; both are then forgotten.
 async function scanned(page, what) {
@@ -60,6 +70,8 @@ async function scanned(page, what) {
     .evaluateAll((es) => es.map((e) => e.value || e.textContent).join('\n')).catch(() => '');
   const key = rawKey(`${text}\n${values}`);
   check(key === '', `${what}: no resource key shown${key ? ` (${key})` : ''}`);
+  const word = englishWord(`${text}\n${values}`);
+  check(word === '', `${what}: shown in Portuguese${word ? ` (not "${word}")` : ''}`);
   const failure = text.split('\n').find((line) => /Unexpected database response|ID generator failure/.test(line));
   check(!failure, `${what}: no failure reported${failure ? ` (${failure.trim()})` : ''}`);
   // The icons a screen names that are not among the images yet are not the screen's fault.
@@ -150,6 +162,8 @@ export async function tradingRoad(base, mode) {
       if (await page.locator('#lUser').count()) {
         await page.fill('#lUser', user.code);
         await page.fill('#lPassword', user.password);
+        // The user works in Portuguese, as the company prints.
+        await page.selectOption('select[name=lang]', 'PT');
         await navigating(page, () => page.locator('#aLogin').click());
       }
       sid = await page.inputValue('input[name=sid]');
@@ -225,7 +239,8 @@ export async function tradingRoad(base, mode) {
       await newItem('app=A&home=1&fam=0', 'kit', articles[0]);
       check(/^[0-9]+$/.test(articles[0].code), `the form proposes an all-digit code (${articles[0].code})`);
       const row = sql(`SELECT CONCAT('[', i.kit_id, ']|', ROUND(i.kit_tax), '|', IFNULL(f.kit_descr, '-')) FROM stk_item i LEFT JOIN stk_item f ON f.rfi=i.kit_f_rfi WHERE i.kit_descr='${articles[0].descr}'`);
-      check(row === `[${articles[0].code.padStart(15)}]|23|General`, `stored right-aligned at 23% in the family General (${row})`);
+      // The first family is made in the user's language.
+      check(row === `[${articles[0].code.padStart(15)}]|23|Geral`, `stored right-aligned at 23% in the family Geral (${row})`);
     });
     await step('an article at 6%', page, async () => {
       await newItem('app=A&home=1&fam=0', 'kit', articles[1]);
@@ -306,13 +321,25 @@ export async function tradingRoad(base, mode) {
       invoice = await saveFinal('Ic');
     });
 
-    await step('the invoice\'s PDF', page, async () => {
+    // The text of the PDF of the document shown, checked to be printed in Portuguese.
+    const printed = async (what) => {
       const bar = page.locator('#tb_up');
       const [pdf] = await Promise.all([context.waitForEvent('page'), bar.locator('#aPDF').click()]);
       const answer = await page.request.get(pdf.url());
       await pdf.close();
       check(answer.ok() && answer.headers()['content-type'] === 'application/pdf', `PDF answers a PDF (${answer.headers()['content-type']})`);
       const text = pdfText(await answer.body());
+      check(/\bData\b/.test(text) && /\bTotal\b/.test(text), `the ${what} is printed with "Data" and "Total"`);
+      const word = englishWord(text);
+      check(word === '', `the ${what} is printed in Portuguese${word ? ` (not "${word}")` : ''}`);
+      return text;
+    };
+    await step('the invoice\'s PDF', page, async () => {
+      const text = await printed('invoice');
+      check(/Processado por programa certificado n\.º/.test(text), 'the invoice says it was processed by a certified program');
+      // The words may be laid out over two lines beside other text.
+      const spelled = text.match(/\(([^)]*euros?[^)]*)\)/)?.[1] ?? '';
+      check(/trezentos\s+e\s+cinquenta\s+e\s+oito\s+euros\s+e\s+oitenta\s[\s\S]*cêntimos/.test(text), `the invoice spells its total in Portuguese words (${spelled.replace(/\s+/g, ' ')})`);
       const [series, number] = invoice.number.split(' ');
       const fingerprint = sql(`SELECT dhd_fprint FROM doc_c_dhd WHERE rfi=${invoice.rfi}`);
       check(new RegExp(`${series} *[ /] *${number}\\b`).test(text), `the PDF names the invoice ${invoice.number}`);
@@ -351,6 +378,7 @@ export async function tradingRoad(base, mode) {
       await send(() => page.locator('#aSave_Row').click());
       credit = await saveFinal('Cc');
       check(sql(`SELECT ROUND(dhd_tot, 2) FROM doc_c_dhd WHERE rfi=${credit.rfi}`) === '12.30', 'the credit note credits 12.30');
+      await printed('credit note');
     });
     await step('a receipt of the invoice', page, async () => {
       await newDocument('B', 'Pc');
@@ -365,6 +393,8 @@ export async function tradingRoad(base, mode) {
       check(paid === '346.50', `the receipt takes what is still owed (${paid})`);
       const settled = sql(`SELECT GROUP_CONCAT(LEFT(dhd_s_stt, 1) ORDER BY rfi) FROM doc_c_dhd WHERE rfi IN (${invoice.rfi}, ${credit.rfi})`);
       check(settled === '1,1', `the invoice and its credit note are settled (${settled})`);
+      const receiptText = await printed('receipt');
+      check(/trezentos\s+e\s+quarenta\s+e\s+seis\s+euros\s+e\s+cinquenta\s[\s\S]*cêntimos/.test(receiptText), 'the receipt spells its total in Portuguese words');
     });
     await step('a quotation turned into an order and the order into an invoice', page, async () => {
       await newDocument('S', 'Qc');
@@ -401,7 +431,7 @@ export async function tradingRoad(base, mode) {
       await send(() => page.locator('a', { hasText: articles[0].descr }).first().click());
       await scanned(page, 'the article\'s record');
       // 10 bought, 2 sold.
-      const shown = (await page.locator('body').innerText()).match(/Available Qty:\s*([0-9.,]+)/)?.[1];
+      const shown = (await page.locator('body').innerText()).match(/Qtd\. disponível:\s*([0-9.,]+)/)?.[1];
       check(shown === '8', `the record shows the stock left (${shown})`);
     });
 
