@@ -1,7 +1,8 @@
 // Signing in through the road of a real program: the first user of an installation, a sign-in with
 // a new session and key, the session's user on later requests, log-off, a change of browser, a user
-// disabled meanwhile, credentials that are no post, the activity count and the interface language;
-// the wait after failed sign-ins and the cost of an unknown user.
+// disabled meanwhile, credentials that are no post, the activity count and the interface language; a
+// link of another session that leaves the browser's key alone, the wait after failed sign-ins and the
+// cost of an unknown user.
 
 #include "road_fixture.h"
 #include "road_private.h"
@@ -116,6 +117,36 @@ TEST_F(Login, ASessionCountsOnlyWithItsKeyFromItsBrowser)
     EXPECT_EQ(LoggedEvents(), "_sLog_in;_sSeat_changed");
     EXPECT_TRUE(LoginForm(m_browser.Get("")));
     EXPECT_EQ(elsewhere.Faults(), "");
+}
+
+// A link or another site naming another session or a stale one beside the browser's key cookie
+// gets the sign-in page and leaves the cookie alone: the browser's own session goes on. A sign-in
+// from that page is the browser's new session and key. A request naming no session starts afresh.
+TEST_F(Login, ARequestOfAnotherSessionLeavesTheKeyCookieAlone)
+{
+    SignIn(m_browser);
+    const std::string cookie = m_browser.KeyCookie();
+    CgiBrowser stranger = Browser();
+    stranger.Get("");
+    for (const std::string& named : {stranger.SessionNumber(), std::string("99999999")}) {
+        SCOPED_TRACE("sid " + named);
+        CgiBrowser link = m_browser;
+        link.UseSession(named, cookie);
+        const BrowserAnswer answer = link.Get("");
+        EXPECT_TRUE(LoginForm(answer));
+        EXPECT_EQ(answer.Cookie("QuorinSKey"), "") << answer.headers;
+        EXPECT_EQ(Handler(m_browser.Get("")), "user=User rows=100 lang=EN.US state=0");
+        EXPECT_EQ(link.Faults(), "");
+    }
+    CgiBrowser fresh = m_browser;
+    fresh.UseSession("", cookie);
+    EXPECT_NE(fresh.Get("").Cookie("QuorinSKey"), "");
+    CgiBrowser link = m_browser;
+    link.UseSession(stranger.SessionNumber(), cookie);
+    EXPECT_EQ(Handler(SignIn(link)), "user=User rows=100 lang=EN.US state=0");
+    EXPECT_NE(link.KeyCookie(), cookie);
+    EXPECT_EQ(Handler(link.Get("")), "user=User rows=100 lang=EN.US state=0");
+    EXPECT_EQ(stranger.Faults() + link.Faults(), "");
 }
 
 // Wrong passwords of one user name from one address: the first three cost nothing, each later one

@@ -149,6 +149,7 @@ private:
     std::string m_sTableName;
 
     static std::string s_sessionKey;          // key of the current session, "" = none known
+    static bool s_mayReplaceKeyCookie;        // the request's cookie was accepted, or Reset ran
     static unsigned long s_rejectedEnvSID;    // received id already refused (key or idle time)
     static unsigned long s_freshSID;          // accepted id whose row was saved a moment ago
     static std::string s_oldActionCheck;      // check value received with m_nOldActionID

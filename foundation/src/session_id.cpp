@@ -5,7 +5,8 @@
 // allocated and sent to the browser as a cookie; the row keeps only the key's SHA-256, in its
 // variable text. A received session number counts only when one of the request's key cookies
 // hashes to that digest; otherwise the request gets a new session and never sees the old one's
-// values. A session idle for longer than the purge time is dropped when it comes back.
+// values, and the browser's key cookie stays as it was until a sign-in or a request naming no
+// session. A session idle for longer than the purge time is dropped when it comes back.
 #include "session.h"
 
 #include "cgi_input.h"
@@ -29,6 +30,7 @@ unsigned long CQuorinSession::s_freshSID = 0;
 unsigned long CQuorinSession::m_nEnvSID = 0;
 unsigned long CQuorinSession::m_nOldActionID = 0;
 std::string CQuorinSession::s_sessionKey;
+bool CQuorinSession::s_mayReplaceKeyCookie = false;
 unsigned long CQuorinSession::s_rejectedEnvSID = 0;
 std::string CQuorinSession::s_oldActionCheck;
 bool CQuorinSession::s_oldActionTaken = false;
@@ -143,6 +145,7 @@ bool CQuorinSession::AcceptReceivedSession() {
         for (const std::string& cookie : GetCookieValues(kSessionKeyCookie)) {
             if (IsWellFormedSessionKey(cookie) && SameSecret(SessionKeyDigest(cookie), stored.digest)) {
                 s_sessionKey = cookie;
+                s_mayReplaceKeyCookie = true;
                 s_freshSID = stored.fresh ? m_nEnvSID : 0;
                 g_acceptedRow = {m_nEnvSID, std::move(stored.section), std::move(stored.text)};
                 return true;
@@ -229,7 +232,13 @@ unsigned long CQuorinSession::AllocateSessionID(const char* section) {
         return 0;
     }
     m_nRFI = static_cast<unsigned long>(id);
-    cgiSetSessionCookie(kSessionKeyCookie, s_sessionKey.c_str());
+    // A request naming a session its key cookie does not open (another's, a stale one) may come from
+    // a link or another site, and the cookie may be the browser's own session's, which such a request
+    // must not end: its new session's key is not sent (its sign-in page works all the same), and only
+    // a sign-in, which resets the session, puts a new key there. A request naming no session is a
+    // fresh start (an address typed, a wizard's next step) and gets its key.
+    if (s_mayReplaceKeyCookie || m_nEnvSID == 0 || GetCookieValues(kSessionKeyCookie).empty())
+        cgiSetSessionCookie(kSessionKeyCookie, s_sessionKey.c_str());
     return m_nRFI;
 }
 
@@ -271,6 +280,7 @@ void CQuorinSession::Reset() {
     s_confirmedSID = 0;
     m_bChanged = false;
     s_sessionKey.clear();   // the next session gets a key of its own
+    s_mayReplaceKeyCookie = true;
 }
 
 void CQuorinSession::DropSession(unsigned long id) {

@@ -305,7 +305,9 @@ TEST_F(ProfileTest, ASessionNeedsItsKeyInTheNextRequest) {
         EXPECT_NE(foreign.values["sid"], sid) << cookie;
         EXPECT_NE(foreign.values["sid"], "0") << cookie;
         EXPECT_EQ(foreign.values["value"], "") << cookie;
-        EXPECT_EQ(foreign.cookieKey.size(), 32u);
+        // A browser's key cookie, even one of no session, is never replaced by such a request:
+        // it may be the key of the browser's own session. A browser without one gets its key.
+        EXPECT_EQ(foreign.cookieKey.size(), cookie.empty() ? 32u : 0u) << cookie;
         EXPECT_NE(foreign.cookieKey, first.cookieKey);
     }
     // The old session is untouched.
