@@ -30,12 +30,13 @@
 //   signed in   CheckLogin accepted a code and password posted with "_aLogin"; the session is a new
 //               one (new number, new key cookie) and "JustLoggedIn" is set for this request
 //   restored    later requests of the session from the same seat (browser), or asynchronous or
-//               printing requests, while the user's row exists and is not disabled
+//               printing requests, while the user's row exists and is not disabled; the privilege
+//               profile is the row's on each request (the session's "uprof" is never trusted)
 //   none again  after "logoff" (also on time-out), a change of seat, or a user row gone or disabled
 //
 // Persistent names others rely on:
 //   session values   "urfi" user row, "U_id" code, "unam" name, "udt" seat at sign-in, "uprof"
-//                    privilege profile, "usr_pos" department, "usr_s_cac", "usr_srep",
+//                    privilege profile at sign-in (not read back), "usr_pos" department, "usr_s_cac", "usr_srep",
 //                    "usr_srep_id", "uprices", "uprices_id", "langID", "nWorkstationRFI",
 //                    "diag", "sapp", "call"
 //   sys_params       "VersionID", "FirstTimeConfig", "initializing", "dbcheck",

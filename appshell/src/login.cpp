@@ -68,7 +68,6 @@ void RestoreUserFromSession()
     CQuorinUser::m_nUserRFI = Session.GetN("urfi");
     CQuorinUser::SetUserLogin(Session.Get("U_id"));
     CQuorinUser::SetUserName(Session.Get("unam"));
-    CQuorinUser::SetProfile(Session.GetN("uprof"));
     CQuorinUser::SetDepartment(Session.GetN("usr_pos"));
     VarSetBool("usr_s_cac", Session.GetN("usr_s_cac") != 0);
     for (const char* name : {"usr_srep", "usr_srep_id", "uprices", "uprices_id"})
@@ -100,10 +99,25 @@ bool PostedRequest() { return strcmp_no_case(cgiGetInfo(10), "POST") == 0; }
 
 }  // namespace
 
-bool UserRowEnabled(unsigned long id)
+bool EnabledUserProfile(unsigned long id, unsigned long& profile)
 {
     CMyDB* db = GetDatabase();
-    return id != 0 && db && db->ExistAny("sys_users WHERE rfi=%lu AND (usr_disabled IS NULL OR usr_disabled<>'1')", id);
+    if (id == 0 || !db ||
+        !db->Open("SELECT usr_priv FROM sys_users WHERE rfi=%lu AND (usr_disabled IS NULL OR usr_disabled<>'1')", id))
+        return false;
+    const bool found = db->Fetch();
+    if (found) {
+        const char* value = db->GetColValue(1);
+        profile = std::strtoul(value ? value : "", nullptr, 10);
+    }
+    db->Close();
+    return found;
+}
+
+bool UserRowEnabled(unsigned long id)
+{
+    unsigned long profile = 0;
+    return EnabledUserProfile(id, profile);
 }
 
 bool ServerNeedsUpdate(const char* version)
@@ -184,13 +198,17 @@ bool CLogin::CheckLogin(const char* user, const char* password)
             SignOutSessionUser();
             return false;
         }
-        if (!UserRowEnabled(CQuorinUser::m_nUserRFI)) {
+        // The profile comes from the user's row on every request, never from the session: a user
+        // demoted or given other rights has them from the next request on.
+        unsigned long profile = 0;
+        if (!EnabledUserProfile(CQuorinUser::m_nUserRFI, profile)) {
             // A user removed or disabled since: this session can never be the user's again, and
             // the login form it gets must be able to sign someone in.
             ForgetUser();
             Session.Reset();
             return false;
         }
+        CQuorinUser::SetProfile(profile);
         SetLangID(Session.Get("langID"));
         return true;
     }

@@ -21,6 +21,9 @@ bool RunFieldService(const std::string& type);
 void ReleaseRoadObjects();
 // The user row exists and is not disabled.
 bool UserRowEnabled(unsigned long id);
+// The same, and the row's privilege profile (usr_priv) into `profile`; false (profile untouched)
+// when the row is missing or disabled.
+bool EnabledUserProfile(unsigned long id, unsigned long& profile);
 // Signs the session's user out as a log-off does: logged, forgotten, the session dropped.
 void SignOutSessionUser();
 // Below 5.0 the database server lacks what the system needs. Major and minor are compared as

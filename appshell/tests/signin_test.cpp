@@ -1,8 +1,8 @@
 // Signing in through the road of a real program: the first user of an installation, a sign-in with
 // a new session and key, the session's user on later requests, log-off, a change of browser, a user
-// disabled meanwhile, credentials that are no post, the activity count and the interface language; a
-// link of another session that leaves the browser's key alone, the wait after failed sign-ins and the
-// cost of an unknown user.
+// disabled or demoted meanwhile, credentials that are no post, the activity count and the interface
+// language; a link of another session that leaves the browser's key alone, the wait after failed
+// sign-ins and the cost of an unknown user.
 
 #include "road_fixture.h"
 #include "road_private.h"
@@ -220,6 +220,27 @@ TEST_F(Login, ADisabledUserGetsTheLoginFormAndTheFormWorksAgain)
 
     Sql("UPDATE sys_users SET usr_disabled='0'");
     EXPECT_EQ(Handler(SignIn(m_browser)), "user=User rows=100 lang=EN.US state=0");
+}
+
+TEST_F(Login, AProfileChangedMeanwhileCountsFromTheNextRequestOfTheOpenSession)
+{
+    // The administration program's stand-in lets only administrators through.
+    CgiBrowser admin = Browser(9090);
+    SignIn(admin);
+    EXPECT_NE(Handler(admin.Get("")), "");
+
+    Sql("INSERT INTO sys_priv (rfi, pri_priv, p_admin) VALUES (2, 'Clerk', '0')");
+    Sql("UPDATE sys_users SET usr_priv=2");
+    const BrowserAnswer demoted = admin.Get("");
+    EXPECT_EQ(Handler(demoted), "");
+    EXPECT_NE(demoted.body.find("User is not Manager"), std::string::npos) << demoted.body;
+    // The session still holds the profile of the sign-in; it is never read back.
+    const std::string stored = Rows("SELECT var_data FROM sys_sid WHERE rfi=" + admin.SessionNumber());
+    EXPECT_NE(stored.find("&uprof&1&"), std::string::npos) << stored;
+
+    Sql("UPDATE sys_users SET usr_priv=1");
+    EXPECT_NE(Handler(admin.Get("")), "");
+    EXPECT_EQ(admin.Faults(), "");
 }
 
 TEST_F(Login, LogOffOnTimeOutSaysSoAndEndsTheSession)
