@@ -15,8 +15,9 @@
 // in the row's variable text under a name no variable can take. A received "sid" counts only with
 // the cookie of its key, and only while the session has not been idle (no save) for longer than
 // the purge time of DropSession; an idle session is dropped when it comes back. A request that
-// brings a key cookie but not that key's session (another or a stale "sid", or none) never
-// replaces the cookie: only a sign-in (Reset) or a browser without the cookie gets a new key.
+// names a session its key cookie does not open (another or a stale "sid") never replaces the
+// cookie: only a sign-in (Reset), a request naming no session or a browser without the cookie
+// gets a new key.
 //
 // Action numbers guard against forged and repeated posts. Every answered page draws a sys_keys
 // row for the current session (columns rfi = the number, id = 0 pending / 1 taken, sid = the
