@@ -278,7 +278,7 @@ TEST_F(Road, TheSignInTestsTheDatabasesTransactions)
     Sql("ALTER TABLE sys_params ENGINE=MyISAM");
     CgiBrowser second = Browser();
     BrowserAnswer answer = SignIn(second);
-    EXPECT_NE(answer.body.find("This database does not appear safe for Quorin"), std::string::npos);
+    EXPECT_NE(answer.body.find("This database does not appear safe for this program"), std::string::npos);
     EXPECT_EQ(Rows("SELECT par_value FROM sys_params WHERE par_name='DoesntHaveTransactions'"), "1");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_params WHERE par_name='TEST9999'"), "1");
     EXPECT_EQ(first.Faults() + second.Faults(), "");

@@ -74,7 +74,7 @@ TEST_F(AdminProgram, AnAdministratorReachesEachScreen)
         {"pos_workstation", "", "FmList"},
         {"sys_users", "", "FmList"},
         {"setup", "Company Logo", ""},
-        {"atsetup", "TA Credentials", ""},
+        {"atsetup", "Tax Authority Credentials", ""},
         {"../x", "", ""},
         {"sys_users'", "", ""},
     };

@@ -173,7 +173,8 @@ TEST_F(DatabaseInitializationRoad, CreationConfigurationAndWhatTheDatabaseThenHo
         DatabaseServerLock held(m_name);
         ASSERT_EQ(held.Acquire(0), DatabaseServerLock::Outcome::Acquired);
         BrowserAnswer busy = admin.Get("dbstep=4&dbinit=1");
-        EXPECT_NE(busy.body.find("Please wait"), std::string::npos) << Canvas(busy.body);
+        // The company is Portuguese: its pages speak Portuguese from the creation on.
+        EXPECT_NE(busy.body.find("Aguarde"), std::string::npos) << Canvas(busy.body);
         EXPECT_EQ(RedirectQuery(busy.body), "");
         EXPECT_EQ(Parameter("initializing"), "1");
     }
@@ -245,8 +246,8 @@ TEST_F(DatabaseInitializationRoad, AFailedCreationSaysSoAndRemovesWhatItMade)
         m_db.Execute("CREATE VIEW " + m_name + ".doc_series AS SELECT 1 AS x");
         admin.Get("dbstep=1&dbinit=1");
         BrowserAnswer failed = admin.Get("dbstep=4&dbinit=1");
-        EXPECT_EQ(failed.body.find("has been initialized"), std::string::npos) << Canvas(failed.body);
-        EXPECT_NE(failed.body.find("initialization failed"), std::string::npos) << Canvas(failed.body);
+        EXPECT_EQ(failed.body.find("O programa foi inicializado"), std::string::npos) << Canvas(failed.body);
+        EXPECT_NE(failed.body.find("base de dados falhou"), std::string::npos) << Canvas(failed.body);
         EXPECT_EQ(RedirectQuery(failed.body), "");
         EXPECT_EQ(One(exists), existedBefore ? "1" : "0");
         EXPECT_EQ(admin.Faults(), "");
