@@ -7,6 +7,7 @@
 #include "company.h"
 #include "controls.h"
 #include "formfield.h"
+#include "kelmmodule.h"
 #include "paytypes.h"
 #include "querylink.h"
 
@@ -76,6 +77,9 @@ CCurrencyEditor::CCurrencyEditor(CKelmModule* module) : CSysCurrency(module)
 
 void CCurrencyEditor::Run()
 {
+    // The page is built in code rather than run through its module's table list, so it takes the
+    // module's rights here.
+    NarrowToModuleRights(*this);
     SetAsBaseCurrency();
     RowClear();
     OnHome();

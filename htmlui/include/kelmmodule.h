@@ -74,6 +74,10 @@ private:
     std::string m_sPrefix;
 };
 
+// Switches off the table's add, change and delete where the current module's rights
+// (CheckModulePermission 'a', 'e', 'd') lack them; the table's own flags can only narrow further.
+void NarrowToModuleRights(CKelmTable& table);
+
 class CKelmModule {
 public:
     CKelmModule() = default;
@@ -90,7 +94,7 @@ public:
     // Adds every top-level table not hidden from menus to the block; true when one was added.
     bool AddMenuItems(CMenuBlock* block);
     // Runs the table named by the session value "sapp"; false (nothing changed) when none is. The
-    // module's add, edit and delete rights (CheckModulePermission) switch off what the user lacks.
+    // module's add, edit and delete rights switch off what the user lacks (NarrowToModuleRights).
     bool RunApp(bool back);
     // CheckSQLTable of every table in order; stops at the first failure.
     bool CheckSQLTables();

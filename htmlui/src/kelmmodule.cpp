@@ -151,6 +151,18 @@ bool CKelmModule::AddMenuItems(CMenuBlock* block)
     return added;
 }
 
+// The module's rights narrow what the table's own flags allow: a user who may only view the
+// module's records adds, changes and deletes none of its tables' rows either.
+void NarrowToModuleRights(CKelmTable& table)
+{
+    if (!CheckModulePermission('a'))
+        table.NoAdd();
+    if (!CheckModulePermission('e'))
+        table.NoModify();
+    if (!CheckModulePermission('d'))
+        table.NoDelete();
+}
+
 bool CKelmModule::RunApp(bool back)
 {
     std::string picked = Session.Get("sapp");
@@ -163,14 +175,7 @@ bool CKelmModule::RunApp(bool back)
     }
     if (back)
         table->HasBackButton();
-    // The module's rights narrow what the table's own flags allow: a user who may only view the
-    // module's records adds, changes and deletes none of its tables' rows either.
-    if (!CheckModulePermission('a'))
-        table->NoAdd();
-    if (!CheckModulePermission('e'))
-        table->NoModify();
-    if (!CheckModulePermission('d'))
-        table->NoDelete();
+    NarrowToModuleRights(*table);
     if (table->Home()) {
         AppSubtitle(qvString2(nullptr, table->Title()));
         return true;

@@ -275,4 +275,39 @@ TEST_F(ModuleRights, TheRowsOfAModulesTablesNeedItsRightsToo)
     }
 }
 
+TEST_F(ModuleRights, TheCurrenciesChangeOnlyWithTheirModulesRights)
+{
+    // The currencies page is built in code, not from its module's table list: it takes the rights
+    // of its module value "M" all the same.
+    const auto count = [this](const std::string& code) {
+        return Rows("SELECT COUNT(*) FROM sys_currencies WHERE cur_id='" + code + "'");
+    };
+    for (Right right : kRights) {
+        if (right == kNone)
+            continue;   // refused at the dispatch, as every module is above
+        SCOPED_TRACE(RightName(right));
+        Grant('m', right);
+        const std::string number = std::to_string(static_cast<int>(right));
+        const std::string kept = "KP" + std::string(1, static_cast<char>('A' + right));
+        Sql("INSERT INTO sys_currencies (cur_id, cur_name, cur_cents) VALUES ('" + kept + "', 'Kept', 'cents')");
+        const std::string id = Rows("SELECT rfi FROM sys_currencies WHERE cur_id='" + kept + "'");
+
+        const std::string added = "AD" + std::string(1, static_cast<char>('A' + right));
+        m_tester.Get("app=M&cur:mode=201");
+        m_tester.Post({{"cur_id", added}, {"cur_name", "Added"}, {"cur_cents", "cents"}, {"lkp_rate", "2"},
+                       {"aSave.x", "1"}});
+        EXPECT_EQ(count(added), Lets(right, kAdd) ? "1" : "0");
+
+        m_tester.Get("app=M&cur:rfi=" + id + "&cur:mode=202");
+        m_tester.Post({{"cur_id", kept}, {"cur_name", "Changed" + number}, {"cur_cents", "cents"},
+                       {"lkp_rate", "2"}, {"aSave.x", "1"}});
+        EXPECT_EQ(Rows("SELECT cur_name FROM sys_currencies WHERE rfi=" + id) == "Changed" + number,
+                  Lets(right, kEdit));
+
+        m_tester.Get("app=M&cur:rfi=" + id + "&cur:mode=120");
+        m_tester.Post({{"aDelete.x", "1"}});
+        EXPECT_EQ(count(kept), Lets(right, kDelete) ? "0" : "1");
+    }
+}
+
 }  // namespace

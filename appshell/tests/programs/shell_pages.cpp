@@ -24,6 +24,7 @@
 #include "company.h"
 #include "pdfoutput.h"
 
+#include "appcontext.h"
 #include "appstatus.h"
 #include "cgi_input.h"
 #include "cgi_output.h"
@@ -31,6 +32,7 @@
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
+#include "users.h"
 #include "utilities.h"
 
 #include "test_page_host.h"
@@ -59,6 +61,17 @@ void CreateTables()
     CSysExchange().CheckSQLTable();
 }
 
+// The profile of the page's user (profile 1): every module right, as a company's first user has.
+void CreateProfile(CMyDB& db)
+{
+    std::string columns = "rfi INT PRIMARY KEY, p_admin CHAR(1) DEFAULT '1', p_gscope CHAR(1) DEFAULT '1'";
+    for (const char* area = "casbvopgmnwhkfeixl4rdjq6"; *area; ++area)
+        for (const char* operation = "vaed"; *operation; ++operation)
+            columns += std::string(", p_") + *area + "_" + *operation + " CHAR(1) DEFAULT '1'";
+    db.Execute("CREATE TABLE IF NOT EXISTS sys_priv (%s)", columns.c_str());
+    db.Execute("INSERT IGNORE INTO sys_priv (rfi) VALUES (1)");
+}
+
 void Seed(CMyDB& db)
 {
     db.Execute("INSERT INTO sys_company (cmp_name, cmp_cur) VALUES ('Test Company', 'EUR')");
@@ -81,6 +94,10 @@ public:
     {
         if (std::string(GetCGIValue("page")) == "chart")
             return Chart();
+        // The currencies module, as the program's dispatch places it, for a user of every right:
+        // the page takes the module's rights.
+        Frame.SetAreaCode("M");
+        CQuorinUser::m_nUserPriv = 1;
         CCurrenciesHome home;
         home.Run();
         return true;
@@ -125,6 +142,7 @@ int main(int argc, char** argv)
         CMyDB* db = app.GetDatabase();
         SetDatabase(db);
         CreateTables();
+        CreateProfile(*db);
         if (Flag("seed"))
             Seed(*db);
         Session.GetSID();
