@@ -3,7 +3,6 @@
 // with the number of another session's page, changes nothing; the page's own post does.
 
 #include "admin_program_fixture.h"
-#include "versionsteps.h"
 
 #include "test_cgi.h"
 #include "test_text.h"
@@ -19,13 +18,7 @@ protected:
     {
         AdminProgramTest::SetUp();
         CopyInclude("kelm-backup.html");
-        SetDatabaseName(m_db.Name().c_str());
-        CMyDB db;
-        SetDatabase(&db);
-        ApplicationTables tables;
-        tables.BuildApplicationModule();
-        EXPECT_TRUE(tables.Module().CheckSQLTables());
-        SetDatabase(nullptr);
+        LayOutApplicationTables();
     }
 
     static std::string Query(const FormFields& fields)

@@ -9,6 +9,7 @@
 #include "test_process.h"
 
 #include "kelmtable.h"
+#include "versionsteps.h"
 
 #include "mydb.h"
 #include "sysconfig.h"
@@ -65,6 +66,18 @@ protected:
         CMyDB db;
         SetDatabase(&db);
         EXPECT_TRUE(table.CheckSQLTable()) << table.TableName();
+        SetDatabase(nullptr);
+    }
+
+    // Lays out every table of the application, as the database creation does.
+    void LayOutApplicationTables()
+    {
+        SetDatabaseName(m_db.Name().c_str());
+        CMyDB db;
+        SetDatabase(&db);
+        ApplicationTables tables;
+        tables.BuildApplicationModule();
+        EXPECT_TRUE(tables.Module().CheckSQLTables());
         SetDatabase(nullptr);
     }
 

@@ -3,7 +3,6 @@
 // the file alone, and the recovery control that reads nothing.
 
 #include "admin_program_fixture.h"
-#include "versionsteps.h"
 
 #include "test_cgi.h"
 #include "test_text.h"
@@ -22,13 +21,7 @@ protected:
     {
         AdminProgramTest::SetUp();
         CopyInclude("kelm-backup.html");
-        SetDatabaseName(m_db.Name().c_str());
-        CMyDB db;
-        SetDatabase(&db);
-        ApplicationTables tables;
-        tables.BuildApplicationModule();
-        EXPECT_TRUE(tables.Module().CheckSQLTables());
-        SetDatabase(nullptr);
+        LayOutApplicationTables();
     }
     static bool Has(const BrowserAnswer& answer, const std::string& part) { return answer.body.find(part) != std::string::npos; }
     std::string CleanFile() const { return "temp/A-" + m_db.Name() + "-1.kbk"; }
