@@ -20,5 +20,3 @@
 void CheckSignatureChain(const CMyDateTime& to, char letter, const CMyDateTime& from, std::string& page);
 void CheckSignedDocuments(const CMyDateTime& to, char letter, const CMyDateTime& from, std::string& page);
 void ShowSignatureHistory(char letter, long header, long previous, std::string& page);
-// The printed fingerprint of a signature text; empty when the text is too short to hold one.
-std::string SignatureFingerprint(const std::string& signature);

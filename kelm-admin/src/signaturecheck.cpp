@@ -2,6 +2,7 @@
 
 #include "dochead.h"
 #include "dockinds.h"
+#include "docsignature.h"
 #include "entities.h"
 
 #include "cgi_output.h"
@@ -28,13 +29,6 @@ bool SideLetter(char letter) { return letter == 'c' || letter == 's' || letter =
 bool ErrorKind(const char* typcod) { return typcod[0] && std::string("ILMPS").find(typcod[0]) != std::string::npos; }
 
 }  // namespace
-
-std::string SignatureFingerprint(const std::string& signature)
-{
-    if (signature.size() < 31)
-        return "";
-    return {signature[0], signature[10], signature[20], signature[30]};
-}
 
 void ShowSignatureHistory(char letter, long header, long previous, std::string& page)
 {
@@ -125,7 +119,7 @@ void CheckSignedDocuments(const CMyDateTime& to, char letter, const CMyDateTime&
                                     "dsg_sign FROM doc_%c_dsg WHERE dsg_dhd=%ld",
                                     letter, id) &&
                     signatures.Fetch()) {
-                    const std::string computed = SignatureFingerprint(signatures.GetColValue(8));
+                    const std::string computed = CDocSignature::Fingerprint(signatures.GetColValue(8));
                     signatures.Close();
                     if (!stored.empty() && !computed.empty() && stored == computed)
                         continue;

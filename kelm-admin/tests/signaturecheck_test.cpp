@@ -3,6 +3,8 @@
 
 #include "signaturecheck.h"
 
+#include "docsignature.h"
+
 #include "../../docengine/tests/process_doc.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +73,7 @@ TEST_F(SignatureCheck, FingerprintsAreComparedWithTheirSignature)
         // one signature, one signed document and, for a wrong fingerprint, one error
         EXPECT_EQ(Count(page, "<p>1 "), c.reported ? 3u : 2u) << page;
     }
-    EXPECT_EQ(SignatureFingerprint(kSign), "ABCD");
+    EXPECT_EQ(CDocSignature::Fingerprint(kSign), "ABCD");   // the report reckons as the signer does
 }
 
 TEST_F(SignatureCheck, ASignedDocumentWithoutItsSignatureIsAnError)
