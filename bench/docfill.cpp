@@ -9,6 +9,16 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 // A stored number as the engine aligns one of digits only.
 std::string NumberText(const std::string& number) { return "LPAD(" + number + ", 15, ' ')"; }
 
+// The party of document `n`: the fill's own, or every other one spread over the fill's others.
+std::string Party(const DocFill& fill)
+{
+    const std::string own = std::to_string(fill.party);
+    if (fill.spread == 0)
+        return own;
+    return "IF(n MOD 2 = 0, " + own + ", " + std::to_string(fill.spreadFirst) + " + (n DIV 2) MOD " +
+           std::to_string(fill.spread) + ")";
+}
+
 }  // namespace
 
 std::vector<std::string> NumbersTableSql(long count)
@@ -40,7 +50,7 @@ std::vector<std::string> DocFillSql(const DocFill& fill)
         "INSERT INTO doc_" + side + "_dhd (dhd_typcod, dhd_dty, dhd_ety, dhd_ser, dhd_sqno, dhd_dt, dhd_ent, dhd_cur, "
         "dhd_liq, dhd_taxes, dhd_tot, dhd_s_tmp, dhd_s_stt, dhd_ref, dt_created) SELECT " +
         Quoted(fill.typcod) + ", " + Quoted(fill.typcod.substr(0, 1)) + ", " + Quoted(side) + ", " +
-        Quoted(fill.series) + ", " + NumberText("n") + ", " + fill.date + ", " + std::to_string(fill.party) +
+        Quoted(fill.series) + ", " + NumberText("n") + ", " + fill.date + ", " + Party(fill) +
         ", 'EUR', " + lines + " * 10, " + lines + " * 2.3, " + lines + " * 12.3, '0', '000002', " +
         Quoted(fill.reference) + ", NOW() FROM (SELECT n + " + std::to_string(fill.first - 1) +
         " AS n FROM bench_numbers WHERE n <= " + std::to_string(fill.last - fill.first + 1) + ") AS numbers ORDER BY n";

@@ -23,6 +23,10 @@ struct DocFill {
     long last = 1;
     int lines = 3;                        // lines per document (at most the numbers table's size)
     unsigned long party = 0;              // dhd_ent
+    // Beside `party`, the documents of odd numbers go in turn to the parties spreadFirst to
+    // spreadFirst + spread - 1 (0: every document is party's), so that a page of a list shows many.
+    unsigned long spread = 0;
+    unsigned long spreadFirst = 0;
     unsigned long article = 0;            // dit_itm, with code articleCode and description articleName
     std::string articleCode = "A1";
     std::string articleName = "Parafuso";

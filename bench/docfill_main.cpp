@@ -1,6 +1,7 @@
 // Prints the SQL that fills scripts/bench's company with invoices of series FT: numbers FIRST to
-// LAST - 1 of three lines each, dated over the current year, and number LAST, the stored 50-line
-// invoice (reference "BENCH50"), for customer 1 and article 1. Its last statement selects the
+// LAST - 1 of three lines each, dated over the current year, every other one for customer 1 and the
+// others in turn for customers 1001 to 6000, and number LAST, the stored 50-line invoice (reference
+// "BENCH50") for customer 1; every line of article 1. Its last statement selects the
 // record number of the 50-line invoice, so that the client that runs the statements prints it.
 // With "articles COUNT" it prints instead the SQL that adds COUNT articles (docfill.h), ending with
 // a statement that selects the number of articles the company then holds. With "one NUMBER LINES"
@@ -78,11 +79,16 @@ int main(int argc, char** argv)
     fill.article = 1;
     fill.first = first;
     fill.last = last - 1;
+    // Every other invoice goes to one of 5,000 customers (1001 to 6000, those the customers' fill
+    // adds later), so that a page of the document list names many; customer 1 keeps the rest.
+    fill.spread = 5000;
+    fill.spreadFirst = 1001;
     fill.date = "MAKEDATE(YEAR(CURDATE()), 1 + n MOD 365)";
     std::vector<std::string> statements = bench_docs::NumbersTableSql(std::max(last - first, 50L));
     for (const std::string& statement : bench_docs::DocFillSql(fill))
         statements.push_back(statement);
     fill.first = fill.last = last;
+    fill.spread = 0;
     fill.lines = 50;
     fill.reference = "BENCH50";
     for (const std::string& statement : bench_docs::DocFillSql(fill))

@@ -29,7 +29,7 @@
 namespace {
 
 const char* const kProgramVersion = "51.01.018";
-const char* const kDatabaseVersion = "51.01.018";
+const char* const kDatabaseVersion = "51.01.019";
 // Lines of the creation lists are compared after this many characters.
 constexpr int kListLineMax = 64;
 // The interface languages a database may be created in; any other becomes "EN.US".

@@ -138,7 +138,7 @@ public:
     // first names a declared one): ix_<table>_dhd_typcod (dhd_typcod, dhd_s_stt), ix_<table>_dhd_dty
     // (dhd_dty, dhd_dt), ix_<table>_dhd_ent_dty (dhd_ent, dhd_dty), ix_<table>_dhd_s_tmp (dhd_s_tmp,
     // dt_created).
-    bool OnCreateTable() override;
+    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;
     // With a document letter set: dhd_dty and dhd_typcod; then today, the area code, the entity
     // letter and the base currency.
     bool OnRowAdd() override;

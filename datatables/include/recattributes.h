@@ -46,7 +46,7 @@ public:
     void GetData(atr_stru& record);                   // zeroes the record, then copies the columns
     void SetData(atr_stru& record);                   // writes every field back into the columns
 
-    bool OnCreateTable() override;                    // the index ix_sys_attrs
+    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;   // ix_sys_attrs
     bool OnRSOpen() override;                         // this owner's rows, by name
     // boo_type: the definition type "P"; boo_ety: the entity types in the document language.
     bool OnAddOptions(const char* name, COptions& options) override;

@@ -66,7 +66,7 @@ public:
     const char* TitleSingular() override { return "_sSerial_Number"; }
     const char* ClassName() override { return "CStockSN"; }
 
-    bool OnCreateTable() override;                    // the index ix_stk_sn_ksn_kit
+    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;   // ix_stk_sn_ksn_kit
     void OnModifyTable(StringArray& dropped, StringArray& added) override;   // new ksn_cnt: 0
     // ksn_type: serial or batch; ksn_loc...: the warehouses.
     bool OnAddOptions(const char* name, COptions& options) override;

@@ -78,9 +78,8 @@ public:
     const char* TitleSingular() override { return "_sStock_Move"; }
     const char* ClassName() override { return "CStockMove"; }
 
-    // Adds the indexes ix_stk_mov_kmv_ent, ix_stk_mov_kmv_fam and ix_stk_mov_kmv_dt_inv, in this
-    // order; false at the first that fails.
-    bool OnCreateTable() override;
+    // The indexes ix_stk_mov_kmv_ent, ix_stk_mov_kmv_fam and ix_stk_mov_kmv_dt_inv.
+    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;
 
     void GetData(kmv_stru& record);                   // zeroes the record, then copies the row
     bool SetData(const kmv_stru& record);             // every member back into its column

@@ -162,11 +162,11 @@ bool CStockItem::InitItemDefaults(CStockItem& family, bool)
 // The stock value of the articles held (the dashboard's figure) is read off the first index alone
 // rather than by a scan of every article; it begins with the stock so that no search or list by type
 // takes it. The second gives the article list in description order a page at a time.
-bool CStockItem::OnCreateTable()
+void CStockItem::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
 {
-    CMyDB* db = GetDatabase();
-    return db && db->Execute("CREATE INDEX ix_stk_item_kit_stock ON stk_item(kit_stock, kit_type, kit_uc)") &&
-           db->Execute("CREATE INDEX ix_stk_item_kit_descr ON stk_item(kit_descr)");
+    CKelmForm::OnDeclareIndexes(indexes);
+    indexes.push_back(NamedIndex("kit_stock", "kit_stock, kit_type, kit_uc"));
+    indexes.push_back(NamedIndex("kit_descr", "kit_descr"));
 }
 
 // ---- Query hooks ---------------------------------------------------------------------------------------------

@@ -134,24 +134,13 @@ char EntityLetterOf(CEntForm& table)
 // For the lists that read a few headers among many: the returns of one kind and state, the
 // delivery memos of a period (automatic billing), the documents of one customer and kind (the
 // related-document and order pop-ups) and the drafts, newest first.
-bool CDocHead::OnCreateTable()
+void CDocHead::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
 {
-    CMyDB* db = GetDatabase();
-    if (!db)
-        return false;
-    const std::string table = TableName();
-    const std::string shortName = table.substr(table.find('.') + 1);
-    const struct {
-        const char* name;
-        const char* columns;
-    } indexes[] = {{"dhd_typcod", "dhd_typcod, dhd_s_stt"},
-                   {"dhd_dty", "dhd_dty, dhd_dt"},
-                   {"dhd_ent_dty", "dhd_ent, dhd_dty"},
-                   {"dhd_s_tmp", "dhd_s_tmp, dt_created"}};
-    for (const auto& index : indexes)
-        if (!db->ExecuteString("CREATE INDEX ix_" + shortName + "_" + index.name + " ON " + table + "(" + index.columns + ")"))
-            return false;
-    return true;
+    CEntForm::OnDeclareIndexes(indexes);
+    indexes.push_back(NamedIndex("dhd_typcod", "dhd_typcod, dhd_s_stt"));
+    indexes.push_back(NamedIndex("dhd_dty", "dhd_dty, dhd_dt"));
+    indexes.push_back(NamedIndex("dhd_ent_dty", "dhd_ent, dhd_dty"));
+    indexes.push_back(NamedIndex("dhd_s_tmp", "dhd_s_tmp, dt_created"));
 }
 
 const char* CDocHead::Title()

@@ -165,15 +165,11 @@ void CEntityFile::ResetTitle()
 
 // Read through the first index, the areas' drop-down takes one look-up per area rather than a scan
 // and a sort of every entity; the lists of every entity by name ("name - code") read the second alone.
-bool CEntityFile::OnCreateTable()
+void CEntityFile::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
 {
-    CMyDB* db = GetDatabase();
-    if (!db || !CEntMasterForm::OnCreateTable())
-        return false;
-    const std::string table = TableName();
-    const std::string shortName = table.substr(table.find('.') + 1);
-    return db->ExecuteString("CREATE INDEX ix_" + shortName + "_ent_geo ON " + table + "(ent_geo)") &&
-           db->ExecuteString("CREATE INDEX ix_" + shortName + "_ent_name_id ON " + table + "(ent_name, ent_id)");
+    CEntMasterForm::OnDeclareIndexes(indexes);
+    indexes.push_back(NamedIndex("ent_geo", "ent_geo"));
+    indexes.push_back(NamedIndex("ent_name_id", "ent_name, ent_id"));
 }
 
 bool CEntityFile::OnAddOptions(const char* name, COptions& options)

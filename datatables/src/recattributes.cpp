@@ -72,10 +72,10 @@ void CRecordAttributes::SetData(atr_stru& record)
     Set("boo_rfi_old", record.boo_rfi_old);
 }
 
-bool CRecordAttributes::OnCreateTable()
+void CRecordAttributes::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
 {
-    CMyDB* db = GetDatabase();
-    return db && db->Execute("CREATE INDEX ix_sys_attrs ON sys_attrs (boo_ety, boo_ent, boo_rfi);");
+    CKelmForm::OnDeclareIndexes(indexes);
+    indexes.push_back(NamedIndex("", "boo_ety, boo_ent, boo_rfi"));
 }
 
 bool CRecordAttributes::OnRSOpen()

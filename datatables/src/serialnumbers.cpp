@@ -69,10 +69,10 @@ CStockSN& CStockSN::operator=(const CStockSN& other)
     return *this;
 }
 
-bool CStockSN::OnCreateTable()
+void CStockSN::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
 {
-    CMyDB* db = GetDatabase();
-    return db && db->Execute("CREATE INDEX ix_stk_sn_ksn_kit ON stk_sn(ksn_kit)");
+    CKelmForm::OnDeclareIndexes(indexes);
+    indexes.push_back(NamedIndex("ksn_kit", "ksn_kit"));
 }
 
 void CStockSN::OnModifyTable(StringArray& dropped, StringArray& added)

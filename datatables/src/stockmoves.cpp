@@ -74,12 +74,12 @@ CStockMove::CStockMove(CKelmModule* module) : CKelmForm(module)
 
 CStockMove::CStockMove(const CStockMove& other) = default;
 
-bool CStockMove::OnCreateTable()
+void CStockMove::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
 {
-    CMyDB* db = GetDatabase();
-    return db && db->Execute("CREATE INDEX ix_stk_mov_kmv_ent ON stk_mov(kmv_ety, kmv_ent)") &&
-           db->Execute("CREATE INDEX ix_stk_mov_kmv_fam ON stk_mov(kmv_dit_type, kmv_fam)") &&
-           db->Execute("CREATE INDEX ix_stk_mov_kmv_dt_inv ON stk_mov(kmv_dit_type, kmv_kit, kmv_dt_inv)");
+    CKelmForm::OnDeclareIndexes(indexes);
+    indexes.push_back(NamedIndex("kmv_ent", "kmv_ety, kmv_ent"));
+    indexes.push_back(NamedIndex("kmv_fam", "kmv_dit_type, kmv_fam"));
+    indexes.push_back(NamedIndex("kmv_dt_inv", "kmv_dit_type, kmv_kit, kmv_dt_inv"));
 }
 
 // ---- Building a movement from a document line ------------------------------------------------------------

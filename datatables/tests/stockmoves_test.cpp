@@ -205,8 +205,11 @@ TEST_F(StockMoves, TableHasItsThreeNamedIndexes)
     EXPECT_EQ(Count("information_schema.columns WHERE table_schema=DATABASE() AND table_name='stk_mov' AND "
                     "column_name='dt_modified'"),
               "0");
-    // A failing index statement makes the hook answer false.
-    EXPECT_FALSE(m_moves.OnCreateTable());
+    // The upgrade finds every declared index there and makes none.
+    const std::string indexed = "information_schema.statistics WHERE table_schema=DATABASE() AND table_name='stk_mov'";
+    const std::string before = Count(indexed);
+    EXPECT_TRUE(m_moves.AddMissingIndexes()) << Errors();
+    EXPECT_EQ(Count(indexed), before);
 }
 
 // ---- Warehouses ------------------------------------------------------------------------------------------

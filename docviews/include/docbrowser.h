@@ -42,6 +42,7 @@
 #include "mydb.h"
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,13 @@ protected:
 
     // The row's series into m_selSeries (unless it is that one already) and m_rowLink to its record.
     void LoadRowSeries();
+    // Reads the code and names of the entities of the header rows `rows` selects (a query of
+    // dhd_ent) in one statement into m_pageEntities, in place of a read per row. A row whose
+    // entity it missed reads its own.
+    void ReadRowEntities(CMyDB& db, const std::string& rows);
+    // m_entRec as the rows' read left the entity `entity` (its code and names); false when it has
+    // not got it.
+    bool EntityOfRows(long entity);
     // m_seriesTable set to read on the page's connection while that is idle (a series is one row read
     // to the end), else on the list's own (m_dbSeries), which then connects only when it must.
     CDocumentSeries& IdleSeriesTable();
@@ -150,6 +158,9 @@ private:
     // (the query's order), then the documents of those rows into m_related. A row it missed reads
     // its own as above.
     void ReadPageRelated(CMyDB& db, const std::string& where, unsigned long limit);
+    // Reads the entities of the page's rows (rows `first` to `limit` of `where`, the query's
+    // order) as ReadRowEntities does.
+    void ReadPageEntities(CMyDB& db, const std::string& where, unsigned long first, unsigned long limit);
     void SelectButton();
     bool LookupEntity(const std::string& text);
     bool RunListingReport();
@@ -165,6 +176,11 @@ private:
     bool m_bHeadEnd = false;                 // the header cursor has given its last row
     std::deque<dhd_stru> m_rowsAhead;        // header rows read, not yet given to the list
     RelatedDocsByDocument m_related;         // by document: its related documents, once read
+    // What a page row shows of its entity, by record number: the page's, read before its rows.
+    struct EntityNames {
+        std::string id, name, name2;
+    };
+    std::map<long, EntityNames> m_pageEntities;
 };
 
 // The series of a new document asked for by the CGI values `newmod` (area code) and `type`

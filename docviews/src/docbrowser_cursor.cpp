@@ -242,6 +242,8 @@ bool CDocBrowser::CursorOpen()
             const Layout layout = CurrentLayout();
             if (m_bRelatedCells && !layout.production && !layout.transfer && !webshop)
                 ReadPageRelated(db, where, limit);
+            if (!layout.production && !layout.transfer && !m_bDownloading)
+                ReadPageEntities(db, where, m_State.GetRowFirst(), limit);
         }
     }
     return m_head.RSOpen();
@@ -265,6 +267,29 @@ void CDocBrowser::ReadPageRelated(CMyDB& db, const std::string& where, unsigned 
     const std::string lines = std::string("doc_") + letter + "_dit";
     if (db.Error() || !GetRelatedDocItems(documents, m_related, db, heads.c_str(), lines.c_str()))
         m_related.clear();
+}
+
+void CDocBrowser::ReadPageEntities(CMyDB& db, const std::string& where, unsigned long first, unsigned long limit)
+{
+    m_pageEntities.clear();
+    if (first < limit)
+        ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " + where +
+                                " ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT " + std::to_string(first) + "," +
+                                std::to_string(limit - first));
+}
+
+void CDocBrowser::ReadRowEntities(CMyDB& db, const std::string& rows)
+{
+    m_pageEntities.clear();
+    const char letter = static_cast<char>(Frame.GetEntType());
+    if (!db.Open("SELECT DISTINCT e.rfi, e.ent_id, e.ent_name, e.ent_name2 FROM (%s) p JOIN ent_%c_ent e ON e.rfi=p.dhd_ent",
+                 rows.c_str(), letter))
+        return;
+    while (db.Fetch())
+        m_pageEntities[std::atol(db.GetColValue(1))] = {db.GetColValue(2), db.GetColValue(3), db.GetColValue(4)};
+    db.Close();
+    if (db.Error())
+        m_pageEntities.clear();
 }
 
 bool CDocBrowser::NextHeadRow()

@@ -23,6 +23,7 @@
 #include "sysconfig.h"
 #include "users.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -171,12 +172,19 @@ void CDocBrowser::LoadRowRecords()
         if (m_article.RowLoad(m_docRec.dhd_ent))
             m_article.GetData(m_kitRec);
     } else if (!layout.transfer) {
+        // A page row shows its entity's code and names, read with the page's; a download writes the
+        // entity and its address whole.
+        if (!kept && !m_bDownloading && EntityOfRows(m_docRec.dhd_ent)) {
+            m_loadedEntity = 0;   // m_entity does not hold it
+            LoadRowSeries();
+            return;
+        }
         const bool found = kept || (m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent));
         m_loadedEntity = found ? m_docRec.dhd_ent : 0;
         if (found) {
             if (!kept)
                 m_entity.GetData(m_entRec);
-            if (m_docRec.dhd_bil_a != 0)
+            if (m_bDownloading && m_docRec.dhd_bil_a != 0)
                 m_address.RowLoad(m_docRec.dhd_bil_a);
         } else if (m_docRec.dhd_ent_data[0]) {
             CKelmDoc::ExpandTemporaryEntity(m_docRec.dhd_ent_data, m_entity, m_address);
@@ -184,6 +192,19 @@ void CDocBrowser::LoadRowRecords()
         }
     }
     LoadRowSeries();
+}
+
+bool CDocBrowser::EntityOfRows(long entity)
+{
+    const auto named = m_pageEntities.find(entity);
+    if (named == m_pageEntities.end())
+        return false;
+    m_entRec = ent_stru{};
+    m_entRec.rfi = static_cast<uint32_t>(entity);
+    std::snprintf(m_entRec.ent_id, sizeof m_entRec.ent_id, "%s", named->second.id.c_str());
+    std::snprintf(m_entRec.ent_name, sizeof m_entRec.ent_name, "%s", named->second.name.c_str());
+    std::snprintf(m_entRec.ent_name2, sizeof m_entRec.ent_name2, "%s", named->second.name2.c_str());
+    return true;
 }
 
 CDocumentSeries& CDocBrowser::IdleSeriesTable()

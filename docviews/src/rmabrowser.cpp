@@ -254,6 +254,12 @@ bool CRMABrowser::ReadHomeRows()
     }
     db.Close();
     m_bHomeRowsRead = !db.Error();
+    // The customers of every list's rows, in one statement rather than one a row.
+    std::string listed;
+    for (const auto& [outcome, rows] : m_homeRows)
+        listed += (listed.empty() ? "" : ",") + rows;
+    if (m_bHomeRowsRead && !listed.empty())
+        ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE rfi IN (" + listed + ")");
     return m_bHomeRowsRead;
 }
 
@@ -348,7 +354,8 @@ void CRMABrowser::HomeRow(unsigned code)
     }
     if (code == lrData) {
         LoadRowSeries();
-        LoadRowCustomer();
+        if (!EntityOfRows(m_docRec.dhd_ent))
+            LoadRowCustomer();
         if (DueSoon()) {
             cgiouts("<tr class=\"red\">");
         } else {

@@ -9,7 +9,9 @@
 #include "pdf_pages.h"
 #include "test_directory.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <vector>
 
@@ -113,6 +115,45 @@ TEST_F(DocListRoad, ReceiptRowsNameTheDocumentsTheySettle)
     const std::string page = Search("100").body;
     for (int n = 1; n <= 5; ++n)
         EXPECT_NE(page.find("RC " + std::to_string(n) + "</a>"), std::string::npos) << n << page;
+}
+
+// A page's statements do not grow with its rows: the customers of its rows, each a different one,
+// are read with the page's rows, and a row reads nothing of its own.
+TEST_F(DocListRoad, APageOfManyCustomersCostsTheStatementsOfAPageOfOne)
+{
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // Customers as their creation stores them: all-digit codes, right-aligned.
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+        "CONCAT('Cliente ', 100 + seq) FROM seq_1_to_40");
+    Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+        "dhd_liq, dhd_cur, dhd_ent, dhd_bil_a, dhd_ref) SELECT 100 + seq, 'FT', LPAD(100 + seq, 15, ' '), 'Ic', 'I', '" +
+        year + "-04-01', '000000', '0', 10, 8, 'EUR', 100 + seq, seq, CONCAT('R', seq) FROM seq_1_to_40");
+    // The statements of one search, from the trace an administrator's request writes.
+    const auto statements = [this](const char* perPage, std::string& body) {
+        const std::string folder = m_tree.Root() + "/temp";
+        std::vector<std::string> before = NamesIn(folder);
+        body = m_user.Post({{"bDocSrch", "1"}, {"aSearch", "Search"}, {"lDocument", "7"}, {"lBetween", ""},
+                            {"lAnd", ""}, {"lStatus", "*"}, {"lLines_per_page", perPage}, {"diag", "1"}})
+                   .body;
+        int count = 0;
+        for (const std::string& name : NamesIn(folder)) {
+            if (name.rfind("log-", 0) != 0 || std::find(before.begin(), before.end(), name) != before.end())
+                continue;
+            std::ifstream trace(folder + "/" + name);
+            for (std::string line; std::getline(trace, line);)
+                count += line.find(" - TR") != std::string::npos ? 1 : 0;
+        }
+        return count;
+    };
+    std::string few, many;
+    statements("3", few);   // the session's first search reads what later ones keep
+    const int small = statements("3", few);
+    const int large = statements("43", many);
+    EXPECT_NE(few.find("Cliente Um"), std::string::npos);
+    for (int n = 101; n <= 140; ++n)
+        EXPECT_NE(many.find("Cliente " + std::to_string(n)), std::string::npos) << n;
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small);
 }
 
 TEST_F(DocListRoad, TheSeriesTitleInTheListTitleStaysText)

@@ -63,6 +63,15 @@ constexpr unsigned kColLookup = 0x1;
 enum : unsigned { ixUnique = 0x1000 };
 constexpr unsigned kIndexGroupMask = 0xFF;
 
+// One secondary index a table asks for: its name ("ix_<table>_<first column or purpose>"), its
+// columns as SQL lists them ("a, b") and whether it is unique. The name is how an existing database
+// is known to have it: an upgrade adds the declared indexes a database made before them lacks.
+struct CTableIndex {
+    std::string name;
+    std::string columns;
+    bool unique = false;
+};
+
 // The name of a session variable of a table or screen: the prefix, a colon and the name ("kit:rfi").
 // One static buffer, overwritten by the next call.
 const char* MakeVarName(const char* prefix, const char* name);
@@ -237,7 +246,7 @@ public:
     CKelmTable& operator=(const CKelmTable& other);
     virtual ~CKelmTable();
 
-    // ---- The virtual operations, in slot order (0 to 45) --------------------------------------------
+    // ---- The virtual operations, in slot order (0 to 46) --------------------------------------------
     virtual const char* ID() = 0;                     // column prefix, also of session variables
     virtual const char* TableName() = 0;              // the SQL table name
     virtual const char* Title();                      // TableName()
@@ -288,6 +297,9 @@ public:
     virtual bool ListImportCols(COptions& options);
     virtual void AutoLogAction(modeType mode);        // writes the user log entry when it is on
     virtual bool DrawCustomButtons(bool top);         // false
+    // The indexes beyond the columns' index groups (none by default); created with the table and
+    // added by the upgrade to a table made before them.
+    virtual void OnDeclareIndexes(std::vector<CTableIndex>& indexes);
 
     // ---- Columns ----------------------------------------------------------------------------------------
     // Appends one column; called by the derived constructor once per column, in table order.
@@ -416,6 +428,13 @@ public:
 
     // ---- Schema ------------------------------------------------------------------------------------------
     bool CheckSQLTable();
+    // Every secondary index the table asks for: those of its columns' index groups, then
+    // OnDeclareIndexes'. False (recorded) when the groups are not numbered in declaration order.
+    [[nodiscard]] bool DeclaredIndexes(std::vector<CTableIndex>& indexes);
+    // Creates the declared indexes an existing table lacks: one is there when an index has its name
+    // or its columns. True when none is missing any more; a table not there yet is left to
+    // CheckSQLTable (true), and a failed creation is recorded (false) after trying the others.
+    bool AddMissingIndexes();
 
     // ---- Form (the fields bound to the columns) -------------------------------------------------------
     void ResetFormCGI();                              // removes every field; form mode 0
@@ -521,6 +540,9 @@ protected:
     bool StaleEdit();
     bool CreateTable(CMyDB& db);
     bool AlterTable(CMyDB& db);
+    // An index named "ix_<table>_<suffix>" ("ix_<table>" for an empty suffix), the table named
+    // without its database.
+    CTableIndex NamedIndex(const char* suffix, const char* columns, bool unique = false);
 
     bool m_bFormDataError;                  // the last GetFormData met an invalid date
     EntTypeEnum m_eEntity;

@@ -88,14 +88,113 @@ bool CKelmTable::CheckSQLTable()
     return AlterTable(*db);
 }
 
+namespace {
+
+// The table's name without its database, as index names and the server's catalogue carry it.
+std::string ShortTableName(const std::string& table)
+{
+    const size_t dot = table.find('.');
+    return dot == std::string::npos ? table : table.substr(dot + 1);
+}
+
+// A column list compared as the catalogue gives it: "a,b" for "a, b" or "A,B".
+std::string ColumnKey(const std::string& columns)
+{
+    std::string key;
+    for (char c : columns)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+std::string IndexStatement(const CTableIndex& index, const std::string& table, bool onlyMissing)
+{
+    return std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX " + (onlyMissing ? "IF NOT EXISTS " : "") +
+           index.name + " ON " + table + "(" + index.columns + ")";
+}
+
+}  // namespace
+
+void CKelmTable::OnDeclareIndexes(std::vector<CTableIndex>&) {}
+
+CTableIndex CKelmTable::NamedIndex(const char* suffix, const char* columns, bool unique)
+{
+    std::string name = "ix_" + ShortTableName(TableName());
+    if (suffix && *suffix)
+        name += std::string("_") + suffix;
+    return CTableIndex{name, columns, unique};
+}
+
+bool CKelmTable::DeclaredIndexes(std::vector<CTableIndex>& indexes)
+{
+    const std::string shortName = ShortTableName(TableName());
+    indexes.clear();
+    for (CCol& col : m_Cols) {
+        const unsigned group = col.GetIndexGroup() & kIndexGroupMask;
+        if (col.Lookup() || group <= 1)
+            continue;
+        const size_t number = group - 2;
+        if (number < indexes.size()) {
+            indexes[number].columns += std::string(",") + col.GetName();
+        } else if (number == indexes.size()) {
+            indexes.push_back(CTableIndex{"ix_" + shortName + "_" + col.GetName(), col.GetName(),
+                                          (col.GetIndexGroup() & ixUnique) != 0});
+        } else {
+            // Groups are numbered in declaration order; a gap is a fault of the declaration.
+            TrackError(errProgram, "%s:CheckSQLTable Index#%d", TableName(), static_cast<int>(number));
+            return false;
+        }
+    }
+    OnDeclareIndexes(indexes);
+    return true;
+}
+
+bool CKelmTable::AddMissingIndexes()
+{
+    if (!DoBeforeCheckSQLTable())
+        return true;
+    CMyDB* db = GetDatabase();
+    if (!db) {
+        TrackError(errProgram, "%s: no database", TableName());
+        return false;
+    }
+    const std::string table = TableName();
+    if (!db->TableExists("%s", table.c_str()))
+        return true;
+    const size_t dot = table.find('.');
+    const std::string schema = dot == std::string::npos ? "DATABASE()" : "'" + db->EscapeSQLString(table.substr(0, dot)) + "'";
+    std::vector<std::string> names, columnKeys;
+    if (!db->Open("SELECT INDEX_NAME, GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM information_schema.STATISTICS "
+                  "WHERE TABLE_SCHEMA=%s AND TABLE_NAME='%s' GROUP BY INDEX_NAME",
+                  schema.c_str(), db->EscapeSQLString(ShortTableName(table)).c_str()))
+        return false;
+    while (db->Fetch()) {
+        names.push_back(ColumnKey(db->GetColValue(1)));
+        columnKeys.push_back(ColumnKey(db->GetColValue(2)));
+    }
+    db->Close();
+    std::vector<CTableIndex> declared;
+    if (!DeclaredIndexes(declared))
+        return false;
+    bool ok = true;
+    for (const CTableIndex& index : declared) {
+        bool there = false;
+        for (size_t i = 0; i < names.size() && !there; ++i)
+            there = names[i] == ColumnKey(index.name) || columnKeys[i] == ColumnKey(index.columns);
+        if (there)
+            continue;
+        if (!db->ExecuteString(IndexStatement(index, table, true))) {
+            TrackIncident(errDatabase, db->ErrorMessage(), "%s: index %s", table.c_str(), index.name.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 bool CKelmTable::CreateTable(CMyDB& db)
 {
     const std::string table = TableName();
-    const size_t dot = table.find('.');
-    const std::string shortName = dot == std::string::npos ? table : table.substr(dot + 1);
-
     std::string columns;
-    std::vector<std::string> indexes;
     for (CCol& col : m_Cols) {
         if (col.Lookup())
             continue;
@@ -107,26 +206,10 @@ bool CKelmTable::CreateTable(CMyDB& db)
         if (!columns.empty())
             columns += ", ";
         columns += std::string(col.GetName()) + " " + type;
-
-        unsigned group = col.GetIndexGroup() & kIndexGroupMask;
-        if (group <= 1)
-            continue;
-        size_t number = group - 2;
-        if (number < indexes.size()) {
-            std::string& statement = indexes[number];
-            statement.back() = ',';
-            statement += std::string(col.GetName()) + ")";
-        } else if (number == indexes.size()) {
-            std::string statement = "CREATE ";
-            if (col.GetIndexGroup() & ixUnique)
-                statement += "UNIQUE ";
-            statement += "INDEX ix_" + shortName + "_" + col.GetName() + " ON " + table + "(" + col.GetName() + ")";
-            indexes.push_back(statement);
-        } else {
-            TrackError(errProgram, "%s:CheckSQLTable Index#%d", table.c_str(), static_cast<int>(number));
-            return false;
-        }
     }
+    std::vector<CTableIndex> indexes;
+    if (!DeclaredIndexes(indexes))
+        return false;
 
     std::string create = "CREATE TABLE " + table + " (" + columns + ")" + EngineClause(db);
     if (!db.ExecuteDirect(create.c_str())) {
@@ -134,8 +217,8 @@ bool CKelmTable::CreateTable(CMyDB& db)
         return false;
     }
     bool created = true;
-    for (const std::string& statement : indexes) {
-        if (!db.ExecuteDirect(statement.c_str())) {
+    for (const CTableIndex& index : indexes) {
+        if (!db.ExecuteString(IndexStatement(index, table, false))) {
             TrackIncident(errInvalidInput, db.ErrorMessage(), "%s:CheckSQLTable", table.c_str());
             created = false;
             break;

@@ -31,6 +31,15 @@ public:
     }
     const char* ID() override { return "a"; }
     const char* TableName() override { return m_table.c_str(); }
+    // Beside the groups: an index of the table's purpose, and on demand one over a missing column.
+    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override
+    {
+        if (GetCol("a_line"))
+            indexes.push_back(NamedIndex("pair", "a_line, a_code"));
+        if (badIndex)
+            indexes.push_back(NamedIndex("bad", "a_none"));
+    }
+    bool badIndex = false;
     // A table with a name column starts with a seed row.
     bool OnCreateTable() override
     {
@@ -86,7 +95,8 @@ TEST_F(Schema, CreatesIndexesPerGroup)
         "CREATE TABLE t (rfi INT AUTO_INCREMENT NOT NULL PRIMARY KEY, a_code CHAR(10), a_doc INT, a_line INT) "
         "ENGINE=InnoDB",
         "CREATE UNIQUE INDEX ix_t_a_code ON t(a_code)",
-        "CREATE INDEX ix_t_a_doc ON t(a_doc,a_line)"}));
+        "CREATE INDEX ix_t_a_doc ON t(a_doc,a_line)",
+        "CREATE INDEX ix_t_pair ON t(a_line, a_code)"}));
 
     ItemTable items;
     ASSERT_TRUE(items.CheckSQLTable()) << Errors();
@@ -125,6 +135,38 @@ TEST_F(Schema, RefusedCreationsLeaveNoTable)
     EXPECT_NE(Errors().find("t:OnCreateTable"), std::string::npos) << Errors();
     EXPECT_EQ(m_db->Taken("DROP"), std::vector<std::string>{"DROP TABLE t"});
     EXPECT_EQ(Row("SHOW TABLES LIKE 't'"), "<no row>");
+
+    ExampleTable badIndex(2);
+    badIndex.badIndex = true;
+    ClearErrors();
+    EXPECT_FALSE(badIndex.CheckSQLTable());
+    EXPECT_EQ(Row("SHOW TABLES LIKE 't'"), "<no row>");
+}
+
+// A table made before some of its indexes were declared gets those it lacks, and only those: an
+// index is there by its name or by its columns under another name.
+TEST_F(Schema, AddsOnlyTheIndexesATableLacks)
+{
+    ExampleTable absent(2);
+    ASSERT_TRUE(absent.AddMissingIndexes()) << Errors();
+    EXPECT_TRUE(m_db->Taken("CREATE").empty());
+
+    Sql("CREATE TABLE t (rfi INT AUTO_INCREMENT PRIMARY KEY, a_code CHAR(10), a_doc INT, a_line INT)");
+    Sql("CREATE UNIQUE INDEX old_code ON t (a_code)");
+    Sql("CREATE INDEX ix_t_pair ON t (a_line)");
+    ExampleTable t(2);
+    ASSERT_TRUE(t.AddMissingIndexes()) << Errors();
+    EXPECT_EQ(m_db->Taken("CREATE"), std::vector<std::string>{"CREATE INDEX IF NOT EXISTS ix_t_a_doc ON t(a_doc,a_line)"});
+    ASSERT_TRUE(t.AddMissingIndexes()) << Errors();
+    EXPECT_TRUE(m_db->Taken("CREATE").empty());
+
+    // One that cannot be made is reported; the others are still made.
+    Sql("DROP INDEX ix_t_a_doc ON t");
+    t.badIndex = true;
+    ClearErrors();
+    EXPECT_FALSE(t.AddMissingIndexes());
+    EXPECT_NE(Errors().find("t: index ix_t_bad"), std::string::npos) << Errors();
+    EXPECT_NE(Row("SHOW CREATE TABLE t").find("KEY `ix_t_a_doc` (`a_doc`,`a_line`)"), std::string::npos);
 }
 
 TEST_F(Schema, AltersDropThenAddThenModify)

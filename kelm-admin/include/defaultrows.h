@@ -116,11 +116,11 @@ public:
     bool OnCreateTable() override;
 };
 
-// stk_sn_mov: its three indexes by entity type; true only when all three were made.
+// stk_sn_mov: its three indexes by entity type.
 class CAdminStockSNMove : public CStockSNMove {
 public:
     using CStockSNMove::CStockSNMove;
-    bool OnCreateTable() override;
+    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;
 };
 
 // The main store.
@@ -151,11 +151,11 @@ public:
     void OnModifyTable(StringArray& dropped, StringArray& added) override;
 };
 
-// doc_<x>_dit: the base hook, then the index of origin lines (dit_org, dit_dhd).
+// doc_<x>_dit: the base indexes, then the index of origin lines (dit_org, dit_dhd).
 class CAdminDocItems : public CDocItems {
 public:
     using CDocItems::CDocItems;
-    bool OnCreateTable() override;
+    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;
 };
 
 // Adds the sys_params row (type "usr", the label translated) when none of that name exists.

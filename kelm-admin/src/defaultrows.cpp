@@ -354,15 +354,11 @@ bool CAdminTextBlock::OnCreateTable()
 
 // ---- Indexes, store, attributes, price list --------------------------------------------------------------
 
-bool CAdminStockSNMove::OnCreateTable()
+void CAdminStockSNMove::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
 {
-    CMyDB* db = GetDatabase();
-    if (!db)
-        return false;
-    bool ok = true;
+    CStockSNMove::OnDeclareIndexes(indexes);
     for (const char* column : {"ksm_dit", "ksm_dhd", "ksm_ent"})
-        ok = db->Execute("CREATE INDEX ix_%s_%s ON %s (ksm_ety, %s)", TableName(), column, TableName(), column) && ok;
-    return ok;
+        indexes.push_back(NamedIndex(column, (std::string("ksm_ety, ") + column).c_str()));
 }
 
 bool CAdminWarehouseFile::OnCreateTable()
@@ -413,10 +409,8 @@ void CAdminDataImportFile::OnModifyTable(StringArray& dropped, StringArray& adde
         db->Execute("UPDATE %s SET imp_mod='C'", TableName());
 }
 
-bool CAdminDocItems::OnCreateTable()
+void CAdminDocItems::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
 {
-    if (!CDocItems::OnCreateTable())
-        return false;
-    CMyDB* db = GetDatabase();
-    return db && db->Execute("CREATE INDEX ix_%s_dit_org_dit_dhd ON %s (dit_org, dit_dhd)", TableName(), TableName());
+    CDocItems::OnDeclareIndexes(indexes);
+    indexes.push_back(NamedIndex("dit_org_dit_dhd", "dit_org, dit_dhd"));
 }

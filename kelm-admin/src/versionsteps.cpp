@@ -506,6 +506,17 @@ bool AddRightsFromEditRights(CMyDB& db)
     return assignments.empty() || db.ExecuteString("UPDATE sys_priv SET " + assignments);
 }
 
+// 51.01.019: the indexes the tables declare that a database made before them lacks (a created table
+// has them all). Every table is tried; one that fails keeps the stored version, so the next update
+// tries again.
+bool AddDeclaredIndexes(CKelmModule& module)
+{
+    bool ok = true;
+    for (CKelmTable* table = module.GetFirst(); table; table = module.GetNext())
+        ok = table->AddMissingIndexes() && ok;
+    return ok;
+}
+
 // Refreshes the languages in use and the default user parameters.
 void RefreshLanguagesAndUserParams()
 {
@@ -688,6 +699,7 @@ bool ApplyVersionSteps(const std::string& stored, bool newDatabase)
         CContractFile contracts;
         if (!contracts.CheckSQLTable()) return false;
     }
+    if (Below(version, "51.01.019") && !AddDeclaredIndexes(tables.Module())) failed = true;
     if (failed) return false;
     return CheckDefaultDocumentTypes(false) && HandleUpgradeWizard(version);
 }

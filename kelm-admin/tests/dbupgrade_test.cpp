@@ -4,6 +4,8 @@
 
 #include "upgrade_fixture.h"
 
+#include <algorithm>
+
 #include "backupfile.h"
 #include "dbserverlock.h"
 
@@ -42,6 +44,72 @@ TEST_F(DatabaseUpgrade, From5023OnlyItsConversionAndFromTheProgramsVersionNone)
         ClearErrors();
         EXPECT_FALSE(ApplyVersionSteps(refused, false)) << refused;
         EXPECT_NE(Errors().find("nvalid"), std::string::npos) << Errors();
+    }
+}
+
+// A database made before some of its tables' indexes were declared gets every one of them from the
+// update, once; then the lists and searches that read a page of a large table find their rows
+// through an index rather than a scan of the table.
+TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
+{
+    ApplicationTablesOf("51.01.018");
+    const std::string indexes = "SELECT TABLE_NAME, INDEX_NAME, GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM "
+                                "information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() AND INDEX_NAME<>'PRIMARY' "
+                                "GROUP BY TABLE_NAME, INDEX_NAME ORDER BY TABLE_NAME, INDEX_NAME";
+    const std::string declared = Rows(indexes);
+    for (const char* name : {"ix_ent_c_ent_ent_name_id", "ix_stk_item_kit_descr", "ix_ent_leads_lea_dt_stt",
+                             "ix_doc_c_dhd_dhd_typcod", "ix_doc_c_dit_dit_org_dit_dhd", "ix_stk_sn_mov_ksm_dit"})
+        ASSERT_NE(declared.find(name), std::string::npos) << name;
+    // Its application tables laid out without any of them.
+    ApplicationTables tables;
+    tables.BuildApplicationModule();
+    std::string names;
+    for (CKelmTable* table = tables.Module().GetFirst(); table; table = tables.Module().GetNext())
+        names += std::string(names.empty() ? "'" : ",'") + table->TableName() + "'";
+    const std::string drops = Rows("SELECT CONCAT('DROP INDEX ', INDEX_NAME, ' ON ', TABLE_NAME) FROM "
+                                   "information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() AND INDEX_NAME<>'PRIMARY' "
+                                   "AND TABLE_NAME IN (" + names + ") GROUP BY TABLE_NAME, INDEX_NAME");
+    ASSERT_NE(drops, "");
+    for (size_t at = 0; at < drops.size();) {
+        const size_t end = std::min(drops.find(';', at), drops.size());
+        Sql(drops.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(Rows(indexes).find("ix_stk_item_kit_descr"), std::string::npos);
+
+    ASSERT_TRUE(ApplyVersionSteps("51.01.018", false)) << Errors();
+    EXPECT_EQ(Rows(indexes), declared);
+    ASSERT_TRUE(ApplyVersionSteps("51.01.018", false)) << Errors();
+    EXPECT_EQ(Rows(indexes), declared);
+
+    // Enough rows that a scan costs more than an index, as in a company that has grown.
+    Sql("INSERT INTO ent_c_ent (ent_id, ent_name) SELECT LPAD(seq, 15, ' '), CONCAT('Name ', seq) FROM seq_1_to_3000");
+    Sql("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_col, kit_row, kit_stock, kit_uc) SELECT 'R', "
+        "CONCAT('A', seq), CONCAT('Article ', seq), 0, 0, IF(seq % 50 = 0, 2, 0), 1.5 FROM seq_1_to_3000");
+    Sql("INSERT INTO ent_leads (lea_dt, lea_s_stt, lea_prod) SELECT CURDATE() - INTERVAL seq DAY, '0', CONCAT('L', seq) "
+        "FROM seq_1_to_3000");
+    Sql("INSERT INTO doc_c_dhd (dhd_typcod, dhd_s_stt, dhd_s_tmp, dhd_dt, dhd_ent) SELECT IF(seq % 100 = 0, 'Ac', 'Ic'), "
+        "'000000', '0', CURDATE() - INTERVAL seq DAY, seq FROM seq_1_to_3000");
+    Sql("ANALYZE TABLE ent_c_ent, stk_item, ent_leads, doc_c_dhd");
+    const struct {
+        const char* page;
+        const char* query;
+    } reads[] = {
+        {"customer list", "SELECT rfi, ent_id, ent_name FROM ent_c_ent WHERE 1=1 ORDER BY ent_name LIMIT 21"},
+        {"customer by code", "SELECT rfi FROM ent_c_ent WHERE ent_id='           1234'"},
+        {"lead list", "SELECT rfi, lea_prod FROM ent_leads WHERE 1=1 ORDER BY lea_dt DESC, rfi DESC LIMIT 21"},
+        {"dashboard's leads graph", "SELECT DATE(lea_dt), COUNT(*), SUM(IF(lea_s_stt='2', 1, 0)) FROM ent_leads WHERE "
+                                    "lea_dt BETWEEN CURDATE() - INTERVAL 30 DAY AND CURDATE() GROUP BY DATE(lea_dt)"},
+        {"dashboard's stock value", "SELECT SUM(kit_stock*kit_uc) FROM stk_item WHERE kit_type='R' AND kit_stock>0"},
+        {"article list", "SELECT rfi, kit_id, kit_descr FROM stk_item WHERE kit_type='R' ORDER BY kit_descr LIMIT 21"},
+        {"article by code", "SELECT rfi FROM stk_item WHERE kit_type='R' AND kit_id='A17'"},
+        {"returns home", "SELECT rfi, dhd_f_go FROM doc_c_dhd WHERE dhd_typcod='Ac' AND dhd_s_stt LIKE '0%' AND "
+                         "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0')) ORDER BY dhd_dt DESC,rfi DESC"},
+        {"documents of a customer", "SELECT rfi FROM doc_c_dhd WHERE dhd_ent=17 AND dhd_dty='I'"},
+    };
+    for (const auto& read : reads) {
+        const std::string plan = Rows(std::string("EXPLAIN ") + read.query);
+        EXPECT_EQ(plan.find("|ALL|"), std::string::npos) << read.page << "\n" << plan;
     }
 }
 

@@ -86,7 +86,7 @@ public:
     const char* ClassName() override { return "CEntityLead"; }
 
     // The index ix_ent_leads_lea_dt_stt (date and state) beside those of the columns.
-    bool OnCreateTable() override;
+    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;
     // State "0", today, the signed-in user, the user's last source, potential 1.
     bool OnRowAdd() override;
     // An empty date becomes today; the saving user becomes lea_user_fm; refused (kind 1) without a

@@ -180,10 +180,10 @@ CEntityLead::~CEntityLead() = default;
 
 // The lead chart counts a period's leads by state off this index alone. The date's own index stays
 // as it is: it gives the list its order (date, then record number) a page at a time.
-bool CEntityLead::OnCreateTable()
+void CEntityLead::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
 {
-    CMyDB* db = GetDatabase();
-    return db && db->Execute("CREATE INDEX ix_ent_leads_lea_dt_stt ON ent_leads (lea_dt, lea_s_stt)");
+    CKelmForm::OnDeclareIndexes(indexes);
+    indexes.push_back(NamedIndex("lea_dt_stt", "lea_dt, lea_s_stt"));
 }
 
 bool CEntityLead::OnRowAdd()
