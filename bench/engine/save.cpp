@@ -1,8 +1,9 @@
 // The final save of a large signed sales invoice: 1,000 article lines over 500 articles, each article
 // once from each of two warehouses, for the customer C1. A round saves a fresh temporary copy (made and
 // loaded before the round): numbering, storing, series advance, signature, stock moves and stock, party
-// balance, commit. Its statements grow with the lines and articles: about twice as many for 2,000
-// lines over 1,000 articles.
+// balance, commit. Its statements do not grow with the lines and articles: lines, moves, the lines'
+// processed columns, tax lines and stock rows go in multi-row statements (57 for 1,000 lines, 60 for
+// 2,000, where some statements reach their size limit and split).
 #include "engine_bench.h"
 
 #include "doc_lib.h"

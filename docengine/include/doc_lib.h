@@ -97,6 +97,7 @@
 class CCol;
 class CHtml;
 class CRecFormDriver;
+class CRowInserts;
 
 class CKelmDoc : public CRenderVar {
 public:
@@ -407,8 +408,10 @@ public:
     // line's cost is set by SetDocItemPrices first; a transfer (move type 'O') writes a second row for
     // the destination (kmv_loc dit_loc2, kmv_type "E"). Nothing is done (true) without a header record
     // number, or without a line record number outside production orders ('4'). False appends "%s - %s"
-    // ("_eFailed_to_update_stock_item", the reason) to `error`.
-    bool ProcessStockMove(const dhd_stru& header, dit_stru& line, bool remove, std::string& error, bool setPrices);
+    // ("_eFailed_to_update_stock_item", the reason) to `error`. Given `moves` (a batch over
+    // m_StockMove), the rows added join it for the caller's Store instead of being written one by one.
+    bool ProcessStockMove(const dhd_stru& header, dit_stru& line, bool remove, std::string& error, bool setPrices,
+                          CRowInserts* moves = nullptr);
     // Applies (or with `reverse` takes back) the line's effect on its article (UpdateStockAndCost with
     // the header's party, dhd_dsc and origin letter). The rows are read with the locking form; while
     // StockCache is active they stay there for its Save, otherwise they are written at once. Lines

@@ -18,10 +18,10 @@
 //   Save    writes each changed row once and forgets every row (idle); Clear forgets without
 //           writing (after a failure, before the rollback)
 //
-// How a row is written: a stored row by one UPDATE of the columns that changed, the pending
-// quantities (kit_pnd_*, kwi_pnd_cc, kwi_pnd_sc) as additions to the stored value (pure sums stay
-// additive), every other column as its value; a row that was not there by one INSERT. An unchanged
-// new row is never stored.
+// How a row is written: a stored row by an UPDATE of the columns that changed, the pending quantities
+// (kit_pnd_*, kwi_pnd_cc, kwi_pnd_sc) as additions to the stored value (pure sums stay additive), every
+// other column as its value; a row that was not there by an INSERT; the rows of one table in one
+// multi-row statement of each kind (rowbatch.h), not one a row. An unchanged new row is never stored.
 //
 // Lock order: Prefetch reads the rows of all article lines of a document with one locking statement
 // per table, in rfi order, so that concurrent saves take their locks in one order.
@@ -77,10 +77,10 @@ public:
 
     // ---- Writing ----------------------------------------------------------------------------------------
     // Writes every changed row once: articles, warehouse rows, supplier terms, each in key order.
-    // Then forgets every row and becomes idle, also after a failure. False at the first row that
-    // cannot be written, with its text appended to `error` ("%s: %s" of "_eError_updating_stock_item"
-    // and the article code; "_sFailed_to_update_Warehouse"; "_sFailed_to_save_Warehouse_item" for a
-    // new warehouse row; "_sArticle_Details").
+    // Then forgets every row and becomes idle, also after a failure. False at the first table whose
+    // rows cannot be written, with its text appended to `error` ("_eError_updating_stock_item";
+    // "_sFailed_to_update_Warehouse"; "_sFailed_to_save_Warehouse_item" for new warehouse rows;
+    // "_sArticle_Details").
     bool Save(std::string& error);
     void Clear();                                     // forgets every row; idle
 

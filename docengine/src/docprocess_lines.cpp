@@ -39,10 +39,19 @@ bool CDocProcessor::ProcessLines()
         if (!PrepareLine(i, work[i]))
             return FailLine(i);
     }
+    // The lines' stock moves and their changed columns go in a few multi-row statements, written
+    // before anything that follows reads them.
+    CRowInserts moves(m_doc.m_StockMove);
+    CDocItems& items = *m_helper.GetDit();
+    CRowUpdates lineChanges(items.TableName());
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (!ApplyLine(rows[i], work[i]))
+        if (!ApplyLine(rows[i], work[i], moves, lineChanges))
             return FailLine(i);
     }
+    if (!moves.Store())
+        return Fail(strfmt("%s - ", Text("_eFailed_to_update_stock_item")));
+    if (!lineChanges.Store(*items.GetDatabase()))
+        return Fail(strfmt(" %s ", Text("_eError_updating_doc_item")));
     size_t failed = 0;
     if (!docengine::WriteSerialMoves(m_doc, m_header, m_error, failed))
         return FailLine(failed);
@@ -299,9 +308,9 @@ bool CDocProcessor::FailDeliveryMove()
 
 // ---- Writing, once every line has passed -----------------------------------------------------------------------
 
-bool CDocProcessor::ApplyLine(dit_stru& line, LineWork& work)
+bool CDocProcessor::ApplyLine(dit_stru& line, LineWork& work, CRowInserts& moves, CRowUpdates& lineChanges)
 {
-    if (work.writeMove && !m_doc.ProcessStockMove(m_header, line, false, m_error, false))
+    if (work.writeMove && !m_doc.ProcessStockMove(m_header, line, false, m_error, false, &moves))
         return false;
     if (work.named != 0 && !ApplyNamed(line, work))
         return false;
@@ -315,8 +324,7 @@ bool CDocProcessor::ApplyLine(dit_stru& line, LineWork& work)
                           delivery.dit_dsc2.ToString(-1), delivery.dit_dsc3.ToString(-1), m_side, delivery.rfi))
             return FailDeliveryMove();
     }
-    if (!docengine::SaveRowChanges(items, work.before, line))
-        return Fail(strfmt(" %s ", Text("_eError_updating_doc_item")));
+    docengine::SaveRowChanges(items, work.before, line, lineChanges);
     return true;
 }
 

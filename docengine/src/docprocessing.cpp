@@ -123,26 +123,40 @@ std::vector<std::string> ColumnTexts(Table& table, const Record& row)
     return texts;
 }
 
+// The assignments of the columns that differ, the time stamp last; none when nothing differs.
 template <typename Table, typename Record>
-bool SaveChanges(Table& table, const Record& before, const Record& after)
+std::vector<std::pair<std::string, std::string>> Changes(Table& table, const Record& before, const Record& after)
 {
     const std::vector<std::string> old = ColumnTexts(table, before);
     const std::vector<std::string> now = ColumnTexts(table, after);
     table.RowReset();
-    std::string assignments, stamp;
+    std::vector<std::pair<std::string, std::string>> changes;
+    std::string stamp;
     size_t i = 0;
     for (CCol& column : table.GetCols()) {
         const std::string name = column.GetName();
         if (column.IsTimeStamp())
-            stamp = ", " + name + "='" + strtimestamp(0) + "'";
+            stamp = name;
         else if (!column.Lookup() && !column.IsRowId() && !column.IsCreationStamp() && now[i] != old[i])
-            assignments += (assignments.empty() ? "" : ", ") + name + "=" + now[i];
+            changes.emplace_back(name, now[i]);
         ++i;
     }
-    if (assignments.empty())
+    if (!changes.empty() && !stamp.empty())
+        changes.emplace_back(stamp, std::string("'") + strtimestamp(0) + "'");
+    return changes;
+}
+
+template <typename Table, typename Record>
+bool SaveChanges(Table& table, const Record& before, const Record& after)
+{
+    const auto changes = Changes(table, before, after);
+    if (changes.empty())
         return true;
+    std::string assignments;
+    for (const auto& [name, value] : changes)
+        assignments += (assignments.empty() ? "" : ", ") + name + "=" + value;
     return table.GetDatabase()->ExecuteString(std::string("UPDATE ") + table.TableName() + " SET " + assignments +
-                                              stamp + " WHERE rfi=" + std::to_string(after.rfi));
+                                              " WHERE rfi=" + std::to_string(after.rfi));
 }
 
 }  // namespace
@@ -155,6 +169,11 @@ bool SaveRowChanges(CDocItems& table, const dit_stru& before, const dit_stru& af
 bool SaveRowChanges(CDocHead& table, const dhd_stru& before, const dhd_stru& after)
 {
     return SaveChanges(table, before, after);
+}
+
+void SaveRowChanges(CDocItems& table, const dit_stru& before, const dit_stru& after, CRowUpdates& batch)
+{
+    batch.Add(after.rfi, Changes(table, before, after));
 }
 
 void SortUnique(std::vector<unsigned long>& ids)

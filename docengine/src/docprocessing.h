@@ -12,6 +12,7 @@
 #include "docitems.h"
 #include "mydb.h"
 #include "resources.h"
+#include "rowbatch.h"
 #include "sysconfig.h"
 
 #include <map>
@@ -68,6 +69,8 @@ bool UnmarkOriginMoves(CMyDB& db, char side, unsigned long document, const char*
 // reset. False when the statement fails.
 bool SaveRowChanges(CDocItems& table, const dit_stru& before, const dit_stru& after);
 bool SaveRowChanges(CDocHead& table, const dhd_stru& before, const dhd_stru& after);
+// The same change of a line joined to `batch` (over the line table) for the caller's Store.
+void SaveRowChanges(CDocItems& table, const dit_stru& before, const dit_stru& after, CRowUpdates& batch);
 
 // Sorts the ids and drops the repeated ones.
 void SortUnique(std::vector<unsigned long>& ids);

@@ -64,7 +64,7 @@ private:
     bool PrepareDeliveredLine(dit_stru& line, LineWork& work);
     bool Revalue(const dit_stru& line, const dit_stru& delivery, const dit_stru& before);
     bool FailDeliveryMove();
-    bool ApplyLine(dit_stru& line, LineWork& work);
+    bool ApplyLine(dit_stru& line, LineWork& work, CRowInserts& moves, CRowUpdates& lineChanges);
     bool ApplyNamed(const dit_stru& line, const LineWork& work);
     bool LineMoves(const dit_stru& line) const;
     char Effects(const dit_stru& line, bool produced) const;

@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "mydb.h"
 #include "resources.h"
+#include "rowbatch.h"
 #include "users.h"
 
 #include <cstdlib>
@@ -34,7 +35,13 @@ public:
     bool HeadReason();
 
 private:
-    bool NewLine(size_t index, bool storeSerialNumbers);
+    // A line's record number before the store and the stored line it replaces (dit_r_4).
+    struct NewLineIds {
+        unsigned long before = 0;
+        long replaced = 0;
+    };
+    bool PrepareNewLine(size_t index, NewLineIds& ids, CRowInserts& batch);
+    bool AfterNewLine(size_t index, const NewLineIds& ids, bool storeSerialNumbers);
     bool LinesWithBufferedNumbers(std::set<unsigned long>& lines);
     bool StoredTaxLinesAreCurrent();
     bool StoredCommentIsCurrent(const std::string& note);
@@ -96,29 +103,42 @@ bool CDocStore::HeaderRow(bool existing)
     return true;
 }
 
+// The lines go in a few multi-row statements (rowbatch.h); what each line stores beside it (its
+// serial numbers, its reason) follows once its id is known.
 bool CDocStore::NewLines(bool storeSerialNumbers)
 {
-    for (size_t index = 0; index < m_doc.m_Rows.size(); ++index) {
-        if (!NewLine(index, storeSerialNumbers))
+    CKelmDoc& doc = m_doc;
+    std::vector<NewLineIds> before(doc.m_Rows.size());
+    CRowInserts batch(doc.m_Items);
+    for (size_t index = 0; index < doc.m_Rows.size(); ++index) {
+        if (!PrepareNewLine(index, before[index], batch))
+            return false;
+    }
+    std::vector<unsigned long> ids;
+    if (!batch.Store(&ids))
+        return false;
+    for (size_t index = 0; index < doc.m_Rows.size(); ++index) {
+        doc.m_Rows[index].rfi = ids[index];
+        if (!AfterNewLine(index, before[index], storeSerialNumbers))
             return false;
     }
     return true;
 }
 
-bool CDocStore::NewLine(size_t index, bool storeSerialNumbers)
+bool CDocStore::PrepareNewLine(size_t index, NewLineIds& ids, CRowInserts& batch)
 {
     CKelmDoc& doc = m_doc;
     CDocItems& items = doc.m_Items;
     dit_stru& line = doc.m_Rows[index];
-    const unsigned long before = line.rfi;
-    const long replaced = line.dit_r_4;
+    ids.before = line.rfi;
+    ids.replaced = line.dit_r_4;
     if (!items.RowAdd())
         return false;
     if (doc.m_bModifying) {
         // A final or draft save puts each line back under the record number of the line it replaces.
         line.rfi = 0;
         if (m_mode != CKelmDoc::editTemporary) {
-            line.rfi = static_cast<unsigned long>(replaced);
+            line.rfi = static_cast<unsigned long>(ids.replaced);
             line.dit_r_4 = 0;
         }
     }
@@ -130,9 +150,16 @@ bool CDocStore::NewLine(size_t index, bool storeSerialNumbers)
     CopyText(line.dit_typcod, header.dhd_typcod);
     if (line.dit_pos == 0)
         line.dit_pos = static_cast<long>(index);
-    if (!items.SetData(line) || !items.RowSave())
+    if (!items.SetData(line) || !batch.Add())
         return false;
-    items.GetData(line);
+    items.GetData(line);   // what the insert adds (the creation time); the id once it is stored
+    return true;
+}
+
+bool CDocStore::AfterNewLine(size_t index, const NewLineIds& ids, bool storeSerialNumbers)
+{
+    CKelmDoc& doc = m_doc;
+    const dit_stru& line = doc.m_Rows[index];
     if (storeSerialNumbers && !doc.StoreSNBuffer(line.rfi))
         return false;
 
@@ -140,7 +167,7 @@ bool CDocStore::NewLine(size_t index, bool storeSerialNumbers)
     // is kept under the line's number before this store (under the new one in a temporary store)
     // or under the stored line it replaces.
     const std::string added = std::to_string(line.rfi);
-    std::string key = m_mode == CKelmDoc::editTemporary ? added : std::to_string(before);
+    std::string key = m_mode == CKelmDoc::editTemporary ? added : std::to_string(ids.before);
     auto copied = doc.m_OriginRowMap.find(static_cast<int>(index));
     if (copied != doc.m_OriginRowMap.end()) {
         const std::string source = std::to_string(copied->second);
@@ -153,8 +180,8 @@ bool CDocStore::NewLine(size_t index, bool storeSerialNumbers)
         key = added;
     }
     const char* reason = key != "0" ? doc.m_RowReasons.LookupKeyUnsafe(key.c_str()) : nullptr;
-    if (!reason && replaced != 0)
-        reason = doc.m_RowReasons.LookupKeyUnsafe(std::to_string(replaced).c_str());
+    if (!reason && ids.replaced != 0)
+        reason = doc.m_RowReasons.LookupKeyUnsafe(std::to_string(ids.replaced).c_str());
     return !reason || doc.SaveDocLineReason(doc.m_nRFI, line.rfi, CDocLineReason::reasonLine, reason);
 }
 
@@ -262,14 +289,15 @@ bool CDocStore::TaxLines()
         return true;
     if (!values.ExecDelete((OfDocument("dvl_dhd") + " AND dvl_type='TI'").c_str()))
         return false;
+    CRowInserts batch(values);
     for (dvl_stru line : m_doc.m_Taxes.Lines()) {
         line.rfi = 0;
         line.dvl_dhd = static_cast<long>(m_doc.m_nRFI);
         CopyText(line.dvl_type, "TI");
-        if (!values.RowAdd() || !values.SetData(line) || !values.RowSave())
+        if (!values.RowAdd() || !values.SetData(line) || !batch.Add())
             return false;
     }
-    return true;
+    return batch.Store();
 }
 
 // The stored tax lines, read on the connection they are written on, are those in memory, in order.

@@ -1,4 +1,4 @@
-// The rows of a document's stock effects: locking reads, one prefetch per table, one write per row.
+// The rows of a document's stock effects: locking reads, one prefetch per table, multi-row writes.
 #include "stockcache.h"
 
 #include "docmessages.h"
@@ -9,6 +9,7 @@
 #include "kstring.h"
 #include "mydb.h"
 #include "resources.h"
+#include "rowbatch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,13 +79,13 @@ std::vector<std::string> AsRead(const Record& row, const Written<Record> (&colum
     return values;
 }
 
-// One UPDATE of the columns of a stored row that differ from what was read; its values are written
-// as the table's columns write them.
+// The change of the columns of a stored row that differ from what was read, joined to `changes`; its
+// values are written as the table's columns write them.
 template <typename Record, size_t N>
-bool WriteChanges(CKelmTable& table, const Record& row, const std::vector<std::string>& read,
-                  const Written<Record> (&columns)[N])
+void WriteChanges(CKelmTable& table, const Record& row, const std::vector<std::string>& read,
+                  const Written<Record> (&columns)[N], CRowUpdates& changes)
 {
-    std::string assignments;
+    std::vector<std::pair<std::string, std::string>> assignments;
     for (size_t i = 0; i < N; ++i) {
         const Written<Record>& column = columns[i];
         const std::string now = ValueText(row, column);
@@ -96,36 +97,39 @@ bool WriteChanges(CKelmTable& table, const Record& row, const std::vector<std::s
             table.Set(column.name, now.c_str());
         const std::string literal = table.GetCol(column.name)->ValueForSQL();
         const std::string name = column.name;
-        assignments += name + "=" + (column.additive ? "IFNULL(" + name + ", 0)+(" + literal + ")" : literal) + ", ";
+        assignments.emplace_back(name, column.additive ? "IFNULL(" + name + ", 0)+(" + literal + ")" : literal);
     }
     if (assignments.empty())
-        return true;
-    assignments += std::string("dt_modified='") + strtimestamp(0) + "'";
-    return table.GetDatabase()->ExecuteString(std::string("UPDATE ") + table.TableName() + " SET " + assignments +
-                                              " WHERE rfi=" + std::to_string(row.rfi));
+        return;
+    assignments.emplace_back("dt_modified", std::string("'") + strtimestamp(0) + "'");
+    changes.Add(static_cast<unsigned long>(row.rfi), assignments);
 }
 
-// A new row by one INSERT (RowAdd, SetData, RowSave).
-template <typename Table, typename Record>
-bool InsertRow(Table& table, const Record& row)
-{
-    return table.RowAdd() && table.SetData(row) && table.RowSave();
-}
-
-// Writes the changed rows of a table: a new one by an INSERT, a stored one by an UPDATE of what
-// changed. False at the first failure, with the text of insertFailure or updateFailure appended to
-// `error`.
+// Writes the changed rows of a table, the new ones in one multi-row INSERT and the stored ones in one
+// UPDATE of what changed (rowbatch.h). False at the first failure, with the text of insertFailure or
+// updateFailure appended to `error`.
 template <typename Table, typename Rows, typename Columns>
 bool SaveRows(Table& table, const Rows& rows, const Columns& columns, const char* insertFailure,
               const char* updateFailure, std::string& error)
 {
+    CRowInserts inserts(table);
+    CRowUpdates changes(table.TableName());
+    bool added = true;
     for (const auto& [key, entry] : rows) {
         if (!entry.changed)
             continue;
-        const bool inserting = entry.row->rfi == 0;
-        if (inserting ? InsertRow(table, *entry.row) : WriteChanges(table, *entry.row, entry.read, columns))
-            continue;
-        AppendSentence(error, qvString2(nullptr, inserting ? insertFailure : updateFailure));
+        if (entry.row->rfi != 0)
+            WriteChanges(table, *entry.row, entry.read, columns, changes);
+        else if (!(added = table.RowAdd() && table.SetData(*entry.row) && inserts.Add()))
+            break;
+    }
+    if (!added || !inserts.Store()) {
+        AppendSentence(error, qvString2(nullptr, insertFailure));
+        return false;
+    }
+    CMyDB* db = table.GetDatabase();
+    if (!db || !changes.Store(*db)) {
+        AppendSentence(error, qvString2(nullptr, updateFailure));
         return false;
     }
     return true;
@@ -433,14 +437,15 @@ void CStockCache::Clear()
 
 bool CStockCache::SaveArticles(std::string& error)
 {
+    CStockItem& table = Articles();
+    CRowUpdates changes(table.TableName());
     for (const auto& [id, entry] : m_Articles) {
-        if (!entry.changed || !entry.row)
-            continue;
-        if (!WriteChanges(Articles(), *entry.row, entry.read, kArticleColumns)) {
-            AppendSentence(error, strfmt("%s: %s", qvString2(nullptr, "_eError_updating_stock_item"),
-                                         entry.row->kit_id));
-            return false;
-        }
+        if (entry.changed && entry.row)
+            WriteChanges(table, *entry.row, entry.read, kArticleColumns, changes);
     }
-    return true;
+    CMyDB* db = table.GetDatabase();
+    if (db && changes.Store(*db))
+        return true;
+    AppendSentence(error, qvString2(nullptr, "_eError_updating_stock_item"));
+    return false;
 }

@@ -15,6 +15,7 @@
 #include "paytypes.h"
 #include "privileges.h"
 #include "resources.h"
+#include "rowbatch.h"
 
 #include <cctype>
 #include <memory>
@@ -356,8 +357,10 @@ bool UpdateStockAndCost(kit_stru& article, const dit_stru& line, const dhd_stru&
 }
 
 bool CKelmDoc::ProcessStockMove(const dhd_stru& header, dit_stru& line, bool remove, std::string& error,
-                                bool setPrices)
+                                bool setPrices, CRowInserts* moves)
 {
+    // A move stored alone, or joined to the caller's batch.
+    auto save = [&] { return moves ? moves->Add() : m_StockMove.RowSave(); };
     if (header.rfi == 0 || (line.rfi == 0 && header.dhd_typcod[0] != '4'))
         return true;
     std::string detail;
@@ -369,12 +372,11 @@ bool CKelmDoc::ProcessStockMove(const dhd_stru& header, dit_stru& line, bool rem
         CopyText(line.dit_cur, header.dhd_cur);
         if (setPrices && !PriceStockLine(header, line, error))
             return false;
-        ok = m_StockMove.RowAdd() && m_StockMove.SetMovData(line, header, &detail) && m_StockMove.RowSave();
+        ok = m_StockMove.RowAdd() && m_StockMove.SetMovData(line, header, &detail) && save();
         if (ok && StatusAt(line.dit_s_stt, lsMoveType) == 'O') {
             // A transfer's second move: the same quantity arriving at the destination.
             ok = m_StockMove.RowAdd() && m_StockMove.SetMovData(line, header, &detail) &&
-                 m_StockMove.Set("kmv_loc", line.dit_loc2) && m_StockMove.Set("kmv_type", "E") &&
-                 m_StockMove.RowSave();
+                 m_StockMove.Set("kmv_loc", line.dit_loc2) && m_StockMove.Set("kmv_type", "E") && save();
         }
     }
     if (!ok)

@@ -11,6 +11,7 @@
 
 #include <mysql.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,15 @@ protected:
         const unsigned long id = Store(*header);
         Sql("UPDATE doc_series SET ser_last_dhd=" + Id(id) + " WHERE rfi=" + Id(m_world.invoiceSeries));
         return id;
+    }
+    // The statements the program's connection (the save's transaction) has sent.
+    long Statements()
+    {
+        long count = -1;
+        if (m_db->Open("SHOW SESSION STATUS LIKE 'Questions'") && m_db->Fetch())
+            count = std::atol(m_db->GetColValue(2));
+        m_db->Close();
+        return count;
     }
 };
 
@@ -68,6 +78,36 @@ TEST_F(FinalSave, ANewSignedInvoiceIsNumberedStoredSignedAndProcessed)
     EXPECT_EQ(Stock(), "10 5");
     EXPECT_EQ(Balance(m_world.customer), One("SELECT CAST(dhd_tot AS DOUBLE) FROM doc_c_dhd WHERE rfi=" + Id(copy)));
     EXPECT_NE(Balance(m_world.customer), "0");
+}
+
+// A save's statements do not grow with its lines: the lines, their stock moves, the columns processing
+// changes in them and the tax lines are written in multi-row statements. The copies are made by the
+// engine's own line operations; a first save takes what a process reads once.
+TEST_F(FinalSave, ItsStatementsDoNotGrowWithTheLines)
+{
+    std::vector<long> counts;
+    for (const size_t lines : {1, 2, 40}) {
+        const unsigned long copy = NewCopy(m_world.invoiceSeries, std::vector<const char*>(lines, "0.2"));
+        ASSERT_NE(copy, 0u);
+        WorkDoc doc;
+        doc.SetModifying(true);
+        ASSERT_TRUE(doc.LoadTemporary(copy) && doc.Totalize()) << Errors();
+        const long before = Statements();
+        ASSERT_TRUE(doc.SaveDocumentFinal()) << Errors();
+        counts.push_back(Statements() - before);
+        SCOPED_TRACE(lines);
+        EXPECT_EQ(Head(copy).substr(0, 1), "0");
+        // Every line stored, processed (an outgoing sale's status) and moved out of W1.
+        EXPECT_EQ(Rows("SELECT CONCAT(COUNT(*), ' ', MIN(BINARY dit_s_stt), ' ', MAX(BINARY dit_s_stt)) FROM doc_c_dit "
+                       "WHERE dit_dhd=" + Id(copy)),
+                  std::to_string(lines) + " PSq000 PSq000");
+        EXPECT_EQ(Count("stk_mov WHERE kmv_type='S' AND kmv_qty=0.2 AND kmv_dhd=" + Id(copy) +
+                        " AND kmv_dit IN (SELECT rfi FROM doc_c_dit WHERE dit_dhd=" + Id(copy) + ")"),
+                  std::to_string(lines));
+        EXPECT_EQ(Count("doc_c_dvl WHERE dvl_type='TI' AND dvl_dhd=" + Id(copy)), "1");
+    }
+    EXPECT_EQ(Stock(), "6.4 1.4");   // 15 and 10 before, 43 lines of 0.2
+    EXPECT_EQ(counts[2], counts[1]) << "statements of a save of 2 lines: " << counts[1];
 }
 
 // A final or a draft document is not a copy: saving it final is refused and changes nothing.

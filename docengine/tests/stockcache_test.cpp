@@ -109,9 +109,10 @@ TEST_F(StockCache, LinesReadNothingMoreAndEachChangedRowIsWrittenOnce)
     std::string error;
     ASSERT_TRUE(doc.StockCache().Save(error)) << error;
     EXPECT_FALSE(doc.StockCache().IsActive());
-    // Two articles and A1's two warehouse rows changed; SN1's row in W2 and both terms at F1 are new.
-    EXPECT_EQ(Statements("Com_update") - updates, 4);
-    EXPECT_EQ(Statements("Com_insert") - inserts, 3);
+    // Two articles and A1's two warehouse rows changed; SN1's row in W2 and both terms at F1 are new:
+    // one statement for the rows of a table of each kind.
+    EXPECT_EQ(Statements("Com_update") - updates, 2);
+    EXPECT_EQ(Statements("Com_insert") - inserts, 2);
     ASSERT_TRUE(m_db->CommitWork());
 
     // A1: 15 at 6, then 5 at 8, 10 and 12 each: (90 + 150) / 30

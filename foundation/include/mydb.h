@@ -174,6 +174,9 @@ public:
     unsigned long GetColData(unsigned column, void* buffer) override;
     bool GetCol(unsigned column, std::string& value) override;
     KELM_PRINTF(2, 3) bool Open(const char* format, ...) override;
+    // Open for a statement the caller built (values escaped), run as it stands: a multi-row write
+    // that returns its rows (INSERT ... RETURNING) is longer than Open's formatting limit.
+    bool OpenString(const std::string& statement);
     bool Fetch() override;
     void Close() override;
     KELM_PRINTF(2, 3) bool TableExists(const char* format, ...) override;

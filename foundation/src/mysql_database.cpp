@@ -276,6 +276,10 @@ bool CMySQLDatabase::Open(const char* format, ...) {
     bool formatted = FormatStatement(statement, kOpenLimit, format, args);
     va_end(args);
     if (!formatted) return false;
+    return OpenString(statement);
+}
+
+bool CMySQLDatabase::OpenString(const std::string& statement) {
     m_sStatement = statement;
     LogStatement();
     if (m_bRowsetOpen) {

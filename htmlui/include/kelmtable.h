@@ -535,7 +535,15 @@ protected:
     bool FetchLookups();
     bool LoadDeclaredRow();
     void ReadUnboundColumns();
+    // The columns an insert of the pending row writes, in column order: the column's position and
+    // its SQL text. Sets the creation stamp and asks OnDefaults as the insert needs.
+    bool InsertColumns(std::vector<std::pair<size_t, std::string>>& columns);
     bool BuildInsert(std::string& statement);
+    // The checks of a pending add or change and its OnRowSave hook, before any statement is built.
+    bool PassesSaveChecks();
+    bool RefuseEmptyAdd();                  // "_sNot_enough_data", OnRowFinish(false): false
+    void FinishSavedRow(modeType mode);     // the hooks and flags of a row once its statement ran
+    friend class CRowInserts;               // runs the steps of RowSave's add for many rows at once
     bool BuildUpdate(std::string& statement, int& line);
     bool StaleEdit();
     bool CreateTable(CMyDB& db);

@@ -126,10 +126,12 @@ bool CKelmTable::RowDelete(unsigned long id)
 
 // ---- saving ---------------------------------------------------------------------------------------------------
 
-bool CKelmTable::BuildInsert(std::string& statement)
+bool CKelmTable::InsertColumns(std::vector<std::pair<size_t, std::string>>& columns)
 {
-    std::string names, values;
+    columns.clear();
+    size_t index = 0;
     for (CCol& col : m_Cols) {
+        const size_t position = index++;
         if (col.Lookup())
             continue;
         if (col.IsRowId() && std::atol(col.GetString()) == 0)
@@ -142,13 +144,25 @@ bool CKelmTable::BuildInsert(std::string& statement)
             continue;
         if (!col.IsModified() && col.FilterMode() == CCol::filterNone)
             continue;
+        columns.emplace_back(position, col.ValueForSQL());
+        m_bRowDataChanged = true;
+    }
+    return true;
+}
+
+bool CKelmTable::BuildInsert(std::string& statement)
+{
+    std::vector<std::pair<size_t, std::string>> columns;
+    if (!InsertColumns(columns))
+        return false;
+    std::string names, values;
+    for (const auto& [position, value] : columns) {
         if (!names.empty()) {
             names += ", ";
             values += ", ";
         }
-        names += col.GetName();
-        values += col.ValueForSQL();
-        m_bRowDataChanged = true;
+        names += m_Cols[position].GetName();
+        values += value;
     }
     statement = "INSERT INTO " + std::string(TableName()) + "(" + names + ") VALUES (" + values + ")";
     return true;
@@ -247,21 +261,44 @@ bool CKelmTable::PostedChoicesListed()
     return listed;
 }
 
+bool CKelmTable::PassesSaveChecks()
+{
+    if (!PostedChoicesListed())
+        m_bFormDataError = true;
+    if (m_bFormDataError) {
+        StringArray recorded;
+        if (!GetErrors(nullptr, recorded))
+            TrackError(errInvalidInput, "_sInvalid_date");
+        return false;
+    }
+    if (!OnRowSave()) {
+        OnRowFinish(false);
+        return false;
+    }
+    return true;
+}
+
+bool CKelmTable::RefuseEmptyAdd()
+{
+    TrackError(errInvalidInput, "%s", qvString2(nullptr, "_sNot_enough_data"));
+    OnRowFinish(false);
+    return false;
+}
+
+void CKelmTable::FinishSavedRow(modeType mode)
+{
+    OnRowFinish(true);
+    AutoLogAction(mode);
+    for (CCol& col : m_Cols)
+        col.SetModified(false);
+    m_bAdding = m_bModifying = m_bDeleting = false;
+}
+
 bool CKelmTable::RowSave()
 {
     if (m_bAdding || m_bModifying) {
-        if (!PostedChoicesListed())
-            m_bFormDataError = true;
-        if (m_bFormDataError) {
-            StringArray recorded;
-            if (!GetErrors(nullptr, recorded))
-                TrackError(errInvalidInput, "_sInvalid_date");
+        if (!PassesSaveChecks())
             return false;
-        }
-        if (!OnRowSave()) {
-            OnRowFinish(false);
-            return false;
-        }
     } else if (m_bDeleting) {
         if (!OnRowDelete()) {
             OnRowFinish(false);
@@ -304,11 +341,8 @@ bool CKelmTable::RowSave()
     }
 
     if (!m_bRowDataChanged) {
-        if (m_bAdding) {
-            TrackError(errInvalidInput, "%s", qvString2(nullptr, "_sNot_enough_data"));
-            OnRowFinish(false);
-            return false;
-        }
+        if (m_bAdding)
+            return RefuseEmptyAdd();
         OnRowFinish(true);
         return true;
     }
@@ -348,11 +382,7 @@ bool CKelmTable::RowSave()
         if (!m_Cols.empty())
             Set(m_Cols.front().GetName(), id);
     }
-    OnRowFinish(true);
-    AutoLogAction(logMode);
-    for (CCol& col : m_Cols)
-        col.SetModified(false);
-    m_bAdding = m_bModifying = m_bDeleting = false;
+    FinishSavedRow(logMode);
     return true;
 }
 
