@@ -57,6 +57,7 @@
 #include "decimal.h"
 #include "dochead.h"
 #include "docitems.h"
+#include "docpayments.h"
 #include "docsignature.h"
 #include "options.h"
 #include "services.h"
@@ -432,6 +433,43 @@ protected:
     unsigned long m_reasonsDocument = 0;
     char m_reasonsLetter = 0;
 
+    // ---- The documents of a section, a batch at a time (auditbatch.cpp) ---------------------------
+    // A section reads its query kBatchDocuments documents at a time, then what their writing asks
+    // of each (its lines and signature; on the first question, its reasons, the payments made
+    // against it and its delivery address) for the whole batch with one statement each: the
+    // statements of a period grow with its batches, not its documents, and memory holds one batch.
+    // A document outside the batch (one a line refers to, say) is read on its own, as before.
+    static constexpr size_t kBatchDocuments = 200;
+    struct BatchDocument {
+        const dhd_stru* header = nullptr;
+        std::vector<dit_stru> lines;
+        bool isSigned = false;
+        dsg_stru signature;
+        std::vector<StoredReason> reasons;
+        std::vector<DOCDEDSTRU> payments;              // against it, when it can have any
+    };
+    struct DocumentBatch {
+        char letter = 0;
+        bool linesRead = false, signaturesRead = false, reasonsRead = false, paymentsRead = false,
+             addressesRead = false, partiesRead = false;
+        std::map<unsigned long, BatchDocument> documents;   // by record
+        std::map<long, std::array<std::string, 4>> addresses;   // adr_1 to adr_4 by address record
+    };
+    DocumentBatch m_batch;
+    // Starts a batch of the documents (side `letter`): their lines, and their signatures when
+    // `withSignatures` (never while counting).
+    void ReadBatch(char letter, const std::vector<const dhd_stru*>& headers, bool withSignatures);
+    // The batch's entry of document `record` of side `letter`; null when it is not in the batch.
+    BatchDocument* InBatch(char letter, unsigned long record);
+    void ReadBatchReasons();
+    void ReadBatchPayments();
+    void ReadBatchAddresses();
+    // The address rows (adr_1 to adr_4) of `record` when the batch read it; null otherwise.
+    const std::array<std::string, 4>* BatchAddress(long record);
+    // Reads the identifiers of the batch's parties not yet known into m_partyIDs.
+    void ReadBatchParties();
+    std::map<std::pair<char, long>, std::string> m_partyIDs;   // the parties' identifiers of a run
+
     // The header table of a side ('c' or 's'), on m_db.
     CDocHead& HeadTable(char letter);
 };
@@ -616,7 +654,6 @@ protected:
     // What the documents of a run name again and again: the display texts of header columns and the
     // parties' identifiers.
     std::map<std::pair<std::string, long>, std::string> m_displayTexts;
-    std::map<std::pair<char, long>, std::string> m_partyIDs;
 };
 
 // The same run, with the receipts among the documents and the Payments section in place of

@@ -54,6 +54,13 @@ void CAuditFileWriter::ReadDocument(char letter, SourceDocument& document, bool 
 bool CAuditFileWriter::ReadSignature(char letter, unsigned long record, dsg_stru& signature)
 {
     ZeroRecord(signature);
+    if (m_batch.signaturesRead) {
+        if (const BatchDocument* document = InBatch(letter, record)) {
+            if (document->isSigned)
+                signature = document->signature;
+            return document->isSigned;
+        }
+    }
     CDocSignature signatures(nullptr, letter == 's' ? etSupplier : etCustomer);
     signatures.SetDatabase(m_lookupDb);
     if (record == 0 || !signatures.RSDeclare(__FILE__, __LINE__))
@@ -139,6 +146,10 @@ std::string CAuditFileWriter2013::PartyID(const SourceDocument& document)
         // The parties' identifiers are read once per run: a party has many documents.
         const auto key = std::make_pair(document.letter, header.dhd_ent);
         auto known = m_partyIDs.find(key);
+        if (known == m_partyIDs.end() && !m_batch.partiesRead && InBatch(document.letter, header.rfi)) {
+            ReadBatchParties();
+            known = m_partyIDs.find(key);
+        }
         if (known == m_partyIDs.end() && party.RowLoad(header.dhd_ent))
             known = m_partyIDs.emplace(key, party.GetStr("ent_id")).first;
         if (known != m_partyIDs.end())
@@ -359,6 +370,10 @@ void CAuditFileWriter::ForgetDocumentTexts()
 std::vector<dit_stru> CAuditFileWriter::DocumentLines(char letter, unsigned long document)
 {
     std::vector<dit_stru> lines;
+    if (m_batch.linesRead) {
+        if (const BatchDocument* batched = InBatch(letter, document))
+            return batched->lines;
+    }
     CDocItems items(nullptr, letter == 's' ? etSupplier : etCustomer);
     items.SetDatabase(m_itemsDb);
     docengine::ReadLines(items, "dit_dhd=" + std::to_string(document), lines);
@@ -379,17 +394,33 @@ void CAuditFileWriter2013::ForEachDocument(char letter, const std::string& title
                                            const std::function<void(SourceDocument&)>& work)
 {
     CDocHead& head = HeadTable(letter);
-    SourceDocument document;
-    while (WithinErrorLimit() && head.RSFetch()) {
-        if (!AcceptDocument() || !takes(head))
-            continue;
-        ReadDocument(letter, document, withSignature);
-        const dhd_stru& header = *document.header;
-        const std::string context = title + " [" + header.dhd_ser + " " + TrimLeft(header.dhd_sqno) + "]";
-        SetCurrentRecord(head.TableName(), header.rfi, context.c_str(), header.dhd_typcod);
-        work(document);
+    std::vector<SourceDocument> batch(kBatchDocuments);
+    std::vector<const dhd_stru*> headers;
+    bool more = true;
+    while (more && WithinErrorLimit()) {
+        headers.clear();
+        while (headers.size() < batch.size() && (more = head.RSFetch())) {
+            if (!AcceptDocument() || !takes(head))
+                continue;
+            SourceDocument& document = batch[headers.size()];
+            ReadDocument(letter, document, false);
+            headers.push_back(document.header.get());
+        }
+        ReadBatch(letter, headers, withSignature);
+        for (size_t i = 0; i < headers.size() && WithinErrorLimit(); ++i) {
+            SourceDocument& document = batch[i];
+            const dhd_stru& header = *document.header;
+            if (withSignature && !m_bCounting) {
+                document.isSigned = ReadSignature(letter, header.rfi, document.signature);
+                document.number = DocumentNumber(header, document.isSigned ? &document.signature : nullptr);
+            }
+            const std::string context = title + " [" + header.dhd_ser + " " + TrimLeft(header.dhd_sqno) + "]";
+            SetCurrentRecord(head.TableName(), header.rfi, context.c_str(), header.dhd_typcod);
+            work(document);
+        }
     }
     head.RSClose();
+    m_batch = DocumentBatch();
 }
 
 void CAuditFileWriter2013::WriteDocumentSection(CXmlStreamWriter* xml, const DocumentSection& section)

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using docengine::Absolute;
 using docengine::Text;
@@ -39,22 +40,36 @@ int CAuditFileWriter2013::CountMovementLines(char letter, std::set<std::pair<cha
     if (!SelectMovmentOfGoods(nullptr, letter))
         return 0;
     CDocHead& head = HeadTable(letter);
-    while (head.RSFetch()) {
-        if (!AcceptDocument() || !MovementTypeOf(*head.GetStr("dhd_typcod")) ||
-            StatusAt(head.GetStr("dhd_s_stt"), hsState) == 'n')
-            continue;
-        int lines = 0;
-        for (const dit_stru& line : DocumentLines(letter, head.GetCurrentRFI())) {
-            if (LineKind(line.dit_s_stt) == lkDocument || line.dit_qty.IsZero())
+    // Read a batch at a time (ReadBatch): the lines of a batch come in one statement.
+    std::vector<SourceDocument> batch(kBatchDocuments);
+    std::vector<const dhd_stru*> headers;
+    bool more = true;
+    while (more) {
+        headers.clear();
+        while (headers.size() < batch.size() && (more = head.RSFetch())) {
+            if (!AcceptDocument() || !MovementTypeOf(*head.GetStr("dhd_typcod")) ||
+                StatusAt(head.GetStr("dhd_s_stt"), hsState) == 'n')
                 continue;
-            ++lines;
-            totals.quantity += Absolute(line.dit_qty);
+            SourceDocument& document = batch[headers.size()];
+            ReadDocument(letter, document, false);
+            headers.push_back(document.header.get());
         }
-        if (lines == 0 && empty)
-            empty->insert({letter, head.GetCurrentRFI()});
-        counted += lines;
+        ReadBatch(letter, headers, false);
+        for (const dhd_stru* header : headers) {
+            int lines = 0;
+            for (const dit_stru& line : DocumentLines(letter, header->rfi)) {
+                if (LineKind(line.dit_s_stt) == lkDocument || line.dit_qty.IsZero())
+                    continue;
+                ++lines;
+                totals.quantity += Absolute(line.dit_qty);
+            }
+            if (lines == 0 && empty)
+                empty->insert({letter, header->rfi});
+            counted += lines;
+        }
     }
     head.RSClose();
+    m_batch = DocumentBatch();
     totals.lines += counted;
     return counted;
 }

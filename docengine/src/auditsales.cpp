@@ -11,6 +11,7 @@
 #include "xmlstream.h"
 
 #include "docpayments.h"
+#include "paymentlines.h"
 #include "transportdocs.h"
 
 #include "addresses.h"
@@ -87,7 +88,12 @@ std::string CAuditFileWriter::Reason(char letter, unsigned long document, unsign
         m_reasonsDocument = document;
         m_reasonsLetter = letter;
         m_documentReasons.clear();
-        if (m_lookupDb.Open("SELECT dci_type, dci_dit, dci_reason FROM doc_%c_dci WHERE dci_dhd=%lu ORDER BY dci_pri",
+        BatchDocument* batched = InBatch(letter, document);
+        if (batched && !m_batch.reasonsRead)
+            ReadBatchReasons();
+        if (batched)
+            m_documentReasons = batched->reasons;
+        else if (m_lookupDb.Open("SELECT dci_type, dci_dit, dci_reason FROM doc_%c_dci WHERE dci_dhd=%lu ORDER BY dci_pri",
                             letter, document)) {
             while (m_lookupDb.Fetch())
                 m_documentReasons.push_back({*m_lookupDb.GetColValue(1),
@@ -205,9 +211,18 @@ void CAuditFileWriter2013::WriteInvoicePayments(CXmlStreamWriter* xml, const Sou
         count = 1;
         total = header.dhd_tot;
     } else if (OneOf(StatusAt(header.dhd_s_stt, hsState), "12")) {
-        count = kRoom;
-        if (!GetPreviousPayments('c', header.rfi, 0, header.dhd_cur, &total, payments, &count))
-            count = 0;
+        if (const BatchDocument* batched = InBatch('c', header.rfi)) {
+            if (!m_batch.paymentsRead)
+                ReadBatchPayments();
+            total = docengine::PaymentsTotal(batched->payments);
+            count = static_cast<int>(batched->payments.size());
+            for (int i = 0; i < count && i < kRoom; ++i)
+                payments[i] = batched->payments[static_cast<size_t>(i)];
+        } else {
+            count = kRoom;
+            if (!GetPreviousPayments('c', header.rfi, 0, header.dhd_cur, &total, payments, &count))
+                count = 0;
+        }
     }
     if (total.IsZero())
         return;
@@ -231,6 +246,18 @@ void CAuditFileWriter2013::WriteShipTo(CXmlStreamWriter* xml, const SourceDocume
     address.SetDatabase(m_lookupDb);
     // The first address record named; an empty address when none is, or it cannot be read.
     auto writeAddress = [&](std::initializer_list<long> records) {
+        for (long record : records) {
+            if (record == 0)
+                continue;
+            if (InBatch('c', header.rfi) && !m_batch.addressesRead)
+                ReadBatchAddresses();
+            if (const std::array<std::string, 4>* rows = BatchAddress(record)) {
+                AddAddress(xml, "Address", (*rows)[0].c_str(), (*rows)[1].c_str(), (*rows)[2].c_str(),
+                           (*rows)[3].c_str(), true, false);
+                return;
+            }
+            break;
+        }
         address.RowReset();
         for (long record : records) {
             if (record == 0)

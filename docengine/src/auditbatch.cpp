@@ -1,0 +1,201 @@
+// The documents of a source-document section read a batch at a time: what the writing of each one
+// asks for (lines, signature, reasons, payments against it, delivery address, party) is read for the
+// whole batch with one statement per kind, so that a year of documents costs a few statements a
+// batch instead of several a document.
+
+#include "auditfile.h"
+
+#include "docprocessing.h"
+#include "docwork.h"
+#include "paymentlines.h"
+#include "records.h"
+
+#include "addresses.h"
+#include "dockinds.h"
+#include "docstatus.h"
+#include "entities.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+using docengine::IdLists;
+using docengine::ZeroRecord;
+
+namespace {
+
+// The records of the batch's documents, in the batch's order.
+template <typename Documents>
+std::vector<unsigned long> Records(const Documents& documents)
+{
+    std::vector<unsigned long> records;
+    records.reserve(documents.size());
+    for (const auto& [record, document] : documents)
+        records.push_back(record);
+    return records;
+}
+
+}  // namespace
+
+void CAuditFileWriter::ReadBatch(char letter, const std::vector<const dhd_stru*>& headers, bool withSignatures)
+{
+    m_batch = DocumentBatch();
+    m_batch.letter = letter;
+    for (const dhd_stru* header : headers)
+        m_batch.documents[header->rfi].header = header;
+    if (m_batch.documents.empty())
+        return;
+    const std::vector<unsigned long> records = Records(m_batch.documents);
+    const EntTypeEnum side = letter == 's' ? etSupplier : etCustomer;
+
+    // The lines come in stored order ("dit_pos,rfi"), which each document's share keeps.
+    CDocItems items(nullptr, side);
+    items.SetDatabase(m_itemsDb);
+    m_batch.linesRead = true;
+    for (const std::string& list : IdLists(records)) {
+        std::vector<dit_stru> lines;
+        if (!docengine::ReadLines(items, "dit_dhd IN (" + list + ")", lines)) {
+            m_batch.linesRead = false;   // each document reads its own, as it would alone
+            break;
+        }
+        for (dit_stru& line : lines)
+            m_batch.documents[static_cast<unsigned long>(line.dit_dhd)].lines.push_back(std::move(line));
+    }
+    if (!m_batch.linesRead) {
+        for (auto& [record, document] : m_batch.documents)
+            document.lines.clear();
+    }
+
+    if (!withSignatures || m_bCounting)
+        return;
+    CDocSignature signatures(nullptr, side);
+    signatures.SetDatabase(m_lookupDb);
+    m_batch.signaturesRead = true;
+    for (const std::string& list : IdLists(records)) {
+        if (!signatures.RSDeclare(__FILE__, __LINE__)) {
+            m_batch.signaturesRead = false;
+            break;
+        }
+        signatures.SetWhereClause(("dsg_dhd IN (" + list + ")").c_str());
+        signatures.SetOrderBy("rfi");   // a document's first signature row is its signature
+        if (!signatures.RSOpen()) {
+            m_batch.signaturesRead = false;
+            break;
+        }
+        while (signatures.RSFetch()) {
+            dsg_stru signature;
+            signatures.GetData(signature);
+            auto document = m_batch.documents.find(static_cast<unsigned long>(signature.dsg_dhd));
+            if (document != m_batch.documents.end() && !document->second.isSigned) {
+                document->second.isSigned = true;
+                document->second.signature = signature;
+            }
+        }
+        signatures.RSClose();
+    }
+}
+
+CAuditFileWriter::BatchDocument* CAuditFileWriter::InBatch(char letter, unsigned long record)
+{
+    if (letter != m_batch.letter)
+        return nullptr;
+    auto document = m_batch.documents.find(record);
+    return document == m_batch.documents.end() ? nullptr : &document->second;
+}
+
+void CAuditFileWriter::ReadBatchReasons()
+{
+    m_batch.reasonsRead = true;
+    for (const std::string& list : IdLists(Records(m_batch.documents))) {
+        // A document's reasons in the order it shows them.
+        if (!m_lookupDb.Open("SELECT dci_dhd, dci_type, dci_dit, dci_reason FROM doc_%c_dci WHERE dci_dhd IN (%s) "
+                             "ORDER BY dci_pri, rfi",
+                             m_batch.letter, list.c_str()))
+            continue;   // tracked; the documents show no reason, as one alone would
+        while (m_lookupDb.Fetch()) {
+            auto document = m_batch.documents.find(std::strtoul(m_lookupDb.GetColValue(1), nullptr, 10));
+            if (document != m_batch.documents.end())
+                document->second.reasons.push_back({*m_lookupDb.GetColValue(2),
+                                                    std::strtoul(m_lookupDb.GetColValue(3), nullptr, 10),
+                                                    m_lookupDb.GetColValue(4)});
+        }
+        m_lookupDb.Close();
+    }
+}
+
+void CAuditFileWriter::ReadBatchPayments()
+{
+    m_batch.paymentsRead = true;
+    // The payments are converted to each document's currency: one reading per currency.
+    std::map<std::string, std::vector<unsigned long>> byCurrency;
+    for (const auto& [record, document] : m_batch.documents) {
+        if (!DocCashSale(document.header->dhd_typcod) && docengine::OneOf(StatusAt(document.header->dhd_s_stt, hsState), "12"))
+            byCurrency[document.header->dhd_cur].push_back(record);
+    }
+    for (const auto& [currency, records] : byCurrency) {
+        docengine::PaymentsByDocument found;
+        if (!docengine::ReadPreviousPayments(m_batch.letter, records, 0, currency.c_str(), found))
+            continue;   // tracked; the documents show no payment, as one alone would
+        for (auto& [record, payments] : found)
+            m_batch.documents[record].payments = std::move(payments);
+    }
+}
+
+void CAuditFileWriter::ReadBatchAddresses()
+{
+    m_batch.addressesRead = true;
+    // The address a delivery shows: the shipping one, else the billing one.
+    std::set<unsigned long> wanted;
+    for (const auto& [record, document] : m_batch.documents) {
+        const long address = document.header->dhd_shp_a != 0 ? document.header->dhd_shp_a : document.header->dhd_bil_a;
+        if (address > 0)
+            wanted.insert(static_cast<unsigned long>(address));
+    }
+    if (wanted.empty())
+        return;
+    CEntityAddr addresses(nullptr, m_batch.letter == 's' ? etSupplier : etCustomer);
+    addresses.SetDatabase(m_lookupDb);
+    for (const std::string& list : IdLists(std::vector<unsigned long>(wanted.begin(), wanted.end()))) {
+        if (!addresses.RSDeclare(__FILE__, __LINE__))
+            return;
+        addresses.SetWhereClause(("rfi IN (" + list + ")").c_str());
+        if (!addresses.RSOpen())
+            return;
+        while (addresses.RSFetch())
+            m_batch.addresses[static_cast<long>(addresses.GetCurrentRFI())] = {
+                addresses.GetStr("adr_1"), addresses.GetStr("adr_2"), addresses.GetStr("adr_3"), addresses.GetStr("adr_4")};
+        addresses.RSClose();
+    }
+}
+
+const std::array<std::string, 4>* CAuditFileWriter::BatchAddress(long record)
+{
+    auto address = m_batch.addresses.find(record);
+    return address == m_batch.addresses.end() ? nullptr : &address->second;
+}
+
+void CAuditFileWriter::ReadBatchParties()
+{
+    m_batch.partiesRead = true;
+    std::set<unsigned long> wanted;
+    for (const auto& [record, document] : m_batch.documents) {
+        const long party = document.header->dhd_ent;
+        if (party > 0 && !m_partyIDs.count({m_batch.letter, party}))
+            wanted.insert(static_cast<unsigned long>(party));
+    }
+    if (wanted.empty())
+        return;
+    CEntityFile parties(nullptr, m_batch.letter == 's' ? etSupplier : etCustomer);
+    parties.SetDatabase(m_lookupDb);
+    for (const std::string& list : IdLists(std::vector<unsigned long>(wanted.begin(), wanted.end()))) {
+        if (!parties.RSDeclare(__FILE__, __LINE__))
+            return;
+        parties.SetWhereClause(("rfi IN (" + list + ")").c_str());
+        if (!parties.RSOpen())
+            return;
+        while (parties.RSFetch())
+            m_partyIDs.emplace(std::make_pair(m_batch.letter, static_cast<long>(parties.GetCurrentRFI())),
+                               parties.GetStr("ent_id"));
+        parties.RSClose();
+    }
+}
