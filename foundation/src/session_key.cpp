@@ -4,13 +4,17 @@
 // library's provider layer look their algorithm up on first use, and that first lookup (loading the
 // provider's tables) costs several times the rest of the request's own work; the plain SHA-256
 // functions need no lookup, so both values are made with them (HMAC as RFC 2104 builds it).
+// For the same reason the key's random bytes come straight from the kernel: the library's generator
+// seeds itself on first use, a cost paid again by every request process that signs someone in.
 #define OPENSSL_SUPPRESS_DEPRECATED   // the plain SHA-256 functions stay, marked deprecated
 #include "session_key.h"
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -65,12 +69,29 @@ void HmacSha256(const std::string& key, const std::string& message, unsigned cha
     OPENSSL_cleanse(pad, sizeof pad);
 }
 
+// Blocks only until the kernel's pool is first seeded, never afterwards. A signal may cut a read
+// short; the rest is read on.
+bool KernelRandom(unsigned char* bytes, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t got = getrandom(bytes + done, count - done, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string NewSessionKey() {
     unsigned char bytes[kKeyBytes];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) return "";
-    return Hex(bytes, sizeof bytes);
+    if (!KernelRandom(bytes, sizeof bytes)) return "";
+    std::string key = Hex(bytes, sizeof bytes);
+    OPENSSL_cleanse(bytes, sizeof bytes);
+    return key;
 }
 
 bool IsWellFormedSessionKey(const std::string& key) {

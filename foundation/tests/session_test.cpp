@@ -94,6 +94,14 @@ TEST(SessionKey, DigestAndCheckValueAreSha256AndItsHmac) {
     EXPECT_EQ(ActionCheckValue(std::string(70, 'k'), 7), "704a46e16f6a939241dfe7d905904423");
 }
 
+// A new key is 128 bits from the random source: well formed, and never the same twice.
+TEST(SessionKey, NewKeysAreWellFormedAndDiffer) {
+    const std::string first = NewSessionKey(), second = NewSessionKey();
+    EXPECT_TRUE(IsWellFormedSessionKey(first)) << first;
+    EXPECT_TRUE(IsWellFormedSessionKey(second)) << second;
+    EXPECT_NE(first, second);
+}
+
 // ---- profiles against the database -------------------------------------------------------------------------
 
 class ProfileTest : public ::testing::Test {
