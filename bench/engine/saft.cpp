@@ -1,5 +1,5 @@
-// The audit file of a long period: invoices of three lines extracted in version 1.03_01, once with
-// 10,000 of them and once with 100,000. The file is written as it is produced, so the peak memory of
+// The audit file of a long period: invoices of three lines, of 5,000 customers, extracted in version
+// 1.03_01, once with 10,000 of them and once with 100,000 (the year). The file is written as it is produced, so the peak memory of
 // the process during an extraction (printed beside the time) stays where it was with ten times fewer
 // documents.
 #include "engine_bench.h"
@@ -56,9 +56,31 @@ protected:
         for (const std::string& statement : statements)
             Sql(statement);
         m_invoices = count;
+        SpreadOverCustomers();
         // The statistics of the tables as the server renews them by itself a while after such a load
         // (right after it, the plans it would choose read every line for each document).
         RowList("ANALYZE TABLE doc_c_dhd, doc_c_dit");
+    }
+
+    // The documents spread over kCustomers customers (codes of digits, right-aligned, as the
+    // creation road stores them), each billed to its business address: a year names each customer
+    // in the master files and each invoice ships to an address.
+    void SpreadOverCustomers()
+    {
+        if (m_firstCustomer == 0) {
+            Sql("INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid, ent_cur) SELECT LPAD(n, 15, ' '), "
+                "CONCAT('Cliente ', n), 500000000 + n, 'EUR' FROM bench_numbers WHERE n <= " +
+                std::to_string(kCustomers) + " ORDER BY n");
+            m_firstCustomer = std::stoul(One("SELECT MIN(rfi) FROM ent_c_ent WHERE ent_name LIKE 'Cliente %'"));
+            Sql("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1, adr_2, adr_3, adr_4) SELECT rfi, 'B1', "
+                "CONCAT('Rua ', rfi), '', '1000-001 Lisboa', 'PT' FROM ent_c_ent WHERE rfi >= " +
+                std::to_string(m_firstCustomer));
+        }
+        Sql("UPDATE doc_c_dhd SET dhd_ent = " + std::to_string(m_firstCustomer) + " + rfi MOD " +
+            std::to_string(kCustomers));
+        Sql("UPDATE doc_c_dhd AS h JOIN ent_c_adr AS a ON a.adr_ent = h.dhd_ent AND a.adr_type = 'B1' "
+            "SET h.dhd_bil_a = a.rfi");
+        RowList("ANALYZE TABLE ent_c_ent, ent_c_adr");
     }
 
     // One extraction of the year, measured, with the peak memory it reached.
@@ -80,7 +102,9 @@ protected:
         Note("peak RSS " + std::to_string(PeakKilobytes()) + " kB (" + std::to_string(before) + " kB before)");
     }
 
+    static constexpr int kCustomers = 5000;
     int m_invoices = 0;
+    unsigned long m_firstCustomer = 0;
 };
 
 TEST_F(SaftBench, Saft)

@@ -448,12 +448,22 @@ protected:
         std::vector<StoredReason> reasons;
         std::vector<DOCDEDSTRU> payments;              // against it, when it can have any
     };
+    // A document the batch's documents name (their origin, a document a line stands for or was made
+    // from), with its signature.
+    struct NamedDocument {
+        std::unique_ptr<dhd_stru> header;
+        bool isSigned = false;
+        dsg_stru signature;
+    };
     struct DocumentBatch {
         char letter = 0;
         bool linesRead = false, signaturesRead = false, reasonsRead = false, paymentsRead = false,
-             addressesRead = false, partiesRead = false;
+             addressesRead = false, partiesRead = false, namedRead = false;
         std::map<unsigned long, BatchDocument> documents;   // by record
         std::map<long, std::array<std::string, 4>> addresses;   // adr_1 to adr_4 by address record
+        std::map<unsigned long, NamedDocument> named;       // by record
+        std::map<unsigned long, unsigned long> originLines;   // a line the lines were made from: its document
+        std::map<unsigned long, CDecimal> taxTotals;        // the stored tax of the batch's and the named documents
     };
     DocumentBatch m_batch;
     // Starts a batch of the documents (side `letter`): their lines, and their signatures when
@@ -468,6 +478,14 @@ protected:
     const std::array<std::string, 4>* BatchAddress(long record);
     // Reads the identifiers of the batch's parties not yet known into m_partyIDs.
     void ReadBatchParties();
+    // Reads the documents the batch's documents name, their signatures and the stored tax of those and
+    // the batch's own (once per batch; nothing outside a batch).
+    void ReadBatchNamed(char letter);
+    // The named document `record` of side `letter` the batch read; null otherwise.
+    const NamedDocument* BatchNamed(char letter, unsigned long record);
+    // The stored tax total of document `record` of side `letter` (GetDocTaxValues), from the batch
+    // when it read it.
+    CDecimal StoredTaxTotal(char letter, unsigned long record);
     std::map<std::pair<char, long>, std::string> m_partyIDs;   // the parties' identifiers of a run
 
     // The header table of a side ('c' or 's'), on m_db.

@@ -6,6 +6,7 @@
 #include "auditfile.h"
 
 #include "docprocessing.h"
+#include "doctaxvalues.h"
 #include "docwork.h"
 #include "paymentlines.h"
 #include "records.h"
@@ -198,4 +199,111 @@ void CAuditFileWriter::ReadBatchParties()
                                parties.GetStr("ent_id"));
         parties.RSClose();
     }
+}
+
+void CAuditFileWriter::ReadBatchNamed(char letter)
+{
+    if (letter != m_batch.letter || m_batch.documents.empty() || m_batch.namedRead)
+        return;
+    m_batch.namedRead = true;
+    const EntTypeEnum side = letter == 's' ? etSupplier : etCustomer;
+    std::set<unsigned long> named, originLines;
+    for (const auto& [record, document] : m_batch.documents) {
+        if (document.header->dhd_org > 0)
+            named.insert(static_cast<unsigned long>(document.header->dhd_org));
+        for (const dit_stru& line : document.lines) {
+            if (LineKind(line.dit_s_stt) == lkDocument && line.dit_itm > 0)
+                named.insert(static_cast<unsigned long>(line.dit_itm));
+            if (line.dit_org > 0)
+                originLines.insert(static_cast<unsigned long>(line.dit_org));
+        }
+    }
+    for (const std::string& list : IdLists(std::vector<unsigned long>(originLines.begin(), originLines.end()))) {
+        if (!m_lookupDb.Open("SELECT rfi, dit_dhd FROM doc_%c_dit WHERE rfi IN (%s)", letter, list.c_str()))
+            break;
+        while (m_lookupDb.Fetch()) {
+            const unsigned long document = std::strtoul(m_lookupDb.GetColValue(2), nullptr, 10);
+            m_batch.originLines[std::strtoul(m_lookupDb.GetColValue(1), nullptr, 10)] = document;
+            if (document != 0)
+                named.insert(document);
+        }
+        m_lookupDb.Close();
+    }
+    const std::vector<unsigned long> records(named.begin(), named.end());
+
+    CDocHead heads(nullptr, side);
+    heads.SetDatabase(m_lookupDb);
+    for (const std::string& list : IdLists(records)) {
+        if (!heads.RSDeclare(__FILE__, __LINE__))
+            break;
+        heads.SetWhereClause(("rfi IN (" + list + ")").c_str());
+        if (!heads.RSOpen())
+            break;
+        while (heads.RSFetch()) {
+            auto header = std::make_unique<dhd_stru>();
+            heads.GetData(*header);
+            m_batch.named[header->rfi].header = std::move(header);
+        }
+        heads.RSClose();
+    }
+    CDocSignature signatures(nullptr, side);
+    signatures.SetDatabase(m_lookupDb);
+    bool signaturesRead = true;
+    for (const std::string& list : IdLists(records)) {
+        if (!signatures.RSDeclare(__FILE__, __LINE__)) {
+            signaturesRead = false;
+            break;
+        }
+        signatures.SetWhereClause(("dsg_dhd IN (" + list + ")").c_str());
+        signatures.SetOrderBy("rfi");
+        if (!signatures.RSOpen()) {
+            signaturesRead = false;
+            break;
+        }
+        while (signatures.RSFetch()) {
+            dsg_stru signature;
+            signatures.GetData(signature);
+            auto document = m_batch.named.find(static_cast<unsigned long>(signature.dsg_dhd));
+            if (document != m_batch.named.end() && !document->second.isSigned) {
+                document->second.isSigned = true;
+                document->second.signature = signature;
+            }
+        }
+        signatures.RSClose();
+    }
+    if (!signaturesRead)
+        m_batch.named.clear();   // each is read on its own, as before
+
+    std::vector<unsigned long> taxed = records;
+    for (const auto& [record, document] : m_batch.documents)
+        taxed.push_back(record);
+    docengine::TaxLinesByDocument taxes;
+    if (docengine::ReadDocTaxValues(side, taxed, taxes, &m_lookupDb)) {
+        for (unsigned long record : taxed) {
+            CDecimal& total = m_batch.taxTotals[record];
+            for (const dvl_stru& line : taxes[record])
+                total += line.dvl_val;
+        }
+    }
+}
+
+const CAuditFileWriter::NamedDocument* CAuditFileWriter::BatchNamed(char letter, unsigned long record)
+{
+    ReadBatchNamed(letter);
+    if (letter != m_batch.letter)
+        return nullptr;
+    auto document = m_batch.named.find(record);
+    return document == m_batch.named.end() || !document->second.header ? nullptr : &document->second;
+}
+
+CDecimal CAuditFileWriter::StoredTaxTotal(char letter, unsigned long record)
+{
+    ReadBatchNamed(letter);
+    if (letter == m_batch.letter) {
+        auto total = m_batch.taxTotals.find(record);
+        if (total != m_batch.taxTotals.end())
+            return total->second;
+    }
+    std::vector<dvl_stru> taxes;
+    return GetDocTaxValues(taxes, letter == 's' ? etSupplier : etCustomer, record);
 }

@@ -81,6 +81,13 @@ std::string CAuditFileWriter::DocumentNumber(const dhd_stru& header, const dsg_s
 bool CAuditFileWriter::OtherDocument(char letter, unsigned long record, std::string& number, CMyDateTime& date,
                                          dhd_stru* header)
 {
+    if (const NamedDocument* named = record != 0 ? BatchNamed(letter, record) : nullptr) {
+        number = DocumentNumber(*named->header, named->isSigned ? &named->signature : nullptr);
+        date = named->header->dhd_dt;
+        if (header)
+            *header = *named->header;
+        return true;
+    }
     CDocHead head(nullptr, letter == 's' ? etSupplier : etCustomer);
     head.SetDatabase(m_lookupDb);
     if (record == 0 || !head.RowLoad(record))

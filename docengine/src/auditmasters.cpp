@@ -13,7 +13,9 @@
 
 #include "kstring.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 using docengine::CompanyText;
@@ -49,14 +51,22 @@ void CAuditFileWriter::ForEachPartyOfPeriod(char letter, const std::function<voi
     shipping.SetDatabase(m_lookupDb);
     contacts.SetDatabase(m_lookupDb);
 
-    std::string period = std::string("dhd_dt BETWEEN ") + m_from.GetSQLDate();
-    period += std::string(" AND ") + m_to.GetSQLDate();
+    // The parties with a final document of the period, in one statement rather than one a party.
+    std::set<unsigned long> named;
+    const std::string from = m_from.GetSQLDate(), to = m_to.GetSQLDate();
+    if (!m_lookupDb.Open("SELECT DISTINCT dhd_ent FROM %s WHERE dhd_ser<>'' AND dhd_dt BETWEEN %s AND %s AND "
+                         "dhd_s_tmp='0'",
+                         head.TableName(), from.c_str(), to.c_str()))
+        return;
+    while (m_lookupDb.Fetch())
+        named.insert(std::strtoul(m_lookupDb.GetColValue(1), nullptr, 10));
+    m_lookupDb.Close();
     if (!entities.RSDeclare(__FILE__, __LINE__) || !entities.RSOpen())
         return;
     while (WithinErrorLimit() && entities.RSFetch()) {
         const unsigned long party = entities.GetCurrentRFI();
         const std::string id = std::to_string(party);
-        if (!head.RowExists(("dhd_ent=" + id + " AND dhd_ser<>'' AND " + period + " AND dhd_s_tmp='0'").c_str()))
+        if (!named.count(party))
             continue;
         contacts.RowLoad(("cnt_ent=" + id).c_str());
         const std::string contact = contacts.GetStr("cnt_name");

@@ -128,8 +128,7 @@ bool CAuditFileWriter2013::PaymentLineStep(CXmlStreamWriter* xml, SectionTotals&
                                              source.get());
     };
     auto ownTaxes = [&](unsigned long record) {
-        std::vector<dvl_stru> taxes;
-        taxTotal = GetDocTaxValues(taxes, etCustomer, record);
+        taxTotal = StoredTaxTotal('c', record);
         taxed = true;
     };
     if (paymentMode && reference) {

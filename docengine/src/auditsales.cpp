@@ -360,13 +360,17 @@ void CAuditFileWriter::ForEachSalesLine(const SourceDocument& document, bool wor
         auto referenced = std::make_unique<dhd_stru>();
         CDocHead other(nullptr, etCustomer);
         other.SetDatabase(m_lookupDb);
-        if (line.dit_itm == 0 || !other.RowLoad(line.dit_itm)) {
+        const NamedDocument* named = line.dit_itm > 0 ? BatchNamed('c', static_cast<unsigned long>(line.dit_itm)) : nullptr;
+        if (named) {
+            *referenced = *named->header;
+        } else if (line.dit_itm == 0 || !other.RowLoad(line.dit_itm)) {
             ReportError("Cant fetch the Document in this line");
             if (!m_bCounting)
                 TrackError(errProgram, "can load doc item %ld", line.dit_itm);
             continue;
+        } else {
+            other.GetData(*referenced);
         }
-        other.GetData(*referenced);
         if (document.financial) {
             doclinevalues_stru values{};
             values.qty = CDecimal(1);
@@ -459,6 +463,13 @@ void CAuditFileWriter2013::WriteInvoiceLine(SectionTotals& totals, CXmlStreamWri
 unsigned long CAuditFileWriter::OriginLineDocument(char letter, long originLine)
 {
     unsigned long document = 0;
+    if (originLine > 0) {
+        ReadBatchNamed(letter);
+        auto known = letter == m_batch.letter ? m_batch.originLines.find(static_cast<unsigned long>(originLine))
+                                              : m_batch.originLines.end();
+        if (known != m_batch.originLines.end())
+            return known->second;
+    }
     if (originLine != 0 && m_lookupDb.Open("SELECT dit_dhd FROM doc_%c_dit WHERE rfi=%ld", letter, originLine)) {
         if (m_lookupDb.Fetch())
             document = std::strtoul(m_lookupDb.GetColValue(1), nullptr, 10);
@@ -473,8 +484,12 @@ void CAuditFileWriter2013::AddOrderReferences(CXmlStreamWriter* xml, char letter
     const unsigned long origin = OriginLineDocument(letter, line.dit_org);
     std::string text;
     CMyDateTime date{0u};
-    if (origin == 0 || !GetDocumentReference(m_lookupDb, letter, origin, text, date))
+    if (const NamedDocument* named = origin != 0 ? BatchNamed(letter, origin) : nullptr) {
+        text = std::string(TrimLeft(named->header->dhd_ser)) + "/" + TrimLeft(named->header->dhd_sqno);
+        date = named->header->dhd_dt;
+    } else if (origin == 0 || !GetDocumentReference(m_lookupDb, letter, origin, text, date)) {
         return;
+    }
     StartElement(xml, "OrderReferences");
     AddElement(xml, "OriginatingON", text);
     AddElement(xml, "OrderDate", date.GetY4MD());

@@ -1,10 +1,15 @@
 // How an extraction reads its period: the file of a period of every kind of document (several
 // customers, one of them known only by the document's own party text, another currency, voided
-// documents) is the file kept in tests/data byte for byte and valid against its schema.
+// documents) is the file kept in tests/data byte for byte and valid against its schema; and the
+// statements an extraction runs do not grow with the invoices, memos and receipts of the period.
 #include "audit_sections.h"
+
+#include "errors.h"
+#include "sysconfig.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -76,6 +81,26 @@ protected:
                                   "<DateCreated>2026-12-16</DateCreated>");
     }
 
+    // The statements this process sends while `work` runs, counted in the diagnostics trace.
+    template <typename Work>
+    size_t StatementsOf(Work work)
+    {
+        const char mode = DiagnosticsMode();
+        LogError(__FILE__, __LINE__, nullptr);   // names the process's trace file, which goes here instead
+        const std::string kept = VarGet("fileLog"), path = m_folder / "trace.log";
+        std::remove(path.c_str());
+        VarSet("fileLog", path.c_str());
+        SetDiagnosticsMode(1);
+        work();
+        SetDiagnosticsMode(mode);
+        VarSet("fileLog", kept.c_str());
+        const std::string trace = ReadWholeFile(path);
+        size_t statements = 0;
+        for (size_t at = trace.find(" - TR"); at != std::string::npos; at = trace.find(" - TR", at + 1))
+            ++statements;
+        return statements;
+    }
+
     unsigned long m_secondBilling = 0;
 };
 
@@ -108,6 +133,43 @@ TEST_F(AuditReading, TheFileOfAVariedPeriodIsTheKeptOne)
         EXPECT_NE(xml.find(std::string(">") + number + "<"), std::string::npos) << number;
     EXPECT_NE(xml.find("<CustomerID>c99999900000"), std::string::npos);
     EXPECT_NE(xml.find("<CustomerID>42</CustomerID>"), std::string::npos);
+}
+
+TEST_F(AuditReading, TheStatementsOfAnExtractionDoNotGrowWithItsDocuments)
+{
+    MakeWorld();
+    const unsigned long second = SecondCustomer();
+    Make("Ic", "FT", {Article("1", "10")}, [&](dhd_stru& header) {
+        header.dhd_ent = static_cast<long>(second);
+        header.dhd_bil_a = static_cast<long>(m_secondBilling);
+    });
+    ClearErrors();
+    const auto extraction = [&] { return StatementsOf([&] { EXPECT_FALSE(Extracted<CAuditFileWriter2014>().empty()); }); };
+    extraction();   // what a process reads or stores once (parameters, texts) is read here
+    const size_t before = extraction();
+    // Invoices, memos and receipts again, of both customers: lines of each kind, voided ones, a memo
+    // correcting an invoice, receipts of invoices. (A movement of goods still reads its own rows.)
+    for (int round = 0; round < 6; ++round) {
+        const auto party = [&](dhd_stru& header) {
+            if (round % 2) {
+                header.dhd_ent = static_cast<long>(second);
+                header.dhd_bil_a = static_cast<long>(m_secondBilling);
+            }
+        };
+        const unsigned long invoice = Make("Ic", "FT", {Article("2", "10"), Service("25"), Free("Frete", "1", "3")}, party);
+        const unsigned long voided = Make("Ic", "FT", {Article("1", "10")}, party);
+        Voided('c', voided, "Anulada");
+        Make("Cc", "NC", {Refers(invoice, "10")}, [&](dhd_stru& header) {
+            party(header);
+            header.dhd_org = static_cast<long>(invoice);
+        });
+        Make("Pc", "RC", {ReferenceLine(invoice, Total(invoice).c_str(), Total(invoice).c_str())}, party);
+    }
+    ClearErrors();
+    const size_t after = extraction();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_GT(before, 0u);
+    EXPECT_EQ(after, before) << "24 more documents";
 }
 
 }  // namespace
