@@ -21,5 +21,9 @@ const char* qvStringToClearText(const char* key);
 // without the cache; "" when there is none. Static result, overwritten by the next call.
 const char* qvStringFetch(const char* languageId, const char* identifier);
 
+// Whether the resource-strings table holds a text of the language, read straight from the database
+// (over the page's connection while it is idle); false when it holds none or cannot be read.
+bool ResourceLanguageExists(const char* languageId);
+
 // Switches the database lookups on or off (off at start); returns null.
 const char* qvStringAvailable(bool on);

@@ -170,6 +170,19 @@ const char* qvStringFetch(const char* languageId, const char* identifier) {
     return text.c_str();
 }
 
+bool ResourceLanguageExists(const char* languageId) {
+    CMyDB* database = GetStringsDB();
+    if (!database || !languageId) return false;
+    StringsReader strings = ReaderFor(*database);
+    std::string escapedLanguage = Escaped(*database, strings, languageId);
+    if (!strings.reader.Open("SELECT 1 FROM %s WHERE res_lang='%s' LIMIT 1", strings.table.c_str(),
+                             escapedLanguage.c_str()))
+        return false;
+    const bool found = strings.reader.IsRowsetOpen() && strings.reader.Fetch();
+    strings.reader.Close();
+    return found;
+}
+
 const char* qvStringAvailable(bool on) {
     g_lookupsOn = on;
     return nullptr;
