@@ -143,6 +143,10 @@ void KeepRequestValues(bool diagnostics, bool mayDiagnose)
         if (!diagnostics && mayDiagnose)
             SetDiagnosticsMode(static_cast<char>(Session.GetN("diag")));
     }
+    // The road's own reads come before the mode is known: the trace names its program, so that a
+    // request whose page runs no statement still leaves one.
+    if (DiagnosticsMode())
+        LogError(__FILE__, __LINE__, GetScriptFileName());
     ExportIfSet(Session, "call");
 }
 

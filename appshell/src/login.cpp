@@ -102,13 +102,31 @@ bool PostedRequest() { return strcmp_no_case(cgiGetInfo(10), "POST") == 0; }
 bool EnabledUserProfile(unsigned long id, unsigned long& profile)
 {
     CMyDB* db = GetDatabase();
-    if (id == 0 || !db ||
-        !db->Open("SELECT usr_priv FROM sys_users WHERE rfi=%lu AND (usr_disabled IS NULL OR usr_disabled<>'1')", id))
+    if (id == 0 || !db)
+        return false;
+    // Every page asks the profile's rights and reads the user's settings: they come in the same read,
+    // each a round trip less. A database whose layout the read does not fit yet (one still to be
+    // upgraded) is asked the user's row alone, and the rest is read when it is asked for.
+    const std::string enabled = "(u.usr_disabled IS NULL OR u.usr_disabled<>'1')";
+    const std::string section = db->EscapeSQLString(UserProfile.GetSection());
+    const bool checking = db->ErrorChecking();
+    db->SetErrorChecking(false);
+    const bool joined =
+        db->Open("SELECT u.usr_priv, p.rfi, up.var_data, %s FROM sys_users u LEFT JOIN sys_priv p ON p.rfi=u.usr_priv "
+                 "LEFT JOIN sys_usr_profile up ON up.user_rfi=u.rfi AND up.section='%s' WHERE u.rfi=%lu AND %s",
+                 PrivilegeColumns("p").c_str(), section.c_str(), id, enabled.c_str());
+    db->SetErrorChecking(checking);
+    if (!joined && !db->Open("SELECT u.usr_priv FROM sys_users u WHERE u.rfi=%lu AND %s", id, enabled.c_str()))
         return false;
     const bool found = db->Fetch();
     if (found) {
         const char* value = db->GetColValue(1);
         profile = std::strtoul(value ? value : "", nullptr, 10);
+        if (joined) {
+            if (*db->GetColValue(2))   // a profile without its row grants nothing: IsUserAllowed finds that
+                TakePrivileges(profile, *db, 4);
+            CUserProfile::OfferStoredText(id, UserProfile.GetSection(), db->GetColValue(3));
+        }
     }
     db->Close();
     return found;

@@ -9,6 +9,7 @@
 #include "kstring.h"
 #include "mydb.h"
 #include "options.h"
+#include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
 
@@ -42,11 +43,9 @@ bool IsValidLanguage(const char* code)
     if (text.find_first_not_of(' ') == std::string::npos)
         return false;
     CMyDB* db = GetDatabase();
-    CMyDB* strings = GetStringsDB();
-    if (CQuorinDB::m_bDatabaseAvailable && db && strings) {
+    if (CQuorinDB::m_bDatabaseAvailable && db) {
         const std::string quoted = db->EscapeSQLTextData(code);
-        if (db->ExistAny("sys_lang WHERE lng_id='%s'", quoted.c_str()) &&
-            strings->ExistAny("%s WHERE res_lang='%s'", GetResourcesTable(), quoted.c_str()))
+        if (db->ExistAny("sys_lang WHERE lng_id='%s'", quoted.c_str()) && ResourceLanguageExists(code))
             return true;
     }
     COptions known;

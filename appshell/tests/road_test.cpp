@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -335,6 +336,44 @@ TEST_F(Road, APickerSparesTheChecksOfTheMainProgramButNotKelmAdmins)
         EXPECT_NE(answer.body.find("User is not Manager"), std::string::npos);
     }
     EXPECT_EQ(main.Faults() + admin.Faults(), "");
+}
+
+// What a signed-in page asks of the database server before its own work, read from the program's
+// own count: the road's reads, on one connection, and in Portuguese one query more than in English
+// (the language's texts come in one query, not one a text).
+TEST_F(Road, ASignedInPageCostsTheSameFewStatementsInEveryLanguage)
+{
+    CgiBrowser browser = Browser();
+    browser.SetEnvironment("ROAD_TRAFFIC", "1");
+    SignIn(browser);
+    struct Traffic {
+        unsigned long connections = 0, statements = 0;
+    };
+    // A request that finds the shared strings table being loaded by another test's request loads it
+    // too, on connections of its own: such a page is asked again, a few times at most.
+    auto page = [&](const std::string& query) {
+        Traffic traffic;
+        for (int attempt = 0; attempt < 5 && traffic.connections != 1; ++attempt) {
+            const BrowserAnswer answer = browser.Get(query);
+            const size_t at = answer.err.rfind("traffic: ");
+            EXPECT_NE(at, std::string::npos) << answer.err;
+            if (at != std::string::npos)
+                std::sscanf(answer.err.c_str() + at, "traffic: connections=%lu statements=%lu", &traffic.connections,
+                            &traffic.statements);
+        }
+        return traffic;
+    };
+    page("");   // the page after the sign-in's own
+    const Traffic english = page("");
+    browser.Get("lang=PT");
+    const Traffic portuguese = page("");
+    // The connection's set-up, the parameters, company, currency, session, the page's action number,
+    // the strings' state, the texts, the taxes, and the user with the rights and settings.
+    EXPECT_LE(english.statements, 10u);
+    EXPECT_LE(portuguese.statements, english.statements + 1);
+    EXPECT_EQ(english.connections, 1u);
+    EXPECT_EQ(portuguese.connections, 1u);
+    EXPECT_EQ(browser.Faults(), "");
 }
 
 }  // namespace

@@ -100,10 +100,15 @@ StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseNa
     CMyDB& db = shared ? *application : resources;
     const std::string name = shared ? databaseName + "." + table : table;
     loadedBuild.clear();
-    if (!db.TableExists("%s", name.c_str()))
+    // One statement answers both questions: a table (or database) that is not there fails it, and
+    // that is an answer here, not an error.
+    const bool checking = db.ErrorChecking();
+    db.SetErrorChecking(false);
+    const bool read = db.Open("SELECT res_data FROM %s WHERE res_rid='x' AND res_lang='%s'", name.c_str(), kEnglish);
+    db.SetErrorChecking(checking);
+    if (!read)
         return StringsState::missing;
-    if (db.Open("SELECT res_data FROM %s WHERE res_rid='x' AND res_lang='%s'", name.c_str(), kEnglish) &&
-        db.IsRowsetOpen()) {
+    if (db.IsRowsetOpen()) {
         if (db.Fetch())
             loadedBuild = db.GetColValue(1);
         db.Close();

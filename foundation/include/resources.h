@@ -3,12 +3,14 @@
 // (an underscore, a kind letter, English words joined by underscores). qvString2 turns a key into the
 // text of a language. English is the key made readable, unless the English row of the resource-strings
 // table carries a text (where the readable key is no good English); other languages come from that
-// table of the resources database. Every text is cached for the whole process.
+// table of the resources database. A language's texts are read together, in one query, the first time
+// the language is asked for, and cached for the whole process (one request).
 
 // The text of `key` in `languageId` (null: the user's language). A null key, or one that does not
 // start with "_", comes back unchanged. The text belongs to the cache and stays valid, unchanged,
-// for the whole process. Each key costs at most one query per language, and English one query in all;
-// a missing translation gives the English text.
+// for the whole process. Each language costs one query in all, however many keys a page shows; a
+// missing translation gives the English text. Keys match rows as the server compares them: letter
+// case and trailing blanks do not count.
 const char* qvString2(const char* languageId, const char* key);
 
 // The readable form of a key: a leading "_" and the kind letter are dropped, every "_" becomes a
@@ -18,6 +20,10 @@ const char* qvStringToClearText(const char* key);
 // res_data of the row (res_rid = identifier, res_lang = language) read straight from the database,
 // without the cache; "" when there is none. Static result, overwritten by the next call.
 const char* qvStringFetch(const char* languageId, const char* identifier);
+
+// Whether the resource-strings table holds a text of the language, read straight from the database
+// (over the page's connection while it is idle); false when it holds none or cannot be read.
+bool ResourceLanguageExists(const char* languageId);
 
 // Switches the database lookups on or off (off at start); returns null.
 const char* qvStringAvailable(bool on);

@@ -163,6 +163,10 @@ public:
     const char* Name() const override;
     bool SaveProfile(const char* text) override;
     bool LoadProfile(std::string& text) override;
+    // The stored text of the user's section as another read brought it along ("" for no row): the
+    // first load of that section for that user takes it instead of reading the row again. A save
+    // drops it.
+    static void OfferStoredText(unsigned long user, const char* section, std::string text);
 };
 
 class CCompanyProfile : public CQuorinSession {

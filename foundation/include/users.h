@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+class CMyDB;
+
 class CQuorinUser {
 public:
     CQuorinUser();                      // sets the user id to 0
@@ -58,6 +60,14 @@ void SpendPasswordCheck(const char* typed);
 // --- privileges ----------------------------------------------------------------------------------
 // The privilege columns of the profile read last (column name -> its first character).
 extern std::map<std::string, char> staticPrivs;
+
+// The privilege columns of sys_priv as a select list, each prefixed with "alias." unless the alias
+// is null or "".
+std::string PrivilegeColumns(const char* alias);
+// The profile's privileges from the current row of `db`, read with PrivilegeColumns from column
+// `firstColumn` on (a read that joined the profile's row to another): IsUserAllowed then asks the
+// database nothing for that profile. Profile 0 takes nothing.
+void TakePrivileges(unsigned long profile, CMyDB& db, unsigned firstColumn);
 
 // 1 when the named column of the user's profile holds "1", else 0.
 int IsUserAllowed(const char* column);

@@ -8,6 +8,7 @@
 // the server sends back must never make this process read and send one of its own files.
 #include "mydb.h"
 
+#include "dbtraffic.h"
 #include "errors.h"
 #include "kstring.h"
 #include "resources.h"
@@ -49,6 +50,8 @@ int InternalCodeOf(unsigned sqlError) {
     }
 }
 
+DatabaseTraffic g_traffic;
+
 bool IsGoodNewDatabaseName(const char* name) {
     return name && std::strlen(name) <= 15 && IsGoodDBName(name);
 }
@@ -56,6 +59,8 @@ bool IsGoodNewDatabaseName(const char* name) {
 }  // namespace
 
 CMySQLDatabase::~CMySQLDatabase() { CloseDatabase(); }
+
+DatabaseTraffic ProcessDatabaseTraffic() { return g_traffic; }
 
 // ---- Connection ---------------------------------------------------------------------------------------
 
@@ -75,6 +80,8 @@ MYSQL* Handshake(const char* host, const char* user, const char* password, const
     unsigned int localFiles = 0;   // the option reads an unsigned int
     mysql_optionsv(connection, MYSQL_OPT_LOCAL_INFILE, &localFiles);
     mysql_optionsv(connection, MYSQL_SET_CHARSET_NAME, characterSet);
+    ++g_traffic.connections;
+    ++g_traffic.statements;   // the session's mode
     if (!mysql_real_connect(connection, host, user, password, database, PortSetting(), nullptr, 0) ||
         mysql_query(connection, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'") != 0) {
         errorNumber = mysql_errno(connection);
@@ -127,6 +134,7 @@ bool CMySQLDatabase::OpenDatabase() {
         return false;
     }
     m_bServerAvailable = true;
+    if (!selected) ++g_traffic.statements;
     if (!selected && mysql_select_db(m_pConnection, m_sDBName.c_str()) != 0) {
         CheckError(kSource, __LINE__);
         CloseDatabase();
@@ -255,6 +263,7 @@ bool CMySQLDatabase::ExecuteDirect(const char* statement) {
     m_bLastWasInsert = false;
     LogStatement();
     if (!OpenDatabase()) return false;
+    ++g_traffic.statements;
     if (mysql_real_query(m_pConnection, m_sStatement.data(), m_sStatement.size()) != 0) {
         CheckError(kSource, __LINE__);
         return false;
@@ -288,6 +297,7 @@ bool CMySQLDatabase::OpenString(const std::string& statement) {
     }
     m_bLastWasInsert = false;
     if (!OpenDatabase()) return false;
+    ++g_traffic.statements;
     if (mysql_real_query(m_pConnection, m_sStatement.data(), m_sStatement.size()) != 0) {
         CheckError(kSource, __LINE__);
         return false;
@@ -383,6 +393,7 @@ bool CMySQLDatabase::CreateDatabase(const char* name) {
     unsigned errorNumber;
     std::string errorText;
     if (MYSQL* separate = Connect(errorNumber, errorText)) {
+        ++g_traffic.statements;
         if (mysql_query(separate, statement.c_str()) != 0) LogError(kSource, static_cast<int>(mysql_errno(separate)), statement.c_str());
         mysql_close(separate);
     } else {

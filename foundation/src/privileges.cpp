@@ -31,21 +31,21 @@ static_assert(sizeof kPrivilegeColumns / sizeof kPrivilegeColumns[0] == 98);
 
 unsigned long s_privilegesProfile = 0;   // the profile whose row fills staticPrivs
 
+// The privileges of the profile from the current row of `db`, its columns from `first` on.
+void TakeRow(unsigned long profile, CMyDB& db, unsigned first) {
+    staticPrivs.clear();
+    s_privilegesProfile = profile;
+    unsigned column = first;
+    for (const char* name : kPrivilegeColumns) {
+        const char* value = db.GetColValue(column++);
+        staticPrivs[name] = *value ? *value : '0';
+    }
+}
+
 void LoadPrivileges(unsigned long profile) {
-    std::string columns;
-    for (const char* column : kPrivilegeColumns) {
-        if (!columns.empty()) columns += ',';
-        columns += column;
-    }
     CShortRead db;
-    if (!db->Open("SELECT %s FROM sys_priv WHERE rfi=%lu", columns.c_str(), profile)) return;
-    if (db->Fetch()) {
-        unsigned column = 1;
-        for (const char* name : kPrivilegeColumns) {
-            const char* value = db->GetColValue(column++);
-            staticPrivs[name] = *value ? *value : '0';
-        }
-    }
+    if (!db->Open("SELECT %s FROM sys_priv WHERE rfi=%lu", PrivilegeColumns("").c_str(), profile)) return;
+    if (db->Fetch()) TakeRow(profile, *db, 1);
     db->Close();
 }
 
@@ -76,6 +76,20 @@ bool AskDenied(unsigned long profile, char type, long item, const char* code) {
                         profile, typeText.c_str());
 }
 }  // namespace
+
+std::string PrivilegeColumns(const char* alias) {
+    const std::string prefix = alias && *alias ? std::string(alias) + "." : "";
+    std::string columns;
+    for (const char* column : kPrivilegeColumns) {
+        if (!columns.empty()) columns += ',';
+        columns += prefix + column;
+    }
+    return columns;
+}
+
+void TakePrivileges(unsigned long profile, CMyDB& db, unsigned firstColumn) {
+    if (profile != 0) TakeRow(profile, db, firstColumn);
+}
 
 int IsUserAllowed(const char* column) {
     unsigned long profile = CQuorinUser::m_nUserPriv;

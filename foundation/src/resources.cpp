@@ -1,4 +1,5 @@
-// Resource strings: keys turned into the texts of a language, cached for the whole process.
+// Resource strings: keys turned into the texts of a language, each language read in one query and
+// cached for the whole process.
 #include "resources.h"
 
 #include "mydb.h"
@@ -6,20 +7,20 @@
 #include "sysconfig.h"
 
 #include <cstring>
-#include <deque>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 namespace {
-struct CachedText {
-    std::string identifier;   // the key without "_" and its kind letter
-    std::string language;
-    std::string text;
-};
+const char* const kEnglish = "EN.US";
 
-// A deque never moves its elements when it grows, so the texts handed out stay where they are.
-std::deque<CachedText> g_cache;
+// The cache: a text per language and identifier. The key folds the identifier as the server compares
+// it (letter case and trailing blanks do not count), so a text is found as the row was. An unordered
+// map never moves its values when it grows, so the texts handed out stay where they are.
+std::unordered_map<std::string, std::string> g_cache;
+// The languages whose texts were read, all in one query each.
+std::set<std::string> g_languagesRead;
 bool g_lookupsOn = false;
-bool g_englishRead = false;
 bool g_inQvString2 = false;
 bool g_inClearText = false;
 
@@ -36,15 +37,22 @@ private:
 
 const char* Identifier(const char* key) { return std::strlen(key) >= 2 ? key + 2 : ""; }
 
-const CachedText* FindCached(const char* identifier, const char* language) {
-    for (const CachedText& entry : g_cache)
-        if (entry.identifier == identifier && entry.language == language) return &entry;
-    return nullptr;
+std::string CacheKey(const std::string& language, const std::string& identifier) {
+    std::string key = language + '\n' + identifier;
+    key.erase(key.find_last_not_of(' ') + 1);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
 }
 
-const char* Remember(const char* identifier, const char* language, std::string text) {
-    g_cache.push_back({identifier, language, std::move(text)});
-    return g_cache.back().text.c_str();
+const std::string* FindCached(const char* identifier, const char* language) {
+    auto found = g_cache.find(CacheKey(language, identifier));
+    return found == g_cache.end() ? nullptr : &found->second;
+}
+
+// Keeps the first text met for the identifier; answers the one kept.
+const char* Remember(const std::string& identifier, const std::string& language, std::string text) {
+    return g_cache.emplace(CacheKey(language, identifier), std::move(text)).first->second.c_str();
 }
 
 // The connection and table name the strings are read with. The strings database lives beside the
@@ -89,29 +97,39 @@ bool FetchTranslation(CMyDB& database, const char* language, const char* identif
 
 bool LookupsPossible(CMyDB* database) { return g_lookupsOn && CQuorinDB::m_bServerAvailable && database; }
 
-// English rows are empty where the key made readable is the English text; the few that carry a text
-// (the readable key is no good English) are read together once a process, so English still costs at
-// most one query. The build row "x" is no text.
-void ReadCarriedEnglish(CMyDB* database) {
-    if (g_englishRead || !LookupsPossible(database)) return;
-    g_englishRead = true;
+// Every text of the language, in one query the first time the language is asked for: a page shows
+// dozens of texts, and a query each would cost more than the page's own work. English rows are
+// empty where the key made readable is the English text; only those that carry a text (the readable
+// key is no good English) are read, and the build row "x" is no text. Another language's query
+// brings the English ones along, the fallback of its missing texts. A failed read is not repeated:
+// the texts are then the English words.
+void ReadLanguage(CMyDB* database, const char* language) {
+    if (!LookupsPossible(database) || g_languagesRead.count(language)) return;
+    const bool withEnglish = g_languagesRead.insert(kEnglish).second;
+    const bool english = std::strcmp(language, kEnglish) == 0;
+    if (english && !withEnglish) return;
+    g_languagesRead.insert(language);
     StringsReader strings = ReaderFor(*database);
-    if (!strings.reader.Open("SELECT res_rid, res_data FROM %s WHERE res_lang='EN.US' AND res_data<>'' AND "
-                             "res_rid<>'x'",
-                             strings.table.c_str()))
+    const std::string carriedEnglish = std::string("(res_lang='") + kEnglish + "' AND res_data<>'' AND res_rid<>'x')";
+    std::string condition = carriedEnglish;
+    if (!english) {
+        condition = "res_lang='" + Escaped(*database, strings, language) + "'";
+        if (withEnglish) condition += " OR " + carriedEnglish;
+    }
+    if (!strings.reader.Open("SELECT res_rid, res_data, res_lang='%s' FROM %s WHERE %s", kEnglish,
+                             strings.table.c_str(), condition.c_str()))
         return;
     while (strings.reader.Fetch()) {
-        std::string identifier = strings.reader.GetColValue(1);
-        if (!FindCached(identifier.c_str(), "EN.US"))
-            g_cache.push_back({identifier, "EN.US", strings.reader.GetColValue(2)});
+        const bool englishRow = std::strcmp(strings.reader.GetColValue(3), "1") == 0;
+        Remember(strings.reader.GetColValue(1), englishRow ? kEnglish : language, strings.reader.GetColValue(2));
     }
     strings.reader.Close();
 }
 
 // The English text of an identifier: the text the file carries, else the identifier made readable.
 std::string EnglishText(CMyDB* database, const char* identifier) {
-    ReadCarriedEnglish(database);
-    if (const CachedText* cached = FindCached(identifier, "EN.US")) return cached->text;
+    ReadLanguage(database, kEnglish);
+    if (const std::string* cached = FindCached(identifier, kEnglish)) return *cached;
     return qvStringToClearText(identifier);
 }
 }  // namespace
@@ -124,18 +142,13 @@ const char* qvString2(const char* languageId, const char* key) {
     if (g_inQvString2) return qvStringToClearText(key);
     Guard guard(g_inQvString2);
     const char* identifier = Identifier(key);
-    if (const CachedText* cached = FindCached(identifier, languageId)) return cached->text.c_str();
+    if (const std::string* cached = FindCached(identifier, languageId)) return cached->c_str();
 
     CMyDB* database = GetStringsDB();
-    std::string translation;
-    const bool english = std::strcmp(languageId, "EN.US") == 0;
-    if (!english && LookupsPossible(database) && FetchTranslation(*database, languageId, identifier, translation))
-        return Remember(identifier, languageId, std::move(translation));
-    // English, lookups off, no server, or no row: the English words, cached like a translation.
-    std::string text = EnglishText(database, identifier);
-    if (english)
-        if (const CachedText* cached = FindCached(identifier, languageId)) return cached->text.c_str();
-    return Remember(identifier, languageId, std::move(text));
+    ReadLanguage(database, languageId);
+    if (const std::string* cached = FindCached(identifier, languageId)) return cached->c_str();
+    // Lookups off, no server, or no row: the English words, cached like a translation.
+    return Remember(identifier, languageId, EnglishText(database, identifier));
 }
 
 const char* qvStringToClearText(const char* key) {
@@ -155,6 +168,19 @@ const char* qvStringFetch(const char* languageId, const char* identifier) {
     CMyDB* database = GetStringsDB();
     if (database && languageId && identifier) FetchTranslation(*database, languageId, identifier, text);
     return text.c_str();
+}
+
+bool ResourceLanguageExists(const char* languageId) {
+    CMyDB* database = GetStringsDB();
+    if (!database || !languageId) return false;
+    StringsReader strings = ReaderFor(*database);
+    std::string escapedLanguage = Escaped(*database, strings, languageId);
+    if (!strings.reader.Open("SELECT 1 FROM %s WHERE res_lang='%s' LIMIT 1", strings.table.c_str(),
+                             escapedLanguage.c_str()))
+        return false;
+    const bool found = strings.reader.IsRowsetOpen() && strings.reader.Fetch();
+    strings.reader.Close();
+    return found;
 }
 
 const char* qvStringAvailable(bool on) {

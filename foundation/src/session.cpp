@@ -228,13 +228,33 @@ const char* CUserProfile::Name() const { return "User"; }
 
 namespace {
 std::string UserRowCondition() { return "user_rfi=" + std::to_string(CQuorinUser::m_nUserRFI); }
+
+struct OfferedProfile {
+    unsigned long user = 0;
+    std::string section;
+    std::string text;
+};
+OfferedProfile g_offeredProfile;
 }  // namespace
 
+void CUserProfile::OfferStoredText(unsigned long user, const char* section, std::string text) {
+    g_offeredProfile = {user, section ? section : "", std::move(text)};
+}
+
 bool CUserProfile::SaveProfile(const char* text) {
+    g_offeredProfile = {};
     return StoreVars("sys_usr_profile", GetSection(), UserRowCondition(), text);
 }
 
 bool CUserProfile::LoadProfile(std::string& text) {
+    // (A section named otherwise than the offered one, even one the database would take as equal,
+    // is read from the table.)
+    if (g_offeredProfile.user != 0 && g_offeredProfile.user == CQuorinUser::m_nUserRFI &&
+        g_offeredProfile.section == GetSection()) {
+        text = std::move(g_offeredProfile.text);
+        g_offeredProfile = {};
+        return true;
+    }
     return RestoreVars("sys_usr_profile", GetSection(), UserRowCondition(), text);
 }
 

@@ -1,5 +1,5 @@
 // Resource strings: English from the keys, translations from the resources database, one query per
-// key and language, and texts that never move.
+// language, and texts that never move.
 #include "db_test_support.h"
 #include "resources.h"
 #include "sysconfig.h"
@@ -139,6 +139,24 @@ TEST_F(Translations, ACarriedEnglishTextIsShownAndIsTheFallback) {
     EXPECT_STREQ(qvString2("EN.US", "_sH4_Apointment"), "Appointment");
     EXPECT_STREQ(qvString2("EN.US", "_sH4_Plain"), "H4 Plain");
     EXPECT_STREQ(qvString2("EN.US", "_sx"), "x");   // the build row is no text
+    EXPECT_TRUE(Errors().empty()) << AllErrors();
+}
+
+// The first text of a language brings all of its texts and the carried English ones in the same
+// query: rows changed after it are not seen. Keys match rows as the server compares them.
+TEST_F(Translations, ALanguageIsReadWholeWithTheCarriedEnglishInOneQuery) {
+    Store("H4_One", "Um");
+    Store("H4_Two", "Dois");
+    ASSERT_TRUE(strings->Execute("INSERT INTO %s (res_rid, res_lang, res_data) VALUES ('H4_Apt', 'EN.US', "
+                                 "'Appointment')",
+                                 GetResourcesTable()));
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_One"), "Um");
+    Change("H4_Two", "changed");
+    Change("H4_Apt", "changed");
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_Two"), "Dois");
+    EXPECT_STREQ(qvString2(nullptr, "_sh4_two"), "Dois");
+    EXPECT_STREQ(qvString2(nullptr, "_sH4_Apt"), "Appointment");   // PT.BR has none: the English text
+    EXPECT_STREQ(qvString2("EN.US", "_sH4_Apt"), "Appointment");
     EXPECT_TRUE(Errors().empty()) << AllErrors();
 }
 

@@ -265,6 +265,41 @@ TEST_F(ProfileTest, UserProfileRowsBelongToTheSignedInUser) {
     CQuorinUser::m_nUserRFI = 0;
 }
 
+// A user's text that another read brought along is taken by the first load of that user's section,
+// once; another user or section, a second load and a load after a save read the table.
+TEST_F(ProfileTest, AnOfferedUserTextIsTakenOnceByItsOwnUserAndSection) {
+    const std::string row = BuildVariableText({{"v", "row"}}), offered = BuildVariableText({{"v", "offered"}});
+    ASSERT_TRUE(db.Exec("INSERT INTO sys_usr_profile (user_rfi, section, var_data) VALUES (7, 'DEFAULT', '" + row +
+                        "'), (8, 'DEFAULT', '" + row + "'), (7, 'other', '" + row + "')"));
+    struct {
+        const char* what;
+        unsigned long user;
+        const char* section;
+        const char* value;
+    } cases[] = {{"its user and section", 7, "DEFAULT", "offered"},
+                 {"another user", 8, "DEFAULT", "row"},
+                 {"another section", 7, "other", "row"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CUserProfile::OfferStoredText(7, "DEFAULT", offered);
+        CQuorinUser::m_nUserRFI = c.user;
+        CUserProfile profile;
+        profile.SetSection(c.section);
+        EXPECT_STREQ(profile.Get("v"), c.value);
+    }
+    CQuorinUser::m_nUserRFI = 7;
+    CUserProfile::OfferStoredText(7, "DEFAULT", offered);
+    EXPECT_STREQ(CUserProfile().Get("v"), "offered");
+    EXPECT_STREQ(CUserProfile().Get("v"), "row");
+    CUserProfile::OfferStoredText(7, "DEFAULT", offered);
+    CUserProfile writer;
+    writer.SetSection("other");
+    writer.Set("w", "1");
+    ASSERT_TRUE(writer.Save());
+    EXPECT_STREQ(CUserProfile().Get("v"), "row");
+    CQuorinUser::m_nUserRFI = 0;
+}
+
 TEST_F(ProfileTest, ExportIfSetCopiesFromTheSecondStore) {
     CCompanyProfile first, second;
     second.SetSection("second");

@@ -8,6 +8,9 @@
 //   page=doc          before that, the reference of customer document 1 as a record view shows
 //                     it, editable in place (the "dy1" service); setup=1 first lays out the
 //                     document tables and adds the pending invoice FT 1 with the reference "first"
+//
+// With ROAD_TRAFFIC in its environment it writes, last on standard error, the connections it opened
+// and the statements it sent ("traffic: connections=N statements=N").
 
 #include "appshell.h"
 
@@ -19,11 +22,13 @@
 
 #include "cgi_input.h"
 #include "cgi_output.h"
+#include "dbtraffic.h"
 #include "mydb.h"
 #include "options.h"
 #include "sysconfig.h"
 #include "users.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -78,5 +83,11 @@ private:
 int main(int argc, char** argv)
 {
     const char* number = std::getenv("ROAD_APP_NUMBER");
-    return RunLibApp<CRoadHost>("road", argc, argv, number ? static_cast<unsigned>(std::atoi(number)) : 1010);
+    const int status =
+        RunLibApp<CRoadHost>("road", argc, argv, number ? static_cast<unsigned>(std::atoi(number)) : 1010);
+    if (std::getenv("ROAD_TRAFFIC")) {
+        const DatabaseTraffic traffic = ProcessDatabaseTraffic();
+        std::fprintf(stderr, "traffic: connections=%lu statements=%lu\n", traffic.connections, traffic.statements);
+    }
+    return status;
 }
