@@ -18,6 +18,9 @@ const char* const kEnglish = "EN.US";
 // it (letter case and trailing blanks do not count), so a text is found as the row was. An unordered
 // map never moves its values when it grows, so the texts handed out stay where they are.
 std::unordered_map<std::string, std::string> g_cache;
+// The English words of identifiers without a row, by language and identifier as written: the words
+// are the identifier's own, so two identifiers that differ in case keep their own words.
+std::unordered_map<std::string, std::string> g_readable;
 // The languages whose texts were read, all in one query each.
 std::set<std::string> g_languagesRead;
 bool g_lookupsOn = false;
@@ -143,12 +146,15 @@ const char* qvString2(const char* languageId, const char* key) {
     Guard guard(g_inQvString2);
     const char* identifier = Identifier(key);
     if (const std::string* cached = FindCached(identifier, languageId)) return cached->c_str();
+    // Once answered with the English words, a key keeps them for the rest of the process.
+    const std::string exact = std::string(languageId) + '\n' + identifier;
+    if (auto readable = g_readable.find(exact); readable != g_readable.end()) return readable->second.c_str();
 
     CMyDB* database = GetStringsDB();
     ReadLanguage(database, languageId);
     if (const std::string* cached = FindCached(identifier, languageId)) return cached->c_str();
-    // Lookups off, no server, or no row: the English words, cached like a translation.
-    return Remember(identifier, languageId, EnglishText(database, identifier));
+    // Lookups off, no server, or no row: the English words.
+    return g_readable.emplace(exact, EnglishText(database, identifier)).first->second.c_str();
 }
 
 const char* qvStringToClearText(const char* key) {
