@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* const kProgramVersion = "51.01.018";
+const char* const kProgramVersion = "51.01.019";
 const char* const kDatabaseVersion = "51.01.019";
 // Lines of the creation lists are compared after this many characters.
 constexpr int kListLineMax = 64;
