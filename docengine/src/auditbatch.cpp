@@ -36,6 +36,42 @@ std::vector<unsigned long> Records(const Documents& documents)
     return records;
 }
 
+// Every row of `table` whose `column` is one of `records`, a list of them a statement, each handed to
+// `each` with the table on the row; false when a statement failed (the table tracks it).
+template <typename Each>
+bool ForRowsIn(CKelmTable& table, const char* column, const std::vector<unsigned long>& records, const char* order,
+               Each&& each)
+{
+    for (const std::string& list : IdLists(records)) {
+        if (!table.RSDeclare(__FILE__, __LINE__))
+            return false;
+        table.SetWhereClause((std::string(column) + " IN (" + list + ")").c_str());
+        if (order)
+            table.SetOrderBy(order);
+        if (!table.RSOpen())
+            return false;
+        while (table.RSFetch())
+            each();
+        table.RSClose();
+    }
+    return true;
+}
+
+// The signature of each of `documents` that `records` names: a document's first signature row.
+template <typename Documents>
+bool ReadSignatures(CDocSignature& signatures, const std::vector<unsigned long>& records, Documents& documents)
+{
+    return ForRowsIn(signatures, "dsg_dhd", records, "rfi", [&] {
+        dsg_stru signature;
+        signatures.GetData(signature);
+        auto document = documents.find(static_cast<unsigned long>(signature.dsg_dhd));
+        if (document != documents.end() && !document->second.isSigned) {
+            document->second.isSigned = true;
+            document->second.signature = signature;
+        }
+    });
+}
+
 }  // namespace
 
 void CAuditFileWriter::ReadBatch(char letter, const std::vector<const dhd_stru*>& headers, bool withSignatures)
@@ -71,29 +107,7 @@ void CAuditFileWriter::ReadBatch(char letter, const std::vector<const dhd_stru*>
         return;
     CDocSignature signatures(nullptr, side);
     signatures.SetDatabase(m_lookupDb);
-    m_batch.signaturesRead = true;
-    for (const std::string& list : IdLists(records)) {
-        if (!signatures.RSDeclare(__FILE__, __LINE__)) {
-            m_batch.signaturesRead = false;
-            break;
-        }
-        signatures.SetWhereClause(("dsg_dhd IN (" + list + ")").c_str());
-        signatures.SetOrderBy("rfi");   // a document's first signature row is its signature
-        if (!signatures.RSOpen()) {
-            m_batch.signaturesRead = false;
-            break;
-        }
-        while (signatures.RSFetch()) {
-            dsg_stru signature;
-            signatures.GetData(signature);
-            auto document = m_batch.documents.find(static_cast<unsigned long>(signature.dsg_dhd));
-            if (document != m_batch.documents.end() && !document->second.isSigned) {
-                document->second.isSigned = true;
-                document->second.signature = signature;
-            }
-        }
-        signatures.RSClose();
-    }
+    m_batch.signaturesRead = ReadSignatures(signatures, records, m_batch.documents);
 }
 
 CAuditFileWriter::BatchDocument* CAuditFileWriter::InBatch(char letter, unsigned long record)
@@ -156,17 +170,10 @@ void CAuditFileWriter::ReadBatchAddresses()
         return;
     CEntityAddr addresses(nullptr, m_batch.letter == 's' ? etSupplier : etCustomer);
     addresses.SetDatabase(m_lookupDb);
-    for (const std::string& list : IdLists(std::vector<unsigned long>(wanted.begin(), wanted.end()))) {
-        if (!addresses.RSDeclare(__FILE__, __LINE__))
-            return;
-        addresses.SetWhereClause(("rfi IN (" + list + ")").c_str());
-        if (!addresses.RSOpen())
-            return;
-        while (addresses.RSFetch())
-            m_batch.addresses[static_cast<long>(addresses.GetCurrentRFI())] = {
-                addresses.GetStr("adr_1"), addresses.GetStr("adr_2"), addresses.GetStr("adr_3"), addresses.GetStr("adr_4")};
-        addresses.RSClose();
-    }
+    ForRowsIn(addresses, "rfi", std::vector<unsigned long>(wanted.begin(), wanted.end()), nullptr, [&] {
+        m_batch.addresses[static_cast<long>(addresses.GetCurrentRFI())] = {
+            addresses.GetStr("adr_1"), addresses.GetStr("adr_2"), addresses.GetStr("adr_3"), addresses.GetStr("adr_4")};
+    });
 }
 
 const std::array<std::string, 4>* CAuditFileWriter::BatchAddress(long record)
@@ -188,17 +195,10 @@ void CAuditFileWriter::ReadBatchParties()
         return;
     CEntityFile parties(nullptr, m_batch.letter == 's' ? etSupplier : etCustomer);
     parties.SetDatabase(m_lookupDb);
-    for (const std::string& list : IdLists(std::vector<unsigned long>(wanted.begin(), wanted.end()))) {
-        if (!parties.RSDeclare(__FILE__, __LINE__))
-            return;
-        parties.SetWhereClause(("rfi IN (" + list + ")").c_str());
-        if (!parties.RSOpen())
-            return;
-        while (parties.RSFetch())
-            m_partyIDs.emplace(std::make_pair(m_batch.letter, static_cast<long>(parties.GetCurrentRFI())),
-                               parties.GetStr("ent_id"));
-        parties.RSClose();
-    }
+    ForRowsIn(parties, "rfi", std::vector<unsigned long>(wanted.begin(), wanted.end()), nullptr, [&] {
+        m_partyIDs.emplace(std::make_pair(m_batch.letter, static_cast<long>(parties.GetCurrentRFI())),
+                           parties.GetStr("ent_id"));
+    });
 }
 
 void CAuditFileWriter::ReadBatchNamed(char letter)
@@ -233,45 +233,14 @@ void CAuditFileWriter::ReadBatchNamed(char letter)
 
     CDocHead heads(nullptr, side);
     heads.SetDatabase(m_lookupDb);
-    for (const std::string& list : IdLists(records)) {
-        if (!heads.RSDeclare(__FILE__, __LINE__))
-            break;
-        heads.SetWhereClause(("rfi IN (" + list + ")").c_str());
-        if (!heads.RSOpen())
-            break;
-        while (heads.RSFetch()) {
-            auto header = std::make_unique<dhd_stru>();
-            heads.GetData(*header);
-            m_batch.named[header->rfi].header = std::move(header);
-        }
-        heads.RSClose();
-    }
+    ForRowsIn(heads, "rfi", records, nullptr, [&] {
+        auto header = std::make_unique<dhd_stru>();
+        heads.GetData(*header);
+        m_batch.named[header->rfi].header = std::move(header);
+    });
     CDocSignature signatures(nullptr, side);
     signatures.SetDatabase(m_lookupDb);
-    bool signaturesRead = true;
-    for (const std::string& list : IdLists(records)) {
-        if (!signatures.RSDeclare(__FILE__, __LINE__)) {
-            signaturesRead = false;
-            break;
-        }
-        signatures.SetWhereClause(("dsg_dhd IN (" + list + ")").c_str());
-        signatures.SetOrderBy("rfi");
-        if (!signatures.RSOpen()) {
-            signaturesRead = false;
-            break;
-        }
-        while (signatures.RSFetch()) {
-            dsg_stru signature;
-            signatures.GetData(signature);
-            auto document = m_batch.named.find(static_cast<unsigned long>(signature.dsg_dhd));
-            if (document != m_batch.named.end() && !document->second.isSigned) {
-                document->second.isSigned = true;
-                document->second.signature = signature;
-            }
-        }
-        signatures.RSClose();
-    }
-    if (!signaturesRead)
+    if (!ReadSignatures(signatures, records, m_batch.named))
         m_batch.named.clear();   // each is read on its own, as before
 
     std::vector<unsigned long> taxed = records;
