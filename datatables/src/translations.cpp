@@ -6,6 +6,7 @@
 #include "languagehelper.h"
 
 #include "datetime.h"
+#include "dbserverlock.h"
 #include "errors.h"
 #include "kstring.h"
 #include "mydb.h"
@@ -44,20 +45,18 @@ std::vector<std::string> SplitRecord(const char* record)
     return fields;
 }
 
-bool InsertRow(CMyDB& db, const std::string& table, const std::string& language, const std::string& id,
-               const std::string& text, const std::string& type, const std::string& keyClass)
+// One row's values for the INSERT of its record.
+std::string RowValues(CMyDB& db, const std::string& language, const std::string& id, const std::string& text,
+                      const std::string& type, const std::string& keyClass)
 {
-    std::string statement = "INSERT INTO " + table + " (res_lang, res_rid, res_data, res_type, res_key) VALUES ('" +
-                            db.EscapeSQLString(language) + "','" + db.EscapeSQLString(id) + "','" +
-                            db.EscapeSQLString(text) + "','" + db.EscapeSQLString(type) + "','" +
-                            db.EscapeSQLString(keyClass) + "')";
-    return db.ExecuteString(statement);
+    return "('" + db.EscapeSQLString(language) + "','" + db.EscapeSQLString(id) + "','" + db.EscapeSQLString(text) +
+           "','" + db.EscapeSQLString(type) + "','" + db.EscapeSQLString(keyClass) + "')";
 }
 
-// Inserts the rows of one record: the English row, then every valid language/text pair.
-// The English row is empty where the key made readable is the English text; an English pair of the
-// record gives it the text to show instead (one English row per id, as the lookup reads it).
-// False when an insert failed.
+// Inserts the rows of one record, in one statement: the English row, then every valid
+// language/text pair. The English row is empty where the key made readable is the English text; an
+// English pair of the record gives it the text to show instead (one English row per id, as the
+// lookup reads it). False when the insert failed.
 bool LoadRecord(CMyDB& db, const std::string& table, const std::vector<std::string>& fields,
                 const std::string& fileName, int number)
 {
@@ -68,8 +67,8 @@ bool LoadRecord(CMyDB& db, const std::string& table, const std::vector<std::stri
     for (int pair = 0; pair < 8 && english.empty(); ++pair)
         if (fields[3 + 2 * pair] == kEnglish && CharacterCount(fields[4 + 2 * pair]) <= kTextMax)
             english = fields[4 + 2 * pair];
-    if (!InsertRow(db, table, kEnglish, id, english, type, keyClass))
-        return false;
+    std::string statement = "INSERT INTO " + table + " (res_lang, res_rid, res_data, res_type, res_key) VALUES " +
+                            RowValues(db, kEnglish, id, english, type, keyClass);
     for (int pair = 0; pair < 8; ++pair) {
         const std::string& language = fields[3 + 2 * pair];
         const std::string& text = fields[4 + 2 * pair];
@@ -79,10 +78,9 @@ bool LoadRecord(CMyDB& db, const std::string& table, const std::vector<std::stri
             TrackError(errProgram, "%s@%d", fileName.c_str(), number);
             continue;
         }
-        if (!InsertRow(db, table, language, id, text, type, keyClass))
-            return false;
+        statement += "," + RowValues(db, language, id, text, type, keyClass);
     }
-    return true;
+    return db.ExecuteString(statement);
 }
 
 enum class StringsState { missing, incomplete, loaded };
@@ -162,34 +160,80 @@ bool CSysResources::OnRowModify()
 
 // ---- Loading the language file -----------------------------------------------------------------------
 
+namespace {
+
+// How long a request waits for another one's load of the strings before it gives up.
+constexpr int kLoadWaitSeconds = 120;
+
+// Whether the strings table serves as it stands: loaded whole and, with `checkBuild`, by this
+// build (the stamp a load leaves in the parameters, or the build in its "x" row). `state` gets what
+// was found.
+bool StringsUpToDate(CMyDB& db, const std::string& databaseName, const std::string& table, bool checkBuild,
+                     StringsState& state)
+{
+    std::string loaded;
+    state = ResourcesTableState(db, databaseName, table, loaded);
+    if (state == StringsState::missing) {
+        // A missing database or table is the expected state of a new installation.
+        ClearErrors();
+        return false;
+    }
+    if (!checkBuild)
+        return state == StringsState::loaded;
+    const std::string build = VarGet("build");
+    if (!loaded.empty() && loaded == build)
+        return true;
+    CParams::LoadParams();
+    const std::string stamp = CParameters::ParameterValue(table.c_str());
+    const size_t blank = stamp.find(' ');
+    return blank != std::string::npos && stamp.compare(0, blank, build) == 0;
+}
+
+// A load replaces the whole table: requests that found the strings unloaded at once (a new server,
+// a new build) would block and deadlock one another in their deletes. One loads under the strings'
+// server lock while the others wait for it.
+bool TakeLoadLock(DatabaseServerLock& lock)
+{
+    switch (lock.Acquire(kLoadWaitSeconds)) {
+    case DatabaseServerLock::Outcome::Acquired:
+        return true;
+    case DatabaseServerLock::Outcome::Busy:
+        TrackError(errProgram, "The resource strings are being loaded by another request");
+        return false;
+    case DatabaseServerLock::Outcome::Failed:
+        break;
+    }
+    return false;
+}
+
+bool LoadTableAndFile()
+{
+    CSysResources resources;
+    VarSetBool("qvStringChecked", true);
+    if (!resources.CheckSQLTable())
+        return false;
+    return LoadTranslation(IsQuorinUTF8() ? kUtf8File : kLatinFile);
+}
+
+}  // namespace
+
 bool CheckResourcesDatabase(bool checkBuild)
 {
     const std::string databaseName = GetResourcesDBName();
     const std::string table = GetResourcesTable();
     CMyDB db(databaseName.c_str());
-    std::string loaded;
-    const StringsState state = ResourcesTableState(db, databaseName, table, loaded);
-    if (state == StringsState::missing) {
-        // A missing database or table is the expected state of a new installation.
-        ClearErrors();
-        if (!db.CreateDatabase(databaseName.c_str()))
-            return false;
-        return ExecuteLoadTranslation();
-    }
-    if (!checkBuild)
-        return state == StringsState::loaded || ExecuteLoadTranslation();
-
-    CParams::LoadParams();
-    const std::string stamp = CParameters::ParameterValue(table.c_str());
-    const size_t blank = stamp.find(' ');
-    if (blank != std::string::npos) {
-        const std::string build = VarGet("build");
-        if (stamp.compare(0, blank, build) == 0)
-            return true;
-        if (!loaded.empty() && loaded == build)
-            return true;
-    }
-    return ExecuteLoadTranslation();
+    StringsState state = StringsState::missing;
+    if (StringsUpToDate(db, databaseName, table, checkBuild, state))
+        return true;
+    DatabaseServerLock lock(databaseName);
+    if (!TakeLoadLock(lock))
+        return false;
+    // The request that held the lock may have done the work meanwhile.
+    if (StringsUpToDate(db, databaseName, table, checkBuild, state))
+        return true;
+    if (state == StringsState::missing && !db.CreateDatabase(databaseName.c_str()))
+        return false;
+    return LoadTableAndFile();
 }
 
 bool ResourceStringsLoaded()
@@ -205,11 +249,8 @@ bool ResourceStringsLoaded()
 
 bool ExecuteLoadTranslation()
 {
-    CSysResources resources;
-    VarSetBool("qvStringChecked", true);
-    if (!resources.CheckSQLTable())
-        return false;
-    return LoadTranslation(IsQuorinUTF8() ? kUtf8File : kLatinFile);
+    DatabaseServerLock lock(GetResourcesDBName());
+    return TakeLoadLock(lock) && LoadTableAndFile();
 }
 
 bool LoadTranslation(const char* fileName)

@@ -8,12 +8,15 @@
 #include "systables.h"
 
 #include "company.h"
+#include "dbserverlock.h"
 #include "resources.h"
 #include "spellamount.h"
 #include "sysconfig.h"
 #include "test_app.h"
+#include "test_database.h"
 #include "test_directory.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +25,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -168,6 +173,48 @@ TEST_F(LanguageFile, StartUpCheckCreatesTheDatabaseAndReloadsOnlyForANewBuild)
     EXPECT_TRUE(CheckResourcesDatabase(true)) << Errors();
     EXPECT_EQ(Text("PT", "_sSave"), "Gravar");
     EXPECT_EQ(Text("EN.US", "x"), "5.1.02.001");
+}
+
+// Requests that find the strings unloaded at once (a new server) load them once: the one holding the
+// strings' server lock loads, a check that finds it held waits, then takes that load as it stands.
+TEST_F(LanguageFile, ACheckThatFindsAnotherLoadGoingOnWaitsForItAndLoadsNothing)
+{
+    WriteLanguageFile(GoodFile());
+    const TestServer server = TestServer::FromEnvironment();
+    MYSQL* other = server.Connect();
+    ASSERT_NE(other, nullptr);
+    std::string error;
+    const std::string name = DatabaseServerLock::LockName(m_resources);
+    const std::string lock = "'" + name + "'";
+    ASSERT_EQ(QueryRows(other, "SELECT GET_LOCK(" + lock + ", 0)", error), std::vector<std::string>{"1"}) << error;
+
+    std::atomic<bool> done{false};
+    bool checked = false;
+    std::thread request([&] {
+        checked = CheckResourcesDatabase(false);
+        done = true;
+    });
+    const std::string waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND='Query' AND INFO "
+                                "LIKE 'SELECT GET_LOCK(%" + name + "%'";
+    bool sawWait = false;
+    while (!done && !sawWait)
+        sawWait = QueryRows(other, waiting, error) == std::vector<std::string>{"1"};
+    EXPECT_TRUE(sawWait) << error;
+    // The other request's load: two rows and this build's mark.
+    for (const std::string& statement :
+         {"CREATE DATABASE `" + m_resources + "`",
+          "CREATE TABLE " + Table() + " (res_lang CHAR(5), res_rid VARCHAR(200), res_data TEXT)",
+          "INSERT INTO " + Table() + " VALUES ('EN.US', 'x', '" + kBuild + "'), ('PT', '_sSave', 'Guardado')"}) {
+        QueryRows(other, statement, error);
+        EXPECT_EQ(error, "") << statement;
+    }
+    QueryRows(other, "SELECT RELEASE_LOCK(" + lock + ")", error);
+    request.join();
+    mysql_close(other);
+
+    EXPECT_TRUE(checked) << Errors();
+    EXPECT_EQ(Count(), "2");
+    EXPECT_EQ(Text("PT", "_sSave"), "Guardado");
 }
 
 // A strings table that no load completed (laid out empty by another program, a few rows put in by

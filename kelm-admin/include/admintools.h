@@ -20,7 +20,6 @@
 //   paymentgateway.h  PaymentGatewayPage, RunPaymentGatewaySettings: the automatic payments
 //   clientoptions.h   ClientOptionFile, ClientConnectionPieces, MySQLClientProgram: running the
 //                     MySQL client programs without a secret on their command line
-//   dbserverlock.h    DatabaseServerLock: keeps update, creation and restore of a database apart
 //   backupfile.h      CreateBackupFile, ValidateBackupFile, ScanDumpHeader, BackupTimeStamp,
 //                     BackupDownloadName, SendBackupDownload
 //   upgradesigning.h  HandleUpgradeWizard: signing the documents an old version left unsigned
@@ -61,7 +60,6 @@
 #include "systemlog.h"
 #include "paymentgateway.h"
 #include "clientoptions.h"
-#include "dbserverlock.h"
 #include "backupfile.h"
 #include "upgradesigning.h"
 #include "versionsteps.h"

@@ -1,7 +1,8 @@
 #pragma once
-// DatabaseServerLock: the server lock that keeps the runs which rebuild a company database apart
-// (its update, creation and restore): a named lock of the database server (GET_LOCK), named after
-// the company database and held on a connection of its own for the life of the object.
+// DatabaseServerLock: the server lock that keeps the runs which rebuild a database apart (a company
+// database's update, creation and restore; the load of the resource strings): a named lock of the
+// database server (GET_LOCK), named after the database and held on a connection of its own for the
+// life of the object.
 
 #include "mydb.h"
 

@@ -1,4 +1,4 @@
-// The server lock of the runs that rebuild a company database.
+// The server lock of the runs that rebuild a database.
 
 #include "dbserverlock.h"
 
@@ -12,7 +12,7 @@ DatabaseServerLock::Outcome DatabaseServerLock::Acquire(int waitSeconds)
 {
     if (m_held) return Outcome::Acquired;
     // The lock belongs to the server, not to a database: a connection to the schema every account
-    // may read serves even while the company database does not exist yet.
+    // may read serves even while the database does not exist yet.
     if (!m_db) m_db = std::make_unique<CMyDB>("information_schema");
     if (!m_db->Open("SELECT GET_LOCK('%s', %d)", m_db->EscapeSQLString(m_name).c_str(), waitSeconds < 0 ? 0 : waitSeconds))
         return Outcome::Failed;
