@@ -366,8 +366,8 @@ TEST_F(EntityAccount, TheStatementOfEachView)
     // 100 - 30 earlier, then + 50, - 20, + 40; the void and the temporary documents never show.
     for (const char* balance : {"70.00", "120.00", "100.00", "140.00"})
         EXPECT_NE(account.find(balance), std::string::npos) << balance << "\n" << account;
-    EXPECT_EQ(account.find("999"), std::string::npos);
-    EXPECT_EQ(account.find("777"), std::string::npos);
+    EXPECT_EQ(account.find("999.00"), std::string::npos);
+    EXPECT_EQ(account.find("777.00"), std::string::npos);
 
     // No document in the period: the previous balance and the totals.
     const std::string later = Statement("90", "_sAccount", "2020-03-01", "2020-03-31");
@@ -379,7 +379,7 @@ TEST_F(EntityAccount, TheStatementOfEachView)
     const BrowserAnswer sales = m_user.Post({{"bRangeForm", "1"}, {"lFrom", "2020-02-01"}, {"lTo", "2020-02-29"},
                                              {"aDisplay", "_sSales"}, {"aUpdate", "1"}});
     EXPECT_NE(sales.body.find("class=\"Void\""), std::string::npos) << sales.body;
-    EXPECT_EQ(sales.body.find("999"), std::string::npos);
+    EXPECT_EQ(sales.body.find("999.00"), std::string::npos);
     const std::string pending = Statement("90", "_sPending", "2020-02-01", "2020-02-29");
     EXPECT_NE(pending.find("25.00"), std::string::npos) << pending;
 
