@@ -1,5 +1,6 @@
-// The audit file of a long period: invoices of three lines, of 5,000 customers, extracted in version
-// 1.03_01, once with 10,000 of them and once with 100,000 (the year). The file is written as it is produced, so the peak memory of
+// The audit file of a long period: invoices of three lines, of 5,000 customers, with a delivery memo
+// (a movement of goods) beside every tenth invoice, extracted in version 1.03_01, once with 10,000
+// invoices and once with 100,000 (the year). The file is written as it is produced, so the peak memory of
 // the process during an extraction (printed beside the time) stays where it was with ten times fewer
 // documents.
 #include "engine_bench.h"
@@ -40,19 +41,16 @@ void ResetPeak()
 
 class SaftBench : public EngineBench {
 protected:
-    // Invoices of FT numbered on from `m_invoices` until there are `count`, each of three lines of A1
-    // at 10 (23 %).
+    // Invoices of FT numbered on from `m_invoices` until there are `count`, and delivery memos of GT
+    // until there are a tenth as many, each of three lines of A1 at 10 (23 %).
     void FillTo(int count)
     {
-        bench_docs::DocFill fill;
-        fill.first = m_invoices + 1;
-        fill.last = count;
-        fill.party = m_world.customer;
-        fill.article = m_world.article;
-        fill.date = "'2026-03-10'";
         std::vector<std::string> statements = bench_docs::NumbersTableSql(count);
-        for (const std::string& statement : bench_docs::DocFillSql(fill))
-            statements.push_back(statement);
+        for (const bench_docs::DocFill& fill : {Fill("Ic", "FT", m_invoices, count),
+                                                Fill("Tc", "GT", m_invoices / 10, count / 10)}) {
+            for (const std::string& statement : bench_docs::DocFillSql(fill))
+                statements.push_back(statement);
+        }
         for (const std::string& statement : statements)
             Sql(statement);
         m_invoices = count;
@@ -60,6 +58,19 @@ protected:
         // The statistics of the tables as the server renews them by itself a while after such a load
         // (right after it, the plans it would choose read every line for each document).
         RowList("ANALYZE TABLE doc_c_dhd, doc_c_dit");
+    }
+
+    bench_docs::DocFill Fill(const char* typcod, const char* series, int made, int count)
+    {
+        bench_docs::DocFill fill;
+        fill.typcod = typcod;
+        fill.series = series;
+        fill.first = made + 1;
+        fill.last = count;
+        fill.party = m_world.customer;
+        fill.article = m_world.article;
+        fill.date = "'2026-03-10'";
+        return fill;
     }
 
     // The documents spread over kCustomers customers (codes of digits, right-aligned, as the

@@ -51,6 +51,7 @@
 //   KELM_SAFT_PRODUCER_TAXID  ProductCompanyTaxID, written unchanged
 //   KELM_SAFT_CERTIFICATE     SoftwareCertificateNumber (its integer value; "0" when unset)
 
+#include "addresses.h"
 #include "articles.h"
 #include "doccalculator.h"
 #include "datetime.h"
@@ -61,6 +62,7 @@
 #include "docsignature.h"
 #include "options.h"
 #include "services.h"
+#include "transportdocs.h"
 
 #include "mydb.h"
 
@@ -69,6 +71,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -267,10 +270,15 @@ protected:
         CEntityAddr& shipping;
         const char* contact;
     };
-    // Every party of side `letter` with a final document of the period, in the table's order while the
-    // error limit allows, read with its first contact and its billing and shipping address (cleared
-    // first, so that no party shows the address of the one before) and handed to `write`.
+    // Every party of side `letter` with a final document of the period, in the order of the records
+    // while the error limit allows, read with its first contact and its billing and shipping address
+    // (cleared first, so that no party shows the address of the one before) and handed to `write`;
+    // a batch of parties at a time (ForEachPartyIn).
     void ForEachPartyOfPeriod(char letter, const std::function<void(PartyRows&)>& write);
+    // ForEachPartyOfPeriod for the parties `parties` (auditbatch.cpp): their contacts and addresses in a
+    // statement per kind, then their rows; false when a statement failed (tracked).
+    bool ForEachPartyIn(char letter, const std::vector<unsigned long>& parties,
+                        const std::function<void(PartyRows&)>& write);
     // The final consumer in the party rows: "_sConsumer", "_sFinal_Consumer", tax number 999999990.
     static void SetFinalConsumer(PartyRows& rows);
     // A "Customer" or "Supplier" element up to its Contact (the name checked and cut to 60, the tax
@@ -436,7 +444,8 @@ protected:
     // ---- The documents of a section, a batch at a time (auditbatch.cpp) ---------------------------
     // A section reads its query kBatchDocuments documents at a time, then what their writing asks
     // of each (its lines and signature; on the first question, its reasons, the payments made
-    // against it and its delivery address) for the whole batch with one statement each: the
+    // against it, its delivery and billing addresses and, for a movement of goods, its party's
+    // business address) for the whole batch with one statement each: the
     // statements of a period grow with its batches, not its documents, and memory holds one batch.
     // A document outside the batch (one a line refers to, say) is read on its own, as before.
     static constexpr size_t kBatchDocuments = 200;
@@ -458,9 +467,10 @@ protected:
     struct DocumentBatch {
         char letter = 0;
         bool linesRead = false, signaturesRead = false, reasonsRead = false, paymentsRead = false,
-             addressesRead = false, partiesRead = false, namedRead = false;
+             addressesRead = false, partiesRead = false, namedRead = false, businessRead = false;
         std::map<unsigned long, BatchDocument> documents;   // by record
         std::map<long, std::array<std::string, 4>> addresses;   // adr_1 to adr_4 by address record
+        std::map<long, adr_stru> businessAddresses;         // the first 'B1' of a party without dhd_bil_a
         std::map<unsigned long, NamedDocument> named;       // by record
         std::map<unsigned long, unsigned long> originLines;   // a line the lines were made from: its document
         std::map<unsigned long, CDecimal> taxTotals;        // the stored tax of the batch's and the named documents
@@ -476,6 +486,16 @@ protected:
     void ReadBatchAddresses();
     // The address rows (adr_1 to adr_4) of `record` when the batch read it; null otherwise.
     const std::array<std::string, 4>* BatchAddress(long record);
+    // The first address of type `type` of each of `parties` (side `letter`, a list of them a statement)
+    // into `found` by party; false when a statement failed (tracked).
+    bool ReadFirstAddresses(char letter, const std::vector<unsigned long>& parties, const char* type,
+                            std::map<long, adr_stru>& found);
+    // Where the goods of the batch's movement `header` go (MovementRows::addressTo), from the
+    // addresses the batch reads once.
+    MovementAddress MovementDestination(const dhd_stru& header);
+    // The address lines of warehouse `warehouse`, read once per run; null for 0 or a row that is gone.
+    const MovementAddress* WarehouseAddress(long warehouse);
+    std::map<long, std::optional<MovementAddress>> m_warehouses;
     // Reads the identifiers of the batch's parties not yet known into m_partyIDs.
     void ReadBatchParties();
     // Reads the documents the batch's documents name, their signatures and the stored tax of those and

@@ -105,6 +105,34 @@ struct StockMovement {
     std::vector<MovementLine> lines;
 };
 
+// The rows a movement is made of, for a caller that read them already (the audit file reads a batch
+// of documents at a time): the document's lines in stored order (dit_pos, rfi), the address lines of
+// its warehouse dhd_loc (kwh_1 to kwh_4; null when it names none or that row is gone) and the address
+// the goods go to (the shipping row dhd_shp_a when it exists, else MovementPartyAddress).
+struct MovementRows {
+    std::vector<dit_stru> lines;
+    const MovementAddress* warehouse = nullptr;
+    MovementAddress addressTo;
+};
+
+// The movement of `header` of side `letter` made of `rows`, by the mapping above; the number is the
+// header's own and the party is left empty (GetStockMovement fills both). False, tracked, for a kind
+// that moves no goods; false when a price cannot be converted (every line is kept).
+bool MapStockMovement(EntTypeEnum letter, const dhd_stru& header, const MovementRows& rows, StockMovement& movement);
+
+// The address lines (kwh_1 to kwh_4) of warehouse `warehouse`, read on `database`; false when it is 0
+// or there is no such row.
+bool ReadWarehouseAddress(CMyDB& database, long warehouse, MovementAddress& lines);
+
+// AddressFrom: the company's address, each non-empty line of `warehouse` (null: none) over it.
+MovementAddress MovementOrigin(const MovementAddress* warehouse);
+
+// The party's billing address: a one-off party's own (dhd_ent_data), else the row dhd_bil_a when the
+// header names one, else the party's first 'B1' address; `billing` and `business` are those rows (null
+// when not found), an address not found is empty.
+MovementAddress MovementPartyAddress(EntTypeEnum letter, const dhd_stru& header, const MovementAddress* billing,
+                                     const MovementAddress* business);
+
 // The movement of the stored document `header` of side `letter` (read on a connection of its own,
 // so a cursor the caller holds stays open). False, with the reason tracked, for a kind that moves
 // no goods or when the document's rows or the conversion of a price fail (the lines read are kept).

@@ -16,7 +16,10 @@
 #include "docstatus.h"
 #include "entities.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -38,14 +41,18 @@ std::vector<unsigned long> Records(const Documents& documents)
 
 // Every row of `table` whose `column` is one of `records`, a list of them a statement, each handed to
 // `each` with the table on the row; false when a statement failed (the table tracks it).
+// `also`, when given, is a further condition of the program's own (never outside input).
 template <typename Each>
 bool ForRowsIn(CKelmTable& table, const char* column, const std::vector<unsigned long>& records, const char* order,
-               Each&& each)
+               Each&& each, const char* also = nullptr)
 {
     for (const std::string& list : IdLists(records)) {
         if (!table.RSDeclare(__FILE__, __LINE__))
             return false;
-        table.SetWhereClause((std::string(column) + " IN (" + list + ")").c_str());
+        std::string where = std::string(column) + " IN (" + list + ")";
+        if (also)
+            where += std::string(" AND ") + also;
+        table.SetWhereClause(where.c_str());
         if (order)
             table.SetOrderBy(order);
         if (!table.RSOpen())
@@ -160,11 +167,13 @@ void CAuditFileWriter::ReadBatchAddresses()
 {
     m_batch.addressesRead = true;
     // The address a delivery shows: the shipping one, else the billing one.
+    // A movement of goods falls back on the billing one when the shipping row is gone: both are read.
     std::set<unsigned long> wanted;
     for (const auto& [record, document] : m_batch.documents) {
-        const long address = document.header->dhd_shp_a != 0 ? document.header->dhd_shp_a : document.header->dhd_bil_a;
-        if (address > 0)
-            wanted.insert(static_cast<unsigned long>(address));
+        for (const long address : {document.header->dhd_shp_a, document.header->dhd_bil_a}) {
+            if (address > 0)
+                wanted.insert(static_cast<unsigned long>(address));
+        }
     }
     if (wanted.empty())
         return;
@@ -275,4 +284,110 @@ CDecimal CAuditFileWriter::StoredTaxTotal(char letter, unsigned long record)
     }
     std::vector<dvl_stru> taxes;
     return GetDocTaxValues(taxes, letter == 's' ? etSupplier : etCustomer, record);
+}
+
+bool CAuditFileWriter::ReadFirstAddresses(char letter, const std::vector<unsigned long>& parties, const char* type,
+                                          std::map<long, adr_stru>& found)
+{
+    CEntityAddr addresses(nullptr, letter == 's' ? etSupplier : etCustomer);
+    addresses.SetDatabase(m_lookupDb);
+    // The type is compared by the database, as a single party's reading compares it; the first row
+    // of a party (in the order of its records) is the one it would read.
+    const std::string ofType = std::string("adr_type='") + type + "'";
+    return ForRowsIn(
+        addresses, "adr_ent", parties, "rfi",
+        [&] {
+            adr_stru row;
+            addresses.GetData(row);
+            found.try_emplace(row.adr_ent, row);
+        },
+        ofType.c_str());
+}
+
+MovementAddress CAuditFileWriter::MovementDestination(const dhd_stru& header)
+{
+    if (!m_batch.addressesRead)
+        ReadBatchAddresses();
+    const auto address = [&](long record) -> std::optional<MovementAddress> {
+        const std::array<std::string, 4>* rows = record != 0 ? BatchAddress(record) : nullptr;
+        if (!rows)
+            return std::nullopt;
+        return MovementAddress{(*rows)[0], (*rows)[1], (*rows)[2], (*rows)[3]};
+    };
+    if (const std::optional<MovementAddress> shipping = address(header.dhd_shp_a))
+        return *shipping;
+    const std::optional<MovementAddress> billing = address(header.dhd_bil_a);
+    std::optional<MovementAddress> business;
+    if (header.dhd_ent != 0 && header.dhd_bil_a == 0) {
+        if (!m_batch.businessRead) {
+            m_batch.businessRead = true;
+            std::set<unsigned long> parties;
+            for (const auto& [record, document] : m_batch.documents) {
+                if (document.header->dhd_ent > 0 && document.header->dhd_bil_a == 0)
+                    parties.insert(static_cast<unsigned long>(document.header->dhd_ent));
+            }
+            ReadFirstAddresses(m_batch.letter, std::vector<unsigned long>(parties.begin(), parties.end()), "B1",
+                               m_batch.businessAddresses);   // tracked; a party read finds no address
+        }
+        auto found = m_batch.businessAddresses.find(header.dhd_ent);
+        if (found != m_batch.businessAddresses.end())
+            business = MovementAddress{found->second.adr_1, found->second.adr_2, found->second.adr_3,
+                                       found->second.adr_4};
+    }
+    return MovementPartyAddress(m_batch.letter == 's' ? etSupplier : etCustomer, header,
+                                billing ? &*billing : nullptr, business ? &*business : nullptr);
+}
+
+const MovementAddress* CAuditFileWriter::WarehouseAddress(long warehouse)
+{
+    if (warehouse == 0)
+        return nullptr;
+    // A run's documents leave from a handful of warehouses: each is read once.
+    auto [known, added] = m_warehouses.try_emplace(warehouse);
+    if (added) {
+        MovementAddress lines;
+        if (ReadWarehouseAddress(m_lookupDb, warehouse, lines))
+            known->second = std::move(lines);
+    }
+    return known->second ? &*known->second : nullptr;
+}
+
+bool CAuditFileWriter::ForEachPartyIn(char letter, const std::vector<unsigned long>& parties,
+                                      const std::function<void(PartyRows&)>& write)
+{
+    const EntTypeEnum side = letter == 's' ? etSupplier : etCustomer;
+    // The first contact and the business and shipping addresses of the batch's parties, read before
+    // their rows: a list of parties a statement each, in place of three statements a party.
+    std::map<long, std::string> contactNames;
+    CEntityContact contacts(nullptr, side);
+    contacts.SetDatabase(m_lookupDb);
+    std::map<long, adr_stru> business, shipping;
+    if (!ForRowsIn(contacts, "cnt_ent", parties, "rfi",
+                   [&] { contactNames.try_emplace(contacts.GetInt("cnt_ent"), contacts.GetStr("cnt_name")); }) ||
+        !ReadFirstAddresses(letter, parties, "B1", business) || !ReadFirstAddresses(letter, parties, "S1", shipping))
+        return false;   // tracked; the parties are not written with rows missing
+
+    // The parties are read on a connection of their own: whatever `write` reads on the way
+    // (translations, parameters) runs while their cursor is open.
+    CMyDB partyDb;
+    CEntityFile entities(nullptr, side);
+    entities.SetDatabase(partyDb);
+    CEntityAddr billingRow(nullptr, side), shippingRow(nullptr, side);
+    const auto setAddress = [](CEntityAddr& row, const std::map<long, adr_stru>& found, long party) {
+        // Cleared first, so that a party without an address never shows the one set before.
+        row.RowReset();
+        auto address = found.find(party);
+        if (address != found.end())
+            row.SetData(address->second);
+    };
+    return ForRowsIn(entities, "rfi", parties, "rfi", [&] {
+        if (!WithinErrorLimit())
+            return;
+        const long party = static_cast<long>(entities.GetCurrentRFI());
+        setAddress(billingRow, business, party);
+        setAddress(shippingRow, shipping, party);
+        auto contact = contactNames.find(party);
+        PartyRows rows{entities, billingRow, shippingRow, contact == contactNames.end() ? "" : contact->second.c_str()};
+        write(rows);
+    });
 }

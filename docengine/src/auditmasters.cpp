@@ -13,6 +13,7 @@
 
 #include "kstring.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -38,47 +39,25 @@ std::string Trimmed(const char* text)
 
 void CAuditFileWriter::ForEachPartyOfPeriod(char letter, const std::function<void(PartyRows&)>& write)
 {
-    const EntTypeEnum side = letter == 's' ? etSupplier : etCustomer;
     CDocHead& head = HeadTable(letter);
-    // The parties are read on a connection of their own: the lookups below, and whatever reads the
-    // program's connection on the way (translations, parameters), run while the cursor is open.
-    CMyDB partyDb;
-    CEntityFile entities(nullptr, side);
-    entities.SetDatabase(partyDb);
-    CEntityAddr billing(nullptr, side), shipping(nullptr, side);
-    CEntityContact contacts(nullptr, side);
-    billing.SetDatabase(m_lookupDb);
-    shipping.SetDatabase(m_lookupDb);
-    contacts.SetDatabase(m_lookupDb);
-
     // The parties with a final document of the period, in one statement rather than one a party.
     std::set<unsigned long> named;
     const std::string from = m_from.GetSQLDate(), to = m_to.GetSQLDate();
     if (!m_lookupDb.Open("SELECT DISTINCT dhd_ent FROM %s WHERE dhd_ser<>'' AND dhd_dt BETWEEN %s AND %s AND "
-                         "dhd_s_tmp='0'",
+                         "dhd_s_tmp='0' AND dhd_ent>0",
                          head.TableName(), from.c_str(), to.c_str()))
         return;
     while (m_lookupDb.Fetch())
         named.insert(std::strtoul(m_lookupDb.GetColValue(1), nullptr, 10));
     m_lookupDb.Close();
-    if (!entities.RSDeclare(__FILE__, __LINE__) || !entities.RSOpen())
-        return;
-    while (WithinErrorLimit() && entities.RSFetch()) {
-        const unsigned long party = entities.GetCurrentRFI();
-        const std::string id = std::to_string(party);
-        if (!named.count(party))
-            continue;
-        contacts.RowLoad(("cnt_ent=" + id).c_str());
-        const std::string contact = contacts.GetStr("cnt_name");
-        // Cleared first, so that a party without an address never shows the one loaded before.
-        billing.RowReset();
-        shipping.RowReset();
-        billing.LoadBusinessAddress(party);
-        shipping.LoadShippingAddress(party);
-        PartyRows rows{entities, billing, shipping, contact.c_str()};
-        write(rows);
+    // A batch of parties at a time, in the order of their records.
+    const std::vector<unsigned long> parties(named.begin(), named.end());
+    for (size_t first = 0; first < parties.size() && WithinErrorLimit(); first += kBatchDocuments) {
+        const size_t last = std::min(parties.size(), first + kBatchDocuments);
+        if (!ForEachPartyIn(letter, std::vector<unsigned long>(parties.begin() + first, parties.begin() + last),
+                            write))
+            return;
     }
-    entities.RSClose();
 }
 
 void CAuditFileWriter::SetFinalConsumer(PartyRows& rows)

@@ -112,7 +112,17 @@ void CAuditFileWriter2013::WriteStockMovement(CXmlStreamWriter* xml, SectionTota
     const dhd_stru& header = *document.header;
     const EntTypeEnum side = document.letter == 's' ? etSupplier : etCustomer;
     StockMovement movement;
-    if (!GetStockMovement(m_lookupDb, side, header, movement))
+    bool mapped = false;
+    if (InBatch(document.letter, header.rfi)) {
+        MovementRows rows;
+        rows.lines = DocumentLines(document.letter, header.rfi);
+        rows.warehouse = WarehouseAddress(header.dhd_loc);
+        rows.addressTo = MovementDestination(header);
+        mapped = MapStockMovement(side, header, rows, movement);
+    } else {
+        mapped = GetStockMovement(m_lookupDb, side, header, movement);
+    }
+    if (!mapped)
         ReportError(std::string(Text("_sProblems_with_document")) + " " + document.number);
     // The schema wants a line: a movement without one is left out.
     if (movement.lines.empty() && header.dhd_sh.IsZero()) {

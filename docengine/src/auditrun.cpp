@@ -151,6 +151,7 @@ void CAuditFileWriter2013::ForgetRun()
     m_usedArticles.clear();
     m_displayTexts.clear();
     m_partyIDs.clear();
+    m_warehouses.clear();
     ForgetDocumentTexts();
 }
 

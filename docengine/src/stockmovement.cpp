@@ -35,48 +35,39 @@ MovementAddress AddressOf(CKelmTable& table)
     return {table.GetStr("adr_1"), table.GetStr("adr_2"), table.GetStr("adr_3"), table.GetStr("adr_4")};
 }
 
-// The company's address with each non-empty line of the warehouse over the line of its number.
-MovementAddress AddressFrom(CMyDB& own, long warehouse)
-{
-    MovementAddress from;
-    if (CSysCompany* company = GetCompany())
-        from = {company->GetStr("cmp_adr_1"), company->GetStr("cmp_adr_2"), company->GetStr("cmp_adr_3"),
-                company->GetStr("cmp_country")};
-    CWarehouseFile table;
-    table.SetDatabase(own);
-    if (warehouse == 0 || !table.RowLoad(warehouse))
-        return from;
-    std::string* lines[] = {&from.line1, &from.line2, &from.line3, &from.country};
-    const char* columns[] = {"kwh_1", "kwh_2", "kwh_3", "kwh_4"};
-    for (int i = 0; i < 4; ++i)
-        if (*table.GetStr(columns[i]))
-            *lines[i] = table.GetStr(columns[i]);
-    return from;
-}
-
-// The party's tax number, name and billing address, and the shipping address.
-void ReadParty(CMyDB& own, EntTypeEnum letter, const dhd_stru& header, StockMovement& movement)
+// The party's tax number and name, and its billing and shipping addresses.
+void ReadParty(CMyDB& own, EntTypeEnum letter, const dhd_stru& header, StockMovement& movement,
+               MovementAddress& addressTo)
 {
     CEntityFile party(nullptr, letter);
-    CEntityAddr billing(nullptr, letter), shipping(nullptr, letter);
+    CEntityAddr address(nullptr, letter);
     party.SetDatabase(own);
-    billing.SetDatabase(own);
-    shipping.SetDatabase(own);
-    if (header.dhd_ent == 0) {
-        CKelmDoc::ExpandTemporaryEntity(header.dhd_ent_data, party, billing);
-    } else {
+    address.SetDatabase(own);
+    MovementAddress billing, business, shipping;
+    bool hasBilling = false, hasBusiness = false, hasShipping = false;
+    // A row that does not load is cleared: its address is empty.
+    if (header.dhd_ent == 0)
+        CKelmDoc::ExpandTemporaryEntity(header.dhd_ent_data, party, address);
+    else
         party.RowLoad(header.dhd_ent);
-        const std::string business = "adr_ent=" + std::to_string(header.dhd_ent) + " AND adr_type='B1'";
-        if (header.dhd_bil_a != 0)
-            billing.RowLoad(header.dhd_bil_a);
-        else
-            billing.RowLoad(business.c_str());
-    }
     movement.partyTaxID = party.GetStr("ent_taxid");
     movement.partyName = party.GetStr("ent_name");
-    movement.partyAddress = AddressOf(billing);
-    movement.addressTo = header.dhd_shp_a != 0 && shipping.RowLoad(header.dhd_shp_a) ? AddressOf(shipping)
-                                                                                      : movement.partyAddress;
+    if (header.dhd_ent != 0) {
+        if (header.dhd_bil_a != 0) {
+            hasBilling = address.RowLoad(header.dhd_bil_a);
+            billing = AddressOf(address);
+        } else {
+            hasBusiness = address.LoadBusinessAddress(static_cast<unsigned long>(header.dhd_ent));
+            business = AddressOf(address);
+        }
+    }
+    if (header.dhd_shp_a != 0) {
+        hasShipping = address.RowLoad(header.dhd_shp_a);
+        shipping = AddressOf(address);
+    }
+    movement.partyAddress = MovementPartyAddress(letter, header, hasBilling ? &billing : nullptr,
+                                                 hasBusiness ? &business : nullptr);
+    addressTo = hasShipping ? shipping : movement.partyAddress;
 }
 
 // The type code, series and number as the signature row holds them, else as the header does.
@@ -101,21 +92,15 @@ std::string Description(const dit_stru& line)
     return text;
 }
 
-bool ReadLines(CMyDB& own, EntTypeEnum letter, const dhd_stru& header, bool voided, StockMovement& movement)
+bool MapLines(const dhd_stru& header, bool voided, const std::vector<dit_stru>& lines, StockMovement& movement)
 {
-    std::vector<dit_stru> lines;
-    CDocItems items(nullptr, letter);
-    items.SetDatabase(own);
-    if (!docengine::ReadLines(items, "dit_dhd=" + std::to_string(header.rfi), lines))
-        return false;
-
     // The calculator rewrites the totals of the header it is given (a copy on the heap: the record is
     // large).
     auto calculated = std::make_unique<dhd_stru>(header);
     CDocCalculator calculator(*calculated);
     const std::string currency = *header.dhd_cur ? header.dhd_cur : GetDefaultCurrency();
     bool converted = true;
-    for (dit_stru& line : lines) {
+    for (dit_stru line : lines) {
         if (!voided && line.dit_qty == CDecimal(0))
             continue;
         calculator.AddRow(line, nullptr);
@@ -143,7 +128,46 @@ bool GetStockMovement(EntTypeEnum letter, const dhd_stru& header, StockMovement&
     return GetStockMovement(own, letter, header, movement);
 }
 
-bool GetStockMovement(CMyDB& own, EntTypeEnum letter, const dhd_stru& header, StockMovement& movement)
+bool ReadWarehouseAddress(CMyDB& database, long warehouse, MovementAddress& lines)
+{
+    CWarehouseFile table;
+    table.SetDatabase(database);
+    if (warehouse == 0 || !table.RowLoad(warehouse))
+        return false;
+    lines = {table.GetStr("kwh_1"), table.GetStr("kwh_2"), table.GetStr("kwh_3"), table.GetStr("kwh_4")};
+    return true;
+}
+
+MovementAddress MovementOrigin(const MovementAddress* warehouse)
+{
+    MovementAddress from;
+    if (CSysCompany* company = GetCompany())
+        from = {company->GetStr("cmp_adr_1"), company->GetStr("cmp_adr_2"), company->GetStr("cmp_adr_3"),
+                company->GetStr("cmp_country")};
+    if (!warehouse)
+        return from;
+    std::string* lines[] = {&from.line1, &from.line2, &from.line3, &from.country};
+    const std::string* over[] = {&warehouse->line1, &warehouse->line2, &warehouse->line3, &warehouse->country};
+    for (int i = 0; i < 4; ++i)
+        if (!over[i]->empty())
+            *lines[i] = *over[i];
+    return from;
+}
+
+MovementAddress MovementPartyAddress(EntTypeEnum letter, const dhd_stru& header, const MovementAddress* billing,
+                                     const MovementAddress* business)
+{
+    if (header.dhd_ent == 0) {
+        CEntityFile party(nullptr, letter);
+        CEntityAddr address(nullptr, letter);
+        CKelmDoc::ExpandTemporaryEntity(header.dhd_ent_data, party, address);
+        return AddressOf(address);
+    }
+    const MovementAddress* found = header.dhd_bil_a != 0 ? billing : business;
+    return found ? *found : MovementAddress();
+}
+
+bool MapStockMovement(EntTypeEnum letter, const dhd_stru& header, const MovementRows& rows, StockMovement& movement)
 {
     movement = StockMovement();
     const char* type = MovementTypeOf(header.dhd_typcod[0]);
@@ -155,11 +179,33 @@ bool GetStockMovement(CMyDB& own, EntTypeEnum letter, const dhd_stru& header, St
     movement.side = static_cast<char>(letter);
     movement.movementStatus = voided ? "A" : "N";
     movement.movementType = type;
-    movement.documentNumber = DocumentNumber(own, letter, header);
+    movement.documentNumber = CDocSignature::SignedNumber(header.dhd_typcod, header.dhd_ser, header.dhd_sqno);
     movement.movementDate = header.dhd_dt;
     CMyDateTime departure(header.dhd_board_dt);
     movement.movementStartTime = SAFTDateTime(departure.IsEmpty() ? header.dhd_dt : departure);
-    movement.addressFrom = AddressFrom(own, header.dhd_loc);
-    ReadParty(own, letter, header, movement);
-    return ReadLines(own, letter, header, voided, movement);
+    movement.addressFrom = MovementOrigin(rows.warehouse);
+    movement.addressTo = rows.addressTo;
+    return MapLines(header, voided, rows.lines, movement);
+}
+
+bool GetStockMovement(CMyDB& own, EntTypeEnum letter, const dhd_stru& header, StockMovement& movement)
+{
+    movement = StockMovement();
+    if (!MovementTypeOf(header.dhd_typcod[0]))
+        return MapStockMovement(letter, header, MovementRows(), movement);   // refused and tracked there
+    MovementRows rows;
+    MovementAddress warehouse;
+    if (ReadWarehouseAddress(own, header.dhd_loc, warehouse))
+        rows.warehouse = &warehouse;
+    StockMovement party;
+    ReadParty(own, letter, header, party, rows.addressTo);
+    CDocItems items(nullptr, letter);
+    items.SetDatabase(own);
+    const bool linesRead = docengine::ReadLines(items, "dit_dhd=" + std::to_string(header.rfi), rows.lines);
+    const bool mapped = MapStockMovement(letter, header, rows, movement);
+    movement.documentNumber = DocumentNumber(own, letter, header);
+    movement.partyTaxID = std::move(party.partyTaxID);
+    movement.partyName = std::move(party.partyName);
+    movement.partyAddress = std::move(party.partyAddress);
+    return linesRead && mapped;
 }

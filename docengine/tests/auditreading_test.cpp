@@ -1,8 +1,11 @@
 // How an extraction reads its period: the file of a period of every kind of document (several
 // customers, one of them known only by the document's own party text, another currency, voided
 // documents) is the file kept in tests/data byte for byte and valid against its schema; and the
-// statements an extraction runs do not grow with the invoices, memos and receipts of the period.
+// statements an extraction runs do not grow with the invoices, memos, receipts, movements of goods
+// and customers of the period.
 #include "audit_sections.h"
+
+#include "transportdocs.h"
 
 #include "errors.h"
 #include "sysconfig.h"
@@ -14,6 +17,8 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine_test {
 namespace {
@@ -101,7 +106,55 @@ protected:
         return statements;
     }
 
+    // The statements of an extraction of the period, after one that read what a process reads once
+    // (parameters, texts).
+    size_t ExtractionStatements()
+    {
+        return StatementsOf([&] { EXPECT_FALSE(Extracted<CAuditFileWriter2014>().empty()); });
+    }
+
+    // A customer as the creation road stores it (its code of digits right-aligned), with a contact and
+    // a shipping address; answers the party and its billing and shipping rows.
+    struct Customer {
+        unsigned long party, billing, shipping;
+    };
+    Customer NewCustomer(int number)
+    {
+        const std::string code = std::to_string(number);
+        const unsigned long party = Party('c', std::string(15 - code.size(), ' ') + code, "Cliente " + code,
+                                          std::to_string(500000000 + number), "Rua Larga 1", "1000-002 Lisboa");
+        Sql("INSERT INTO ent_c_cnt (cnt_ent, cnt_name) VALUES (" + Id(party) + ", 'Contacto " + code + "')");
+        const unsigned long shipping = InsertId("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1, adr_2, adr_3, adr_4) "
+                                                "VALUES (" + Id(party) + ", 'S1', 'Cais " + code + "', '', "
+                                                "'4000-002 Porto', 'PT')");
+        const unsigned long billing =
+            std::stoul(One("SELECT rfi FROM ent_c_adr WHERE adr_type='B1' AND adr_ent=" + Id(party)));
+        return {party, billing, shipping};
+    }
+
+    // Movements of goods of `customer` from the first warehouse: one delivered to its shipping address,
+    // one to the billing row it names (its shipping row), one to its business address (no billing row
+    // named), voided; and a supplier's return. Each is kept in m_movements.
+    void Movements(const Customer& customer)
+    {
+        const auto of = [&](long billing, long shipping) {
+            return [=, this](dhd_stru& header) {
+                header.dhd_ent = static_cast<long>(customer.party);
+                header.dhd_bil_a = billing;
+                header.dhd_shp_a = shipping;
+                header.dhd_loc = static_cast<long>(m_world.warehouse1);
+            };
+        };
+        const long billing = static_cast<long>(customer.billing), shipping = static_cast<long>(customer.shipping);
+        m_movements.push_back({'c', Make("Tc", "GT", {Article("2", "10")}, of(billing, shipping))});
+        m_movements.push_back({'c', Make("Gc", "GR", {Article("1", "10"), Free("Palete", "1", "2")}, of(shipping, 0))});
+        m_movements.push_back({'c', Make("Tc", "GT", {Article("1", "10")}, of(0, 0))});
+        Voided('c', m_movements.back().second, "Anulada");
+        m_movements.push_back({'s', Make("Ts", "RM", {Article("1", "6")})});
+    }
+
     unsigned long m_secondBilling = 0;
+    std::vector<std::pair<char, unsigned long>> m_movements;   // (side, record) of those Movements made
 };
 
 std::string ExpectedPath(const char* name) { return std::string(KELM_SOURCE_DIR) + "/docengine/tests/data/" + name; }
@@ -148,7 +201,7 @@ TEST_F(AuditReading, TheStatementsOfAnExtractionDoNotGrowWithItsDocuments)
     extraction();   // what a process reads or stores once (parameters, texts) is read here
     const size_t before = extraction();
     // Invoices, memos and receipts again, of both customers: lines of each kind, voided ones, a memo
-    // correcting an invoice, receipts of invoices. (A movement of goods still reads its own rows.)
+    // correcting an invoice, receipts of invoices.
     for (int round = 0; round < 6; ++round) {
         const auto party = [&](dhd_stru& header) {
             if (round % 2) {
@@ -170,6 +223,59 @@ TEST_F(AuditReading, TheStatementsOfAnExtractionDoNotGrowWithItsDocuments)
     EXPECT_EQ(Errors(), "");
     EXPECT_GT(before, 0u);
     EXPECT_EQ(after, before) << "24 more documents";
+}
+
+TEST_F(AuditReading, TheStatementsOfAnExtractionDoNotGrowWithItsMovementsAndCustomers)
+{
+    MakeWorld();
+    Sql("UPDATE stk_warehouse SET kwh_1='Armazem do Norte' WHERE rfi=" + Id(m_world.warehouse1));
+    Movements(NewCustomer(1));
+    Steady();
+    ExtractionStatements();
+    const size_t before = ExtractionStatements();
+    // Customers of their own, each with its invoice and its movements of goods of every address road.
+    constexpr int kCustomers = 8;
+    for (int number = 2; number < 2 + kCustomers; ++number) {
+        const Customer customer = NewCustomer(number);
+        Make("Ic", "FT", {Article("1", "10")}, [&](dhd_stru& header) {
+            header.dhd_ent = static_cast<long>(customer.party);
+            header.dhd_bil_a = static_cast<long>(customer.billing);
+        });
+        Movements(customer);
+    }
+    Steady();
+    const size_t after = ExtractionStatements();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_GT(before, 0u);
+    EXPECT_EQ(after, before) << kCustomers << " more customers and " << 4 * kCustomers << " more movements";
+    // They are in the file: the last customer once with its contact, its shipping address in its
+    // element and in the two movements delivered there, its five documents.
+    const std::string xml = Extracted<CAuditFileWriter2014>();
+    const std::pair<const char*, size_t> expected[] = {
+        {"<Contact>Contacto 9</Contact>", 1}, {"Cais 9", 3}, {"<CustomerID>9</CustomerID>", 5}};
+    for (const auto& [text, times] : expected) {
+        size_t found = 0;
+        for (size_t at = xml.find(text); at != std::string::npos; at = xml.find(text, at + 1))
+            ++found;
+        EXPECT_EQ(found, times) << text;
+    }
+    // Each movement goes where, and leaves from where, a document's movement read on its own goes.
+    XmlFile file(xml);
+    const SectionDocuments movements = Documents(file.Root(), "MovementOfGoods", "StockMovement", "DocumentNumber");
+    for (const auto& [side, record] : m_movements) {
+        CDocHead head(nullptr, side == 's' ? etSupplier : etCustomer);
+        ASSERT_TRUE(head.RowLoad(record)) << Errors();
+        auto header = NewHeader("");
+        head.GetData(*header);
+        StockMovement single;
+        ASSERT_TRUE(GetStockMovement(side == 's' ? etSupplier : etCustomer, *header, single)) << Errors();
+        SCOPED_TRACE(single.documentNumber);
+        ASSERT_EQ(movements.byNumber.count(single.documentNumber), 1u);
+        const xmlNodePtr written = movements.byNumber.at(single.documentNumber);
+        EXPECT_EQ(At(written, "ShipTo/Address/AddressDetail"), single.addressTo.line1);
+        EXPECT_EQ(At(written, "ShipFrom/Address/AddressDetail"), single.addressFrom.line1);
+        EXPECT_EQ(Children(written, "Line").size(), single.lines.size());
+    }
 }
 
 }  // namespace
