@@ -49,6 +49,7 @@ CPOSCustomerList::CPOSCustomerList()
     : CEntBrowser(etNone), m_TypedEntity(nullptr, GetEntType()), m_TypedAddress(nullptr, GetEntType()),
       m_bTaxColumn(GlobalSalesTaxEnabled())
 {
+    m_bRowAddresses = true;
 }
 
 CPOSCustomerList::~CPOSCustomerList() = default;
@@ -98,9 +99,12 @@ unsigned CPOSCustomerList::ListRow(unsigned code)
         const std::string link = strfmt("<a class=\"Subtil\" href=\"#\" onclick='return sel_ent(%ld)'>",
                                         static_cast<long>(id));
         std::string address;
-        if (m_Addresses.RowLoad(strfmt("adr_type='B1' AND adr_ent=%ld", static_cast<long>(id)))) {
-            const std::string lines = std::string(m_Addresses.GetStr("adr_1")) + " " + m_Addresses.GetStr("adr_2") +
-                                      " " + m_Addresses.GetStr("adr_3");
+        const RowParties* parties = PartiesOf(id);
+        if (parties ? parties->business
+                    : m_Addresses.RowLoad(strfmt("adr_type='B1' AND adr_ent=%ld", static_cast<long>(id)))) {
+            const std::string lines = parties ? parties->address[0] + " " + parties->address[1] + " " + parties->address[2]
+                                              : std::string(m_Addresses.GetStr("adr_1")) + " " +
+                                                    m_Addresses.GetStr("adr_2") + " " + m_Addresses.GetStr("adr_3");
             if (!IsBlank(lines))
                 address = " - " + lines;
         }

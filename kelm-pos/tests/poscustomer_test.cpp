@@ -7,6 +7,7 @@
 #include "pos_world.h"
 
 #include "appcontext.h"
+#include "dbtraffic.h"
 #include "test_cgi.h"
 #include "test_text.h"
 
@@ -113,6 +114,37 @@ TEST_F(POSCustomer, ARowCallsSelEntWithTheRecordNumberAndTheTitleRowIsWrittenOnc
     });
     EXPECT_EQ(::Count(titles, "LstTtl"), again.Columns()) << titles;
     EXPECT_EQ(::Count(titles, "</table>"), 1u) << titles;
+}
+
+// A page of the list costs the statements of a page of half its customers: the business addresses of
+// the rows are read with the page, not one statement a row.
+TEST_F(POSCustomer, TheListsStatementsDoNotGrowWithItsRows)
+{
+    // Customers as their creation stores them: all-digit codes, right-aligned; each with its address.
+    const auto add = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_cur) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq), 'EUR'" + range);
+        Sql("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1, adr_2) SELECT 100 + seq, 'B1', CONCAT('Rua ', seq), "
+            "'Lisboa'" + range);
+    };
+    const auto statements = [this](int customers) {
+        Request("ent_name=Cliente");
+        CPOSCustomerList list;
+        const unsigned long before = ProcessDatabaseTraffic().statements;
+        const std::string text = WithoutTags(Captured([&] { list.ListItems(__FILE__, __LINE__); }));
+        const unsigned long cost = ProcessDatabaseTraffic().statements - before;
+        EXPECT_EQ(list.Count(), static_cast<unsigned>(customers) + 1) << "and the world's own customer";
+        EXPECT_NE(text.find("Cliente " + std::to_string(100 + customers) + "   - Rua " + std::to_string(customers) +
+                            " Lisboa"),
+                  std::string::npos)
+            << text;
+        return cost;
+    };
+    add(1, 3);
+    const unsigned long few = statements(3);
+    add(4, 6);
+    EXPECT_EQ(statements(6), few);
 }
 
 TEST_F(POSCustomer, TheSearchTriesEachFieldExactlyBeforeAsAPattern)

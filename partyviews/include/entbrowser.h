@@ -41,6 +41,9 @@
 #include "mydb.h"
 #include "options.h"
 
+#include <array>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +117,21 @@ protected:
     uint32_t m_nLabelCount = 0;
     uint32_t m_nPresetRFI = 0;
     int32_t m_nSalesRep = 0;
+    // A page's rows are read a block ahead of the rows drawn, so that their contacts and addresses
+    // come in a statement a block rather than one a row. A download of the listing reads each row's
+    // contact and address whole, one row at a time.
+    struct RowParties {
+        std::string contactName;                   // the first contact's, trimmed
+        std::string contactEmail;                  // the first contact's that has one, trimmed
+        std::vector<std::string> emails;           // every contact's that is not blank, trimmed
+        std::array<std::string, 4> address;        // adr_1 to adr_4 of the first address, as stored
+        bool business = false;                      // that address is the business address
+    };
+    bool FetchRow();                                // the next row of the cursor that passes the filters
+    unsigned BlockRows();
+    void ReadBlockParties();
+    const RowParties* PartiesOf(unsigned long id) const;   // null: not read with its block
+    bool m_bRowAddresses = false;   // rows drawn with their address: a block reads them (labels do too)
     unsigned char m_bOwnCustomersOnly = 0;
 
 private:
@@ -121,6 +139,8 @@ private:
     CMyDB m_dbEntities;                               // the list's rows stream on a connection of their own
     ent_stru m_ent{};
     unsigned m_nRow = 0;
+    std::deque<ent_stru> m_ahead;
+    std::map<unsigned long, RowParties> m_parties;
     // The labels of "ent_rep" as its drop-down lists them, read once a list rather than once a row.
     const char* SalesRepName();
     COptions m_SalesRepNames;

@@ -151,7 +151,7 @@ bool CEntBrowser::CursorOpen()
     return m_EntFile.RSOpen();
 }
 
-bool CEntBrowser::CursorFetch(bool)
+bool CEntBrowser::FetchRow()
 {
     while (m_EntFile.RSFetch()) {
         m_EntFile.GetData(m_ent);
@@ -168,6 +168,8 @@ void CEntBrowser::CursorClose()
 {
     m_EntFile.RSClose();
     m_pSelAttrs.reset();
+    m_ahead.clear();
+    m_parties.clear();
 }
 
 void CEntBrowser::DrawCommands(modeType mode)

@@ -18,6 +18,9 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,10 +125,105 @@ void CEntBrowser::LoadFirstContact(unsigned long id)
         m_Contacts.RowClear();
 }
 
+bool CEntBrowser::CursorFetch(bool skip)
+{
+    if (m_ahead.empty()) {
+        if (skip || (Downloading() && m_nReport != 112))
+            return FetchRow();
+        for (unsigned n = BlockRows(); n > 0 && FetchRow(); --n)
+            m_ahead.push_back(m_ent);
+        if (m_ahead.empty())
+            return false;
+        ReadBlockParties();
+    }
+    m_ent = m_ahead.front();
+    m_ahead.pop_front();
+    m_EntFile.SetData(m_ent);   // the row's columns, for the cells drawn from the table
+    return true;
+}
+
+// The rows a page draws at most: a block holds no row the page does not draw, so that the attribute
+// criteria test none in vain; a list without pages reads a hundred at a time.
+unsigned CEntBrowser::BlockRows()
+{
+    unsigned rows = m_State.GetRowsPerPage();
+    if (ShowRecent())
+        rows = kRecentRowsMax;
+    else if (CAppStatus::IsPrinting() || m_bListAll || rows == 0 || rows > 100)
+        rows = 100;
+    return rows;
+}
+
+void CEntBrowser::ReadBlockParties()
+{
+    m_parties.clear();
+    std::string ids;
+    for (const ent_stru& row : m_ahead)
+        ids += (ids.empty() ? "" : ",") + std::to_string(row.rfi);
+    const char l = static_cast<char>(m_eKind);
+    std::map<unsigned long, RowParties> read;
+    std::set<unsigned long> emailed;   // the rows whose first contact with an e-mail was met
+    if (!m_dbEmail.Open("SELECT cnt_ent, cnt_name, cnt_email FROM ent_%c_cnt WHERE cnt_ent IN (%s) ORDER BY cnt_ent, rfi",
+                        l, ids.c_str()))
+        return;
+    while (m_dbEmail.Fetch()) {
+        std::string name, email;
+        m_dbEmail.GetCol(2, name);
+        m_dbEmail.GetCol(3, email);
+        const unsigned long id = std::atol(m_dbEmail.GetColValue(1));
+        const bool first = read.count(id) == 0;
+        RowParties& parties = read[id];
+        if (first)
+            parties.contactName = Trimmed(name.c_str());
+        // Trailing blanks alone compare equal to no text in the database's comparison.
+        const bool blank = email.find_last_not_of(' ') == std::string::npos;
+        const std::string trimmed = Trimmed(email.c_str());
+        if (!blank && emailed.insert(id).second)
+            parties.contactEmail = trimmed;
+        if (!trimmed.empty())
+            parties.emails.push_back(trimmed);
+    }
+    m_dbEmail.Close();
+    if (m_dbEmail.Error())
+        return;
+    if (m_nLabelCols != 0 || m_bRowAddresses) {
+        if (!m_dbEmail.Open("SELECT adr_ent, adr_type, adr_1, adr_2, adr_3, adr_4 FROM ent_%c_adr WHERE adr_ent IN (%s) "
+                            "ORDER BY adr_ent, adr_type<>'B1', rfi",
+                            l, ids.c_str()))
+            return;
+        std::map<unsigned long, bool> addressed;
+        while (m_dbEmail.Fetch()) {
+            const unsigned long id = std::atol(m_dbEmail.GetColValue(1));
+            if (addressed[id])
+                continue;
+            addressed[id] = true;
+            RowParties& parties = read[id];
+            parties.business = strcasecmp(Trimmed(m_dbEmail.GetColValue(2)).c_str(), "B1") == 0;
+            for (int column = 0; column < 4; ++column)
+                m_dbEmail.GetCol(column + 3, parties.address[column]);
+        }
+        m_dbEmail.Close();
+        if (m_dbEmail.Error())
+            return;
+    }
+    // A row of the block with no contact nor address has its empty texts read too.
+    for (const ent_stru& row : m_ahead)
+        read[row.rfi];
+    m_parties = std::move(read);
+}
+
+const CEntBrowser::RowParties* CEntBrowser::PartiesOf(unsigned long id) const
+{
+    const auto found = m_parties.find(id);
+    return found == m_parties.end() ? nullptr : &found->second;
+}
+
 std::string CEntBrowser::FullName() { return std::string(m_ent.ent_name) + " " + m_ent.ent_name2; }
 
 std::string CEntBrowser::FirstContactEmail(unsigned long id)
 {
+    if (const RowParties* parties = PartiesOf(id))
+        return parties->contactEmail;
     const char l = static_cast<char>(m_eKind);
     return FirstValue(m_dbEmail,
                       strfmt("SELECT cnt_email FROM ent_%c_cnt WHERE cnt_ent=%lu AND cnt_email<>'' ORDER BY rfi", l, id));
@@ -134,6 +232,8 @@ std::string CEntBrowser::FirstContactEmail(unsigned long id)
 // On the list's connection for the contacts' queries, as the e-mail: one for every row, not one a row.
 std::string CEntBrowser::FirstContactName(unsigned long id)
 {
+    if (const RowParties* parties = PartiesOf(id))
+        return parties->contactName;
     const char l = static_cast<char>(m_eKind);
     return FirstValue(m_dbEmail,
                       strfmt("SELECT cnt_name FROM ent_%c_cnt WHERE cnt_ent=%lu ORDER BY rfi LIMIT 1", l, id));
@@ -318,7 +418,9 @@ const char* CEntBrowser::SalesRepName()
 
 void CEntBrowser::LabelCell()
 {
-    LoadFirstAddress(m_ent.rfi);
+    const RowParties* parties = PartiesOf(m_ent.rfi);
+    if (!parties)
+        LoadFirstAddress(m_ent.rfi);
     if (m_nLabelCount % m_nLabelCols == 0) {
         if (m_nLabelCount != 0)
             cgiouts("</tr>");
@@ -332,9 +434,11 @@ void CEntBrowser::LabelCell()
     cgiout("<td width=\"%u%%\" height=\"%u%%\" style=\"height:%dmm\">", 100 / m_nLabelCols, 100 / m_nLabelRows,
            PageHeight() / static_cast<int>(m_nLabelRows));
     cgiouts(HtmlEscaped(FullName().c_str()).c_str());
-    for (const char* column : {"adr_1", "adr_2", "adr_3", "adr_4"}) {
+    const char* const columns[] = {"adr_1", "adr_2", "adr_3", "adr_4"};
+    for (size_t column = 0; column < 4; ++column) {
         cgiouts("<br />");
-        cgiouts(HtmlEscaped(Trimmed(m_Addresses.GetStr(column)).c_str()).c_str());
+        const std::string text = Trimmed(parties ? parties->address[column].c_str() : m_Addresses.GetStr(columns[column]));
+        cgiouts(HtmlEscaped(text.c_str()).c_str());
     }
     cgiouts("</td>");
     ++m_nLabelCount;
@@ -393,7 +497,10 @@ void CEntBrowser::MailingRows()
 {
     std::vector<std::string> addresses;
     const char l = static_cast<char>(m_eKind);
-    if (!RecentList() && m_dbEmail.Open("SELECT cnt_email FROM ent_%c_cnt WHERE cnt_ent=%lu ORDER BY rfi", l,
+    const RowParties* parties = PartiesOf(m_ent.rfi);
+    if (parties && !RecentList())
+        addresses = parties->emails;
+    else if (!RecentList() && m_dbEmail.Open("SELECT cnt_email FROM ent_%c_cnt WHERE cnt_ent=%lu ORDER BY rfi", l,
                                         static_cast<unsigned long>(m_ent.rfi))) {
         while (m_dbEmail.Fetch()) {
             std::string email;

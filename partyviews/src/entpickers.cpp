@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <string>
 
 namespace {
@@ -68,6 +69,7 @@ void LinkedCell(const char* cls, unsigned columns, long number, const std::strin
 CEntSearch::CEntSearch() : m_Address(nullptr, Frame.GetEntType())
 {
     m_Address.SetDatabase(m_db);
+    m_bRowAddresses = true;
     SetListTitle(Text(m_sTitle.c_str()));
     PrintListTitleAndControls(__FILE__, __LINE__);
 }
@@ -126,8 +128,18 @@ unsigned CEntSearch::ListRow(unsigned code)
     ent_stru entity{};
     m_EntFile.GetData(entity);
     adr_stru address{};
-    if (m_Address.RowLoad(strfmt("adr_ent=%lu AND adr_type='B1'", static_cast<unsigned long>(entity.rfi))))
+    if (const RowParties* parties = PartiesOf(entity.rfi)) {
+        if (parties->business) {
+            const std::pair<char*, size_t> columns[] = {{address.adr_1, sizeof address.adr_1},
+                                                        {address.adr_2, sizeof address.adr_2},
+                                                        {address.adr_3, sizeof address.adr_3},
+                                                        {address.adr_4, sizeof address.adr_4}};
+            for (size_t column = 0; column < 4; ++column)
+                std::snprintf(columns[column].first, columns[column].second, "%s", parties->address[column].c_str());
+        }
+    } else if (m_Address.RowLoad(strfmt("adr_ent=%lu AND adr_type='B1'", static_cast<unsigned long>(entity.rfi)))) {
         m_Address.GetData(address);
+    }
     const long id = static_cast<long>(entity.rfi);
     cgiout("<tr class=\"%s\">", (LastListed() % 2) ? "ln1" : "ln0");
     std::string code_ = entity.ent_id;

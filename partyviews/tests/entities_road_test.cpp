@@ -4,6 +4,7 @@
 #include "parties_host_fixture.h"
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -279,6 +280,64 @@ TEST_F(EntitiesRoad, TheMailingListOffersEveryAddressAndPastesTheTickedOnes)
     EXPECT_TRUE(Has(phplist, "C2;Both  Sides ;c1@x.pt\nC2;Both  Sides ;c2@x.pt\nC2;Both  Sides ;own@x.pt\n"))
         << phplist.body;
     EXPECT_TRUE(Has(phplist, "C1;No \"Own\" ;two@x.pt\n"));
+}
+
+// The statements of a page do not grow with its rows: a page of twice the customers, each with its own
+// contact, address and e-mail, costs what the page of half of them does, in every face of the list that
+// draws a page (the listing's worksheet downloads still read each row's contact and address).
+TEST_F(EntitiesRoad, APageOfTwiceTheCustomersCostsTheSameStatements)
+{
+    // Customers as their creation stores them (all-digit codes, right-aligned), every second one with
+    // no e-mail of its own but its contact's; each used recently and named by the search.
+    const auto seed = [this](int from, int to) {
+        const std::string range = "seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_email) SELECT seq, LPAD(seq, 15, ' '), "
+            "CONCAT('Cliente ', seq), IF(seq % 2, CONCAT('c', seq, '@x.pt'), '') FROM " + range);
+        Sql("INSERT INTO ent_c_cnt (cnt_ent, cnt_name, cnt_email) SELECT seq, CONCAT('Contact ', seq), "
+            "CONCAT('k', seq, '@x.pt') FROM " + range);
+        Sql("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1) SELECT seq, 'B1', CONCAT('Rua ', seq) FROM " + range);
+        Sql("INSERT INTO sys_rels (rel_usr, rel_tab, rel_obj, rel_dt) SELECT 1, 'ent_c_ent', seq, NOW() FROM " + range);
+    };
+    struct Page {
+        const char* name;
+        std::function<void()> before;   // what puts the list in the page's state
+        std::function<BrowserAnswer()> draw;
+    };
+    const auto report = [this](const char* code, const Fields& criteria) {
+        return [this, code, criteria] { return Report(code, criteria); };
+    };
+    const auto get = [this](const char* query) { return [this, query] { return m_user.Get(query); }; };
+    const auto none = [] {};
+    const std::vector<Page> pages{
+        {"home page's recent list", none, get("home=1&area=C")},
+        {"picker's recent list", none, get("wEnt=1")},
+        {"search", none, [this] { return Search("Cliente"); }},
+        {"listing", none, report("11", {})},
+        {"labels", none, report("11", {{"ent_label", "770"}})},
+        {"mailing list", none, report("112", {})},
+        {"mailing list's download", [&] { Report("112"); }, get("print=1&download=1&expcsv=0&phplist=1")},
+    };
+    m_user.Get("diag=1");
+    // Each page's statements when drawn the second time (the first reads what the session keeps).
+    const auto costs = [&](int customers) {
+        std::vector<int> counts;
+        for (const Page& page : pages) {
+            page.before();
+            page.draw();
+            std::string body;
+            counts.push_back(TracedStatements(m_tree, [&] { body = page.draw().body; }));
+            EXPECT_NE(body.find("Cliente " + std::to_string(customers)), std::string::npos) << page.name << body;
+        }
+        return counts;
+    };
+    seed(1, 4);
+    const std::vector<int> few = costs(4);
+    seed(5, 8);
+    const std::vector<int> many = costs(8);
+    for (size_t n = 0; n < pages.size(); ++n) {
+        EXPECT_GT(few[n], 0) << pages[n].name;
+        EXPECT_EQ(many[n], few[n]) << pages[n].name;
+    }
 }
 
 TEST_F(EntitiesRoad, TheChooserSplitsItsReportsAndTheCriteriaAreKept)

@@ -36,7 +36,11 @@
 #include "options.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 // ---- CYearDisplayForm: the year and the display mode above an overview -----------------------------------------
 class CYearDisplayForm : public CQuorinFormDriver {
@@ -122,6 +126,9 @@ private:
     void DocumentLink(const kmv_stru& move);
     void SerialNumbers(const kmv_stru& move);
     std::string EntityName(const char* letter, long entity);
+    // The names of the entities and the serial numbers of the movements `where` selects, read with
+    // the transactions rather than one statement a row.
+    void ReadRowsParties(const std::string& where);
     std::string PartyName(const kmv_stru& move);
     bool KeptForAnalysis(CStockMove& moves, kmv_stru& move, bool salesSeries, CSalesSeries& series);
 
@@ -145,4 +152,8 @@ private:
     int32_t m_nDisplay = 0;
     CDecimal m_Fulfilled;
     CMyDB m_dbLookup;                                 // names, serial numbers, fulfilled quantities
+    bool m_bRowsPartiesRead = false;                  // the two maps below answer for every row
+    std::map<std::pair<char, long>, std::string> m_EntityNames;                    // (letter, record)
+    std::map<std::tuple<char, long, long>, std::vector<std::pair<std::string, std::string>>>
+        m_SerialNumbers;                                                           // (letter, article, line)
 };

@@ -21,6 +21,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -172,6 +173,8 @@ void CProdAnalytics::TransactionsOverview(unsigned year, std::string mode, unsig
             cell = CDecimal();
     };
 
+    if (!where.empty() && (m_bDetails || (!m_bSummary && !m_bByEntity)))
+        ReadRowsParties(where);
     if (!where.empty() && moves.RSDeclare(__FILE__, __LINE__)) {
         moves.SetWhereClause(where.c_str());
         moves.SetOrderBy(order);
@@ -276,6 +279,7 @@ void CProdAnalytics::TransactionsOverview(unsigned year, std::string mode, unsig
     if (listing.TableBegan())
         listing.TableEnd();
     listing.ListingEnd(count, cut);
+    m_bRowsPartiesRead = false;
 }
 
 void CProdAnalytics::TransactionsListingHeader(CHtml& html, bool serialNumbers)
@@ -381,11 +385,58 @@ void CProdAnalytics::DocumentLink(const kmv_stru& move)
            HtmlEscaped(move.kmv_sqno).c_str());
 }
 
+void CProdAnalytics::ReadRowsParties(const std::string& where)
+{
+    m_bRowsPartiesRead = false;
+    m_EntityNames.clear();
+    m_SerialNumbers.clear();
+    // Only the letters the movements name: a module whose entities the company does not use has no
+    // table of them.
+    std::string letters;
+    if (!m_dbLookup.Open("SELECT DISTINCT kmv_ety FROM stk_mov WHERE (%s)", where.c_str()))
+        return;
+    while (m_dbLookup.Fetch())
+        if (const char letter = movetables::EntityLetterOf(m_dbLookup.GetColValue(1)))
+            letters += letter;
+    m_dbLookup.Close();
+    if (m_dbLookup.Error())
+        return;
+    std::string names;
+    for (const char letter : letters)
+        names += strfmt("%sSELECT '%c', rfi, ent_name FROM ent_%c_ent WHERE rfi IN (SELECT kmv_ent FROM stk_mov WHERE "
+                        "(%s) AND kmv_ety='%c')",
+                        names.empty() ? "" : " UNION ALL ", letter, letter, where.c_str(), letter);
+    if (!names.empty()) {
+        if (!m_dbLookup.Open("%s", names.c_str()))
+            return;
+        while (m_dbLookup.Fetch())
+            m_EntityNames[{m_dbLookup.GetColValue(1)[0], std::atol(m_dbLookup.GetColValue(2))}] = m_dbLookup.GetColValue(3);
+        m_dbLookup.Close();
+        if (m_dbLookup.Error())
+            return;
+    }
+    if (!m_dbLookup.Open("SELECT ksm_ety, ksm_kit, ksm_dit, ksn_id, ksn_bc1 FROM stk_sn_mov, stk_sn WHERE stk_sn.rfi=ksm_sn "
+                         "AND (ksm_ety, ksm_kit, ksm_dit) IN (SELECT kmv_ety, kmv_kit, kmv_dit FROM stk_mov WHERE (%s) AND "
+                         "kmv_dit_type='P') ORDER BY ksm_ety, ksm_kit, ksm_dit, stk_sn_mov.rfi",
+                         where.c_str()))
+        return;
+    while (m_dbLookup.Fetch())
+        m_SerialNumbers[{m_dbLookup.GetColValue(1)[0], std::atol(m_dbLookup.GetColValue(2)),
+                         std::atol(m_dbLookup.GetColValue(3))}]
+            .emplace_back(m_dbLookup.GetColValue(4), m_dbLookup.GetColValue(5));
+    m_dbLookup.Close();
+    m_bRowsPartiesRead = !m_dbLookup.Error();
+}
+
 std::string CProdAnalytics::EntityName(const char* letter, long entity)
 {
     const char table = movetables::EntityLetterOf(letter);
     if (table == 0 || entity <= 0)
         return "";
+    if (m_bRowsPartiesRead) {
+        const auto named = m_EntityNames.find({table, entity});
+        return named == m_EntityNames.end() ? "" : named->second;
+    }
     std::string name;
     if (m_dbLookup.Open("SELECT ent_name FROM ent_%c_ent WHERE rfi=%ld", table, entity)) {
         if (m_dbLookup.Fetch())
@@ -400,6 +451,21 @@ void CProdAnalytics::SerialNumbers(const kmv_stru& move)
     const char letter = movetables::DocumentLetterOf(move.kmv_ety);
     if (std::strcmp(move.kmv_dit_type, "P") != 0 || letter == 0)
         return;
+    if (m_bRowsPartiesRead) {
+        const auto found = m_SerialNumbers.find({letter, static_cast<long>(move.kmv_kit), static_cast<long>(move.kmv_dit)});
+        if (found == m_SerialNumbers.end())
+            return;
+        bool firstLine = true;
+        for (const auto& [number, info] : found->second) {
+            if (!firstLine)
+                cgiouts("<br />");
+            firstLine = false;
+            EscapeHTML(number.c_str());
+            if (!info.empty())
+                cgiout(" <span>%s</span>", HtmlEscaped(info.c_str()).c_str());
+        }
+        return;
+    }
     if (!m_dbLookup.Open("SELECT ksn_id, ksn_bc1 FROM stk_sn_mov, stk_sn WHERE ksm_ety='%c' AND ksm_kit=%ld AND "
                          "ksm_dit=%ld AND stk_sn.rfi=ksm_sn",
                          letter, move.kmv_kit, move.kmv_dit))

@@ -5,6 +5,7 @@
 #include "articles_host_fixture.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +140,48 @@ TEST_F(ArticleAnalytics, AnalysisByKindWithOutstandingBalancesAndHiddenSupplierP
     const BrowserAnswer clerk = analysis(m_clerk, "*");
     EXPECT_TRUE(Has(clerk, "FC&nbsp;2")) << clerk.body;
     EXPECT_FALSE(Has(clerk, "12,345") || Has(clerk, "12345"));
+}
+
+// The transactions of a year cost the statements of a few, whatever their customers and serial
+// numbers: names and numbers are read with the transactions, not one statement a row.
+TEST_F(ArticleAnalytics, TheTransactionsStatementsDoNotGrowWithTheirRows)
+{
+    // Sales of serial-numbered article 1, each to a customer of its own (all-digit codes, right-aligned
+    // as their creation stores them) with a serial number of its own.
+    const auto sell = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq)" + range);
+        Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_kit_id, kmv_kit_descr, kmv_type, kmv_doctype, kmv_ety, "
+            "kmv_ent, kmv_ent_id, kmv_ser, kmv_sqno, kmv_dhd, kmv_dit, kmv_dt_inv, kmv_qty, kmv_up, kmv_dsc, kmv_loc, "
+            "kmv_chk) SELECT 'P', 1, 'A1', 'Bolt', 'S', 'Ic', 'c', 100 + seq, LPAD(100 + seq, 15, ' '), 'FT', seq, 10, "
+            "1000 + seq, '2025-03-10', 1, 10, 0, 1, '0'" + range);
+        Sql("INSERT INTO stk_sn (rfi, ksn_type, ksn_id, ksn_kit, ksn_ety, ksn_dhd, ksn_s_1, ksn_loc1, ksn_dt) SELECT "
+            "100 + seq, 'S', CONCAT('SN-', seq), 1, 'c', 10, '1', 1, '2025-03-10'" + range);
+        Sql("INSERT INTO stk_sn_mov (ksm_ety, ksm_kit, ksm_dit, ksm_sn) SELECT 'c', 1, 1000 + seq, 100 + seq" + range);
+    };
+    const char* const pages[] = {"&lYear=2025&lDisplay=DT", "&lYear=2025&lDisplay=AU"};
+    m_user.Get("diag=1");
+    const auto costs = [&](int sales) {
+        std::vector<int> counts;
+        for (const char* page : pages) {
+            m_user.Get("PDet:stt=110&kitrfi=1");
+            std::string body;
+            counts.push_back(TracedStatements(m_tree, [&] { body = m_user.Get(std::string("PDet:step=2") + page).body; }));
+            EXPECT_TRUE(body.find("Cliente " + std::to_string(100 + sales)) != std::string::npos) << page << body;
+            if (std::string(page).find("DT") != std::string::npos)
+                EXPECT_TRUE(body.find("SN-" + std::to_string(sales)) != std::string::npos) << page << body;
+        }
+        return counts;
+    };
+    sell(1, 3);
+    const std::vector<int> few = costs(3);
+    sell(4, 6);
+    const std::vector<int> many = costs(6);
+    for (size_t n = 0; n < few.size(); ++n) {
+        EXPECT_GT(few[n], 0) << pages[n];
+        EXPECT_EQ(many[n], few[n]) << pages[n];
+    }
 }
 
 TEST_F(ArticleAnalytics, SerialAndBatchNumbersWithTheirFilters)

@@ -102,3 +102,8 @@ private:
     std::string m_faults;
     std::function<void(int)> m_started;
 };
+
+// The statements the programs sent while `requests` ran, counted in the traces that requests of an
+// administrator who asked for "diag=1" (kept for the session's later requests) write in temp/, a
+// line a statement. A page's own cost is the count of one request that draws it.
+int TracedStatements(const InstallTree& tree, const std::function<void()>& requests);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <regex>
 
@@ -315,4 +316,20 @@ void CgiBrowser::Remember(const BrowserAnswer& answer)
     std::string cookie = answer.Cookie("QuorinSKey");
     if (!cookie.empty())
         m_cookie = cookie;
+}
+
+int TracedStatements(const InstallTree& tree, const std::function<void()>& requests)
+{
+    const std::string folder = tree.Root() + "/temp";
+    const std::vector<std::string> before = NamesIn(folder);
+    requests();
+    int count = 0;
+    for (const std::string& name : NamesIn(folder)) {
+        if (name.rfind("log-", 0) != 0 || std::find(before.begin(), before.end(), name) != before.end())
+            continue;
+        std::ifstream trace(folder + "/" + name);
+        for (std::string line; std::getline(trace, line);)
+            count += line.find(" - TR") != std::string::npos ? 1 : 0;
+    }
+    return count;
 }
