@@ -90,7 +90,8 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
         "FROM seq_1_to_3000");
     Sql("INSERT INTO doc_c_dhd (dhd_typcod, dhd_s_stt, dhd_s_tmp, dhd_dt, dhd_ent) SELECT IF(seq % 100 = 0, 'Ac', 'Ic'), "
         "'000000', '0', CURDATE() - INTERVAL seq DAY, seq FROM seq_1_to_3000");
-    Sql("ANALYZE TABLE ent_c_ent, stk_item, ent_leads, doc_c_dhd");
+    // (Its answer is read, or the connection would refuse the statements after it.)
+    Rows("ANALYZE TABLE ent_c_ent, stk_item, ent_leads, doc_c_dhd");
     const struct {
         const char* page;
         const char* query;
@@ -109,6 +110,7 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
     };
     for (const auto& read : reads) {
         const std::string plan = Rows(std::string("EXPLAIN ") + read.query);
+        EXPECT_EQ(plan.find("<error>"), std::string::npos) << read.page << "\n" << plan;
         EXPECT_EQ(plan.find("|ALL|"), std::string::npos) << read.page << "\n" << plan;
     }
 }
