@@ -88,8 +88,8 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
         "CONCAT('A', seq), CONCAT('Article ', seq), 0, 0, IF(seq % 50 = 0, 2, 0), 1.5 FROM seq_1_to_3000");
     Sql("INSERT INTO ent_leads (lea_dt, lea_s_stt, lea_prod) SELECT CURDATE() - INTERVAL seq DAY, '0', CONCAT('L', seq) "
         "FROM seq_1_to_3000");
-    Sql("INSERT INTO doc_c_dhd (dhd_typcod, dhd_s_stt, dhd_s_tmp, dhd_dt, dhd_ent) SELECT IF(seq % 100 = 0, 'Ac', 'Ic'), "
-        "'000000', '0', CURDATE() - INTERVAL seq DAY, seq FROM seq_1_to_3000");
+    Sql("INSERT INTO doc_c_dhd (dhd_typcod, dhd_s_stt, dhd_s_tmp, dhd_dt, dhd_ent, dhd_ref) SELECT IF(seq % 100 = 0, "
+        "'Ac', 'Ic'), '000000', '0', CURDATE() - INTERVAL seq DAY, seq, CONCAT('PO ', seq) FROM seq_1_to_3000");
     // (Its answer is read, or the connection would refuse the statements after it.)
     Rows("ANALYZE TABLE ent_c_ent, stk_item, ent_leads, doc_c_dhd");
     const struct {
@@ -98,6 +98,9 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
     } reads[] = {
         {"customer list", "SELECT rfi, ent_id, ent_name FROM ent_c_ent WHERE 1=1 ORDER BY ent_name LIMIT 21"},
         {"customer by code", "SELECT rfi FROM ent_c_ent WHERE ent_id='           1234'"},
+        {"documents by the beginning of a reference",
+         "SELECT rfi FROM doc_c_dhd WHERE dhd_ref LIKE 'PO 123%' AND (dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0')) "
+         "ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT 21"},
         {"lead list", "SELECT rfi, lea_prod FROM ent_leads WHERE 1=1 ORDER BY lea_dt DESC, rfi DESC LIMIT 21"},
         {"dashboard's leads graph", "SELECT DATE(lea_dt), COUNT(*), SUM(IF(lea_s_stt='2', 1, 0)) FROM ent_leads WHERE "
                                     "lea_dt BETWEEN CURDATE() - INTERVAL 30 DAY AND CURDATE() GROUP BY DATE(lea_dt)"},
