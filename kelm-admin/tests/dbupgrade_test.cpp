@@ -83,7 +83,9 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
     EXPECT_EQ(Rows(indexes), declared);
 
     // Enough rows that a scan costs more than an index, as in a company that has grown.
-    Sql("INSERT INTO ent_c_ent (ent_id, ent_name) SELECT LPAD(seq, 15, ' '), CONCAT('Name ', seq) FROM seq_1_to_3000");
+    Sql("INSERT INTO ent_c_ent (ent_id, ent_name, ent_name2, ent_taxid, ent_phone, ent_email) SELECT LPAD(seq, 15, ' '), "
+        "CONCAT('Name ', seq), CONCAT('Second ', seq), 500000000 + seq, 210000000 + seq, CONCAT('c', seq, '@x.pt') "
+        "FROM seq_1_to_3000");
     Sql("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_col, kit_row, kit_stock, kit_uc) SELECT 'R', "
         "CONCAT('A', seq), CONCAT('Article ', seq), 0, 0, IF(seq % 50 = 0, 2, 0), 1.5 FROM seq_1_to_3000");
     Sql("INSERT INTO ent_leads (lea_dt, lea_s_stt, lea_prod) SELECT CURDATE() - INTERVAL seq DAY, '0', CONCAT('L', seq) "
@@ -98,6 +100,13 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
     } reads[] = {
         {"customer list", "SELECT rfi, ent_id, ent_name FROM ent_c_ent WHERE 1=1 ORDER BY ent_name LIMIT 21"},
         {"customer by code", "SELECT rfi FROM ent_c_ent WHERE ent_id='           1234'"},
+        {"customer by tax number", "SELECT rfi FROM ent_c_ent WHERE ent_taxid='500001234'"},
+        {"customer by phone", "SELECT rfi FROM ent_c_ent WHERE ent_phone='210001234'"},
+        {"customer by e-mail", "SELECT rfi FROM ent_c_ent WHERE ent_email='c1234@x.pt'"},
+        {"customer list by code or tax number",
+         "SELECT rfi FROM ent_c_ent WHERE (ent_id='           1234' OR ent_taxid='1234') ORDER BY ent_name, rfi LIMIT 21"},
+        {"customer by the beginning of a name",
+         "SELECT rfi FROM ent_c_ent WHERE (ent_name LIKE 'Name 123%' OR ent_name2 LIKE 'Name 123%')"},
         {"documents by the beginning of a reference",
          "SELECT rfi FROM doc_c_dhd WHERE dhd_ref LIKE 'PO 123%' AND (dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0')) "
          "ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT 21"},
