@@ -12,6 +12,8 @@ namespace {
 
 // The widest article code: the code form of a search is right-aligned in it.
 constexpr int kArticleCodeWidth = 15;
+// The widest entity code, likewise.
+constexpr int kEntityCodeWidth = 15;
 
 // How a column is compared with a form of the text.
 enum class Match {
@@ -91,8 +93,37 @@ void BuildEntSearch(std::string& condition, std::string& order, bool& join, cons
     join = true;
 }
 
+namespace {
+
+// The searches of the entity list an index can answer: "=" before a code or tax number asks for that
+// entity alone, one "*" at the end of a text (and none elsewhere) for the names that begin with it.
+// "" for any other text, which is looked for in every column.
+std::string IndexedEntSearch(const std::string& typed)
+{
+    if (typed.size() > 1 && typed[0] == '=') {
+        const std::string value = typed.substr(1);
+        std::string code, taxNumber;
+        SearchForm(value.size() <= static_cast<size_t>(kEntityCodeWidth) ? AdjustedCode(value.c_str(), kEntityCodeWidth)
+                                                                         : value,
+                   code);
+        SearchForm(pszOptimizeVATID(value.c_str()), taxNumber);
+        return "(ent_id='" + code + "' OR ent_taxid='" + taxNumber + "')";
+    }
+    const std::string start = typed.empty() ? "" : typed.substr(0, typed.size() - 1);
+    if (start.empty() || typed.back() != '*' || start.find('*') != std::string::npos)
+        return "";
+    std::string name;
+    SearchForm(start, name);
+    return "(ent_name LIKE '" + name + "%' OR ent_name2 LIKE '" + name + "%')";
+}
+
+}  // namespace
+
 std::string EntSearchCondition(char letter, const char* text, bool exact)
 {
+    const std::string indexed = IndexedEntSearch(text ? text : "");
+    if (!indexed.empty())
+        return indexed;
     std::string wild, noBlanks;
     if (!EntSearchForms(text, wild, noBlanks))
         return "";

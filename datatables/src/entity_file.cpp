@@ -170,6 +170,10 @@ void CEntityFile::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
     CEntMasterForm::OnDeclareIndexes(indexes);
     indexes.push_back(NamedIndex("ent_geo", "ent_geo"));
     indexes.push_back(NamedIndex("ent_name_id", "ent_name, ent_id"));
+    // The exact tries of a typed customer (tax number, phone, e-mail) and the second name beside the
+    // first in a search by the beginning of a name: each one an index look-up, not a read of the table.
+    for (const char* column : {"ent_taxid", "ent_phone", "ent_email", "ent_name2"})
+        indexes.push_back(NamedIndex(column, column));
 }
 
 bool CEntityFile::OnAddOptions(const char* name, COptions& options)

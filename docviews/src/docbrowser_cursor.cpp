@@ -28,6 +28,8 @@ namespace {
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
 
+// The most rows a page of a reference search names by their numbers (see PageRows).
+constexpr unsigned long kMostRowsByNumber = 1000;
 
 std::string Quoted(CMyDB& db, const std::string& text) { return "'" + db.EscapeSQLString(text) + "'"; }
 
@@ -94,6 +96,24 @@ std::string DateBound(CMyDB& db, const std::string& condition, unsigned long lim
     return bound;
 }
 
+// A text looked for inside the references may match rows anywhere in the table, so no index finds
+// the page: its rows are read once, in the list's order and no further than the page, and the
+// list's queries then read those rows by their numbers instead of testing the text again each.
+// Answers the condition naming them in `rows` ("1=0" when none); false when they could not be read
+// (the database's error is tracked).
+bool PageRows(CMyDB& db, const char* table, const std::string& condition, unsigned long limit, std::string& rows)
+{
+    if (!db.Open("SELECT rfi FROM %s WHERE %s ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT %lu", table,
+                 condition.c_str(), limit))
+        return false;
+    std::string numbers;
+    while (db.Fetch())
+        numbers += (numbers.empty() ? "" : ",") + std::string(db.GetColValue(1));
+    db.Close();
+    rows = numbers.empty() ? "1=0" : "rfi IN (" + numbers + ")";
+    return !db.Error();
+}
+
 }  // namespace
 
 bool CDocBrowser::LookupEntity(const std::string& text)
@@ -134,6 +154,7 @@ bool CDocBrowser::CursorOpen()
     bool withPeriod = true;
     bool voidedOut = false;
     bool columnFilters = false;
+    bool textSearch = false;   // a reference criterion, which may leave no index to find the page
 
     if (state == modeChoose && !(webshop && ShowRecent())) {
         if (!RequestDate("sttqry.dt1", m_dtFrom) || !RequestDate("sttqry.dt2", m_dtTo))
@@ -174,7 +195,7 @@ bool CDocBrowser::CursorOpen()
             filters.push_back(strfmt(" %s: %s", Text("_sNumber"), number.c_str()));
         }
         if (!reference.empty()) {
-            AppendCondition(condition, "dhd_ref LIKE '%" + db.EscapeSQLString(reference) + "%'");
+            AppendCondition(condition, ReferenceCondition(db, "dhd_ref", reference));
             filters.push_back(strfmt(" %s: %s", Text("_sReference"), reference.c_str()));
         }
         if (Frame.GetEntType() != etArticle) {
@@ -194,6 +215,7 @@ bool CDocBrowser::CursorOpen()
             }
         }
         withPeriod = number.empty() && reference.empty() && yourRef.empty() && id.empty();
+        textSearch = !reference.empty() || (!yourRef.empty() && Frame.GetEntType() != etArticle);
     } else {
         withPeriod = true;
     }
@@ -233,9 +255,16 @@ bool CDocBrowser::CursorOpen()
         m_head.SetSearchLimit(limit);
         // (The number and the entity filter the table's columns, outside this condition.)
         if (limit && !columnFilters) {
-            const std::string bound = DateBound(db, condition.empty() ? "1=1" : condition, limit);
             std::string where = condition.empty() ? "1=1" : condition;
-            if (!bound.empty()) {
+            // Past a thousand rows the numbers would no longer fit a statement: the page is found as
+            // any other is, by its date bound.
+            const bool byNumbers = textSearch && limit <= kMostRowsByNumber;
+            const std::string bound = byNumbers ? "" : DateBound(db, where, limit);
+            if (byNumbers) {
+                if (!PageRows(db, m_head.TableName(), condition, limit, where))
+                    return false;
+                m_head.SetWhereClause(where.c_str());
+            } else if (!bound.empty()) {
                 where = condition.empty() ? bound : "(" + condition + ") AND " + bound;
                 m_head.SetWhereClause(where.c_str());
             }

@@ -135,6 +135,12 @@ bool CDocSearchForm::DoField(unsigned row, unsigned col, unsigned flags)
         cgiouts("&nbsp;");
         return true;
     }
+    if (name == "_lReference" && !(flags & cellTitle)) {
+        // How the text is read: a beginning is found off the index, anything else by reading on.
+        CQuorinFormDriver::DoField(row, col, flags);
+        cgiout("<br><span class=\"subtil\">%s</span>", Text("_sReference_search_hint"));
+        return true;
+    }
     if (name == "_lID" && (flags & cellTitle)) {
         const EntTypeEnum entity = Frame.GetEntType();
         if (entity == etCustomer || entity == etSupplier) {

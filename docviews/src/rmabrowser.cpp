@@ -202,7 +202,7 @@ bool CRMABrowser::CursorOpen()
         if (!number.empty())
             m_head.SetFilter("dhd_sqno", number.c_str());
         if (!reference.empty())
-            AppendCondition(condition, "dhd_ref LIKE '%" + db.EscapeSQLString(reference) + "%'");
+            AppendCondition(condition, ReferenceCondition(db, "dhd_ref", reference));
         if (!yourRef.empty())
             AppendCondition(condition, "dhd_yref LIKE '%" + db.EscapeSQLString(yourRef) + "%'");
         std::string part;

@@ -50,6 +50,9 @@ TEST_F(DocSearch, EachCriterionListsItsDocuments)
         {"no criterion: this year's stored documents by date", {}, all},
         {"a number drops the period", {{"_lNumber", "6"}}, "FT 6"},
         {"a reference, contained", {{"_lReference", "R1"}}, "FT 1|NC 1"},
+        {"a reference beginning with the text before a star", {{"_lReference", "R1*"}}, "FT 1|NC 1"},
+        {"a star at the end asks for the beginning only", {{"_lReference", "1*"}}, ""},
+        {"a star elsewhere is a character of the text", {{"_lReference", "R*1"}}, ""},
         {"your reference", {{"_lYour_Ref", "Y6"}}, "FT 6"},
         {"a serial number alone keeps the period", {{"_lSerial_No", "SN-9"}}, all},
         {"pending and partial", {{"_lStatus", "02"}}, "FT 1|NC 1|FT 5|FT 7|FT 8"},
@@ -84,6 +87,27 @@ TEST_F(DocSearch, TheTitleNamesThePeriodOnlyWithoutCriteria)
     Criteria({});
     Run(modeSearch, true);
     EXPECT_NE(m_title, "");
+}
+
+// A customer made as the record screen makes one (its code numbered and stored right-aligned) is
+// found by the code as typed and by its tax number.
+TEST_F(DocSearch, ACustomerTheRecordScreenMadeIsFoundByCodeAndTaxNumber)
+{
+    CEntityFile customer(nullptr, etCustomer);
+    ASSERT_TRUE(customer.RowAdd()) << Errors();
+    customer.Set("ent_name", "Cliente Novo");
+    customer.Set("ent_taxid", "999999990");
+    ASSERT_TRUE(customer.RowSave()) << Errors();
+    std::string code = customer.GetStr("ent_id");
+    code.erase(0, code.find_first_not_of(' '));
+    ASSERT_NE(code, customer.GetStr("ent_id")) << "stored right-aligned";
+    Add({"FT", "9", "Ic", 310, "000000", "5", "4.07", ""}, 'c', customer.GetCurrentRFI());
+    for (const std::string& typed : {code, std::string("999999990")}) {
+        Criteria({{"_lID", typed}});
+        ClearErrors();
+        EXPECT_EQ(Documents(Run(modeSearch, true)), "FT 9") << typed;
+        EXPECT_EQ(Errors(), "") << typed;
+    }
 }
 
 TEST_F(DocSearch, AnUnknownEntityIsReportedAndListsNothing)

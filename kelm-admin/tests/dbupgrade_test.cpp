@@ -83,32 +83,49 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
     EXPECT_EQ(Rows(indexes), declared);
 
     // Enough rows that a scan costs more than an index, as in a company that has grown.
-    Sql("INSERT INTO ent_c_ent (ent_id, ent_name) SELECT LPAD(seq, 15, ' '), CONCAT('Name ', seq) FROM seq_1_to_3000");
+    Sql("INSERT INTO ent_c_ent (ent_id, ent_name, ent_name2, ent_taxid, ent_phone, ent_email) SELECT LPAD(seq, 15, ' '), "
+        "CONCAT('Name ', seq), CONCAT('Second ', seq), 500000000 + seq, 210000000 + seq, CONCAT('c', seq, '@x.pt') "
+        "FROM seq_1_to_3000");
     Sql("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_col, kit_row, kit_stock, kit_uc) SELECT 'R', "
         "CONCAT('A', seq), CONCAT('Article ', seq), 0, 0, IF(seq % 50 = 0, 2, 0), 1.5 FROM seq_1_to_3000");
     Sql("INSERT INTO ent_leads (lea_dt, lea_s_stt, lea_prod) SELECT CURDATE() - INTERVAL seq DAY, '0', CONCAT('L', seq) "
         "FROM seq_1_to_3000");
-    Sql("INSERT INTO doc_c_dhd (dhd_typcod, dhd_s_stt, dhd_s_tmp, dhd_dt, dhd_ent) SELECT IF(seq % 100 = 0, 'Ac', 'Ic'), "
-        "'000000', '0', CURDATE() - INTERVAL seq DAY, seq FROM seq_1_to_3000");
-    Sql("ANALYZE TABLE ent_c_ent, stk_item, ent_leads, doc_c_dhd");
+    Sql("INSERT INTO doc_c_dhd (dhd_typcod, dhd_s_stt, dhd_s_tmp, dhd_dt, dhd_ent, dhd_ref) SELECT IF(seq % 100 = 0, "
+        "'Ac', 'Ic'), '000000', '0', CURDATE() - INTERVAL seq DAY, seq, CONCAT('PO ', seq) FROM seq_1_to_3000");
+    // (Its answer is read, or the connection would refuse the statements after it.)
+    Rows("ANALYZE TABLE ent_c_ent, stk_item, ent_leads, doc_c_dhd");
     const struct {
         const char* page;
         const char* query;
     } reads[] = {
         {"customer list", "SELECT rfi, ent_id, ent_name FROM ent_c_ent WHERE 1=1 ORDER BY ent_name LIMIT 21"},
         {"customer by code", "SELECT rfi FROM ent_c_ent WHERE ent_id='           1234'"},
+        {"customer by tax number", "SELECT rfi FROM ent_c_ent WHERE ent_taxid='500001234'"},
+        {"customer by phone", "SELECT rfi FROM ent_c_ent WHERE ent_phone='210001234'"},
+        {"customer by e-mail", "SELECT rfi FROM ent_c_ent WHERE ent_email='c1234@x.pt'"},
+        {"customer list by code or tax number",
+         "SELECT rfi FROM ent_c_ent WHERE (ent_id='           1234' OR ent_taxid='1234') ORDER BY ent_name, rfi LIMIT 21"},
+        {"customer by the beginning of a name",
+         "SELECT rfi FROM ent_c_ent WHERE (ent_name LIKE 'Name 123%' OR ent_name2 LIKE 'Name 123%')"},
+        {"documents by the beginning of a reference",
+         "SELECT rfi FROM doc_c_dhd WHERE dhd_ref LIKE 'PO 123%' AND (dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0')) "
+         "ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT 21"},
         {"lead list", "SELECT rfi, lea_prod FROM ent_leads WHERE 1=1 ORDER BY lea_dt DESC, rfi DESC LIMIT 21"},
         {"dashboard's leads graph", "SELECT DATE(lea_dt), COUNT(*), SUM(IF(lea_s_stt='2', 1, 0)) FROM ent_leads WHERE "
                                     "lea_dt BETWEEN CURDATE() - INTERVAL 30 DAY AND CURDATE() GROUP BY DATE(lea_dt)"},
         {"dashboard's stock value", "SELECT SUM(kit_stock*kit_uc) FROM stk_item WHERE kit_type='R' AND kit_stock>0"},
         {"article list", "SELECT rfi, kit_id, kit_descr FROM stk_item WHERE kit_type='R' ORDER BY kit_descr LIMIT 21"},
         {"article by code", "SELECT rfi FROM stk_item WHERE kit_type='R' AND kit_id='A17'"},
+        {"article by code, family, bar code or description",
+         "SELECT rfi FROM stk_item WHERE TRIM(kit_type)='R' AND ((kit_id='A17' OR kit_fam='A17') OR "
+         "(kit_bc1='A17' OR kit_bc2='A17' OR kit_descr='A17')) ORDER BY CONCAT(kit_descr) LIMIT 21"},
         {"returns home", "SELECT rfi, dhd_f_go FROM doc_c_dhd WHERE dhd_typcod='Ac' AND dhd_s_stt LIKE '0%' AND "
                          "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0')) ORDER BY dhd_dt DESC,rfi DESC"},
         {"documents of a customer", "SELECT rfi FROM doc_c_dhd WHERE dhd_ent=17 AND dhd_dty='I'"},
     };
     for (const auto& read : reads) {
         const std::string plan = Rows(std::string("EXPLAIN ") + read.query);
+        EXPECT_EQ(plan.find("<error>"), std::string::npos) << read.page << "\n" << plan;
         EXPECT_EQ(plan.find("|ALL|"), std::string::npos) << read.page << "\n" << plan;
     }
 }

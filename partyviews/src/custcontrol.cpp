@@ -120,8 +120,11 @@ bool CEntSearchForm::DoField(unsigned row, unsigned col, unsigned flags)
         return true;
     }
     if (Is(name, "_lSearch_for")) {
-        if (!label)
+        if (!label) {
             DrawFieldData(name);
+            // The forms of the text an index answers at once, beside the search for it anywhere.
+            cgiout("<br><span class=\"subtil\">%s</span>", Text("_sEntity_search_hint"));
+        }
         return true;
     }
     if (Is(name, "_lLines_per_page") && m_bInPopup)

@@ -143,6 +143,34 @@ TEST_F(EntitiesRoad, SearchListsAnEntityOnceAndTakesTypedTextAsText)
     EXPECT_FALSE(Has(shown, "<b>x</b>"));
 }
 
+// Over customers the record screen stored (a code of digits kept right-aligned): "=" and a code or tax
+// number find that customer alone, a text ending in "*" the names that begin with it; any other text
+// is still looked for everywhere, and the form says which is which.
+TEST_F(EntitiesRoad, ACodeATaxNumberAndTheBeginningOfANameFindTheirCustomers)
+{
+    const std::pair<const char*, const char*> made[][3] = {
+        {{"ent_id", "42"}, {"ent_name", "Alfa Lda"}, {"ent_taxid", "500100209"}},
+        {{"ent_id", "142"}, {"ent_name", "Beta Alfa"}, {"ent_taxid", "500200106"}},
+    };
+    for (const auto& fields : made) {
+        m_user.Get("home=1&area=C");
+        const BrowserAnswer form = m_user.Post({{"aNew", "1"}});
+        m_user.Submit(form, {fields[0], fields[1], fields[2], {"aSave", "1"}});
+    }
+    const std::string alfa = Rows("SELECT rfi FROM ent_c_ent WHERE ent_id='" + std::string(13, ' ') + "42'");
+    const std::string beta = Rows("SELECT rfi FROM ent_c_ent WHERE ent_name='Beta Alfa'");
+    ASSERT_NE(alfa, "");
+    ASSERT_NE(beta, "");
+    const std::pair<const char*, std::string> cases[] = {
+        {"=42", alfa},     {"=500200106", beta}, {"=4", ""},           {"Alfa*", alfa},
+        {"Beta A*", beta}, {"lfa*", ""},         {"42", alfa + " " + beta}, {"Alfa", alfa + " " + beta},
+    };
+    for (const auto& [text, links] : cases)
+        EXPECT_EQ(RowLinks(Search(text).body), links) << text;
+    const BrowserAnswer home = m_user.Get("home=1&area=C");
+    EXPECT_TRUE(Has(home, "=code or =tax number")) << "the hint beside the field\n" << home.body;
+}
+
 TEST_F(EntitiesRoad, TheListingFiltersByItsCriteriaAndOrders)
 {
     Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_rep, ent_clss) VALUES (1, 'B2', 'xabc', 7, 'K1'), "
