@@ -167,9 +167,6 @@ void CStockItem::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
     CKelmForm::OnDeclareIndexes(indexes);
     indexes.push_back(NamedIndex("kit_stock", "kit_stock, kit_type, kit_uc"));
     indexes.push_back(NamedIndex("kit_descr", "kit_descr"));
-    // An exact search by code or bar code reads these alone (the unique key begins with the type).
-    indexes.push_back(NamedIndex("kit_id", "kit_id"));
-    indexes.push_back(NamedIndex("kit_bc2", "kit_bc2"));
 }
 
 // ---- Query hooks ---------------------------------------------------------------------------------------------

@@ -116,9 +116,6 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
         {"dashboard's stock value", "SELECT SUM(kit_stock*kit_uc) FROM stk_item WHERE kit_type='R' AND kit_stock>0"},
         {"article list", "SELECT rfi, kit_id, kit_descr FROM stk_item WHERE kit_type='R' ORDER BY kit_descr LIMIT 21"},
         {"article by code", "SELECT rfi FROM stk_item WHERE kit_type='R' AND kit_id='A17'"},
-        {"article by code, family, bar code or description",
-         "SELECT rfi FROM stk_item WHERE TRIM(kit_type)='R' AND ((kit_id='A17' OR kit_fam='A17') OR "
-         "(kit_bc1='A17' OR kit_bc2='A17' OR kit_descr='A17')) ORDER BY CONCAT(kit_descr) LIMIT 21"},
         {"returns home", "SELECT rfi, dhd_f_go FROM doc_c_dhd WHERE dhd_typcod='Ac' AND dhd_s_stt LIKE '0%' AND "
                          "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0')) ORDER BY dhd_dt DESC,rfi DESC"},
         {"documents of a customer", "SELECT rfi FROM doc_c_dhd WHERE dhd_ent=17 AND dhd_dty='I'"},

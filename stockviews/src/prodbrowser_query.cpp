@@ -108,14 +108,6 @@ std::string ArticleSearchCondition(const std::string& typed, const std::string& 
     // Every comparison of the quick search is a LIKE.
     const std::string likeRaw = LikeText(raw);
     if (searchIn.empty() || searchIn == "_sAll") {
-        // "=" and a code, bar code or description: the columns an index answers, not every column.
-        if (exact) {
-            const std::string text = Escaped(raw);
-            const std::string code = raw.size() <= static_cast<size_t>(kCodeWidth)
-                                         ? Escaped(AdjustedCode(raw.c_str(), kCodeWidth)) : text;
-            return "(" + AnyEqual({"kit_id", "kit_fam"}, code) + " OR " + AnyEqual({"kit_bc1", "kit_bc2", "kit_descr"}, text) +
-                   ")";
-        }
         std::string condition;
         BuildArticleSearch(condition, likeRaw.c_str(), exact);
         return condition;

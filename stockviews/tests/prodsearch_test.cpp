@@ -68,11 +68,6 @@ TEST_F(ArticleSearch, EachColumnSetFindsItsRows)
         {"=CATX", "_sCategory", "BA1"},
         {"=CAT", "_sCategory", ""},
         {"7", "_sCategory", ""},                 // the category's code, not its number
-        {"=123", "_sAll", "123"},                // exact in every column set: code, family, bar codes,
-        {"=F3", "_sAll", "AB7;BA1"},             // description, each read off its index
-        {"=5601234", "_sAll", "A100"},
-        {"=Noted", "_sAll", "BA1"},
-        {"=UN", "_sAll", ""},                    // the unit is no such column
         {"*TX", "_sAll", "BA1"},
         {"NOTE", "_sAll", "BA1"},                // notes are among the eleven columns
         {"CATX", "", "BA1"},                     // no column set: all of them, the category too
@@ -80,21 +75,6 @@ TEST_F(ArticleSearch, EachColumnSetFindsItsRows)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Found(c.typed, c.in), c.found) << c.typed << " in " << c.in;
-}
-
-// An article the record screen numbers (its code of digits stored right-aligned) is found by the
-// code as typed.
-TEST_F(ArticleSearch, AnArticleOfTheCreationRoadIsFoundByItsCode)
-{
-    CStockItem article;
-    ASSERT_TRUE(article.RowAdd()) << Errors();
-    article.Set("kit_descr", "Anilha");
-    ASSERT_TRUE(article.RowSave()) << Errors();
-    std::string code = article.GetStr("kit_id");
-    code.erase(0, code.find_first_not_of(' '));
-    ASSERT_NE(code, article.GetStr("kit_id")) << "stored right-aligned";
-    for (const char* in : {"_sAll", "_sID"})
-        EXPECT_EQ(Found("=" + code, in), code) << in;
 }
 
 TEST_F(ArticleSearch, TypedQuotesBackslashesAndWildcardsAreTextNotSql)
