@@ -95,9 +95,8 @@ void BuildEntSearch(std::string& condition, std::string& order, bool& join, cons
 
 namespace {
 
-// The searches of the entity list an index can answer: "=" before a code or tax number asks for that
-// entity alone, one "*" at the end of a text (and none elsewhere) for the names that begin with it.
-// "" for any other text, which is looked for in every column.
+// The search of the entity list an index can answer: "=" before a code or tax number asks for that
+// entity alone. "" for any other text, which is looked for in every column ("*" a wildcard there).
 std::string IndexedEntSearch(const std::string& typed)
 {
     if (typed.size() > 1 && typed[0] == '=') {
@@ -109,12 +108,7 @@ std::string IndexedEntSearch(const std::string& typed)
         SearchForm(pszOptimizeVATID(value.c_str()), taxNumber);
         return "(ent_id='" + code + "' OR ent_taxid='" + taxNumber + "')";
     }
-    const std::string start = typed.empty() ? "" : typed.substr(0, typed.size() - 1);
-    if (start.empty() || typed.back() != '*' || start.find('*') != std::string::npos)
-        return "";
-    std::string name;
-    SearchForm(start, name);
-    return "(ent_name LIKE '" + name + "%' OR ent_name2 LIKE '" + name + "%')";
+    return "";
 }
 
 }  // namespace

@@ -506,8 +506,8 @@ bool AddRightsFromEditRights(CMyDB& db)
     return assignments.empty() || db.ExecuteString("UPDATE sys_priv SET " + assignments);
 }
 
-// 51.01.019: the indexes the tables declare that a database made before them lacks (a created table
-// has them all). Every table is tried; one that fails keeps the stored version, so the next update
+// 51.01.019, and again 51.01.020 for the search indexes added since: the indexes the tables declare
+// that a database made before them lacks (a created table has them all). Every table is tried; one that fails keeps the stored version, so the next update
 // tries again.
 bool AddDeclaredIndexes(CKelmModule& module)
 {
@@ -699,7 +699,7 @@ bool ApplyVersionSteps(const std::string& stored, bool newDatabase)
         CContractFile contracts;
         if (!contracts.CheckSQLTable()) return false;
     }
-    if (Below(version, "51.01.019") && !AddDeclaredIndexes(tables.Module())) failed = true;
+    if (Below(version, "51.01.020") && !AddDeclaredIndexes(tables.Module())) failed = true;
     if (failed) return false;
     return CheckDefaultDocumentTypes(false) && HandleUpgradeWizard(version);
 }

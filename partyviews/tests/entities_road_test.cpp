@@ -144,9 +144,9 @@ TEST_F(EntitiesRoad, SearchListsAnEntityOnceAndTakesTypedTextAsText)
 }
 
 // Over customers the record screen stored (a code of digits kept right-aligned): "=" and a code or tax
-// number find that customer alone, a text ending in "*" the names that begin with it; any other text
-// is still looked for everywhere, and the form says which is which.
-TEST_F(EntitiesRoad, ACodeATaxNumberAndTheBeginningOfANameFindTheirCustomers)
+// number find that customer alone; any other text is still looked for everywhere ("*" standing for any
+// text), and the form says which is which.
+TEST_F(EntitiesRoad, ACodeOrATaxNumberAfterAnEqualsSignFindsThatCustomerAlone)
 {
     const std::pair<const char*, const char*> made[][3] = {
         {{"ent_id", "42"}, {"ent_name", "Alfa Lda"}, {"ent_taxid", "500100209"}},
@@ -162,8 +162,8 @@ TEST_F(EntitiesRoad, ACodeATaxNumberAndTheBeginningOfANameFindTheirCustomers)
     ASSERT_NE(alfa, "");
     ASSERT_NE(beta, "");
     const std::pair<const char*, std::string> cases[] = {
-        {"=42", alfa},     {"=500200106", beta}, {"=4", ""},           {"Alfa*", alfa},
-        {"Beta A*", beta}, {"lfa*", ""},         {"42", alfa + " " + beta}, {"Alfa", alfa + " " + beta},
+        {"=42", alfa},     {"=500200106", beta},        {"=4", ""},           {"Alfa*", alfa + " " + beta},
+        {"Beta A*", beta}, {"lfa*", alfa + " " + beta}, {"42", alfa + " " + beta}, {"Alfa", alfa + " " + beta},
     };
     for (const auto& [text, links] : cases)
         EXPECT_EQ(RowLinks(Search(text).body), links) << text;
