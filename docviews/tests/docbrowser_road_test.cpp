@@ -9,9 +9,7 @@
 #include "pdf_pages.h"
 #include "test_directory.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <regex>
 #include <vector>
 
@@ -130,20 +128,11 @@ TEST_F(DocListRoad, APageOfManyCustomersCostsTheStatementsOfAPageOfOne)
         year + "-04-01', '000000', '0', 10, 8, 'EUR', 100 + seq, seq, CONCAT('R', seq) FROM seq_1_to_40");
     // The statements of one search, from the trace an administrator's request writes.
     const auto statements = [this](const char* perPage, std::string& body) {
-        const std::string folder = m_tree.Root() + "/temp";
-        std::vector<std::string> before = NamesIn(folder);
-        body = m_user.Post({{"bDocSrch", "1"}, {"aSearch", "Search"}, {"lDocument", "7"}, {"lBetween", ""},
-                            {"lAnd", ""}, {"lStatus", "*"}, {"lLines_per_page", perPage}, {"diag", "1"}})
-                   .body;
-        int count = 0;
-        for (const std::string& name : NamesIn(folder)) {
-            if (name.rfind("log-", 0) != 0 || std::find(before.begin(), before.end(), name) != before.end())
-                continue;
-            std::ifstream trace(folder + "/" + name);
-            for (std::string line; std::getline(trace, line);)
-                count += line.find(" - TR") != std::string::npos ? 1 : 0;
-        }
-        return count;
+        return TracedStatements(m_tree, [&] {
+            body = m_user.Post({{"bDocSrch", "1"}, {"aSearch", "Search"}, {"lDocument", "7"}, {"lBetween", ""},
+                                {"lAnd", ""}, {"lStatus", "*"}, {"lLines_per_page", perPage}, {"diag", "1"}})
+                       .body;
+        });
     };
     std::string few, many;
     statements("3", few);   // the session's first search reads what later ones keep
