@@ -75,9 +75,8 @@ private:
 void BuildEntSearch(std::string& condition, std::string& order, bool& join, const char* text, bool exact);
 // The same tests as one condition over ent_<letter>_ent alone: the contacts' columns are tested
 // through a subquery of ent_<letter>_cnt, so each entity is read once and a list needs neither a join
-// nor a DISTINCT. Two forms of the text are answered by an index instead: "=" and a code or tax
-// number (that entity alone: the code compared in its stored form), and a text ending in one "*"
-// (the entities whose first or second name begins with the rest). "" for an empty text.
+// nor a DISTINCT. "=" and a code or tax number is answered by an index instead: that entity alone,
+// the code compared in its stored form. "" for an empty text.
 std::string EntSearchCondition(char letter, const char* text, bool exact);
 // The condition over the article's code, family, subfamily, descriptions, bar codes, unit, notes
 // and discount category (dct_id, through InArticleCategories: the condition names the article's own

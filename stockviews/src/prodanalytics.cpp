@@ -451,36 +451,32 @@ void CProdAnalytics::SerialNumbers(const kmv_stru& move)
     const char letter = movetables::DocumentLetterOf(move.kmv_ety);
     if (std::strcmp(move.kmv_dit_type, "P") != 0 || letter == 0)
         return;
+    // The line's numbers, as read with the transactions or, when they were not, read now.
+    std::vector<std::pair<std::string, std::string>> read;
+    const std::vector<std::pair<std::string, std::string>>* numbers = &read;
     if (m_bRowsPartiesRead) {
         const auto found = m_SerialNumbers.find({letter, static_cast<long>(move.kmv_kit), static_cast<long>(move.kmv_dit)});
         if (found == m_SerialNumbers.end())
             return;
-        bool firstLine = true;
-        for (const auto& [number, info] : found->second) {
-            if (!firstLine)
-                cgiouts("<br />");
-            firstLine = false;
-            EscapeHTML(number.c_str());
-            if (!info.empty())
-                cgiout(" <span>%s</span>", HtmlEscaped(info.c_str()).c_str());
-        }
-        return;
+        numbers = &found->second;
+    } else {
+        if (!m_dbLookup.Open("SELECT ksn_id, ksn_bc1 FROM stk_sn_mov, stk_sn WHERE ksm_ety='%c' AND ksm_kit=%ld AND "
+                             "ksm_dit=%ld AND stk_sn.rfi=ksm_sn",
+                             letter, move.kmv_kit, move.kmv_dit))
+            return;
+        while (m_dbLookup.Fetch())
+            read.emplace_back(m_dbLookup.GetColValue(1), m_dbLookup.GetColValue(2));
+        m_dbLookup.Close();
     }
-    if (!m_dbLookup.Open("SELECT ksn_id, ksn_bc1 FROM stk_sn_mov, stk_sn WHERE ksm_ety='%c' AND ksm_kit=%ld AND "
-                         "ksm_dit=%ld AND stk_sn.rfi=ksm_sn",
-                         letter, move.kmv_kit, move.kmv_dit))
-        return;
     bool firstLine = true;
-    while (m_dbLookup.Fetch()) {
+    for (const auto& [number, info] : *numbers) {
         if (!firstLine)
             cgiouts("<br />");
         firstLine = false;
-        EscapeHTML(m_dbLookup.GetColValue(1));
-        const std::string info = m_dbLookup.GetColValue(2);
+        EscapeHTML(number.c_str());
         if (!info.empty())
             cgiout(" <span>%s</span>", HtmlEscaped(info.c_str()).c_str());
     }
-    m_dbLookup.Close();
 }
 
 void CProdAnalytics::DetailsRow(CHtml& html, CStockMove& moves, const kmv_stru& move, CDecimal& total)
