@@ -155,9 +155,11 @@ unsigned DefaultRowsPerPage()
 
 bool CheckHasTransactions()
 {
-    // A connection of its own: whatever the page's connection is doing stays out of the test. A row
-    // left by an interrupted earlier test goes first.
+    // A connection of its own: whatever the page's connection is doing stays out of the test (its
+    // transaction is begun by hand, unknown to the request's connection). A row left by an
+    // interrupted earlier test goes first.
     CMyDB db;
+    db.UseOwnConnection();
     db.Execute("DELETE FROM sys_params WHERE par_name='TEST9999'");
     if (!db.Execute("BEGIN WORK"))
         return false;

@@ -1,11 +1,36 @@
 #pragma once
 // The database object. Every SQL statement of the system goes through CMyDB: an object names a
-// database, opens its own MySQL connection on first use, runs printf-style statements, streams one
-// result set at a time and reports every failure in the error list with a readable text.
+// database, connects on first use, runs printf-style statements, streams one result set at a time
+// and reports every failure in the error list with a readable text.
 //
 // CQuorinDB fixes the interface, CMySQLDatabase implements it over the MySQL client library, and
 // CMyDB is the class everybody constructs. One object, the application database (SetDatabase /
 // GetDatabase), carries the process's one transaction.
+//
+// One connection a request. A request is one process, and every object of the company database
+// with the settings' parameters and character set runs its statements on the process's one
+// connection to it (the request's connection): each new connection is a handshake and an
+// authentication. Other databases, explicit parameters, another character set and objects that
+// asked for UseOwnConnection keep a connection of their own, as before.
+//   - Result sets: each object still streams its own rows. When another object sends a statement
+//     while rows stream on the request's connection, the streaming object first reads its remaining
+//     rows into its own memory (the protocol allows no statement in the middle of a stream) and
+//     then serves them from there: a read inside another's fetch loop stays correct.
+//   - Transactions: the transaction an object opens with BeginWork holds the request's connection
+//     until CommitWork or RollbackWork. Meanwhile the statements of every other object run on a
+//     connection of their own, outside it, exactly as they did when every object had its own: the
+//     code passes the transaction's object (GetDatabase, SetDatabase of the tables) to whatever must
+//     join it, and what it does not pass must neither be committed nor rolled back with it (the
+//     readers that must see committed rows only, the logs that must survive a rolled-back save).
+//     The users of BeginWork (document saves and cancellations, the session's and profiles' saves,
+//     imports, the currency, tax and series screens, the upgrade steps) all work through the object
+//     that began; none relies on another object's write joining it. An object that holds the open
+//     transaction when it is closed or destroyed rolls it back, as the server did when each object's
+//     connection closed with it.
+//   - Session state: what a statement leaves on its connection (an insert's serial, named server
+//     locks, session variables) is shared. The serial is kept by the object that inserted; a run
+//     that needs a lock or a transaction of its own for longer than a request's statement asks for
+//     UseOwnConnection and says why.
 //
 // Every value written between quotes in a statement must go through the object's escape
 // (EscapeSQLTextData, EscapeSQLBinary, EscapeSQLString). A formatted statement longer than its
@@ -192,6 +217,12 @@ public:
     // row: of two connections running it at once, only one sees 1.
     unsigned long long AffectedRows() const { return m_nAffectedRows; }
 
+    // Before the first statement: this object never runs on the request's connection, for a
+    // separate transaction or server lock that must not be the request's.
+    void UseOwnConnection() { m_bOwnConnection = true; }
+    // The object's statements run (or would run) on the request's connection.
+    bool SharesRequestConnection() const { return m_bAttached; }
+
 protected:
     // A new connection with this object's parameters and no database selected; null, with the
     // client library's error number and message, when it cannot be made (number 0: the client
@@ -200,16 +231,38 @@ protected:
     void LogStatement() const;                           // the diagnostics trace of a statement
     void FreeResult();
 
-    st_mysql* m_pConnection = nullptr;
+    st_mysql* m_pConnection = nullptr;   // the connection of the object's current statement
     st_mysql_res* m_pResult = nullptr;
     char** m_Row = nullptr;
     bool m_bLastWasInsert = false;
     unsigned long long m_nAffectedRows = 0;
+    bool m_bOwnConnection = false;       // never the request's connection
+
+private:
+    // A new connection with the database selected; null, the failure recorded, when it cannot be made.
+    st_mysql* NewConnection();
+    bool MayShare() const;
+    // Points m_pConnection at the connection the next statement runs on (see the header's top).
+    bool ChooseConnection();
+    // Reads the rows still streaming into memory, so that the connection is free for another object.
+    void BufferRemainingRows();
+    void PointAtBufferedRow(size_t row);
+
+    st_mysql* m_pOwn = nullptr;          // the connection of the object's own, opened when first needed
+    bool m_bAttached = false;            // counted among the request connection's objects
+    long m_nLastSerial = -1;             // the serial of the object's last insert
+    bool m_bBuffered = false;            // the rows come from the cells below, not the connection
+    unsigned m_nBufferedColumns = 0;
+    size_t m_nBufferedNext = 0;
+    std::vector<std::string> m_BufferedCells;
+    std::vector<unsigned char> m_BufferedNulls;
+    std::vector<char*> m_BufferedRow;
+    std::vector<unsigned long> m_BufferedLengths;
 };
 
-// The database object of the system. One connection per object, opened on first use. A copy is a new,
-// unopened object for the same database (and the same explicit parameters): connections and result
-// sets are never shared.
+// The database object of the system, connected on first use (the request's connection or one of its
+// own, see above). A copy is a new, unopened object for the same database (and the same explicit
+// parameters): result sets are never shared.
 class CMyDB : public CMySQLDatabase {
 public:
     explicit CMyDB(const char* databaseName = nullptr) : CMySQLDatabase(databaseName) {}

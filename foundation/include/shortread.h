@@ -1,10 +1,11 @@
 #pragma once
 // Short reads: the connection of a read that fetches its rows to the end (or closes them) before
 // anything else runs on its connection, such as the entries of a drop-down, a currency, the tax
-// rates or a privilege row. Pages make many of them, so they borrow the application database's
-// connection (GetDatabase) while it is idle instead of each opening a connection of its own; while
-// it is busy (a list streams its rows there, say) the read gets a new connection of its own, as
-// such reads always did.
+// rates or a privilege row. Pages make many of them, so they borrow the application database
+// object (GetDatabase) while it is idle, and with it its open transaction; while it is busy (a list
+// streams its rows there, say) the read gets a database object of its own, which runs on the
+// request's connection like any other (see mydb.h) or, while the application's transaction holds
+// that, on a connection of its own outside the transaction.
 //
 // On the borrowed connection the read sees what the request's open transaction has written. The
 // borrowed object's escape buffer belongs to its owner: escape values for a short read with

@@ -13,7 +13,11 @@ DatabaseServerLock::Outcome DatabaseServerLock::Acquire(int waitSeconds)
     if (m_held) return Outcome::Acquired;
     // The lock belongs to the server, not to a database: a connection to the schema every account
     // may read serves even while the database does not exist yet.
-    if (!m_db) m_db = std::make_unique<CMyDB>("information_schema");
+    // Its own connection too: the lock lasts as long as this object, not as long as the request.
+    if (!m_db) {
+        m_db = std::make_unique<CMyDB>("information_schema");
+        m_db->UseOwnConnection();
+    }
     if (!m_db->Open("SELECT GET_LOCK('%s', %d)", m_db->EscapeSQLString(m_name).c_str(), waitSeconds < 0 ? 0 : waitSeconds))
         return Outcome::Failed;
     const bool fetched = m_db->Fetch();

@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 const char* const kSource = "dbmysql";
@@ -55,6 +57,45 @@ DatabaseTraffic g_traffic;
 bool IsGoodNewDatabaseName(const char* name) {
     return name && std::strlen(name) <= 15 && IsGoodDBName(name);
 }
+
+}  // namespace
+
+// ---- The request's connection ----------------------------------------------------------------------------
+
+namespace {
+
+// The process's one connection to the company database, shared by the objects that may share it (see
+// mydb.h). It lives as long as the process: objects come and go during a request, and a connection
+// closed with the last of them would be a new handshake for the next.
+struct RequestConnection {
+    MYSQL* handle = nullptr;
+    std::string key;                          // what it was opened for: server, account, database
+    unsigned objects = 0;                     // objects attached to it
+    CMySQLDatabase* streaming = nullptr;      // the object whose rows are streaming on it
+    CMySQLDatabase* transaction = nullptr;    // the object whose transaction holds it
+    bool lost = false;                        // the server went away: a statement reconnects
+    // Lost connections, kept until the process ends: objects may still hold them between statements
+    // (an escape, an error text) and find them dead rather than freed.
+    std::vector<MYSQL*> retired;
+};
+
+// Never destroyed: objects of static lifetime may still close after the closing below.
+RequestConnection& Hub() {
+    static RequestConnection* hub = new RequestConnection;
+    return *hub;
+}
+
+// Closes the connection as the process ends, so that the server sees a goodbye rather than an aborted
+// client; left to the system while rows still stream on it (their object closes later).
+struct RequestConnectionCloser {
+    ~RequestConnectionCloser() {
+        RequestConnection& hub = Hub();
+        if (hub.handle && !hub.streaming) mysql_close(hub.handle);
+        hub.handle = nullptr;
+        for (MYSQL* lost : hub.retired) mysql_close(lost);
+        hub.retired.clear();
+    }
+} g_requestConnectionCloser;
 
 }  // namespace
 
@@ -102,9 +143,77 @@ MYSQL* CMySQLDatabase::Connect(unsigned& errorNumber, std::string& errorText) co
     return connection;
 }
 
+bool CMySQLDatabase::MayShare() const {
+    return !m_bOwnConnection && !m_bExplicitParams && m_sCharacterSet == "latin1" && !m_sDBName.empty() &&
+           m_sDBName == GetDatabaseName();
+}
+
 bool CMySQLDatabase::OpenDatabase() {
     ClearError();
     if (m_bOpen) return true;
+    if (MayShare()) {
+        RequestConnection& hub = Hub();
+        std::string key = std::string(GetDBHost()) + '\n' + GetDBUser() + '\n' + GetDBUserPW() + '\n' + m_sDBName +
+                          '\n' + std::to_string(PortSetting());
+        // Another company database (tests switch between theirs): a connection nobody uses is replaced.
+        if (hub.key != key && hub.objects == 0) {
+            if (hub.handle) mysql_close(hub.handle);
+            hub.handle = nullptr;
+            hub.key = key;
+            hub.streaming = hub.transaction = nullptr;
+            hub.lost = false;
+        }
+        if (hub.key == key) {
+            if (!hub.handle) hub.handle = NewConnection();
+            if (!hub.handle) return false;
+            ++hub.objects;
+            m_bAttached = true;
+            m_pConnection = hub.handle;
+            m_bOpen = true;
+            if (m_bCompanyDB) m_bDatabaseAvailable = true;
+            return true;
+        }
+    }
+    m_pOwn = NewConnection();
+    if (!m_pOwn) return false;
+    m_pConnection = m_pOwn;
+    m_bOpen = true;
+    if (m_bCompanyDB) m_bDatabaseAvailable = true;
+    return true;
+}
+
+bool CMySQLDatabase::ChooseConnection() {
+    if (!OpenDatabase()) return false;
+    if (!m_bAttached) {
+        m_pConnection = m_pOwn;
+        return true;
+    }
+    RequestConnection& hub = Hub();
+    if (hub.lost && !hub.streaming) {
+        // A new connection for every object, as each of them reconnected after closing its own. A
+        // transaction ended with the connection that held it.
+        hub.retired.push_back(hub.handle);
+        hub.handle = nullptr;
+        hub.lost = false;
+        if (hub.transaction) m_bUnderTransaction = false;
+        hub.transaction = nullptr;
+    }
+    if (!hub.handle) hub.handle = NewConnection();
+    if (!hub.handle) return false;
+    if (hub.transaction && hub.transaction != this) {
+        // Another object's transaction holds the request's connection: this statement stays out of
+        // it, on a connection of the object's own.
+        if (!m_pOwn) m_pOwn = NewConnection();
+        if (!m_pOwn) return false;
+        m_pConnection = m_pOwn;
+        return true;
+    }
+    if (hub.streaming && hub.streaming != this) hub.streaming->BufferRemainingRows();
+    m_pConnection = hub.handle;
+    return true;
+}
+
+MYSQL* CMySQLDatabase::NewConnection() {
     unsigned errorNumber = 0;
     std::string errorText;
     // The database is named in the handshake, which spares each request the round trip of selecting
@@ -124,30 +233,46 @@ bool CMySQLDatabase::OpenDatabase() {
     }
     if (!m_pConnection && errorNumber == 0) {
         TrackError(errProgram, "SQL ERROR (INSTALL MYSQL)");
-        return false;
+        return nullptr;
     }
     if (!m_pConnection) {
         m_nErrorCode = -64;
         // The client library's text names the user and the host: the user reads only that it failed.
         std::string particulars = "MySQL (ERROR CODE " + std::to_string(errorNumber) + " - " + errorText + ")";
         TrackIncident(errProgram, particulars.c_str(), "%s", qvString2(nullptr, "_sDatabase_Connection_failed"));
-        return false;
+        return nullptr;
     }
     m_bServerAvailable = true;
     if (!selected) ++g_traffic.statements;
     if (!selected && mysql_select_db(m_pConnection, m_sDBName.c_str()) != 0) {
         CheckError(kSource, __LINE__);
-        CloseDatabase();
-        return false;
+        mysql_close(m_pConnection);
+        m_pConnection = nullptr;
+        return nullptr;
     }
-    m_bOpen = true;
-    if (m_bCompanyDB) m_bDatabaseAvailable = true;
-    return true;
+    MYSQL* made = m_pConnection;
+    m_pConnection = nullptr;
+    return made;
 }
 
 void CMySQLDatabase::CloseDatabase() {
     Close();
-    if (m_pConnection) mysql_close(m_pConnection);
+    if (m_bAttached) {
+        RequestConnection& hub = Hub();
+        if (hub.transaction == this) {
+            // The connection outlives the object: end its transaction as closing its connection did.
+            hub.transaction = nullptr;
+            m_bUnderTransaction = false;
+            if (hub.handle) {
+                ++g_traffic.statements;
+                mysql_query(hub.handle, "ROLLBACK");
+            }
+        }
+        --hub.objects;
+        m_bAttached = false;
+    }
+    if (m_pOwn) mysql_close(m_pOwn);
+    m_pOwn = nullptr;
     m_pConnection = nullptr;
     m_bOpen = false;
     m_bLastWasInsert = false;
@@ -178,7 +303,7 @@ const char* CMySQLDatabase::GetSQLVersion(bool client) {
 }
 
 long CMySQLDatabase::GetLastSerial() {
-    if (m_bLastWasInsert && m_pConnection) return static_cast<long>(mysql_insert_id(m_pConnection));
+    if (m_bLastWasInsert) return m_nLastSerial;
     TrackError(errProgram, "%s", qvString2(nullptr, "_sSerialized_insertion_failed"));
     return -1;
 }
@@ -233,6 +358,8 @@ void CMySQLDatabase::CheckError(const char* source, int line) {
     if (internal == 0) internal = m_nErrorCode != 0 ? m_nErrorCode : -2457;
     m_nSQLErrorCode = static_cast<int>(sqlError);
     m_nErrorCode = internal;
+    if ((sqlError == CR_SERVER_GONE_ERROR || sqlError == CR_SERVER_LOST) && m_pConnection == Hub().handle)
+        Hub().lost = true;
     m_sErrorMessage = WithoutPassword(mysql_error(m_pConnection));
     LogError("mysql", m_nSQLErrorCode, m_sErrorMessage.c_str());
     CQuorinDB::CheckError(source, line);
@@ -262,12 +389,14 @@ bool CMySQLDatabase::ExecuteDirect(const char* statement) {
     m_sStatement = statement ? statement : "";
     m_bLastWasInsert = false;
     LogStatement();
-    if (!OpenDatabase()) return false;
+    if (!ChooseConnection()) return false;
     ++g_traffic.statements;
     if (mysql_real_query(m_pConnection, m_sStatement.data(), m_sStatement.size()) != 0) {
         CheckError(kSource, __LINE__);
         return false;
     }
+    // Read now: the next statement on the connection may be another object's.
+    m_nLastSerial = static_cast<long>(mysql_insert_id(m_pConnection));
     m_nAffectedRows = mysql_affected_rows(m_pConnection);
     if (MYSQL_RES* unread = mysql_store_result(m_pConnection)) mysql_free_result(unread);
     if (mysql_errno(m_pConnection) != 0) {
@@ -296,7 +425,7 @@ bool CMySQLDatabase::OpenString(const std::string& statement) {
         return false;
     }
     m_bLastWasInsert = false;
-    if (!OpenDatabase()) return false;
+    if (!ChooseConnection()) return false;
     ++g_traffic.statements;
     if (mysql_real_query(m_pConnection, m_sStatement.data(), m_sStatement.size()) != 0) {
         CheckError(kSource, __LINE__);
@@ -312,7 +441,48 @@ bool CMySQLDatabase::OpenString(const std::string& statement) {
     }
     m_nColCount = mysql_num_fields(m_pResult);
     m_bRowsetOpen = true;
+    if (m_bAttached && m_pConnection == Hub().handle) Hub().streaming = this;
     return true;
+}
+
+void CMySQLDatabase::BufferRemainingRows() {
+    Hub().streaming = nullptr;
+    if (!m_pResult || m_bBuffered) return;
+    m_nBufferedColumns = m_nColCount;
+    m_BufferedCells.clear();
+    m_BufferedNulls.clear();
+    const auto keep = [this](char** row, const unsigned long* lengths) {
+        for (unsigned column = 0; column < m_nBufferedColumns; ++column) {
+            const char* cell = row[column];
+            m_BufferedNulls.push_back(cell == nullptr);
+            m_BufferedCells.emplace_back(cell ? std::string(cell, lengths ? lengths[column] : std::strlen(cell)) : "");
+        }
+    };
+    // The current row's bytes live in the connection's buffer, which the next read overwrites.
+    const bool current = m_Row != nullptr;
+    if (current) keep(m_Row, m_pRowLengths);
+    while (MYSQL_ROW row = mysql_fetch_row(m_pResult)) keep(row, mysql_fetch_lengths(m_pResult));
+    if (mysql_errno(m_pConnection) != 0) CheckError(kSource, __LINE__);
+    m_bBuffered = true;
+    m_BufferedRow.assign(m_nBufferedColumns, nullptr);
+    m_BufferedLengths.assign(m_nBufferedColumns, 0);
+    m_nBufferedNext = 0;
+    if (current) {
+        PointAtBufferedRow(m_nBufferedNext++);
+    } else {
+        m_Row = nullptr;
+        m_pRowLengths = nullptr;
+    }
+}
+
+void CMySQLDatabase::PointAtBufferedRow(size_t row) {
+    for (unsigned column = 0; column < m_nBufferedColumns; ++column) {
+        const size_t at = row * m_nBufferedColumns + column;
+        m_BufferedRow[column] = m_BufferedNulls[at] ? nullptr : m_BufferedCells[at].data();
+        m_BufferedLengths[column] = m_BufferedCells[at].size();
+    }
+    m_Row = m_BufferedRow.data();
+    m_pRowLengths = m_BufferedLengths.data();
 }
 
 bool CMySQLDatabase::Fetch() {
@@ -320,10 +490,21 @@ bool CMySQLDatabase::Fetch() {
         TrackError(errProgram, "%s", qvString2(nullptr, "_eRowset_is_void"));
         return false;
     }
+    if (m_bBuffered) {
+        if (m_nBufferedColumns == 0 || (m_nBufferedNext + 1) * m_nBufferedColumns > m_BufferedCells.size()) {
+            m_Row = nullptr;
+            m_pRowLengths = nullptr;
+            return false;
+        }
+        PointAtBufferedRow(m_nBufferedNext++);
+        CheckBoundFields();
+        return true;
+    }
     m_Row = mysql_fetch_row(m_pResult);
     m_pRowLengths = m_Row ? mysql_fetch_lengths(m_pResult) : nullptr;
     if (!m_Row) {
         if (mysql_errno(m_pConnection) != 0) CheckError(kSource, __LINE__);
+        if (Hub().streaming == this) Hub().streaming = nullptr;   // the last row read frees the connection
         return false;
     }
     CheckBoundFields();
@@ -331,7 +512,11 @@ bool CMySQLDatabase::Fetch() {
 }
 
 void CMySQLDatabase::Close() {
+    if (Hub().streaming == this) Hub().streaming = nullptr;
     FreeResult();
+    m_bBuffered = false;
+    m_BufferedCells.clear();
+    m_BufferedNulls.clear();
     m_bRowsetOpen = false;
     m_Row = nullptr;
     m_pRowLengths = nullptr;
@@ -412,6 +597,7 @@ bool CMySQLDatabase::BeginWork() {
         return false;
     }
     m_bUnderTransaction = true;
+    if (m_bAttached && m_pConnection == Hub().handle) Hub().transaction = this;
     return true;
 }
 
@@ -425,13 +611,16 @@ bool CMySQLDatabase::CommitWork() {
         return false;
     }
     m_bUnderTransaction = false;
+    if (Hub().transaction == this) Hub().transaction = nullptr;
     return true;
 }
 
 bool CMySQLDatabase::RollbackWork() {
     if (!m_bUnderTransaction) return false;
     m_bUnderTransaction = false;
-    return ExecuteDirect("ROLLBACK");
+    const bool rolledBack = ExecuteDirect("ROLLBACK");
+    if (Hub().transaction == this) Hub().transaction = nullptr;
+    return rolledBack;
 }
 
 // ---- Table descriptions and column types -------------------------------------------------------------------

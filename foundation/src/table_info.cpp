@@ -17,8 +17,8 @@ bool CTableInfo::GetColInfo(unsigned index, ColInfoStruct& info) const {
     return true;
 }
 
-// A copy never shares the connection or the result set: it is a new, unopened object for the same
-// database, connecting the same way.
+// A copy never shares the result set: it is a new, unopened object for the same database,
+// connecting the same way.
 CMyDB::CMyDB(const CMyDB& other) : CMySQLDatabase(other.m_bCompanyDB ? nullptr : other.m_sDBName.c_str()) {
     m_sDBName = other.m_sDBName;
     m_bExplicitParams = other.m_bExplicitParams;
@@ -26,6 +26,7 @@ CMyDB::CMyDB(const CMyDB& other) : CMySQLDatabase(other.m_bCompanyDB ? nullptr :
     m_sExplicitPassword = other.m_sExplicitPassword;
     m_sExplicitHost = other.m_sExplicitHost;
     m_sCharacterSet = other.m_sCharacterSet;
+    m_bOwnConnection = other.m_bOwnConnection;
 }
 
 CMyDB& CMyDB::operator=(const CMyDB& other) {
@@ -40,5 +41,6 @@ CMyDB& CMyDB::operator=(const CMyDB& other) {
     m_sExplicitPassword = other.m_sExplicitPassword;
     m_sExplicitHost = other.m_sExplicitHost;
     m_sCharacterSet = other.m_sCharacterSet;
+    m_bOwnConnection = other.m_bOwnConnection;
     return *this;
 }

@@ -3,12 +3,14 @@
 #include "datetime.h"
 #include "db_test_support.h"
 #include "dbcolumns.h"
+#include "dbtraffic.h"
 #include "decimal.h"
 #include "options.h"
 #include "shortread.h"
 #include "utilities.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -400,6 +402,100 @@ TEST_F(Database, AShortReadBorrowsTheApplicationConnectionOnlyWhileItIsIdle) {
     }
     EXPECT_TRUE(db->ExistAny("t WHERE code='b'")) << AllErrors();
     EXPECT_TRUE(db->RollbackWork());
+}
+
+// The objects of one process run on one connection to the company database; only another database,
+// account or character set, or an object that asks for it, opens one of its own.
+TEST_F(Database, TheObjectsOfARequestShareOneConnection) {
+    struct Case {
+        const char* object;
+        const char* code;
+        void (*prepare)(CMyDB&);
+        unsigned long connections;   // opened by its statements and its copy's
+    } cases[] = {
+        {"a new object", "new", [](CMyDB&) {}, 0},
+        {"another character set", "utf8", [](CMyDB& db) { db.SetCharacterSet("utf8mb4"); }, 2},
+        {"one that asked for its own", "own", [](CMyDB& db) { db.UseOwnConnection(); }, 2},
+    };
+    for (const Case& c : cases) {
+        CMyDB object;
+        c.prepare(object);
+        const unsigned long before = ProcessDatabaseTraffic().connections;
+        ASSERT_TRUE(object.Execute("INSERT INTO t (code) VALUES ('%s')", c.code)) << AllErrors();
+        CMyDB copy(object);
+        EXPECT_TRUE(copy.ExistAny("t WHERE code='%s'", c.code)) << c.object;
+        EXPECT_EQ(ProcessDatabaseTraffic().connections - before, c.connections) << c.object;
+    }
+    // Each object keeps the serial of its own insert, whatever the others ran after it.
+    CMyDB first, second;
+    ASSERT_TRUE(first.Execute("INSERT INTO t (code) VALUES ('first')"));
+    ASSERT_TRUE(second.Execute("INSERT INTO t (code) VALUES ('second')"));
+    ASSERT_TRUE(db->ExistAny("t"));
+    EXPECT_EQ(first.GetLastSerial() + 1, second.GetLastSerial());
+}
+
+// A statement of another object while rows stream on the connection: the streaming object reads its
+// rows into memory first and goes on where it was, every byte and NULL as the server sent them.
+TEST_F(Database, AStatementInsideAnotherObjectsFetchLoopLeavesItsRowsIntact) {
+    const char binary[] = {'a', '\0', 'b'};
+    ASSERT_TRUE(db->Execute("INSERT INTO t (code, txt, n) VALUES ('r1', '%s', 1), ('r2', NULL, 2), ('r3', '', 3)",
+                            db->EscapeSQLBinary(binary, sizeof binary)));
+    const unsigned long before = ProcessDatabaseTraffic().connections;
+    ASSERT_TRUE(db->Open("SELECT code, txt, n FROM t ORDER BY code"));
+    ASSERT_TRUE(db->Fetch());
+    CMyDB other;
+    ASSERT_TRUE(other.Execute("UPDATE t SET n=30 WHERE code='r3'")) << AllErrors();
+    ASSERT_TRUE(other.ExistAny("t WHERE n=30"));
+    struct Row {
+        const char* code;
+        unsigned long length;
+        const char* n;
+    } rows[] = {{"r1", 3, "1"}, {"r2", 0, "2"}, {"r3", 0, "3"}};   // read before the update
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        if (i > 0) {
+            ASSERT_TRUE(db->Fetch()) << row.code;
+        }
+        EXPECT_STREQ(db->GetColValue(1), row.code);
+        char bytes[4] = {};
+        EXPECT_EQ(db->GetColData(2, bytes), row.length) << row.code;
+        if (row.length) {
+            EXPECT_EQ(std::string(bytes, 3), std::string(binary, 3));
+        }
+        EXPECT_STREQ(db->GetColValue(3), row.n);
+    }
+    EXPECT_FALSE(db->Fetch());
+    db->Close();
+    EXPECT_EQ(ProcessDatabaseTraffic().connections, before);
+    EXPECT_EQ(Count("n=30"), 1);
+}
+
+// An open transaction holds the shared connection: the other objects' statements stay out of it (a
+// log row outlives a rolled-back save) and do not see it, and a holder that goes away rolls it back.
+TEST_F(Database, OtherObjectsStayOutOfAnOpenTransaction) {
+    std::string error;
+    const auto committed = [&](const char* code) {
+        return company.Query(std::string("SELECT code FROM t WHERE code='") + code + "'", error).size() == 1;
+    };
+    CMyDB log;
+    {
+        CMyDB saving;
+        ASSERT_TRUE(saving.BeginWork());
+        ASSERT_TRUE(saving.Execute("INSERT INTO t (code) VALUES ('unsaved')"));
+        ASSERT_TRUE(log.Execute("INSERT INTO t (code) VALUES ('log')")) << AllErrors();
+        EXPECT_FALSE(log.ExistAny("t WHERE code='unsaved'"));
+        EXPECT_TRUE(saving.ExistAny("t WHERE code='log'"));
+        ASSERT_TRUE(saving.RollbackWork());
+
+        ASSERT_TRUE(saving.BeginWork());
+        ASSERT_TRUE(saving.Execute("INSERT INTO t (code) VALUES ('abandoned')"));
+    }
+    EXPECT_FALSE(CQuorinDB::UnderTransaction());
+    ASSERT_TRUE(log.Execute("INSERT INTO t (code) VALUES ('after')"));
+    EXPECT_TRUE(committed("log")) << error;
+    EXPECT_TRUE(committed("after")) << error;
+    EXPECT_FALSE(committed("unsaved"));
+    EXPECT_FALSE(committed("abandoned"));
 }
 
 TEST_F(Database, ACopyIsANewUnopenedObjectForTheSameDatabase) {
