@@ -13,6 +13,7 @@
 #include "appstatus.h"
 #include "cgi_input.h"
 #include "cgi_output.h"
+#include "dbtraffic.h"
 #include "errors.h"
 #include "mydb.h"
 #include "request_saves.h"
@@ -207,6 +208,14 @@ int StartLibApp(int argc, char** argv)
         // After the answer: nothing saved here can change the page.
         if (CQuorinDB::m_bDatabaseAvailable)
             SaveRequestStores(!app.IsOffline() && CAppStatus::m_bEnable);
+        // The request's round trips to the database server close its trace: the statements above
+        // are each in it, the connections nowhere else.
+        if (DiagnosticsMode()) {
+            const DatabaseTraffic traffic = ProcessDatabaseTraffic();
+            const std::string totals = "connections=" + std::to_string(traffic.connections) +
+                                       " statements=" + std::to_string(traffic.statements);
+            LogError("traffic", 0, totals.c_str());
+        }
     }
     ReleaseRoadObjects();
     SetStringsDB(nullptr);

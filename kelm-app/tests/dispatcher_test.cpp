@@ -5,11 +5,16 @@
 #include "app_fixture.h"
 
 #include "test_cgi.h"
+#include "test_directory.h"
 
 #include "users.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,6 +91,31 @@ TEST_F(MainApp, EachModuleValueLeadsToItsScreen)
         }
         EXPECT_FALSE(LoginForm(page));
     }
+}
+
+// The connections a signed-in page opens, from the totals that close an administrator's diagnostics
+// trace: one, the request's, whatever the page reads (the documents' pages read through many tables).
+TEST_F(MainApp, EverySignedInPageOpensOneConnection)
+{
+    const std::string folder = m_tree.Root() + "/temp";
+    const auto connections = [&](const std::string& query) {
+        const std::vector<std::string> before = NamesIn(folder);
+        const BrowserAnswer page = m_user.Get(query.empty() ? "diag=1" : query + "&diag=1");
+        EXPECT_FALSE(LoginForm(page)) << query;
+        std::string totals;
+        for (const std::string& name : NamesIn(folder)) {
+            if (name.rfind("log-", 0) != 0 || std::find(before.begin(), before.end(), name) != before.end())
+                continue;
+            std::ifstream trace(folder + "/" + name);
+            for (std::string line; std::getline(trace, line);)
+                if (line.find("connections=") != std::string::npos) totals = line;
+        }
+        const size_t at = totals.find("connections=");
+        EXPECT_NE(at, std::string::npos) << query;
+        return at == std::string::npos ? 0ul : std::strtoul(totals.c_str() + at + 12, nullptr, 10);
+    };
+    for (const char* query : {"", "app=0", "app=B&home=1", "app=B", "app=C"})
+        EXPECT_EQ(connections(query), 1ul) << query;
 }
 
 TEST_F(MainApp, ModuleFortyThreeShowsTheHomePageWithAnEmptyErrorLine)
