@@ -47,13 +47,14 @@
 //   tax-included whatever the company's setting: only their article, service and free lines ('P',
 //   'S', 'T') count, so references are followed one level; a reference to a cash advance ('V') or a
 //   payment return ('U', dit_s_lbl) adds nothing.
-// The named documents are read through one connection of its own per call. A line set that cannot be
+// The named documents are read through one database object of its own per call. A line set that cannot be
 // read adds nothing; a missing exchange rate is reported once per line and adds 0.
 void TotalizeByNature(EntTypeEnum side, uint32_t document, const char* currency, CMyDateTime date,
                       CDecimal& articles, CDecimal& services, CDecimal& others);
 
-// The reader of the documents that reference lines name: the connection of its own is opened with the
-// first document read and serves every later one, so one reader can serve a whole listing.
+// The reader of the documents that reference lines name: its database object (on the request's
+// connection, see mydb.h) is made with the first document read and serves every later one, so one
+// reader can serve a whole listing.
 class CNamedDocLines {
 public:
     explicit CNamedDocLines(EntTypeEnum side);

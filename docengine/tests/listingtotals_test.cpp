@@ -127,9 +127,9 @@ TEST_F(ListingTotals, TaxIncludedLinesFollowTheSalesTaxOnlyAsOwnLines)
     }
 }
 
-// The documents that reference lines name are read through one connection of the call's own, opened
-// for the first of them and reused for the others.
-TEST_F(ListingTotals, OneExtraConnectionServesEveryReference)
+// The documents that reference lines name are read on the request's connection: however many there
+// are, the call opens none of its own.
+TEST_F(ListingTotals, TheReferencesAreReadWithoutAConnectionOfTheirOwn)
 {
     const unsigned long named = Doc({Line('P', "10")});
     struct Case {
@@ -139,8 +139,8 @@ TEST_F(ListingTotals, OneExtraConnectionServesEveryReference)
     };
     const Case cases[] = {
         {{Line('P', "1"), Line('S', "2")}, 0, "1.00 2.00 0.00"},
-        {{Named(named)}, 1, "10.00 0.00 0.00"},
-        {{Named(named), Named(named), Line('S', "2"), Named(named), Named(named, "V")}, 1, "30.00 2.00 0.00"},
+        {{Named(named)}, 0, "10.00 0.00 0.00"},
+        {{Named(named), Named(named), Line('S', "2"), Named(named), Named(named, "V")}, 0, "30.00 2.00 0.00"},
     };
     for (const Case& c : cases) {
         const unsigned long document = Doc(c.lines);

@@ -20,10 +20,14 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -54,6 +58,25 @@ int InternalCodeOf(unsigned sqlError) {
 
 DatabaseTraffic g_traffic;
 
+// Whether `statement` begins with the keyword `word` (any case, leading blanks skipped).
+bool StartsWithKeyword(const std::string& statement, const char* word) {
+    size_t at = statement.find_first_not_of(" \t\r\n");
+    const size_t length = std::strlen(word);
+    if (at == std::string::npos || statement.size() - at < length || strncasecmp(statement.c_str() + at, word, length) != 0)
+        return false;
+    const size_t after = at + length;
+    return after == statement.size() || !std::isalnum(static_cast<unsigned char>(statement[after]));
+}
+
+// A transaction begun or ended by a statement, whether BeginWork sent it or the caller wrote it.
+bool BeginsTransaction(const std::string& statement) {
+    return StartsWithKeyword(statement, "BEGIN") || StartsWithKeyword(statement, "START TRANSACTION");
+}
+bool EndsTransaction(const std::string& statement) {
+    return StartsWithKeyword(statement, "COMMIT") ||
+           (StartsWithKeyword(statement, "ROLLBACK") && statement.find(" TO ") == std::string::npos);
+}
+
 bool IsGoodNewDatabaseName(const char* name) {
     return name && std::strlen(name) <= 15 && IsGoodDBName(name);
 }
@@ -66,14 +89,20 @@ namespace {
 
 // The process's one connection to the company database, shared by the objects that may share it (see
 // mydb.h). It lives as long as the process: objects come and go during a request, and a connection
-// closed with the last of them would be a new handshake for the next.
+// closed with the last of them would be a new handshake for the next. A transaction holds the
+// connection it began on, whether BeginWork began it or the caller's own BEGIN / START TRANSACTION,
+// until its COMMIT or ROLLBACK; its object stays on that connection meanwhile.
 struct RequestConnection {
+    pid_t process = 0;                        // a forked child never uses its parent's connection
     MYSQL* handle = nullptr;
     std::string key;                          // what it was opened for: server, account, database
     unsigned objects = 0;                     // objects attached to it
     CMySQLDatabase* streaming = nullptr;      // the object whose rows are streaming on it
     CMySQLDatabase* transaction = nullptr;    // the object whose transaction holds it
     bool lost = false;                        // the server went away: a statement reconnects
+    // Objects with a transaction open on a connection of their own (one begun while another's held
+    // this one): they stay on theirs until it ends.
+    std::vector<const CMySQLDatabase*> ownTransactions;
     // Lost connections, kept until the process ends: objects may still hold them between statements
     // (an escape, an error text) and find them dead rather than freed.
     std::vector<MYSQL*> retired;
@@ -82,6 +111,11 @@ struct RequestConnection {
 // Never destroyed: objects of static lifetime may still close after the closing below.
 RequestConnection& Hub() {
     static RequestConnection* hub = new RequestConnection;
+    if (hub->process != getpid()) {
+        // Forked: what was opened belongs to the parent, which goes on using it; left unclosed here.
+        *hub = RequestConnection{};
+        hub->process = getpid();
+    }
     return *hub;
 }
 
@@ -96,6 +130,14 @@ struct RequestConnectionCloser {
         hub.retired.clear();
     }
 } g_requestConnectionCloser;
+
+// The object's transaction ended: neither connection is held for it any longer.
+void EndTransactionMarks(const CMySQLDatabase* object) {
+    RequestConnection& hub = Hub();
+    if (hub.transaction == object) hub.transaction = nullptr;
+    hub.ownTransactions.erase(std::remove(hub.ownTransactions.begin(), hub.ownTransactions.end(), object),
+                              hub.ownTransactions.end());
+}
 
 }  // namespace
 
@@ -184,11 +226,13 @@ bool CMySQLDatabase::OpenDatabase() {
 
 bool CMySQLDatabase::ChooseConnection() {
     if (!OpenDatabase()) return false;
-    if (!m_bAttached) {
-        m_pConnection = m_pOwn;
+    RequestConnection& hub = Hub();
+    const bool ownTransaction =
+        std::find(hub.ownTransactions.begin(), hub.ownTransactions.end(), this) != hub.ownTransactions.end();
+    if (!m_bAttached || ownTransaction) {
+        m_pConnection = m_pOwn;   // where the object's own transaction is, if it has one
         return true;
     }
-    RequestConnection& hub = Hub();
     if (hub.lost && !hub.streaming) {
         // A new connection for every object, as each of them reconnected after closing its own. A
         // transaction ended with the connection that held it.
@@ -268,12 +312,13 @@ void CMySQLDatabase::CloseDatabase() {
                 mysql_query(hub.handle, "ROLLBACK");
             }
         }
-        --hub.objects;
+        if (hub.objects) --hub.objects;
         m_bAttached = false;
     }
     if (m_pOwn) mysql_close(m_pOwn);
     m_pOwn = nullptr;
     m_pConnection = nullptr;
+    EndTransactionMarks(this);
     m_bOpen = false;
     m_bLastWasInsert = false;
 }
@@ -402,6 +447,12 @@ bool CMySQLDatabase::ExecuteDirect(const char* statement) {
     if (mysql_errno(m_pConnection) != 0) {
         CheckError(kSource, __LINE__);
         return false;
+    }
+    if (BeginsTransaction(m_sStatement)) {
+        if (m_bAttached && m_pConnection == Hub().handle) Hub().transaction = this;
+        if (m_bAttached && m_pConnection == m_pOwn) Hub().ownTransactions.push_back(this);
+    } else if (EndsTransaction(m_sStatement)) {
+        EndTransactionMarks(this);
     }
     m_bLastWasInsert = m_sStatement.compare(0, 3, "INS") == 0;
     return true;
@@ -597,7 +648,6 @@ bool CMySQLDatabase::BeginWork() {
         return false;
     }
     m_bUnderTransaction = true;
-    if (m_bAttached && m_pConnection == Hub().handle) Hub().transaction = this;
     return true;
 }
 
@@ -611,7 +661,6 @@ bool CMySQLDatabase::CommitWork() {
         return false;
     }
     m_bUnderTransaction = false;
-    if (Hub().transaction == this) Hub().transaction = nullptr;
     return true;
 }
 
@@ -619,7 +668,7 @@ bool CMySQLDatabase::RollbackWork() {
     if (!m_bUnderTransaction) return false;
     m_bUnderTransaction = false;
     const bool rolledBack = ExecuteDirect("ROLLBACK");
-    if (Hub().transaction == this) Hub().transaction = nullptr;
+    EndTransactionMarks(this);
     return rolledBack;
 }
 
