@@ -165,7 +165,15 @@ void DrawOrdersCheck(CConsistencyCheck& check)
 
 }  // namespace
 
-CConsistencyCheck::CConsistencyCheck() { m_params.SetDatabase(m_dbItems); }
+// The run's lock and tables keep connections of their own: the lock is held for the whole run, and the
+// article query's retry after a lost connection (see CheckAllItems) reconnects the tables alone,
+// leaving the request's connection and its log rows to what they were doing.
+CConsistencyCheck::CConsistencyCheck()
+{
+    for (CMyDB* db : {&m_dbLock, &m_dbMoves, &m_dbHeads, &m_dbLines, &m_dbItems, &m_dbWarehouses, &m_dbWhStock})
+        db->UseOwnConnection();
+    m_params.SetDatabase(m_dbItems);
+}
 
 bool CConsistencyCheck::RenderVar(const char* name, bool doubleDollar, bool query)
 {
