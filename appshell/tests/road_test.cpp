@@ -368,8 +368,8 @@ TEST_F(Road, ASignedInPageCostsTheSameFewStatementsInEveryLanguage)
     browser.Get("lang=PT");
     const Traffic portuguese = page("");
     // The connection's set-up, the parameters, company, currency, session, the page's action number,
-    // the strings' state, the texts, the taxes, and the user with the rights and settings.
-    EXPECT_LE(english.statements, 10u);
+    // the strings' state with the English texts, the taxes, and the user with the rights and settings.
+    EXPECT_LE(english.statements, 9u);
     EXPECT_LE(portuguese.statements, english.statements + 1);
     EXPECT_EQ(english.connections, 1u);
     EXPECT_EQ(portuguese.connections, 1u);

@@ -2,6 +2,7 @@
 // table in one transaction, so a failed load leaves the previous strings in place.
 
 #include "params.h"
+#include "resources.h"
 
 #include "languagehelper.h"
 
@@ -87,30 +88,35 @@ enum class StringsState { missing, incomplete, loaded };
 
 // Every request asks whether the strings table is there and was loaded, and an English page reads
 // nothing else from the strings database: the questions go over the application's idle connection
-// when it can. A load writes the build into the English "x" row only after its transaction committed,
-// so a table without it (laid out empty, or filled by hand with a few rows) was never loaded whole.
-// `loadedBuild` gets that row's build ("" when there is none).
+// when it can, in the query that also reads the English texts the table carries (`english`), which
+// the page would otherwise ask for on its own. A load writes the build into the English "x" row only
+// after its transaction committed, so a table without it (laid out empty, or filled by hand with a
+// few rows) was never loaded whole. `loadedBuild` gets that row's build ("" when there is none).
 StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseName, const std::string& table,
-                                 std::string& loadedBuild)
+                                 std::string& loadedBuild, std::vector<std::pair<std::string, std::string>>& english)
 {
     CMyDB* application = GetDatabase();
     const bool shared = application && IsIdleCompanyConnection(*application) && IsPlainSQLName(databaseName.c_str());
     CMyDB& db = shared ? *application : resources;
     const std::string name = shared ? databaseName + "." + table : table;
     loadedBuild.clear();
+    english.clear();
     // One statement answers both questions: a table (or database) that is not there fails it, and
     // that is an answer here, not an error.
     const bool checking = db.ErrorChecking();
     db.SetErrorChecking(false);
-    const bool read = db.Open("SELECT res_data FROM %s WHERE res_rid='x' AND res_lang='%s'", name.c_str(), kEnglish);
+    const bool read = db.Open("SELECT res_rid, res_data FROM %s WHERE res_lang='%s' AND res_data<>''", name.c_str(),
+                              kEnglish);
     db.SetErrorChecking(checking);
     if (!read)
         return StringsState::missing;
-    if (db.IsRowsetOpen()) {
-        if (db.Fetch())
-            loadedBuild = db.GetColValue(1);
-        db.Close();
+    while (db.IsRowsetOpen() && db.Fetch()) {
+        if (std::strcmp(db.GetColValue(1), "x") == 0)
+            loadedBuild = db.GetColValue(2);
+        else
+            english.emplace_back(db.GetColValue(1), db.GetColValue(2));
     }
+    db.Close();
     return loadedBuild.empty() ? StringsState::incomplete : StringsState::loaded;
 }
 
@@ -172,21 +178,28 @@ bool StringsUpToDate(CMyDB& db, const std::string& databaseName, const std::stri
                      StringsState& state)
 {
     std::string loaded;
-    state = ResourcesTableState(db, databaseName, table, loaded);
+    std::vector<std::pair<std::string, std::string>> english;
+    state = ResourcesTableState(db, databaseName, table, loaded, english);
     if (state == StringsState::missing) {
         // A missing database or table is the expected state of a new installation.
         ClearErrors();
         return false;
     }
-    if (!checkBuild)
-        return state == StringsState::loaded;
-    const std::string build = VarGet("build");
-    if (!loaded.empty() && loaded == build)
-        return true;
-    CParams::LoadParams();
-    const std::string stamp = CParameters::ParameterValue(table.c_str());
-    const size_t blank = stamp.find(' ');
-    return blank != std::string::npos && stamp.compare(0, blank, build) == 0;
+    bool upToDate = state == StringsState::loaded;
+    if (checkBuild) {
+        const std::string build = VarGet("build");
+        upToDate = !loaded.empty() && loaded == build;
+        if (!upToDate) {
+            CParams::LoadParams();
+            const std::string stamp = CParameters::ParameterValue(table.c_str());
+            const size_t blank = stamp.find(' ');
+            upToDate = blank != std::string::npos && stamp.compare(0, blank, build) == 0;
+        }
+    }
+    // Texts of a table about to be loaded again are not kept: the load may change them.
+    if (upToDate)
+        KeepEnglishTexts(english);
+    return upToDate;
 }
 
 // A load replaces the whole table: requests that found the strings unloaded at once (a new server,
@@ -241,7 +254,8 @@ bool ResourceStringsLoaded()
     const std::string databaseName = GetResourcesDBName();
     CMyDB db(databaseName.c_str());
     std::string loaded;
-    const StringsState state = ResourcesTableState(db, databaseName, GetResourcesTable(), loaded);
+    std::vector<std::pair<std::string, std::string>> english;
+    const StringsState state = ResourcesTableState(db, databaseName, GetResourcesTable(), loaded, english);
     if (state == StringsState::missing)
         ClearErrors();   // a new installation's state, not a fault
     return state == StringsState::loaded;

@@ -9,6 +9,7 @@
 
 #include "company.h"
 #include "dbserverlock.h"
+#include "dbtraffic.h"
 #include "resources.h"
 #include "spellamount.h"
 #include "sysconfig.h"
@@ -26,6 +27,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -316,6 +318,43 @@ TEST_F(LanguageFile, AnEnglishPairFillsTheEnglishRow)
     EXPECT_EQ(Text("EN.US", "Apointment"), "Appointment");
     EXPECT_EQ(Text("EN.US", "Save"), "");
     EXPECT_EQ(Text("PT", "Save"), "Gravar");
+}
+
+// The check of the strings table reads the English texts the page will show in the same query; a
+// table found out of date keeps none of them, its load may change them. (The texts are kept for the
+// process: each case is a test of its own.)
+class CheckedEnglishTexts : public LanguageFile {
+protected:
+    // Loads a file whose English row the table then holds changed, checks the table as the program of
+    // `build` does, and answers the English text with the statements its lookup cost.
+    std::pair<std::string, unsigned long> CheckThenLookUp(const char* build)
+    {
+        CreateResourcesTable();
+        WriteLanguageFile("type;key;id\nTXT;;Apointment;EN.US;Appointment;PT;Marca\xE7\xE3o\nV;v;x\n");
+        EXPECT_TRUE(LoadTranslation(FileName())) << Errors();
+        Sql("UPDATE " + Table() + " SET res_data='Old words' WHERE res_rid='Apointment' AND res_lang='EN.US'");
+        VarSet("build", build);
+        CMyDB strings(m_resources.c_str());
+        SetStringsDB(&strings);
+        EXPECT_TRUE(CheckResourcesDatabase(true)) << Errors();
+        qvStringAvailable(true);
+        const unsigned long before = ProcessDatabaseTraffic().statements;
+        std::string text = qvString2("EN.US", "_sApointment");
+        const unsigned long cost = ProcessDatabaseTraffic().statements - before;
+        qvStringAvailable(false);
+        SetStringsDB(nullptr);
+        return {text, cost};
+    }
+};
+
+TEST_F(CheckedEnglishTexts, ATableUpToDateServesThePageFromTheCheck)
+{
+    EXPECT_EQ(CheckThenLookUp(kBuild), std::make_pair(std::string("Old words"), 0ul));
+}
+
+TEST_F(CheckedEnglishTexts, ATableLoadedAgainIsReadAfterItsLoad)
+{
+    EXPECT_EQ(CheckThenLookUp("5.1.02.001"), std::make_pair(std::string("Appointment"), 1ul));
 }
 
 // Reads the delivered language file into the strings table and looks its texts up as a page of a

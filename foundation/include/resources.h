@@ -6,6 +6,10 @@
 // table of the resources database. A language's texts are read together, in one query, the first time
 // the language is asked for, and cached for the whole process (one request).
 
+#include <string>
+#include <utility>
+#include <vector>
+
 // The text of `key` in `languageId` (null: the user's language). A null key, or one that does not
 // start with "_", comes back unchanged. The text belongs to the cache and stays valid, unchanged,
 // for the whole process. Each language costs one query in all, however many keys a page shows; a
@@ -24,6 +28,11 @@ const char* qvStringFetch(const char* languageId, const char* identifier);
 // Whether the resource-strings table holds a text of the language, read straight from the database
 // (over the page's connection while it is idle); false when it holds none or cannot be read.
 bool ResourceLanguageExists(const char* languageId);
+
+// The English texts (identifier, text) that the strings table's check read beside its build mark,
+// taken as the first English lookup would have read them: a page's check and its English texts then
+// cost one query. Ignored once English was read.
+void KeepEnglishTexts(const std::vector<std::pair<std::string, std::string>>& rows);
 
 // Switches the database lookups on or off (off at start); returns null.
 const char* qvStringAvailable(bool on);

@@ -189,6 +189,11 @@ bool ResourceLanguageExists(const char* languageId) {
     return found;
 }
 
+void KeepEnglishTexts(const std::vector<std::pair<std::string, std::string>>& rows) {
+    if (!g_languagesRead.insert(kEnglish).second) return;
+    for (const auto& [identifier, text] : rows) Remember(identifier, kEnglish, text);
+}
+
 const char* qvStringAvailable(bool on) {
     g_lookupsOn = on;
     return nullptr;
