@@ -92,8 +92,11 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
         "FROM seq_1_to_3000");
     Sql("INSERT INTO doc_c_dhd (dhd_typcod, dhd_s_stt, dhd_s_tmp, dhd_dt, dhd_ent, dhd_ref) SELECT IF(seq % 100 = 0, "
         "'Ac', 'Ic'), '000000', '0', CURDATE() - INTERVAL seq DAY, seq, CONCAT('PO ', seq) FROM seq_1_to_3000");
+    Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) SELECT seq DIV 2, seq % 2 + 1, seq FROM seq_2_to_6001");
+    Sql("INSERT INTO stk_prices (kup_kit, kup_id, kup_cur, kup_up, kup_s_dft) SELECT seq DIV 2, IF(seq % 2, 'Z1', 'A2'), "
+        "'EUR', seq, IF(seq % 2, '1', '0') FROM seq_2_to_6001");
     // (Its answer is read, or the connection would refuse the statements after it.)
-    Rows("ANALYZE TABLE ent_c_ent, stk_item, ent_leads, doc_c_dhd");
+    Rows("ANALYZE TABLE ent_c_ent, stk_item, ent_leads, doc_c_dhd, stk_wh_stt, stk_prices");
     const struct {
         const char* page;
         const char* query;
@@ -116,6 +119,13 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
         {"dashboard's stock value", "SELECT SUM(kit_stock*kit_uc) FROM stk_item WHERE kit_type='R' AND kit_stock>0"},
         {"article list", "SELECT rfi, kit_id, kit_descr FROM stk_item WHERE kit_type='R' ORDER BY kit_descr LIMIT 21"},
         {"article by code", "SELECT rfi FROM stk_item WHERE kit_type='R' AND kit_id='A17'"},
+        {"inventory's stock by warehouse of a page", "SELECT kwi_kit, kwi_kwh, kwi_stock FROM stk_wh_stt WHERE kwi_kit IN "
+                                                     "(17,18,19,1234)"},
+        {"article list's prices of a page", "SELECT kup_kit, CASE kup_id WHEN 'Z1' THEN 0 WHEN 'A2' THEN 1 END, kup_up "
+                                            "FROM stk_prices WHERE kup_kit IN (17,18,19,1234) AND kup_id IN ('Z1','A2')"},
+        {"article picker's prices of a page", "SELECT kup_kit, kup_id='A2', kup_s_dft='1', kup_cur, kup_up FROM "
+                                              "stk_prices WHERE kup_kit IN (17,18,19,1234) AND (kup_id='A2' OR "
+                                              "kup_s_dft='1') ORDER BY rfi"},
         {"returns home", "SELECT rfi, dhd_f_go FROM doc_c_dhd WHERE dhd_typcod='Ac' AND dhd_s_stt LIKE '0%' AND "
                          "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0')) ORDER BY dhd_dt DESC,rfi DESC"},
         {"documents of a customer", "SELECT rfi FROM doc_c_dhd WHERE dhd_ent=17 AND dhd_dty='I'"},

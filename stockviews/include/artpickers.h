@@ -24,13 +24,16 @@ public:
     // The pop-up and its list; true when something was listed.
     bool SelectItem();
 
-    bool CursorFetch(bool skip) override;
+    bool FetchOne(bool skip) override;
     unsigned ListRow(unsigned code) override;
     void ItemLinkBegin(CStockItem& item) override;
     void ItemLinkEnd() override;
 
 private:
     void PriceCell();
+    void BlockPrice(const BlockFigures& figures);
+    bool ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures) override;
+    bool m_bBlockPrice = false;                       // the price column is shown: blocks read it
 
     std::string m_sDocCurrency;
     std::string m_sDocPriceList;
@@ -46,7 +49,7 @@ public:
 
     bool SelectItem();
 
-    bool CursorFetch(bool skip) override;
+    bool FetchOne(bool skip) override;
     unsigned ListRow(unsigned code) override;
     void ItemLinkBegin(CStockItem& item) override;
     void ItemLinkEnd() override;

@@ -156,4 +156,11 @@ private:
     std::map<std::pair<char, long>, std::string> m_EntityNames;                    // (letter, record)
     std::map<std::tuple<char, long, long>, std::vector<std::pair<std::string, std::string>>>
         m_SerialNumbers;                                                           // (letter, article, line)
+    // The movement history's rows: read with the movements `where` selects rather than one statement
+    // a row, for the rows' parties (the names above too) and the fulfilled quantities of their lines.
+    void ReadAnalysisParties(const std::string& where);
+    bool m_bAnalysisRead = false;                     // the names above and the three maps below answer
+    std::map<std::pair<char, long>, std::string> m_DocumentParties;                // (letter, header): dhd_ent_data
+    std::map<std::pair<char, long>, std::string> m_LinesFulfilled;                 // (letter, line): dit_s_qty
+    std::map<std::string, std::string> m_ArticleNames;                             // kit_id: kit_descr
 };

@@ -53,8 +53,11 @@
 #include "kstring.h"
 #include "mydb.h"
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CSelAttrs;
 
@@ -100,6 +103,8 @@ protected:
     void DataRow();
     void DownloadRow(unsigned code);
     void PriceCell(size_t list);
+    // The current article's price in the list of column `list`: from its block, else read. False: none.
+    bool ListPrice(size_t list, CDecimal& price);
     bool DeleteFreeItem();
     void ReadPriceUpdate();
     void EditPrice(size_t list);
@@ -116,6 +121,36 @@ protected:
     void PickerStockCell(const CDecimal& stock);
     unsigned PickerEnd();
     bool ItemInUse();
+
+    // A page's rows are read a block ahead of those drawn, so that what their cells show from other
+    // tables (the price lists' prices, the stock by warehouse) comes in a statement a block rather
+    // than one a row. A screen that reads blocks sets what they read and fetches with FetchAhead,
+    // which takes its rows from FetchOne; a row popped from the block is back in m_kit and m_item.
+    struct BlockFigures {
+        std::vector<std::pair<bool, CDecimal>> prices;   // by m_asListIDs: found, kup_up
+        std::map<long, CDecimal> stock;                  // by warehouse record number: kwi_stock
+        // The picker's price row: its list's, else the user's list's or the default one, as stored.
+        bool priced = false;
+        std::string priceCurrency;
+        CDecimal price;
+    };
+    bool FetchAhead(bool skip);
+    virtual bool FetchOne(bool skip) { return NextRow(skip); }
+    bool NextRow(bool skip);                          // the list's next row that passes its filters
+    unsigned BlockRows();
+    void ReadBlockFigures();
+    // What a screen's rows read beside the prices and the stock; false when its read failed.
+    virtual bool ReadBlockMore(const std::string& /*ids*/, std::map<unsigned long, BlockFigures>& /*figures*/)
+    {
+        return true;
+    }
+    // The figures of the row's article; null when its block was not read (a skipped row, a failed read).
+    const BlockFigures* FiguresOf(unsigned long article) const;
+    bool m_bBlockPrices = false;                      // blocks read the prices of m_asListIDs
+    bool m_bBlockStock = false;                       // blocks read the stock of every warehouse
+    bool m_bBlockSkipped = false;                     // rows before the page are read in blocks too
+    std::deque<kit_stru> m_ahead;
+    std::map<unsigned long, BlockFigures> m_figures;
 
     bool m_bFamily = false;
     bool m_bFamilyInDescr = false;

@@ -36,7 +36,9 @@
 #include "mydb.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---- RepRowStruct: one row of a series --------------------------------------------------------------------------
@@ -89,6 +91,7 @@ public:
 
 private:
     bool Counts(const kmv_stru& move);
+    unsigned ForgetNames();                           // 0
     void Accumulate(RepRowStruct& row, const kmv_stru& move, int sign);
 
     bool m_bSummary = false;
@@ -103,6 +106,8 @@ private:
     CMyDB m_dbEntity;
     CStockItem m_Item;
     CEntityFile m_Entity;
+    bool m_bNamesRead = false;                        // the map below answers for every row
+    std::map<std::pair<char, long>, std::string> m_EntityNames;   // (letter, record)
     std::string m_sCurrency;
     bool m_bPurchases = false;
     bool m_bSkipUninvoiced;

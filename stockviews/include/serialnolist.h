@@ -19,7 +19,9 @@
 #include "mydb.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 // ---- CSerialNoFilterForm: period, status and warehouse ---------------------------------------------------------
 class CSerialNoFilterForm : public CAnalysisForm {
@@ -57,4 +59,12 @@ private:
     uint32_t m_nArticle;
     char m_cStatus = 0;
     CMyDB m_dbDocs;                                   // the documents' numbers
+    // The numbers of the documents the listed rows name, read with the list's first row that shows
+    // one rather than one statement a row.
+    bool ReadDocumentLabels();
+    std::string m_sListed;                            // the listed rows' condition; "" outside the list
+    bool m_bLabelsRead = false;
+    std::map<std::pair<char, long>, std::string> m_DocumentLabels;   // (letter, header): "series-number"
+    bool m_bWarehousesRead = false;
+    COptions m_Warehouses;                            // the rows' warehouse choices
 };

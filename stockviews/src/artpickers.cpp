@@ -156,12 +156,14 @@ bool CArticleSearch::SelectItem()
     m_State.SetState(search ? modeSearch : modeChoose);
     if (m_nDocWarehouse != 0)
         m_sWarehouseCode = SelectString("SELECT kwh_id FROM stk_warehouse WHERE rfi=%ld", m_nDocWarehouse);
+    m_bBlockStock = m_nDocWarehouse != 0;
+    m_bBlockPrice = !NoSeePrices();
     const bool listed = Run();
     PopupEnd();
     return listed;
 }
 
-bool CArticleSearch::CursorFetch(bool)
+bool CArticleSearch::FetchOne(bool)
 {
     while (m_item.RSFetch()) {
         m_item.GetData(m_kit);
@@ -198,8 +200,13 @@ unsigned CArticleSearch::ListRow(unsigned code)
     CDecimal stock = m_kit.kit_stock;
     if (m_nDocWarehouse != 0) {
         stock = CDecimal();
-        if (m_whStock.RowLoad(strfmt("kwi_kit=%lu AND kwi_kwh=%ld", m_kit.rfi, m_nDocWarehouse)))
+        if (const BlockFigures* figures = FiguresOf(m_kit.rfi)) {
+            const auto found = figures->stock.find(m_nDocWarehouse);
+            if (found != figures->stock.end())
+                stock = found->second;
+        } else if (m_whStock.RowLoad(strfmt("kwi_kit=%lu AND kwi_kwh=%ld", m_kit.rfi, m_nDocWarehouse))) {
             stock = m_whStock.GetQty("kwi_stock");
+        }
     }
     PickerStockCell(stock);
     return 1;
@@ -213,6 +220,8 @@ void CArticleSearch::PriceCell()
     const bool purchases = Frame.GetEntType() == etSupplier;
     if (purchases && !m_kit.kit_i_up.IsEqual(CDecimal(), 6) && !CParams::Restore("usr_ignVendorPrice", ignore)) {
         cgiout("%s %s", m_kit.kit_i_up.ToString(2), HtmlEscaped(GetDefaultCurrency()).c_str());
+    } else if (const BlockFigures* figures = FiguresOf(m_kit.rfi); figures && m_bBlockPrice) {
+        BlockPrice(*figures);
     } else if (m_price.LoadPrice(m_kit.rfi, m_sDocPriceList.empty() ? nullptr : m_sDocPriceList.c_str(),
                                  m_sDocCurrency.c_str(), CMyDateTime())) {
         const std::string currency = m_price.GetStr("kup_cur");
@@ -224,6 +233,71 @@ void CArticleSearch::PriceCell()
     }
     ItemLinkEnd();
     cgiouts("</td>");
+}
+
+// The price of the row's block as a price load in the document's currency shows it: converted at
+// today's rate through the price row, blank when it cannot be.
+void CArticleSearch::BlockPrice(const BlockFigures& figures)
+{
+    const std::string wanted = m_sDocCurrency.empty() ? GetDefaultCurrency() : m_sDocCurrency;
+    CDecimal price = figures.price;
+    if (!figures.priced || (wanted != figures.priceCurrency && !MoneyConvert(&price, figures.priceCurrency.c_str(),
+                                                                             figures.price, wanted.c_str(), CMyDateTime(),
+                                                                             nullptr))) {
+        cgiouts("&nbsp;");
+        return;
+    }
+    // Through the price column, which holds the amount to its decimals as a loaded row does.
+    m_price.RowClear();
+    m_price.Set("kup_up", price);
+    cgiData(m_price.GetUnitPrice("kup_up").ToString(2));
+    if (wanted != GetDefaultCurrency())
+        cgiout(" %s", HtmlEscaped(wanted.c_str()).c_str());
+}
+
+// The rows of the block's articles in the document's list and in the list a price load falls back
+// to (the user's, else the default row), the first of each by record number as a load finds it.
+bool CArticleSearch::ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures)
+{
+    if (!m_bBlockPrice)
+        return true;
+    const long own = VarGetN("uprices");
+    const std::string fallback =
+        own != 0 ? strfmt("kup_id=(SELECT kpl_id FROM stk_pricelist WHERE rfi=%ld)", own) : std::string("kup_s_dft='1'");
+    const std::string list = m_sDocPriceList.empty() ? "" : "'" + m_db.EscapeSQLString(m_sDocPriceList) + "'";
+    const std::string listed = list.empty() ? "0" : "kup_id=" + list;
+    if (!m_db.Open("SELECT kup_kit, %s, %s, kup_cur, kup_up FROM stk_prices WHERE kup_kit IN (%s) AND (%s OR %s) "
+                   "ORDER BY rfi",
+                   listed.c_str(), fallback.c_str(), ids.c_str(), listed.c_str(), fallback.c_str()))
+        return false;
+    std::map<unsigned long, BlockFigures> fallbacks;
+    while (m_db.Fetch()) {
+        const unsigned long article = std::strtoul(m_db.GetColValue(1), nullptr, 10);
+        const auto row = figures.find(article);
+        if (row == figures.end())
+            continue;
+        BlockFigures& inList = row->second;
+        BlockFigures& other = fallbacks[article];
+        for (auto [column, figure] : {std::pair{2u, &inList}, std::pair{3u, &other}}) {
+            if (std::atoi(m_db.GetColValue(column)) == 0 || figure->priced)
+                continue;
+            figure->priced = true;
+            m_db.GetCol(4, figure->priceCurrency);
+            figure->price = CDecimal(m_db.GetColValue(5));
+        }
+    }
+    m_db.Close();
+    if (m_db.Error())
+        return false;
+    for (auto& [article, figure] : figures) {
+        const BlockFigures& other = fallbacks[article];
+        if (!figure.priced && other.priced) {
+            figure.priced = true;
+            figure.priceCurrency = other.priceCurrency;
+            figure.price = other.price;
+        }
+    }
+    return true;
 }
 
 void CArticleSearch::ItemLinkBegin(CStockItem&)
@@ -252,7 +326,7 @@ bool CProductSearch::SelectItem()
     return listed;
 }
 
-bool CProductSearch::CursorFetch(bool)
+bool CProductSearch::FetchOne(bool)
 {
     while (m_item.RSFetch()) {
         m_item.GetData(m_kit);

@@ -82,6 +82,10 @@ CInventoryReport::CInventoryReport(unsigned report, bool thousands, const char* 
     }
     if (ByDate() || m_nReport == 231)
         ReadWarehouses();
+    // Today's stock by warehouse comes with the block of its articles; the rows before the page add
+    // to the totals too.
+    m_bBlockStock = m_nReport == 231 && !m_warehouses.empty();
+    m_bBlockSkipped = m_bBlockStock;
 }
 
 CInventoryReport::~CInventoryReport() = default;
@@ -131,6 +135,14 @@ void CInventoryReport::ReadWarehouseStock()
     m_whStock.assign(m_warehouses.size(), {false, CDecimal()});
     if (m_warehouses.empty())
         return;
+    if (const BlockFigures* figures = FiguresOf(m_kit.rfi)) {
+        for (size_t i = 0; i < m_warehouses.size(); ++i) {
+            const auto found = figures->stock.find(m_warehouses[i].rfi);
+            if (found != figures->stock.end())
+                m_whStock[i] = {true, found->second};
+        }
+        return;
+    }
     // One read of the article's rows; the first row of a warehouse counts, as a row load would find it.
     if (!m_dbStock.Open("SELECT kwi_kwh, kwi_stock FROM stk_wh_stt WHERE kwi_kit=%ld ORDER BY rfi", m_kit.rfi))
         return;

@@ -3,7 +3,12 @@
 // name; any other gives none and no SQL is run.
 #pragma once
 
+#include "mydb.h"
+
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace movetables {
 
@@ -24,5 +29,10 @@ inline char DocumentLetterOf(const char* text)
 // Movement types A to G bring stock in, M to S take it out; other letters move nothing.
 inline bool IsEntryType(char type) { return type >= 'A' && type <= 'G'; }
 inline bool IsExitType(char type) { return type >= 'M' && type <= 'S'; }
+
+// The names of the entities the movements `where` selects (a condition on stk_mov), by (letter,
+// record), in two statements whatever their number: the letters the movements name, then one read of
+// every named table. False when a read failed (the database recorded it); `names` is then partial.
+bool ReadEntityNames(CMyDB& db, const std::string& where, std::map<std::pair<char, long>, std::string>& names);
 
 }  // namespace movetables

@@ -390,31 +390,8 @@ void CProdAnalytics::ReadRowsParties(const std::string& where)
     m_bRowsPartiesRead = false;
     m_EntityNames.clear();
     m_SerialNumbers.clear();
-    // Only the letters the movements name: a module whose entities the company does not use has no
-    // table of them.
-    std::string letters;
-    if (!m_dbLookup.Open("SELECT DISTINCT kmv_ety FROM stk_mov WHERE (%s)", where.c_str()))
+    if (!movetables::ReadEntityNames(m_dbLookup, where, m_EntityNames))
         return;
-    while (m_dbLookup.Fetch())
-        if (const char letter = movetables::EntityLetterOf(m_dbLookup.GetColValue(1)))
-            letters += letter;
-    m_dbLookup.Close();
-    if (m_dbLookup.Error())
-        return;
-    std::string names;
-    for (const char letter : letters)
-        names += strfmt("%sSELECT '%c', rfi, ent_name FROM ent_%c_ent WHERE rfi IN (SELECT kmv_ent FROM stk_mov WHERE "
-                        "(%s) AND kmv_ety='%c')",
-                        names.empty() ? "" : " UNION ALL ", letter, letter, where.c_str(), letter);
-    if (!names.empty()) {
-        if (!m_dbLookup.Open("%s", names.c_str()))
-            return;
-        while (m_dbLookup.Fetch())
-            m_EntityNames[{m_dbLookup.GetColValue(1)[0], std::atol(m_dbLookup.GetColValue(2))}] = m_dbLookup.GetColValue(3);
-        m_dbLookup.Close();
-        if (m_dbLookup.Error())
-            return;
-    }
     if (!m_dbLookup.Open("SELECT ksm_ety, ksm_kit, ksm_dit, ksn_id, ksn_bc1 FROM stk_sn_mov, stk_sn WHERE stk_sn.rfi=ksm_sn "
                          "AND (ksm_ety, ksm_kit, ksm_dit) IN (SELECT kmv_ety, kmv_kit, kmv_dit FROM stk_mov WHERE (%s) AND "
                          "kmv_dit_type='P') ORDER BY ksm_ety, ksm_kit, ksm_dit, stk_sn_mov.rfi",
@@ -433,7 +410,7 @@ std::string CProdAnalytics::EntityName(const char* letter, long entity)
     const char table = movetables::EntityLetterOf(letter);
     if (table == 0 || entity <= 0)
         return "";
-    if (m_bRowsPartiesRead) {
+    if (m_bRowsPartiesRead || m_bAnalysisRead) {
         const auto named = m_EntityNames.find({table, entity});
         return named == m_EntityNames.end() ? "" : named->second;
     }
@@ -536,6 +513,10 @@ std::string CProdAnalytics::PartyName(const kmv_stru& move)
     if (std::strcmp(move.kmv_ety, "a") == 0) {
         if (!OneOf(kind, "45"))
             return "";
+        if (m_bAnalysisRead) {
+            const auto named = m_ArticleNames.find(move.kmv_ent_id);
+            return named == m_ArticleNames.end() ? "" : named->second;
+        }
         const std::string where =
             std::string("kit_id='") + m_dbLookup.EscapeSQLTextData(move.kmv_ent_id) + "' AND kit_type='R'";
         if (!m_Item.RowLoad(where.c_str()))
@@ -548,7 +529,11 @@ std::string CProdAnalytics::PartyName(const kmv_stru& move)
     if (letter == 0 || move.kmv_dhd <= 0)
         return "";
     std::string data;
-    if (m_dbLookup.Open("SELECT dhd_ent_data FROM doc_%c_dhd WHERE rfi=%ld", letter, move.kmv_dhd)) {
+    if (m_bAnalysisRead) {
+        const auto found = m_DocumentParties.find({letter, static_cast<long>(move.kmv_dhd)});
+        if (found != m_DocumentParties.end())
+            data = found->second;
+    } else if (m_dbLookup.Open("SELECT dhd_ent_data FROM doc_%c_dhd WHERE rfi=%ld", letter, move.kmv_dhd)) {
         if (m_dbLookup.Fetch())
             data = m_dbLookup.GetColValue(1);
         m_dbLookup.Close();
@@ -585,6 +570,7 @@ void CProdAnalytics::Analysis()
     SQLFilterDates(where, "kmv_dt_inv", from, to, false);
     if (warehouse != "*" && !warehouse.empty())
         where += " AND kmv_loc=" + std::to_string(std::strtoul(warehouse.c_str(), nullptr, 10));
+    ReadAnalysisParties(where);
     CMyDB db;
     moves.SetDatabase(db);
     m_Balance = CDecimal();
@@ -629,8 +615,74 @@ void CProdAnalytics::Analysis()
             }
         }
     }
+    m_bAnalysisRead = false;
     if (html.TableBegan())
         html.TableEnd();
+}
+
+void CProdAnalytics::ReadAnalysisParties(const std::string& where)
+{
+    m_bAnalysisRead = false;
+    m_EntityNames.clear();
+    m_DocumentParties.clear();
+    m_LinesFulfilled.clear();
+    m_ArticleNames.clear();
+    if (!movetables::ReadEntityNames(m_dbLookup, where, m_EntityNames))
+        return;
+    // The document tables the movements name, by their entity letter and by their type's side.
+    std::string parties, lines;
+    bool articles = false;
+    if (!m_dbLookup.Open("SELECT DISTINCT kmv_ety, kmv_doctype FROM stk_mov WHERE (%s)", where.c_str()))
+        return;
+    while (m_dbLookup.Fetch()) {
+        const std::string entity = m_dbLookup.GetColValue(1), type = m_dbLookup.GetColValue(2);
+        articles = articles || entity == "a";
+        const char party = movetables::DocumentLetterOf(entity.c_str());
+        if (party != 0 && parties.find(party) == std::string::npos)
+            parties += party;
+        const char side = type.empty() ? 0 : movetables::DocumentLetterOf(type.c_str() + 1);
+        if (side != 0 && lines.find(side) == std::string::npos)
+            lines += side;
+    }
+    m_dbLookup.Close();
+    if (m_dbLookup.Error())
+        return;
+    std::string query;
+    const auto add = [&query](const std::string& select) { query += (query.empty() ? "" : " UNION ALL ") + select; };
+    for (const char letter : parties)
+        add(strfmt("SELECT 'D', '%c', rfi, dhd_ent_data FROM doc_%c_dhd WHERE rfi IN (SELECT kmv_dhd FROM stk_mov WHERE "
+                   "(%s) AND kmv_ety='%c' AND kmv_ent=0)",
+                   letter, letter, where.c_str(), letter));
+    for (const char letter : lines)
+        add(strfmt("SELECT 'Q', '%c', rfi, dit_s_qty FROM doc_%c_dit WHERE rfi IN (SELECT kmv_dit FROM stk_mov WHERE "
+                   "(%s) AND kmv_doctype LIKE '_%c')",
+                   letter, letter, where.c_str(), letter));
+    // An article's own documents name the article by its code, as the movement holds it; the first
+    // article of that code answers.
+    if (articles)
+        add(strfmt("SELECT 'A', kmv_ent_id, stk_item.rfi, kit_descr FROM stk_mov JOIN stk_item ON kit_type='R' AND "
+                   "kit_id=kmv_ent_id WHERE (%s) AND kmv_ety='a'",
+                   where.c_str()));
+    if (!query.empty()) {
+        if (!m_dbLookup.Open("%s ORDER BY 1, 3", query.c_str()))
+            return;
+        while (m_dbLookup.Fetch()) {
+            const char kind = m_dbLookup.GetColValue(1)[0];
+            const std::string key = m_dbLookup.GetColValue(2);
+            const long record = std::atol(m_dbLookup.GetColValue(3));
+            const std::string value = m_dbLookup.GetColValue(4);
+            if (kind == 'D')
+                m_DocumentParties[{key[0], record}] = value;
+            else if (kind == 'Q')
+                m_LinesFulfilled[{key[0], record}] = value;
+            else
+                m_ArticleNames.emplace(key, value);
+        }
+        m_dbLookup.Close();
+        if (m_dbLookup.Error())
+            return;
+    }
+    m_bAnalysisRead = true;
 }
 
 bool CProdAnalytics::KeptForAnalysis(CStockMove& moves, kmv_stru& move, bool salesSeries, CSalesSeries& series)
@@ -662,8 +714,12 @@ bool CProdAnalytics::KeptForAnalysis(CStockMove& moves, kmv_stru& move, bool sal
         if (!OneOf(type, m_nDisplay == 'N' ? "QR" : "BD"))
             return false;
         const char letter = movetables::DocumentLetterOf(move.kmv_doctype + 1);
-        if (letter != 0 && move.kmv_dit > 0 &&
-            m_dbLookup.Open("SELECT dit_s_qty FROM doc_%c_dit WHERE rfi=%ld", letter, move.kmv_dit)) {
+        if (letter != 0 && move.kmv_dit > 0 && m_bAnalysisRead) {
+            const auto found = m_LinesFulfilled.find({letter, static_cast<long>(move.kmv_dit)});
+            if (found != m_LinesFulfilled.end())
+                m_Fulfilled = CDecimal(found->second.c_str());
+        } else if (letter != 0 && move.kmv_dit > 0 &&
+                   m_dbLookup.Open("SELECT dit_s_qty FROM doc_%c_dit WHERE rfi=%ld", letter, move.kmv_dit)) {
             if (m_dbLookup.Fetch())
                 m_Fulfilled = CDecimal(m_dbLookup.GetColValue(1));
             m_dbLookup.Close();

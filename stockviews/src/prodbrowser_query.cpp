@@ -235,6 +235,8 @@ bool CProdBrowser::CursorOpen()
         if (!LoadPriceLists())
             return false;
         ReadPriceUpdate();
+        // A price update stores each row's new price as the row is drawn, which then shows it.
+        m_bBlockPrices = m_sUpdateList.empty() && !NoSeePrices();
     }
     return true;
 }
@@ -267,7 +269,12 @@ bool CProdBrowser::LoadPriceLists()
     return true;
 }
 
-bool CProdBrowser::CursorFetch(bool)
+bool CProdBrowser::CursorFetch(bool skip)
+{
+    return m_bBlockPrices || m_bBlockStock ? FetchAhead(skip) : FetchOne(skip);
+}
+
+bool CProdBrowser::NextRow(bool)
 {
     while (m_item.RSFetch()) {
         m_item.GetData(m_kit);
@@ -290,6 +297,8 @@ bool CProdBrowser::CursorFetch(bool)
 void CProdBrowser::CursorClose()
 {
     m_item.RSClose();
+    m_ahead.clear();
+    m_figures.clear();
     m_pSelAttrs.reset();
 }
 

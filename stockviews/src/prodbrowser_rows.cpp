@@ -229,11 +229,24 @@ void CProdBrowser::PriceCell(size_t list)
     Cell("LstDat", true);
     if (m_bEditPrices && m_asListIDs[list] == m_sUpdateList)
         EditPrice(list);
-    if (m_price.LoadPrice(m_kit.rfi, m_asListIDs[list].c_str()))
-        cgiData(m_price.GetUnitPrice("kup_up").ToString(2));
+    CDecimal price;
+    if (ListPrice(list, price))
+        cgiData(price.ToString(2));
     else
         cgiouts("&nbsp;");
     cgiouts("</td>");
+}
+
+bool CProdBrowser::ListPrice(size_t list, CDecimal& price)
+{
+    if (const BlockFigures* figures = FiguresOf(m_kit.rfi); figures && list < figures->prices.size()) {
+        price = figures->prices[list].second;
+        return figures->prices[list].first;
+    }
+    if (!m_price.LoadPrice(m_kit.rfi, m_asListIDs[list].c_str()))
+        return false;
+    price = m_price.GetUnitPrice("kup_up");
+    return true;
 }
 
 void CProdBrowser::DownloadRow(unsigned code)
@@ -263,8 +276,10 @@ void CProdBrowser::DownloadRow(unsigned code)
     for (const char* column : kSheetHead)
         m_item.ExportData(column, false);
     if (prices)
-        for (const std::string& list : m_asListIDs)
-            SheetField(m_price.LoadPrice(m_kit.rfi, list.c_str()) ? m_price.GetUnitPrice("kup_up").ToString(2) : "");
+        for (size_t list = 0; list < m_asListIDs.size(); ++list) {
+            CDecimal price;
+            SheetField(ListPrice(list, price) ? price.ToString(2) : "");
+        }
     for (const char* column : kSheetTail)
         m_item.ExportData(column, false);
     cgiouts("\r\n");

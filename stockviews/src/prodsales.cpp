@@ -180,15 +180,19 @@ unsigned CProdSales::ProcessReport(RepRowStruct& total)
     }
     SQLFilterDates(where, "kmv_dt_inv", m_dtFrom, m_dtTo, false);
 
+    // A row an entity: their names come in a read of their own rather than one a row.
+    m_EntityNames.clear();
+    m_bNamesRead = !m_bSummary && !m_bByEntity && movetables::ReadEntityNames(m_dbEntity, where, m_EntityNames);
+
     CMyDB db;
     CStockMove moves;
     moves.SetDatabase(db);
     if (!moves.RSDeclare(__FILE__, __LINE__))
-        return 0;
+        return ForgetNames();
     moves.SetWhereClause(where.c_str());
     moves.SetOrderBy(m_bSummary ? "kmv_dt_inv" : m_bByEntity ? "kmv_kit_id,kmv_kit,kmv_kit_descr" : "kmv_ent_id");
     if (!moves.RSOpen())
-        return 0;
+        return ForgetNames();
 
     const int sign = m_bPurchases ? -1 : 1;
     auto move = std::make_unique<kmv_stru>();
@@ -247,6 +251,7 @@ unsigned CProdSales::ProcessReport(RepRowStruct& total)
         auto closing = std::make_unique<kmv_stru>(*first);
         closeRow(*closing);
     }
+    ForgetNames();
     if (m_Rows.empty())
         return 0;
 
@@ -263,6 +268,14 @@ unsigned CProdSales::ProcessReport(RepRowStruct& total)
     return static_cast<unsigned>(m_Rows.size());
 }
 
+// The names read for a report's rows serve that report alone; a row built afterwards reads its own.
+unsigned CProdSales::ForgetNames()
+{
+    m_bNamesRead = false;
+    m_EntityNames.clear();
+    return 0;
+}
+
 void CProdSales::OverviewRow(RepRowStruct& row, kmv_stru& move)
 {
     row.kind = m_bByEntity && !m_bSummary ? etArticle : etNone;
@@ -276,6 +289,12 @@ void CProdSales::OverviewRow(RepRowStruct& row, kmv_stru& move)
         CopyRowText(row.code, sizeof row.code, move.kmv_ent_id);
         const char letter = movetables::EntityLetterOf(move.kmv_ety);
         bool found = false;
+        if (m_bNamesRead) {
+            const auto named = m_EntityNames.find({letter, static_cast<long>(move.kmv_ent)});
+            CopyRowText(row.name, sizeof row.name, named == m_EntityNames.end() ? "" : named->second.c_str());
+            m_Rows.push_back(row);
+            return;
+        }
         if (letter != 0 && move.kmv_ent != 0) {
             m_Entity.SetLetter(static_cast<EntTypeEnum>(letter));
             found = m_Entity.RowLoad(static_cast<unsigned long>(move.kmv_ent));

@@ -9,6 +9,7 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "datetime.h"
+#include "kstring.h"
 #include "resources.h"
 #include "session.h"
 
@@ -104,13 +105,26 @@ bool CSerialNoList::OnAddOptions(const char* name, COptions& options)
         const long document = GetInt("ksn_dhd");
         const char letter = movetables::DocumentLetterOf(GetStr("ksn_ety"));
         std::string label;
-        if (document != 0 && letter != 0 &&
+        if (document != 0 && letter != 0 && (m_bLabelsRead || ReadDocumentLabels())) {
+            const auto found = m_DocumentLabels.find({letter, document});
+            if (found != m_DocumentLabels.end())
+                label = found->second;
+        } else if (document != 0 && letter != 0 &&
             m_dbDocs.Open("SELECT CONCAT(dhd_ser,'-',dhd_sqno) FROM doc_%c_dhd WHERE rfi=%ld", letter, document)) {
             if (m_dbDocs.Fetch())
                 label = m_dbDocs.GetColValue(1);
             m_dbDocs.Close();
         }
         options.Add(std::to_string(document), label);
+        return true;
+    }
+    if (name && std::strncmp(name, "ksn_loc", 7) == 0) {
+        // The warehouses are the same for every row: read once for the list.
+        if (!m_bWarehousesRead) {
+            m_Warehouses.clear();
+            m_bWarehousesRead = CStockSN::OnAddOptions(name, m_Warehouses);
+        }
+        options.Add(m_Warehouses);
         return true;
     }
     if (name && std::strcmp(name, "ksn_s_1") == 0) {
@@ -138,6 +152,45 @@ bool CSerialNoList::OnRSOpen()
     if (!where.empty())
         SetWhereClause(where.c_str());
     SetOrderBy("ksn_id");
+    m_sListed = "ksn_kit=" + std::to_string(m_nArticle);
+    if (warehouse != "*")
+        m_sListed += " AND ksn_loc1=" + std::to_string(std::strtoul(warehouse.c_str(), nullptr, 10));
+    if (!where.empty())
+        m_sListed += " AND (" + where + ")";
+    m_bLabelsRead = false;
+    return true;
+}
+
+bool CSerialNoList::ReadDocumentLabels()
+{
+    if (m_sListed.empty())
+        return false;
+    // Only the letters the rows name: a module the company does not use has no document tables.
+    std::string letters;
+    if (!m_dbDocs.Open("SELECT DISTINCT ksn_ety FROM stk_sn WHERE %s", m_sListed.c_str()))
+        return false;
+    while (m_dbDocs.Fetch())
+        if (const char letter = movetables::DocumentLetterOf(m_dbDocs.GetColValue(1)))
+            letters += letter;
+    m_dbDocs.Close();
+    if (m_dbDocs.Error())
+        return false;
+    std::string query;
+    for (const char letter : letters)
+        query += strfmt("%sSELECT '%c', rfi, CONCAT(dhd_ser,'-',dhd_sqno) FROM doc_%c_dhd WHERE rfi IN (SELECT ksn_dhd "
+                        "FROM stk_sn WHERE %s AND ksn_ety='%c')",
+                        query.empty() ? "" : " UNION ALL ", letter, letter, m_sListed.c_str(), letter);
+    m_DocumentLabels.clear();
+    if (!query.empty()) {
+        if (!m_dbDocs.Open("%s", query.c_str()))
+            return false;
+        while (m_dbDocs.Fetch())
+            m_DocumentLabels[{m_dbDocs.GetColValue(1)[0], std::atol(m_dbDocs.GetColValue(2))}] = m_dbDocs.GetColValue(3);
+        m_dbDocs.Close();
+        if (m_dbDocs.Error())
+            return false;
+    }
+    m_bLabelsRead = true;
     return true;
 }
 

@@ -4,6 +4,7 @@
 // batch numbers with their filters, and the refusal of posted choices outside their lists.
 #include "articles_host_fixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,70 @@ TEST_F(ArticleAnalytics, TheTransactionsStatementsDoNotGrowWithTheirRows)
     for (size_t n = 0; n < few.size(); ++n) {
         EXPECT_GT(few[n], 0) << pages[n];
         EXPECT_EQ(many[n], few[n]) << pages[n];
+    }
+}
+
+// The movement analysis and the serial numbers cost the statements of a few rows, whatever their
+// customers, walk-in buyers, consigned lines and documents: these are read with the rows, not one
+// statement a row.
+TEST_F(ArticleAnalytics, TheAnalysisAndSerialNumbersStatementsDoNotGrowWithTheirRows)
+{
+    // For each n a sale to a customer of its own (all-digit code, right-aligned as its creation stores
+    // it), a sale to a walk-in buyer named on its document, a consignment with 3 of its 10 back, and a
+    // serial number sold on that walk-in buyer's document.
+    const auto moves = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq)" + range);
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_ent_data) SELECT 100 + seq, 'FT', 100 + seq, "
+            "'Ic', CONCAT('Walk-in ', 100 + seq)" + range);
+        Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_qty, dit_s_qty) SELECT 100 + seq, 12, 10, 3" + range);
+        const std::string columns = "INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_kit_id, kmv_kit_descr, kmv_type, "
+                                    "kmv_doctype, kmv_ety, kmv_ent, kmv_ent_id, kmv_ser, kmv_sqno, kmv_dhd, kmv_dit, "
+                                    "kmv_dt_inv, kmv_qty, kmv_up, kmv_dsc, kmv_loc, kmv_chk) SELECT 'P', 1, 'A1', 'Bolt', ";
+        Sql(columns + "'S', 'Ic', 'c', 100 + seq, LPAD(100 + seq, 15, ' '), 'FT', seq, 10, 0, '2025-03-10', 1, 10, 0, 1, "
+                      "'0'" + range);
+        Sql(columns + "'S', 'Ic', 'c', 0, '', 'FT', 100 + seq, 100 + seq, 0, '2025-03-11', 1, 10, 0, 1, '0'" + range);
+        Sql(columns + "'Q', 'Nc', 'c', 100 + seq, LPAD(100 + seq, 15, ' '), 'GC', seq, 12, 100 + seq, '2025-03-12', 10, "
+                      "10, 0, 1, '0'" + range);
+        Sql("INSERT INTO stk_sn (ksn_type, ksn_id, ksn_kit, ksn_ety, ksn_dhd, ksn_s_1, ksn_loc1, ksn_dt) SELECT 'S', "
+            "CONCAT('SN-', 100 + seq), 1, 'c', 100 + seq, '1', 1, '2025-03-11'" + range);
+    };
+    const auto analysis = [this](const char* kind) {
+        return [this, kind] { return m_user.Post({{"bRangeForm", "1"}, {"aDisplay", kind}}); };
+    };
+    struct Screen {
+        const char* name;
+        const char* step;
+        std::function<BrowserAnswer()> draw;
+        std::vector<std::string> shows;               // texts of the last rows, "#" standing for 100+n
+    } const screens[] = {
+        {"analysis of every kind", "5", analysis("*"), {"Cliente #<", "Walk-in #<"}},
+        {"outstanding consignments", "5", analysis("N"), {"Cliente #<", ">7</td>"}},
+        {"serial numbers", "4", [this] { return m_user.Get("PDet:step=4"); }, {"SN-#<", "FT-#<"}},
+    };
+    m_user.Get("diag=1");
+    const auto cost = [&](const Screen& screen, int last) {
+        m_user.Get("PDet:stt=110&kitrfi=1");
+        m_user.Get(std::string("PDet:step=") + screen.step);
+        screen.draw();
+        std::string body;
+        const int count = TracedStatements(m_tree, [&] { body = screen.draw().body; });
+        for (std::string text : screen.shows) {
+            if (text.find('#') != std::string::npos)
+                text.replace(text.find('#'), 1, std::to_string(100 + last));
+            EXPECT_NE(body.find(text), std::string::npos) << screen.name << " " << text << body;
+        }
+        return count;
+    };
+    moves(1, 3);
+    std::vector<int> few;
+    for (const Screen& screen : screens)
+        few.push_back(cost(screen, 3));
+    moves(4, 12);
+    for (size_t n = 0; n < few.size(); ++n) {
+        EXPECT_GT(few[n], 0) << screens[n].name;
+        EXPECT_EQ(cost(screens[n], 12), few[n]) << screens[n].name;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "systables.h"
 
 #include "appcontext.h"
+#include "dbtraffic.h"
 #include "test_text.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,42 @@ TEST_F(ProdSales, RunsAddIntoTheAccumulatorEachSubjectReadsItsOwnMovementsAndNam
     RepRowStruct built;
     sales.OverviewRow(built, move);
     EXPECT_EQ(std::string(sales.GetRow(1).code) + "|" + sales.GetRow(1).name, "C1|");
+    EXPECT_EQ(Errors(), "");
+}
+
+// An article's rows by customer cost the statements of a few, however many customers bought it:
+// their names are read with the movements, not one statement a row.
+TEST_F(ProdSales, TheRowsByCustomerCostTheStatementsOfAFew)
+{
+    // Customers with all-digit codes, right-aligned as their creation stores them, each buying once.
+    const auto sell = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 1000 + seq, LPAD(1000 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 1000 + seq)" + range);
+        Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_kit_id, kmv_type, kmv_dt_inv, kmv_doctype, kmv_ety, "
+            "kmv_ser, kmv_ent, kmv_ent_id, kmv_qty, kmv_up, kmv_chk) SELECT 'P', " + Id(m_world.article) +
+            ", 'A1', 'S', '2025-03-10', 'Ic', 'c', 'FT', 1000 + seq, LPAD(1000 + seq, 15, ' '), 1, 10, '0'" + range);
+    };
+    const auto cost = [this](int customers) {
+        CProdSales sales(etArticle);
+        sales.InitSalesSeries();
+        CMyDateTime none{0u};
+        sales.SetParams(static_cast<uint32_t>(m_world.article), false, none, none, 0, "EUR", false);
+        RepRowStruct total;
+        const unsigned long before = ProcessDatabaseTraffic().statements;
+        const unsigned count = sales.ProcessReport(total);
+        const unsigned long statements = ProcessDatabaseTraffic().statements - before;
+        EXPECT_EQ(count, static_cast<unsigned>(customers));
+        const std::string last = std::to_string(1000 + customers);
+        EXPECT_NE(Rows(sales, count).find(last + "|Cliente " + last + "|1.00|10.00 m3=1.00/10.00;"), std::string::npos)
+            << Rows(sales, count);
+        return statements;
+    };
+    sell(1, 3);
+    const unsigned long few = cost(3);
+    sell(4, 12);
+    EXPECT_GT(few, 0u);
+    EXPECT_EQ(cost(12), few);
     EXPECT_EQ(Errors(), "");
 }
 

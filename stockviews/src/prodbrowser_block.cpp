@@ -1,0 +1,95 @@
+// The rows of a page read a block ahead of those drawn, with the figures their cells show from other
+// tables read once a block.
+#include "prodbrowser.h"
+
+#include "appstatus.h"
+#include "kstring.h"
+
+#include <cstdlib>
+#include <string>
+
+bool CProdBrowser::FetchAhead(bool skip)
+{
+    if (m_ahead.empty()) {
+        if (skip && !m_bBlockSkipped) {
+            m_figures.clear();
+            return FetchOne(skip);
+        }
+        for (unsigned n = BlockRows(); n > 0 && FetchOne(skip); --n)
+            m_ahead.push_back(m_kit);
+        if (m_ahead.empty())
+            return false;
+        ReadBlockFigures();
+    }
+    m_kit = m_ahead.front();
+    m_ahead.pop_front();
+    m_item.SetData(m_kit);   // the row's columns, for the cells drawn from the table
+    return true;
+}
+
+// A page's rows and the one after them that tells whether another page follows; a list without
+// pages reads a hundred at a time.
+unsigned CProdBrowser::BlockRows()
+{
+    const unsigned rows = m_State.GetRowsPerPage();
+    if (CAppStatus::IsPrinting() || m_bListAll || rows == 0 || rows > 100)
+        return 100;
+    return rows + 1;
+}
+
+void CProdBrowser::ReadBlockFigures()
+{
+    m_figures.clear();
+    std::string ids;
+    for (const kit_stru& row : m_ahead)
+        ids += (ids.empty() ? "" : ",") + std::to_string(row.rfi);
+    std::map<unsigned long, BlockFigures> read;
+    for (const kit_stru& row : m_ahead)
+        if (m_bBlockPrices)
+            read[row.rfi].prices.assign(m_asListIDs.size(), {false, CDecimal()});
+        else
+            read[row.rfi];
+    if (m_bBlockPrices && !m_asListIDs.empty()) {
+        // The database compares the list codes as a row load would; the CASE names the column they fill.
+        std::string which = "CASE kup_id", lists;
+        for (size_t i = 0; i < m_asListIDs.size(); ++i) {
+            const std::string code = "'" + m_db.EscapeSQLString(m_asListIDs[i]) + "'";
+            which += strfmt(" WHEN %s THEN %zu", code.c_str(), i);
+            lists += (lists.empty() ? "" : ",") + code;
+        }
+        which += " END";
+        if (!m_db.Open("SELECT kup_kit, %s, kup_up FROM stk_prices WHERE kup_kit IN (%s) AND kup_id IN (%s)",
+                       which.c_str(), ids.c_str(), lists.c_str()))
+            return;
+        while (m_db.Fetch()) {
+            const auto row = read.find(std::strtoul(m_db.GetColValue(1), nullptr, 10));
+            const size_t list = std::strtoul(m_db.GetColValue(2), nullptr, 10);
+            if (row != read.end() && list < row->second.prices.size())
+                row->second.prices[list] = {true, CDecimal(m_db.GetColValue(3))};
+        }
+        m_db.Close();
+        if (m_db.Error())
+            return;
+    }
+    if (m_bBlockStock) {
+        if (!m_db.Open("SELECT kwi_kit, kwi_kwh, kwi_stock FROM stk_wh_stt WHERE kwi_kit IN (%s)", ids.c_str()))
+            return;
+        while (m_db.Fetch()) {
+            const auto row = read.find(std::strtoul(m_db.GetColValue(1), nullptr, 10));
+            if (row != read.end())
+                row->second.stock[std::atol(m_db.GetColValue(2))] = CDecimal(m_db.GetColValue(3));
+        }
+        m_db.Close();
+        if (m_db.Error())
+            return;
+    }
+    if (!ReadBlockMore(ids, read))
+        return;
+    m_figures = std::move(read);
+}
+
+const CProdBrowser::BlockFigures* CProdBrowser::FiguresOf(unsigned long article) const
+{
+    const auto found = m_figures.find(article);
+    return found == m_figures.end() ? nullptr : &found->second;
+}

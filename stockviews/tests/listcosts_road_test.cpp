@@ -1,0 +1,86 @@
+// The article lists cost the statements of a page, not one a row: a page of many articles runs as
+// many statements as a page of three, with each row's prices and stock by warehouse still shown.
+#include "articles_host_fixture.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class ListCosts : public ArticlesHostTest {
+protected:
+    void SetUp() override
+    {
+        ArticlesHostTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        Sql("INSERT INTO stk_warehouse (rfi, kwh_id) VALUES (1, 'W1'), (2, 'W2')");
+        Sql("INSERT INTO stk_pricelist (rfi, kpl_id, kpl_cur, kpl_s_dft) VALUES (1, 'Z1', 'EUR', '1'), "
+            "(2, 'A2', 'EUR', '0')");
+        m_user.Get("diag=1");
+    }
+    // Articles 100+from .. 100+to as their creation stores them (all-digit codes right-aligned), each
+    // with a price in both lists and a stock row in both warehouses, all telling the article apart.
+    void Articles(int from, int to)
+    {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO stk_item (rfi, kit_type, kit_id, kit_descr, kit_unit, kit_stock, kit_uc) SELECT 100 + seq, 'R', "
+            "LPAD(100 + seq, 15, ' '), CONCAT('Costed ', 100 + seq), 'UN', 700 + seq, 1" + range);
+        Sql("INSERT INTO stk_prices (kup_kit, kup_id, kup_cur, kup_up, kup_s_dft) SELECT 100 + seq, 'Z1', 'EUR', "
+            "1000 + seq, '1'" + range);
+        Sql("INSERT INTO stk_prices (kup_kit, kup_id, kup_cur, kup_up, kup_s_dft) SELECT 100 + seq, 'A2', 'EUR', "
+            "2000 + seq, '0'" + range);
+        Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) SELECT 100 + seq, 1, 300 + seq" + range);
+        Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) SELECT 100 + seq, 2, 400 + seq" + range);
+    }
+};
+
+TEST_F(ListCosts, APageOfManyArticlesCostsTheStatementsOfThree)
+{
+    // The texts the row of article 100+n shows: "{n}" stands for that n plus the figure's base.
+    struct Screen {
+        const char* name;
+        std::function<void()> open;                   // brings the session to the screen
+        std::string draw;                             // the request that draws it again
+        std::vector<std::pair<int, std::string>> shows;   // (base, text around "#")
+    } const screens[] = {
+        {"search with the price lists",
+         [&] { m_user.Post({{"aSearch", "Search"}, {"lSearch_for", "Costed"}, {"lSearch_in", "_sAll"}}); }, "",
+         {{1000, ">#.00<"}, {2000, ">#.00<"}}},
+        {"picker in a document's warehouse and list", [] {}, "wArt=1&item_search=Costed&doc_loc1=1&doc_kpl=A2",
+         {{2000, "\n#.00</a>"}, {300, "\n#.00000</a>"}}},
+        {"picker falling back on the default list", [] {}, "wArt=1&item_search=Costed&doc_loc1=0&doc_kpl=NONE",
+         {{1000, "\n#.00</a>"}, {700, "\n#.00000</a>"}}},
+        {"inventory of today by warehouse",
+         [&] {
+             m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "231"}, {"geo_sel", "*"}, {"invtopts", ""},
+                          {"dt1", ""}, {"dt2", ""}});
+         },
+         "", {{300, ">#</td>"}, {400, ">#</td></tr>"}}},
+    };
+    // A screen's statements drawn a second time (the first may set the session up).
+    const auto cost = [&](const Screen& screen, int last) {
+        screen.open();
+        m_user.Get(screen.draw);
+        std::string body;
+        const int count = TracedStatements(m_tree, [&] { body = m_user.Get(screen.draw).body; });
+        for (const auto& [base, around] : screen.shows) {
+            const std::string text =
+                around.substr(0, around.find('#')) + std::to_string(base + last) + around.substr(around.find('#') + 1);
+            EXPECT_NE(body.find(text), std::string::npos) << screen.name << " " << text << body;
+        }
+        return count;
+    };
+    Articles(1, 3);
+    int few[std::size(screens)];
+    for (size_t n = 0; n < std::size(screens); ++n)
+        few[n] = cost(screens[n], 3);
+    Articles(4, 12);
+    for (size_t n = 0; n < std::size(screens); ++n) {
+        EXPECT_GT(few[n], 0) << screens[n].name;
+        EXPECT_EQ(cost(screens[n], 12), few[n]) << screens[n].name;
+    }
+}
+
+}  // namespace
