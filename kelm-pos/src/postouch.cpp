@@ -869,12 +869,13 @@ bool CPOSTouchScreen::ArticleButtons(unsigned long family)
     const std::string currency = GetDefaultCurrency();
     CItemPrice prices;
     CStockItem article;
-    // A family may hold tens of thousands of articles: their buttons are built in one block and
-    // written at once, each button appended into it and the per-button texts reusing their room,
-    // rather than each made of many short-lived strings and writes.
-    constexpr size_t kFirstBlock = 64 * 1024;
+    // A family may hold tens of thousands of articles: their buttons are appended into one block,
+    // the per-button texts reusing their room, and the block is written each time it fills, rather
+    // than each button made of many short-lived strings and writes. A block of fixed size never
+    // grows into the whole answer (megabytes copied as it doubles).
+    constexpr size_t kBlock = 64 * 1024;
     std::string html, link, info2, quantity, priceText, priceHtml;
-    html.reserve(kFirstBlock);
+    html.reserve(kBlock + 4 * 1024);
     while (db.Fetch()) {
         const unsigned long rfi = std::strtoul(db.GetColValue(1), nullptr, 10);
         CDecimal price;
@@ -911,6 +912,10 @@ bool CPOSTouchScreen::ArticleButtons(unsigned long family)
         AppendHtmlEscaped(info2, db.GetColValue(4));
         AppendPOSControl(html, "product", nullptr, db.GetColValue(2), priceHtml.c_str(), info2.c_str(), nullptr,
                          link.c_str());
+        if (html.size() >= kBlock) {
+            cgiouts(html.c_str());
+            html.clear();
+        }
     }
     cgiouts(html.c_str());
     return true;
