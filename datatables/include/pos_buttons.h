@@ -1,6 +1,6 @@
 #pragma once
 // The touch buttons of pos.h built into a string, for a screen that draws a block of many (a
-// family's articles) and writes it at once.
+// family's articles) and writes it in large pieces.
 
 #include <string>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The HTML writers' texts added to a string instead of written out, for a page that builds a block
-// of many similar elements (a family's thousands of touch buttons) and writes it at once. Each gives
-// exactly what its writer of cgi_output.h or htmltable.h writes; those writers are built on these.
+// of many similar elements (a family's thousands of touch buttons) and writes it in large pieces.
+// Each gives exactly what its writer of cgi_output.h or htmltable.h writes; those writers are built
+// on these.
 
 #include <string>
 
