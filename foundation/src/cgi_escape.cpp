@@ -3,6 +3,7 @@
 #include "cgi_output.h"
 
 #include "cgi_request_env.h"
+#include "html_append.h"
 #include "sysconfig.h"
 
 #include <cstdlib>
@@ -93,8 +94,7 @@ const char* EscapeHTMLString(const char* text, bool forJavaScript) {
     return result.c_str();
 }
 
-std::string HtmlEscaped(const char* text) {
-    std::string out;
+void AppendHtmlEscaped(std::string& out, const char* text) {
     for (const char* p = text ? text : ""; *p; ++p) {
         switch (*p) {
             case '&': out += "&amp;"; break;
@@ -105,6 +105,11 @@ std::string HtmlEscaped(const char* text) {
             default: out += *p;
         }
     }
+}
+
+std::string HtmlEscaped(const char* text) {
+    std::string out;
+    AppendHtmlEscaped(out, text);
     return out;
 }
 
@@ -149,23 +154,49 @@ void ValueEscapeData(std::string& text) {
     text = result;
 }
 
+namespace {
+// A character's form inside a script string (null: the character itself).
+const char* ScriptEscapeOf(char c) {
+    switch (c) {
+        case '\\': return "\\\\";
+        case '\'': return "\\'";
+        case '"': return "\\x22";
+        case '\n': return "\\n";
+        case '\r': return "\\r";
+        case '<': return "\\x3C";
+        default: return nullptr;
+    }
+}
+}  // namespace
+
 std::string ScriptString(const char* text) {
     std::string out;
     for (const char* p = text ? text : ""; *p; ++p) {
-        switch (*p) {
-            case '\\': out += "\\\\"; break;
-            case '\'': out += "\\'"; break;
-            case '"': out += "\\x22"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '<': out += "\\x3C"; break;
-            default: out += *p;
-        }
+        if (const char* escaped = ScriptEscapeOf(*p))
+            out += escaped;
+        else
+            out += *p;
     }
     return out;
 }
 
-std::string ScriptStringInAttribute(const char* text) { return HtmlEscaped(ScriptString(text).c_str()); }
+void AppendScriptStringInAttribute(std::string& out, const char* text) {
+    char single[2] = {};
+    for (const char* p = text ? text : ""; *p; ++p) {
+        const char* escaped = ScriptEscapeOf(*p);
+        if (!escaped) {
+            single[0] = *p;
+            escaped = single;
+        }
+        AppendHtmlEscaped(out, escaped);
+    }
+}
+
+std::string ScriptStringInAttribute(const char* text) {
+    std::string out;
+    AppendScriptStringInAttribute(out, text);
+    return out;
+}
 
 void stringToJS(std::string& text) {
     std::string result;

@@ -3,6 +3,7 @@
 
 #include "cgi_input.h"
 #include "cgi_request_env.h"
+#include "html_append.h"
 #include "resources.h"
 #include "sysconfig.h"
 #include "utilities.h"
@@ -59,16 +60,21 @@ std::string FormatLimited(const char* format, va_list args) {
     return text;
 }
 
-void WriteEscaped(const char* text) {
-    std::string escaped;
+// < & > as character references, added to `out`.
+void AppendEscaped(std::string& out, const char* text) {
     for (const char* p = text; *p; ++p) {
         switch (*p) {
-            case '<': escaped += "&lt;"; break;
-            case '&': escaped += "&amp;"; break;
-            case '>': escaped += "&gt;"; break;
-            default: escaped += *p;
+            case '<': out += "&lt;"; break;
+            case '&': out += "&amp;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += *p;
         }
     }
+}
+
+void WriteEscaped(const char* text) {
+    std::string escaped;
+    AppendEscaped(escaped, text);
     Write(escaped.data(), escaped.size());
 }
 
@@ -149,11 +155,17 @@ void cgioutln(const char* format, ...) {
     Write(text.data(), text.size());
 }
 
-void cgiData(const char* text) {
+void AppendCgiData(std::string& out, const char* text) {
     if (!text || !*text)
-        cgiouts("&nbsp;");
+        out += "&nbsp;";
     else
-        WriteEscaped(text);
+        AppendEscaped(out, text);
+}
+
+void cgiData(const char* text) {
+    std::string data;
+    AppendCgiData(data, text);
+    Write(data.data(), data.size());
 }
 
 void EscapeHTML(const char* text) {

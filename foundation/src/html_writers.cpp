@@ -4,6 +4,7 @@
 
 #include "appstatus.h"
 #include "cgi_output.h"
+#include "html_append.h"
 #include "sysconfig.h"
 #include "utilities.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -28,12 +30,12 @@ constexpr int kLongestDescription = 80;
 
 }  // namespace
 
-void LinkBegin(const char* cls, const char* link, const char* title, const char* id)
+void AppendLinkBegin(std::string& text, const char* cls, const char* link, const char* title, const char* id)
 {
     if (CAppStatus::m_bIsPrinting)
         return;
     // Every value stays inside its quotes, whatever text it carries (a title may be a record's).
-    std::string text = "<a";
+    text += "<a";
     if (cls && *cls == '#')
         text += " id=\"" + QuotesAsReferences(cls + 1) + "\"";
     else if (cls && *cls)
@@ -43,26 +45,33 @@ void LinkBegin(const char* cls, const char* link, const char* title, const char*
     if (id)
         text += " id=\"" + QuotesAsReferences(id) + "\"";
 
-    std::string target = OrEmpty(link);
+    const std::string_view target = OrEmpty(link);
     if (target.size() >= 2 && target[0] == '#' && target[1] == '"') {
         // "#\"onclick=\"go()": a script link; the caller's attributes follow, their last quote is ours.
         std::size_t rest = target.find_first_not_of(' ', 2);
         text += " href=\"#\" ";
-        text += rest == std::string::npos ? std::string() : target.substr(rest);
+        if (rest != std::string_view::npos)
+            text += target.substr(rest);
     } else {
         // "<address>\" target=\"_blank": a link that opens in a new window. Only the address is the
         // caller's text; a quote inside it stays inside href.
-        static const std::string kNewWindow = "\" target=\"_blank";
+        static const std::string_view kNewWindow = "\" target=\"_blank";
         const bool newWindow = target.size() > kNewWindow.size() &&
                                target.compare(target.size() - kNewWindow.size(), kNewWindow.size(), kNewWindow) == 0;
-        if (newWindow)
-            target.resize(target.size() - kNewWindow.size());
-        text += " href=\"" + QuotesAsReferences(target.c_str());
+        const std::string address(newWindow ? target.substr(0, target.size() - kNewWindow.size()) : target);
+        text += " href=\"" + QuotesAsReferences(address.c_str());
         if (newWindow)
             text += kNewWindow;
     }
     text += "\">";
-    cgiouts(text.c_str());
+}
+
+void LinkBegin(const char* cls, const char* link, const char* title, const char* id)
+{
+    std::string text;
+    AppendLinkBegin(text, cls, link, title, id);
+    if (!text.empty())
+        cgiouts(text.c_str());
 }
 
 void LinkEnd()

@@ -14,6 +14,7 @@
 #include "currencies.h"
 #include "paytypes.h"
 #include "pos.h"
+#include "pos_buttons.h"
 #include "prices.h"
 #include "systables.h"
 #include "privileges.h"
@@ -23,6 +24,7 @@
 #include "appstatus.h"
 #include "cgi_input.h"
 #include "cgi_output.h"
+#include "html_append.h"
 #include "errors.h"
 #include "htmltable.h"
 #include "kstring.h"
@@ -867,9 +869,15 @@ bool CPOSTouchScreen::ArticleButtons(unsigned long family)
     const std::string currency = GetDefaultCurrency();
     CItemPrice prices;
     CStockItem article;
+    // A family may hold tens of thousands of articles: their buttons are appended into one block,
+    // the per-button texts reusing their room, and the block is written each time it fills, rather
+    // than each button made of many short-lived strings and writes. A block of fixed size never
+    // grows into the whole answer (megabytes copied as it doubles).
+    constexpr size_t kBlock = 64 * 1024;
+    std::string html, link, info2, quantity, priceText, priceHtml;
+    html.reserve(kBlock + 4 * 1024);
     while (db.Fetch()) {
         const unsigned long rfi = std::strtoul(db.GetColValue(1), nullptr, 10);
-        const CDecimal rate(db.GetColValue(7));
         CDecimal price;
         const bool priced = db.GetColValue(12)[0] != 0;
         if (std::strcmp(db.GetColValue(8), "2") == 0 || (priced && currency != db.GetColValue(11))) {
@@ -877,11 +885,10 @@ bool CPOSTouchScreen::ArticleButtons(unsigned long family)
                 price = GetDefaultPrice2(withTax, prices, article);
         } else if (priced) {
             price = CDecimal(db.GetColValue(9));
-            if (std::atoi(db.GetColValue(10)) != 0) {
-                if (!withTax)
-                    price = price - CalcTax(price, rate, true);
-            } else if (withTax) {
-                price = price + CalcTax(price, rate, false);
+            const bool taxIncluded = std::atoi(db.GetColValue(10)) != 0;
+            if (taxIncluded != withTax) {
+                const CDecimal rate(db.GetColValue(7));
+                price = taxIncluded ? price - CalcTax(price, rate, true) : price + CalcTax(price, rate, false);
             }
         }
         if (onlyPriced && price.IsZero())
@@ -889,14 +896,28 @@ bool CPOSTouchScreen::ArticleButtons(unsigned long family)
         if (!runout && CDecimal(db.GetColValue(6)) <= CDecimal(0))
             continue;
         const CDecimal minimum(db.GetColValue(5));
-        const std::string quantity = minimum.IsZero() ? std::string("1") : std::string(fmtnum_Quantity(0, 0, minimum));
-        const std::string priceText = MoneyText(price);
-        const std::string link = strfmt("#\" onclick=\"return select_article(this,%lu,'", rfi) +
-                                 InAttribute(priceText.c_str()) + "','" + InAttribute(db.GetColValue(3)) + "','" +
-                                 InAttribute(quantity.c_str()) + "')";
-        DrawPOSControl("product", nullptr, db.GetColValue(2), HtmlEscaped(priceText.c_str()).c_str(),
-                       HtmlEscaped(db.GetColValue(4)).c_str(), nullptr, link.c_str());
+        // Both formatters answer one shared buffer: each text is kept before the next is made.
+        quantity.assign(minimum.IsZero() ? "1" : fmtnum_Quantity(0, 0, minimum));
+        priceText.assign(MoneyText(price));
+        link.assign("#\" onclick=\"return select_article(this,").append(std::to_string(rfi)).append(",'");
+        AppendScriptStringInAttribute(link, priceText.c_str());
+        link += "','";
+        AppendScriptStringInAttribute(link, db.GetColValue(3));
+        link += "','";
+        AppendScriptStringInAttribute(link, quantity.c_str());
+        link += "')";
+        priceHtml.clear();
+        AppendHtmlEscaped(priceHtml, priceText.c_str());
+        info2.clear();
+        AppendHtmlEscaped(info2, db.GetColValue(4));
+        AppendPOSControl(html, "product", nullptr, db.GetColValue(2), priceHtml.c_str(), info2.c_str(), nullptr,
+                         link.c_str());
+        if (html.size() >= kBlock) {
+            cgiouts(html.c_str());
+            html.clear();
+        }
     }
+    cgiouts(html.c_str());
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "test_text.h"
 
+#include "articles.h"
 #include "paytypes.h"
 
 #include <regex>
@@ -190,6 +191,74 @@ TEST_F(POSTouch, ItemButtonsFollowTheSettings)
         EXPECT_TRUE(Has(answer, c.present)) << answer.body;
         EXPECT_FALSE(Has(answer, c.absent)) << answer.body;
     }
+}
+
+
+// A family's buttons as the page has always drawn them, over articles whose codes are stored as the
+// article screens store them (all digits, right-aligned): the label escaped, the unit made safe for
+// the script, the price without tax as the sale asks (a price with tax included loses it), the
+// minimum quantity, the code; a kit without a price row takes its price from its composition.
+TEST_F(POSTouch, TheArticleButtonsOfAFamilyAreDrawnAsBefore)
+{
+    const unsigned long family = Family("LAN", "Lanches");
+    CStockItem articles;
+    std::string stored[3];
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(articles.ColumnForm("kit_id", std::to_string(n * 60 + 7), stored[n]));
+    ASSERT_EQ(stored[2], std::string(12, ' ') + "127");
+    const unsigned long tea = Article(stored[0], "Tea <hot> & ''lemon''", family, "1.50", "kit_unit='c\"u''p'");
+    const unsigned long cake = Article(stored[1], "Cake", family, "2.46", "kit_o_qtmin=2.5");
+    const unsigned long kit = Article(stored[2], "Basket", family, "9.00", "kit_s_hdn='2'");
+    Sql("UPDATE stk_prices SET kup_s_taxinc='1' WHERE kup_kit=" + std::to_string(cake));
+    Sql("DELETE FROM stk_prices WHERE kup_kit=" + std::to_string(kit));
+    StartSale();
+
+    const auto button = [](unsigned long rfi, const std::string& script, const std::string& label,
+                           const std::string& info, const std::string& code) {
+        return "<a class=\"product\" href=\"#\" onclick=\"return select_article(this," + std::to_string(rfi) + "," +
+               script + ")\"><table class=\"item_cell\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td "
+               "colspan=\"2\" class=\"idescr\">" + label + "</td></tr><tr><td class=\"info\">" + info +
+               "</td><td class=\"info2\">" + code + "</td></tr></table></a>";
+    };
+    const std::string expected =
+        "<div class=\"hidden2\" id=\"pview212\">" + button(kit, "'0.00','UN','1'", "Basket", "0.00", stored[2]) +
+        button(cake, "'2.00','UN','2.5'", "Cake", "2.00", stored[1]) +
+        button(tea, "'1.50','c\\x22u\\&#39;p','1'", "Tea &lt;hot&gt; &amp; 'lemon'", "1.50", stored[0]) +
+        "</div>\n\n<script type=\"text/javascript\">\n// <!--\n"
+        "UpdateFrame('products_view','pview212');normalScreen();dspMsg();\n// -->\n</script>\n";
+    EXPECT_EQ(Async("family", std::to_string(family)).body, expected);
+}
+
+// The family's request reads its articles, their prices included, in statements whose number does
+// not grow with the articles.
+TEST_F(POSTouch, AFamilyOfManyArticlesCostsTheStatementsOfAFamilyOfFew)
+{
+    const unsigned long few = Family("FEW", "Poucos"), many = Family("MANY", "Muitos");
+    CStockItem articles;
+    for (int n = 1; n <= 63; ++n) {
+        std::string code;
+        ASSERT_TRUE(articles.ColumnForm("kit_id", std::to_string(1000 + n), code));
+        Article(code, "Artigo " + std::to_string(n), n <= 3 ? few : many, std::to_string(n) + ".00");
+    }
+    StartSale();
+    const auto statements = [this](unsigned long family, std::string& body) {
+        return TracedStatements(m_tree, [&] { body = Async("family", std::to_string(family), {{"diag", "1"}}).body; });
+    };
+    std::string body;
+    statements(few, body);   // the session's first traced request reads what later ones keep
+    const int small = statements(few, body);
+    const auto buttons = [](const std::string& text) {
+        size_t count = 0;
+        for (size_t at = text.find("select_article("); at != std::string::npos; at = text.find("select_article(", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(buttons(body), 3u) << body;
+    const int large = statements(many, body);
+    EXPECT_EQ(buttons(body), 60u) << body;
+    EXPECT_NE(body.find(">Artigo 63<"), std::string::npos) << body;
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small);
 }
 
 }  // namespace
