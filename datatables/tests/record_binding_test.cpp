@@ -1,0 +1,161 @@
+// Every table whose rows travel as a record carries each column through its record both ways: a row
+// of a distinct value per column, read into the record, written back over other values and saved
+// through the table's own road, comes back whole from the real database. A column a record forgot,
+// two columns crossed or a date sent back in the wrong form shows as a column that did not come back.
+
+#include "discounts.h"
+#include "projects.h"
+
+#include "pricing_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordBinding : public pricing_test::PricingTest {
+protected:
+    // The stamps change on every save; the row id is the row's.
+    static bool Compared(CCol& column)
+    {
+        return !column.IsRowId() && !column.IsTimeStamp() && !column.Lookup();
+    }
+
+    // A value for the column, distinct from every other column's of the same set. Codes are all
+    // digits, as the creation road writes them (stored right-aligned). Texts carry a quote.
+    static std::string Value(CCol& column, unsigned position, bool second)
+    {
+        const unsigned n = position + (second ? 40 : 1);
+        switch (column.GetDataType()) {
+        case fdtLong:
+        case fdtShort:
+            return std::to_string(100 + n);
+        case fdtDate:
+            return (second ? "2025-03-" : "2024-01-") + std::string(n % 28 + 1 < 10 ? "0" : "") +
+                   std::to_string(n % 28 + 1);
+        case fdtDateTime:
+            return "2024-02-03 04:05:" + std::string(n % 60 < 10 ? "0" : "") + std::to_string(n % 60);
+        case fdtMoney:
+        case fdtQty:
+        case fdtPercent:
+        case fdtUnitPrice:
+        case fdtXRate:
+            return std::to_string(n) + ".25";
+        case fdtChar:
+        case fdtText: {
+            if (column.IsCode())
+                return std::to_string(1000 + n);
+            const unsigned width = column.GetBufferLength();
+            std::string text(1, static_cast<char>('a' + n % 26));
+            if (width >= 5)
+                text += "'" + std::to_string(n);
+            return text.substr(0, width ? width : text.size());
+        }
+        default:
+            ADD_FAILURE() << column.GetName() << ": no test value for its data kind";
+            return "";
+        }
+    }
+
+    static void Fill(CKelmTable& table, bool second)
+    {
+        unsigned position = 0;
+        for (CCol& column : table.GetCols()) {
+            ++position;
+            if (Compared(column) && !column.IsCreationStamp()) {
+                EXPECT_TRUE(column.Set(Value(column, position, second).c_str())) << column.GetName();
+            }
+        }
+    }
+
+    // The columns of the stored row that differ from `expected` (name=value), "" when none.
+    template <typename Table>
+    static std::string Differences(Table& table, unsigned long id, const std::vector<std::string>& expected)
+    {
+        std::string differences;
+        EXPECT_TRUE(table.RowLoad(id));
+        size_t i = 0;
+        for (CCol& column : table.GetCols()) {
+            if (Compared(column) && expected[i] != column.GetString())
+                differences += std::string(differences.empty() ? "" : " ") + column.GetName();
+            ++i;
+        }
+        return differences;
+    }
+
+public:
+    // Writes a row of the first value set, reads it into a record, overwrites the row with the
+    // second set, writes the record back over it and answers the columns that did not come back.
+    template <typename Table, typename Record, typename Make>
+    std::string RoundTrip(Make make)
+    {
+        std::unique_ptr<Table> writer = make();
+        EXPECT_TRUE(writer->CheckSQLTable()) << Errors();
+        EXPECT_TRUE(writer->RowAdd());
+        Fill(*writer, false);
+        EXPECT_TRUE(writer->RowSave()) << Errors();
+        const unsigned long id = writer->GetCurrentRFI();
+
+        std::unique_ptr<Table> reader = make();
+        EXPECT_TRUE(reader->RowLoad(id));
+        std::vector<std::string> stored;
+        for (CCol& column : reader->GetCols())
+            stored.push_back(column.GetString());
+        auto record = std::make_unique<Record>();
+        reader->GetData(*record);
+
+        std::unique_ptr<Table> other = make();
+        EXPECT_TRUE(other->RowLoad(id));
+        EXPECT_TRUE(other->RowModify());
+        Fill(*other, true);
+        EXPECT_TRUE(other->RowSave()) << Errors();
+
+        std::unique_ptr<Table> back = make();
+        EXPECT_TRUE(back->RowLoad(id));
+        EXPECT_TRUE(back->RowModify());
+        back->SetData(*record);
+        EXPECT_TRUE(back->RowSave()) << Errors();
+
+        std::unique_ptr<Table> check = make();
+        return Differences(*check, id, stored);
+    }
+};
+
+TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
+{
+    struct Case {
+        const char* table;
+        std::string (*run)(RecordBinding&);
+        const char* notCarried;   // the columns the record has no member for
+    };
+    const Case cases[] = {
+        {"project_file",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CProjectFile, prj_stru>([] { return std::make_unique<CProjectFile>(); });
+         },
+         ""},
+        {"dsc_cat",
+         [](RecordBinding& f) { return f.RoundTrip<CDscCat, dct_stru>([] { return std::make_unique<CDscCat>(); }); },
+         ""},
+        {"dsc_c_dgr",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CDscGrp, dgr_stru>([] { return std::make_unique<CDscGrp>(nullptr, etCustomer); });
+         },
+         ""},
+        {"dsc_s_dsc",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CDscItem, dsc_stru>([] { return std::make_unique<CDscItem>(nullptr, etSupplier); });
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(c.run(*this), c.notCarried);
+        ClearErrors();
+    }
+}
+
+}  // namespace
