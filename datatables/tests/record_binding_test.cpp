@@ -4,7 +4,9 @@
 // two columns crossed or a date sent back in the wrong form shows as a column that did not come back.
 
 #include "discounts.h"
+#include "prices.h"
 #include "projects.h"
+#include "stockmoves.h"
 
 #include "pricing_fixture.h"
 
@@ -148,6 +150,21 @@ TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
         {"dsc_s_dsc",
          [](RecordBinding& f) {
              return f.RoundTrip<CDscItem, dsc_stru>([] { return std::make_unique<CDscItem>(nullptr, etSupplier); });
+         },
+         ""},
+        {"stk_warehouse",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CWarehouseFile, kwh_stru>([] { return std::make_unique<CWarehouseFile>(); });
+         },
+         ""},
+        {"stk_wh_stt",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CWarehouseItem, kwi_stru>([] { return std::make_unique<CWarehouseItem>(); });
+         },
+         ""},
+        {"stk_prices",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CItemPrice, kup_stru>([] { return std::make_unique<CItemPrice>(); });
          },
          ""},
     };
