@@ -32,7 +32,9 @@ struct Column {
     ftType input = ftText;
     fdtType data = fdtChar;
     unsigned size = 0;                // AddCol's size: the width, or display and buffer length packed
+    unsigned (*sizeNow)() = nullptr;  // a size that depends on the company, asked at each Declare
     const char* title = nullptr;      // null: the column's name
+    const char* titles[3] = {};       // title keys 2 to 4; null: the first
     unsigned flags = 0;               // display flags by name; 0 lets AddCol choose them
     unsigned required = 0;
     unsigned index = 0;               // the index group: 1 the row id, ixUnique | n a unique one
@@ -44,6 +46,20 @@ struct Column {
     {
         Column column = *this;
         column.required = 1;
+        return column;
+    }
+    constexpr Column Titles(const char* second, const char* third = nullptr, const char* fourth = nullptr) const
+    {
+        Column column = *this;
+        column.titles[0] = second;
+        column.titles[1] = third;
+        column.titles[2] = fourth;
+        return column;
+    }
+    constexpr Column SizedBy(unsigned (*size)()) const
+    {
+        Column column = *this;
+        column.sizeNow = size;
         return column;
     }
     constexpr Column Index(unsigned group) const
@@ -156,8 +172,9 @@ template <typename Record>
 void Declare(CKelmTable& table, std::span<const Column<Record>> columns)
 {
     for (const Column<Record>& column : columns)
-        table.AddCol(column.required, column.flags, column.name, column.input, column.data, column.size,
-                     column.title, nullptr, nullptr, nullptr, column.index);
+        table.AddCol(column.required, column.flags, column.name, column.input, column.data,
+                     column.sizeNow ? column.sizeNow() : column.size,
+                     column.title, column.titles[0], column.titles[1], column.titles[2], column.index);
 }
 
 // Zeroes the record, then copies every bound column of the current row into its member.

@@ -6,6 +6,7 @@
 #include "discounts.h"
 #include "prices.h"
 #include "projects.h"
+#include "services.h"
 #include "stockmoves.h"
 
 #include "pricing_fixture.h"
@@ -165,6 +166,16 @@ TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
         {"stk_prices",
          [](RecordBinding& f) {
              return f.RoundTrip<CItemPrice, kup_stru>([] { return std::make_unique<CItemPrice>(); });
+         },
+         ""},
+        {"service_file",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CServiceFile, srv_stru>([] { return std::make_unique<CServiceFile>(); });
+         },
+         ""},
+        {"contract_file",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CContractFile, ctf_stru>([] { return std::make_unique<CContractFile>(); });
          },
          ""},
     };
