@@ -1,8 +1,10 @@
 // Every table whose rows travel as a record carries each column through its record both ways: a row
-// of a distinct value per column, read into the record, written back over other values and saved
-// through the table's own road, comes back whole from the real database. A column a record forgot,
+// of a distinct value per column, read into the record and saved again from it through the table's
+// own road, comes back whole from the real database. A column a record forgot,
 // two columns crossed or a date sent back in the wrong form shows as a column that did not come back.
 
+#include "addresses.h"
+#include "articles.h"
 #include "discounts.h"
 #include "prices.h"
 #include "projects.h"
@@ -27,18 +29,16 @@ protected:
         return !column.IsRowId() && !column.IsTimeStamp() && !column.Lookup();
     }
 
-    // A value for the column, distinct from every other column's of the same set. Codes are all
+    // A value for the column at `n`, distinct from the other columns' values. Codes are all
     // digits, as the creation road writes them (stored right-aligned). Texts carry a quote.
-    static std::string Value(CCol& column, unsigned position, bool second)
+    static std::string Value(CCol& column, unsigned n)
     {
-        const unsigned n = position + (second ? 40 : 1);
         switch (column.GetDataType()) {
         case fdtLong:
         case fdtShort:
             return std::to_string(100 + n);
         case fdtDate:
-            return (second ? "2025-03-" : "2024-01-") + std::string(n % 28 + 1 < 10 ? "0" : "") +
-                   std::to_string(n % 28 + 1);
+            return "2024-01-" + std::string(n % 28 + 1 < 10 ? "0" : "") + std::to_string(n % 28 + 1);
         case fdtDateTime:
             return "2024-02-03 04:05:" + std::string(n % 60 < 10 ? "0" : "") + std::to_string(n % 60);
         case fdtMoney:
@@ -63,18 +63,18 @@ protected:
         }
     }
 
-    static void Fill(CKelmTable& table, bool second)
+    static void Fill(CKelmTable& table)
     {
         unsigned position = 0;
         for (CCol& column : table.GetCols()) {
             ++position;
             if (Compared(column) && !column.IsCreationStamp()) {
-                EXPECT_TRUE(column.Set(Value(column, position, second).c_str())) << column.GetName();
+                EXPECT_TRUE(column.Set(Value(column, position).c_str())) << column.GetName();
             }
         }
     }
 
-    // The columns of the stored row that differ from `expected` (name=value), "" when none.
+    // The names of the stored row's columns that differ from `expected`, "" when none.
     template <typename Table>
     static std::string Differences(Table& table, unsigned long id, const std::vector<std::string>& expected)
     {
@@ -90,15 +90,16 @@ protected:
     }
 
 public:
-    // Writes a row of the first value set, reads it into a record, overwrites the row with the
-    // second set, writes the record back over it and answers the columns that did not come back.
+    // Writes a row of distinct values, reads it into a record, deletes it, adds the record as a new
+    // row through the table's own save and answers the columns that did not come back. The delete
+    // and add also serve the tables whose rows are never modified.
     template <typename Table, typename Record, typename Make>
     std::string RoundTrip(Make make)
     {
         std::unique_ptr<Table> writer = make();
         EXPECT_TRUE(writer->CheckSQLTable()) << Errors();
         EXPECT_TRUE(writer->RowAdd());
-        Fill(*writer, false);
+        Fill(*writer);
         EXPECT_TRUE(writer->RowSave()) << Errors();
         const unsigned long id = writer->GetCurrentRFI();
 
@@ -109,18 +110,13 @@ public:
             stored.push_back(column.GetString());
         auto record = std::make_unique<Record>();
         reader->GetData(*record);
-
-        std::unique_ptr<Table> other = make();
-        EXPECT_TRUE(other->RowLoad(id));
-        EXPECT_TRUE(other->RowModify());
-        Fill(*other, true);
-        EXPECT_TRUE(other->RowSave()) << Errors();
+        Sql(std::string("DELETE FROM ") + reader->TableName() + " WHERE rfi=" + std::to_string(id));
 
         std::unique_ptr<Table> back = make();
-        EXPECT_TRUE(back->RowLoad(id));
-        EXPECT_TRUE(back->RowModify());
+        EXPECT_TRUE(back->RowAdd());
         back->SetData(*record);
         EXPECT_TRUE(back->RowSave()) << Errors();
+        EXPECT_EQ(back->GetCurrentRFI(), id);
 
         std::unique_ptr<Table> check = make();
         return Differences(*check, id, stored);
@@ -176,6 +172,16 @@ TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
         {"contract_file",
          [](RecordBinding& f) {
              return f.RoundTrip<CContractFile, ctf_stru>([] { return std::make_unique<CContractFile>(); });
+         },
+         ""},
+        {"stk_det",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CArticleDetails, det_stru>([] { return std::make_unique<CArticleDetails>(); });
+         },
+         ""},
+        {"ent_c_adr",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CEntityAddr, adr_stru>([] { return std::make_unique<CEntityAddr>(nullptr, etCustomer); });
          },
          ""},
     };
