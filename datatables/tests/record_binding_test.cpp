@@ -8,6 +8,7 @@
 #include "discounts.h"
 #include "prices.h"
 #include "projects.h"
+#include "serialnumbers.h"
 #include "services.h"
 #include "stockmoves.h"
 
@@ -182,6 +183,19 @@ TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
         {"ent_c_adr",
          [](RecordBinding& f) {
              return f.RoundTrip<CEntityAddr, adr_stru>([] { return std::make_unique<CEntityAddr>(nullptr, etCustomer); });
+         },
+         ""},
+        {"stk_sn",
+         [](RecordBinding& f) { return f.RoundTrip<CStockSN, ksn_stru>([] { return std::make_unique<CStockSN>(); }); },
+         ""},
+        {"stk_sn_mov",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CStockSNMove, ksm_stru>([] { return std::make_unique<CStockSNMove>(); });
+         },
+         ""},
+        {"stk_mov",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CStockMove, kmv_stru>([] { return std::make_unique<CStockMove>(); });
          },
          ""},
     };
