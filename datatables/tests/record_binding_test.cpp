@@ -6,6 +6,7 @@
 #include "addresses.h"
 #include "articles.h"
 #include "discounts.h"
+#include "doctypes.h"
 #include "prices.h"
 #include "projects.h"
 #include "serialnumbers.h"
@@ -196,6 +197,11 @@ TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
         {"stk_mov",
          [](RecordBinding& f) {
              return f.RoundTrip<CStockMove, kmv_stru>([] { return std::make_unique<CStockMove>(); });
+         },
+         ""},
+        {"doc_series",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CDocumentSeries, ser_stru>([] { return std::make_unique<CDocumentSeries>(); });
          },
          ""},
     };
