@@ -9,6 +9,7 @@
 #include "doctypes.h"
 #include "prices.h"
 #include "projects.h"
+#include "recattributes.h"
 #include "serialnumbers.h"
 #include "services.h"
 #include "stockmoves.h"
@@ -202,6 +203,13 @@ TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
         {"doc_series",
          [](RecordBinding& f) {
              return f.RoundTrip<CDocumentSeries, ser_stru>([] { return std::make_unique<CDocumentSeries>(); });
+         },
+         ""},
+        // The owners the table writes into each row are those its columns get here (104 and 105).
+        {"sys_attrs",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CRecordAttributes, atr_stru>(
+                 [] { return std::make_unique<CRecordAttributes>(etCustomer, 104, 105); });
          },
          ""},
     };
