@@ -6,6 +6,7 @@
 #include "addresses.h"
 #include "articles.h"
 #include "discounts.h"
+#include "docsignature.h"
 #include "doctypes.h"
 #include "prices.h"
 #include "projects.h"
@@ -210,6 +211,11 @@ TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
          [](RecordBinding& f) {
              return f.RoundTrip<CRecordAttributes, atr_stru>(
                  [] { return std::make_unique<CRecordAttributes>(etCustomer, 104, 105); });
+         },
+         ""},
+        {"doc_c_dsg",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CDocSignature, dsg_stru>([] { return std::make_unique<CDocSignature>(nullptr, etCustomer); });
          },
          ""},
     };
