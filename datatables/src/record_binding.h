@@ -33,6 +33,7 @@ struct Column {
     fdtType data = fdtChar;
     unsigned size = 0;                // AddCol's size: the width, or display and buffer length packed
     unsigned (*sizeNow)() = nullptr;  // a size that depends on the company, asked at each Declare
+    ftType (*inputNow)() = nullptr;   // an input kind that depends on the company, asked likewise
     const char* title = nullptr;      // null: the column's name
     const char* titles[3] = {};       // title keys 2 to 4; null: the first
     unsigned flags = 0;               // display flags by name; 0 lets AddCol choose them
@@ -60,6 +61,12 @@ struct Column {
     {
         Column column = *this;
         column.sizeNow = size;
+        return column;
+    }
+    constexpr Column InputBy(ftType (*input)()) const
+    {
+        Column column = *this;
+        column.inputNow = input;
         return column;
     }
     constexpr Column Index(unsigned group) const
@@ -172,8 +179,8 @@ template <typename Record>
 void Declare(CKelmTable& table, std::span<const Column<Record>> columns)
 {
     for (const Column<Record>& column : columns)
-        table.AddCol(column.required, column.flags, column.name, column.input, column.data,
-                     column.sizeNow ? column.sizeNow() : column.size,
+        table.AddCol(column.required, column.flags, column.name, column.inputNow ? column.inputNow() : column.input,
+                     column.data, column.sizeNow ? column.sizeNow() : column.size,
                      column.title, column.titles[0], column.titles[1], column.titles[2], column.index);
 }
 

@@ -8,6 +8,7 @@
 #include "discounts.h"
 #include "docsignature.h"
 #include "doctypes.h"
+#include "entities.h"
 #include "prices.h"
 #include "projects.h"
 #include "recattributes.h"
@@ -216,6 +217,12 @@ TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
         {"doc_c_dsg",
          [](RecordBinding& f) {
              return f.RoundTrip<CDocSignature, dsg_stru>([] { return std::make_unique<CDocSignature>(nullptr, etCustomer); });
+         },
+         ""},
+        {"ent_s_ent",
+         [](RecordBinding& f) {
+             Create(CEntityTypes());   // the codes of new entities come from the entity types
+             return f.RoundTrip<CEntityFile, ent_stru>([] { return std::make_unique<CEntityFile>(nullptr, etSupplier); });
          },
          ""},
     };
