@@ -68,14 +68,20 @@ protected:
         }
     }
 
-    static void Fill(CKelmTable& table)
+    // Every compared column but the creation stamp, by Value or by `given` ("name=value ...", for
+    // the columns a table gives a meaning the distinct values would not have).
+    static void Fill(CKelmTable& table, const std::string& given)
     {
         unsigned position = 0;
         for (CCol& column : table.GetCols()) {
             ++position;
-            if (Compared(column) && !column.IsCreationStamp()) {
-                EXPECT_TRUE(column.Set(Value(column, position).c_str())) << column.GetName();
-            }
+            if (!Compared(column) || column.IsCreationStamp())
+                continue;
+            std::string value = Value(column, position);
+            const std::string key = std::string(column.GetName()) + "=";
+            if (const size_t at = (" " + given).find(" " + key); at != std::string::npos)
+                value = given.substr(at + key.size(), given.find(' ', at) - at - key.size());
+            EXPECT_TRUE(column.Set(value.c_str())) << column.GetName();
         }
     }
 
@@ -99,12 +105,12 @@ public:
     // row through the table's own save and answers the columns that did not come back. The delete
     // and add also serve the tables whose rows are never modified.
     template <typename Table, typename Record, typename Make>
-    std::string RoundTrip(Make make)
+    std::string RoundTrip(Make make, const std::string& given = "")
     {
         std::unique_ptr<Table> writer = make();
         EXPECT_TRUE(writer->CheckSQLTable()) << Errors();
         EXPECT_TRUE(writer->RowAdd());
-        Fill(*writer);
+        Fill(*writer, given);
         EXPECT_TRUE(writer->RowSave()) << Errors();
         const unsigned long id = writer->GetCurrentRFI();
 
@@ -223,6 +229,13 @@ TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
          [](RecordBinding& f) {
              Create(CEntityTypes());   // the codes of new entities come from the entity types
              return f.RoundTrip<CEntityFile, ent_stru>([] { return std::make_unique<CEntityFile>(nullptr, etSupplier); });
+         },
+         ""},
+        {"stk_item",
+         [](RecordBinding& f) {
+             // An article's row (a family's is "F"); its ledger column holds a number.
+             return f.RoundTrip<CStockItem, kit_stru>([] { return std::make_unique<CStockItem>(); },
+                                                      "kit_type=R kit_ldg=47");
          },
          ""},
     };
