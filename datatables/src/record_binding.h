@@ -11,7 +11,8 @@
 //   integers     the column's number / Set(long) or Set(unsigned long)
 //   char[N]      the column's text, at most its width in characters (or the fewer the record
 //                keeps, Keeps) and never more bytes than the member holds / Set(text)
-//   CDecimal     the column's text / Set(CDecimal)
+//   CDecimal     the column's text, or the value as the column holds it with all its decimals
+//                (Decimals::AsHeld: the text of an exchange rate shows five) / Set(CDecimal)
 //   CMyDateTime  the date of the column's text / "yyyy-mm-dd" into a date column, the date and time
 //                into a date-time column
 #pragma once
@@ -25,6 +26,9 @@
 #include <utility>
 
 namespace recbind {
+
+// How Read takes a decimal column: its text, or the value as held.
+enum class Decimals { AsText, AsHeld };
 
 template <typename Record>
 struct Column {
@@ -40,7 +44,7 @@ struct Column {
     unsigned required = 0;
     unsigned index = 0;               // the index group: 1 the row id, ixUnique | n a unique one
     std::size_t keep = 0;             // characters a text member keeps; 0: the column's width
-    void (*read)(CKelmTable&, const Column&, Record&) = nullptr;          // null: unbound
+    void (*read)(CKelmTable&, const Column&, Record&, Decimals) = nullptr;   // null: unbound
     bool (*write)(CKelmTable&, const Column&, const Record&) = nullptr;   // null: unbound
 
     constexpr Column Required() const
@@ -97,8 +101,21 @@ using FieldType = std::remove_cvref_t<decltype(std::declval<RecordType<Member>&>
 template <typename>
 inline constexpr bool kUnsupported = false;
 
+// The column's value as held; its text when it holds no buffer.
+inline CDecimal HeldDecimal(CKelmTable& table, const char* name)
+{
+    CCol* column = table.GetCol(name);
+    void* buffer = column ? column->Buffer() : nullptr;
+    if (!buffer)
+        return docfields::GetDecimal(table, name);
+    CDecimal value;
+    value = *static_cast<const CDecimal*>(buffer);
+    return value;
+}
+
 template <auto Member>
-void ReadMember(CKelmTable& table, const Column<RecordType<Member>>& column, RecordType<Member>& record)
+void ReadMember(CKelmTable& table, const Column<RecordType<Member>>& column, RecordType<Member>& record,
+                Decimals decimals)
 {
     using Field = FieldType<Member>;
     Field& field = record.*Member;
@@ -112,7 +129,8 @@ void ReadMember(CKelmTable& table, const Column<RecordType<Member>>& column, Rec
     } else if constexpr (std::is_integral_v<Field>) {
         field = static_cast<Field>(table.GetInt(column.name));
     } else if constexpr (std::is_same_v<Field, CDecimal>) {
-        field = docfields::GetDecimal(table, column.name);
+        field = decimals == Decimals::AsHeld ? HeldDecimal(table, column.name)
+                                             : docfields::GetDecimal(table, column.name);
     } else if constexpr (std::is_same_v<Field, CMyDateTime>) {
         field = docfields::GetDate(table, column.name);
     } else {
@@ -186,12 +204,13 @@ void Declare(CKelmTable& table, std::span<const Column<Record>> columns)
 
 // Zeroes the record, then copies every bound column of the current row into its member.
 template <typename Record>
-void Read(CKelmTable& table, std::span<const Column<Record>> columns, Record& record)
+void Read(CKelmTable& table, std::span<const Column<Record>> columns, Record& record,
+          Decimals decimals = Decimals::AsText)
 {
     docfields::Zero(record);
     for (const Column<Record>& column : columns) {
         if (column.read)
-            column.read(table, column, record);
+            column.read(table, column, record, decimals);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "articles.h"
 #include "discounts.h"
 #include "docsignature.h"
+#include "docitems.h"
 #include "doctypes.h"
 #include "entities.h"
 #include "prices.h"
@@ -236,6 +237,16 @@ TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
              // An article's row (a family's is "F"); its ledger column holds a number.
              return f.RoundTrip<CStockItem, kit_stru>([] { return std::make_unique<CStockItem>(); },
                                                       "kit_type=R kit_ldg=47");
+         },
+         ""},
+        {"doc_c_dit",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CDocItems, dit_stru>([] { return std::make_unique<CDocItems>(nullptr, etCustomer); });
+         },
+         ""},
+        {"doc_s_dvl",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CDocValue, dvl_stru>([] { return std::make_unique<CDocValue>(nullptr, etSupplier); });
          },
          ""},
     };
