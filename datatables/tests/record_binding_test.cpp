@@ -7,6 +7,7 @@
 #include "articles.h"
 #include "discounts.h"
 #include "docsignature.h"
+#include "dochead.h"
 #include "docitems.h"
 #include "doctypes.h"
 #include "entities.h"
@@ -247,6 +248,12 @@ TEST_F(RecordBinding, EveryBoundTableCarriesEachColumnThroughItsRecord)
         {"doc_s_dvl",
          [](RecordBinding& f) {
              return f.RoundTrip<CDocValue, dvl_stru>([] { return std::make_unique<CDocValue>(nullptr, etSupplier); });
+         },
+         ""},
+        {"doc_c_dhd",
+         [](RecordBinding& f) {
+             return f.RoundTrip<CDocHead, dhd_stru>([] { return std::make_unique<CDocHead>(nullptr, etCustomer); },
+                                                    "dhd_board_dt=2024-05-06 dhd_unboard_dt=2024-05-07");
          },
          ""},
     };
