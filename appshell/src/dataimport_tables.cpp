@@ -47,7 +47,7 @@ CDataImportFile::CDataImportFile(CKelmModule* module) : CKelmForm(module)
     AddCol(0, 0, "imp_sepchar", ftDropDown, fdtChar, 1, "_sSeparator_Character", "_sSep_Char");
     AddCol(1, 0, "imp_nign", ftCheckBox, fdtShort, 0, "_sHeader_Line", "_sHeader");
     // Counted by the scan of the input, never typed.
-    AddCol(1, 0x51000, "imp_ncols", ftSmallInt, fdtShort, 0, "_sFields");
+    AddCol(1, dfExplicit | dfView | dfList, "imp_ncols", ftSmallInt, fdtShort, 0, "_sFields");
     AddCol(1, 0, "imp_fmt_dt", ftDropDown, fdtChar, 20, "_sInput_Date_Format", "_sDates");
     AddCol(1, 0, "imp_fmt_dec", ftDropDown, fdtChar, 1, "_sDecimal_Point", "_sDec_Point");
     AddCol(0, kNowhere, "imp_s_updcust", ftCheckBox, fdtChar, 1, "_sUpdate_Customer_Data");
