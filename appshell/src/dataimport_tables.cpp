@@ -2,6 +2,8 @@
 // of one layout.
 #include "dataimport.h"
 
+#include "record_binding.h"
+
 #include "sealed_column.h"
 
 #include "appcontext.h"
@@ -21,58 +23,12 @@ const char* const kPasswordAgain = "imp_db_pw2";
 // The sealed form of a password of up to 158 characters fits 255; the control is shown 40 wide.
 constexpr unsigned kSealedShown40 = (40u << 16) | 255u;
 // Display flags of a column shown nowhere (the local copy's path) and of a list column.
-constexpr unsigned kNowhere = 0x1000;
-constexpr unsigned kListed = 0x71000;
+constexpr unsigned kNowhere = dfExplicit;
+constexpr unsigned kListed = kDispFlagsDefaultList;
 
 bool Is(const char* name, const char* wanted) { return name && std::strcmp(name, wanted) == 0; }
 
 bool IsCheckedFlag(const char* text) { return text && text[0] == '1'; }
-
-// Every (column, member) pair of a mapping row, for the reader and the writer alike.
-template <class Binder>
-void BindMapping(Binder& bind, iit_stru& r)
-{
-    bind("rfi", r.rfi);
-    bind("iit_imp", r.iit_imp);
-    bind("iit_ncol", r.iit_ncol);
-    bind("iit_name", r.iit_name);
-    bind("iit_tab", r.iit_tab);
-    bind("iit_col", r.iit_col);
-    bind("iit_s_ign", r.iit_s_ign);
-    bind("iit_s_boo", r.iit_s_boo);
-    bind("iit_s_cat", r.iit_s_cat);
-    bind("iit_s_ttl", r.iit_s_ttl);
-    bind("iit_filter", r.iit_filter);
-    bind("iit_s_newent", r.iit_s_newent);
-    bind("dt_created", r.dt_created);
-    bind("dt_modified", r.dt_modified);
-}
-
-struct MappingReader {
-    CKelmTable& table;
-    void operator()(const char* name, unsigned long& value) { value = static_cast<unsigned long>(table.GetInt(name)); }
-    void operator()(const char* name, long& value) { value = table.GetInt(name); }
-    template <size_t N>
-    void operator()(const char* name, char (&text)[N])
-    {
-        std::strncpy(text, table.GetStr(name), N - 1);
-        text[N - 1] = '\0';
-    }
-    void operator()(const char* name, CMyDateTime& value) { value = table.GetDateTime(name); }
-};
-
-struct MappingWriter {
-    CKelmTable& table;
-    bool ok = true;
-    void operator()(const char* name, unsigned long& value) { ok &= table.Set(name, value); }
-    void operator()(const char* name, long& value) { ok &= table.Set(name, value); }
-    template <size_t N>
-    void operator()(const char* name, char (&text)[N])
-    {
-        ok &= table.Set(name, std::string(text, strnlen(text, N)).c_str());
-    }
-    void operator()(const char* name, CMyDateTime& value) { ok &= table.Set(name, value); }
-};
 
 }  // namespace
 
@@ -91,7 +47,7 @@ CDataImportFile::CDataImportFile(CKelmModule* module) : CKelmForm(module)
     AddCol(0, 0, "imp_sepchar", ftDropDown, fdtChar, 1, "_sSeparator_Character", "_sSep_Char");
     AddCol(1, 0, "imp_nign", ftCheckBox, fdtShort, 0, "_sHeader_Line", "_sHeader");
     // Counted by the scan of the input, never typed.
-    AddCol(1, 0x51000, "imp_ncols", ftSmallInt, fdtShort, 0, "_sFields");
+    AddCol(1, dfExplicit | dfView | dfList, "imp_ncols", ftSmallInt, fdtShort, 0, "_sFields");
     AddCol(1, 0, "imp_fmt_dt", ftDropDown, fdtChar, 20, "_sInput_Date_Format", "_sDates");
     AddCol(1, 0, "imp_fmt_dec", ftDropDown, fdtChar, 1, "_sDecimal_Point", "_sDec_Point");
     AddCol(0, kNowhere, "imp_s_updcust", ftCheckBox, fdtChar, 1, "_sUpdate_Customer_Data");
@@ -260,38 +216,38 @@ void CDataImportFile::OnRowFinish(bool saved)
 
 // ---- sys_iit ------------------------------------------------------------------------------------------
 
+namespace {
+
+// The columns of the table and the members of iit_stru that carry them.
+constexpr recbind::Column<iit_stru> kMappingColumns[] = {
+    recbind::Col<&iit_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&iit_stru::iit_imp>("iit_imp", ftHidden, fdtLong, 0).Required().Index(2),
+    recbind::Col<&iit_stru::iit_ncol>("iit_ncol", ftSmallInt, fdtShort, 0, "_sNum").Titles("_sColumn_Number").Required(),
+    recbind::Col<&iit_stru::iit_name>("iit_name", ftText, fdtChar, (40u << 16) | 80u, "_sImport_Field", kListed),
+    recbind::Col<&iit_stru::iit_tab>("iit_tab", ftDropDown, fdtChar, 32, "_sDestination_Table", kListed),
+    recbind::Col<&iit_stru::iit_col>("iit_col", ftDropDown, fdtChar, 32, "_sDestination_Field", kListed),
+    recbind::Col<&iit_stru::iit_s_ign>("iit_s_ign", ftCheckBox, fdtChar, 1, "_sIgnore", kListed).Titles("_sIgnore"),
+    recbind::Col<&iit_stru::iit_s_boo>("iit_s_boo", ftCheckBox, fdtChar, 1, "_sAs_Attr", kListed).Titles("_sDepartment_as_Attribute"),
+    recbind::Col<&iit_stru::iit_s_cat>("iit_s_cat", ftCheckBox, fdtChar, 1, "_sAdd", kListed).Titles("_sPrefix_data_with_actual_contents"),
+    recbind::Col<&iit_stru::iit_s_ttl>("iit_s_ttl", ftCheckBox, fdtChar, 1, "_sPrefix", kListed).Titles("_sPrefix_data_with_Description"),
+    recbind::Col<&iit_stru::iit_filter>("iit_filter", ftText, fdtChar, (16u << 16) | 24u, "_sFilter", kListed)
+        .Titles("_sOnly_if_data_contains_this_text"),
+    recbind::Col<&iit_stru::iit_s_newent>("iit_s_newent", ftDropDown, fdtChar, 1, "_sNew", kNowhere)
+        .Titles("_sNew_document_when_field_changes"),
+    recbind::Col<&iit_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0),
+    recbind::Col<&iit_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0),
+};
+
+}  // namespace
+
 CDataImportItem::CDataImportItem(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0, "iit_imp", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 2);
-    AddCol(1, 0, "iit_ncol", ftSmallInt, fdtShort, 0, "_sNum", "_sColumn_Number");
-    AddCol(0, kListed, "iit_name", ftText, fdtChar, (40u << 16) | 80u, "_sImport_Field");
-    AddCol(0, kListed, "iit_tab", ftDropDown, fdtChar, 32, "_sDestination_Table");
-    AddCol(0, kListed, "iit_col", ftDropDown, fdtChar, 32, "_sDestination_Field");
-    AddCol(0, kListed, "iit_s_ign", ftCheckBox, fdtChar, 1, "_sIgnore", "_sIgnore");
-    AddCol(0, kListed, "iit_s_boo", ftCheckBox, fdtChar, 1, "_sAs_Attr", "_sDepartment_as_Attribute");
-    AddCol(0, kListed, "iit_s_cat", ftCheckBox, fdtChar, 1, "_sAdd", "_sPrefix_data_with_actual_contents");
-    AddCol(0, kListed, "iit_s_ttl", ftCheckBox, fdtChar, 1, "_sPrefix", "_sPrefix_data_with_Description");
-    AddCol(0, kListed, "iit_filter", ftText, fdtChar, (16u << 16) | 24u, "_sFilter", "_sOnly_if_data_contains_this_text");
-    AddCol(0, kNowhere, "iit_s_newent", ftDropDown, fdtChar, 1, "_sNew", "_sNew_document_when_field_changes");
-    AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
+    recbind::Declare<iit_stru>(*this, kMappingColumns);
 }
 
-void CDataImportItem::GetData(iit_stru& record)
-{
-    record = iit_stru();
-    MappingReader reader{*this};
-    BindMapping(reader, record);
-}
+void CDataImportItem::GetData(iit_stru& record) { recbind::Read<iit_stru>(*this, kMappingColumns, record); }
 
-bool CDataImportItem::SetData(const iit_stru& record)
-{
-    iit_stru copy = record;
-    MappingWriter writer{*this};
-    BindMapping(writer, copy);
-    return writer.ok;
-}
+bool CDataImportItem::SetData(const iit_stru& record) { return recbind::Write<iit_stru>(*this, kMappingColumns, record); }
 
 // ---- The mapping list -----------------------------------------------------------------------------------
 

@@ -10,11 +10,11 @@
 CActivityRegistry::CActivityRegistry(CKelmModule* module) : CKelmForm(module), m_db(GetResourcesDBName())
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0x71000, "reg_db", ftText, fdtChar, 40, "_sDatabase");
-    AddCol(0, 0x71000, "reg_1st", ftText, fdtChar, 40, "_sUser");
-    AddCol(0, 0x71000, "reg_last", ftText, fdtChar, 40, "_sUser");
-    AddCol(0, 0x71000, "reg_addr", ftText, fdtChar, 255, "_sAddress");
-    AddCol(0, 0x71000, "reg_count", ftInteger, fdtLong, 0, "_sCount");
+    AddCol(0, kDispFlagsDefaultList, "reg_db", ftText, fdtChar, 40, "_sDatabase");
+    AddCol(0, kDispFlagsDefaultList, "reg_1st", ftText, fdtChar, 40, "_sUser");
+    AddCol(0, kDispFlagsDefaultList, "reg_last", ftText, fdtChar, 40, "_sUser");
+    AddCol(0, kDispFlagsDefaultList, "reg_addr", ftText, fdtChar, 255, "_sAddress");
+    AddCol(0, kDispFlagsDefaultList, "reg_count", ftInteger, fdtLong, 0, "_sCount");
     AddCol(0, 0, "dt_created", ftDateTime, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftDateTime, fdtDateTime, 0);
 }

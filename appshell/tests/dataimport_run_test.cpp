@@ -3,6 +3,7 @@
 #include "test_importer.h"
 
 #include "company_fixture.h"
+#include "record_roundtrip.h"
 #include "systables.h"
 #include "test_cgi.h"
 #include "test_directory.h"
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -353,6 +355,11 @@ TEST_F(ImportRun, AMappingRecordMakesTheRoundTripThroughItsRow)
     EXPECT_STREQ(back.iit_filter, "abc");
     EXPECT_STREQ(back.iit_s_newent, "2");
     EXPECT_FALSE(back.dt_created.IsEmpty());
+}
+
+TEST_F(ImportRun, AMappingRowCarriesEachColumnThroughItsRecord)
+{
+    EXPECT_EQ((record_test::RoundTrip<CDataImportItem, iit_stru>([] { return std::make_unique<CDataImportItem>(); })), "");
 }
 
 }  // namespace

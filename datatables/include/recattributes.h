@@ -44,7 +44,7 @@ public:
     long GetItemOwner() const { return m_nItem; }
 
     void GetData(atr_stru& record);                   // zeroes the record, then copies the columns
-    void SetData(atr_stru& record);                   // writes every field back into the columns
+    void SetData(const atr_stru& record);             // writes every field back into the columns
 
     void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;   // ix_sys_attrs
     bool OnRSOpen() override;                         // this owner's rows, by name

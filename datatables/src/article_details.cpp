@@ -2,6 +2,8 @@
 
 #include "articles.h"
 
+#include "record_binding.h"
+
 #include "column_name.h"
 #include "doc_fields.h"
 #include "entactions.h"
@@ -20,6 +22,33 @@ using columnname::Is;
 
 // ---- stk_det ----------------------------------------------------------------------------------------------
 
+namespace {
+
+// The columns of the table and the members of det_stru that carry them.
+constexpr recbind::Column<det_stru> kArticleDetailColumns[] = {
+    recbind::Col<&det_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&det_stru::det_kit>("det_kit", ftDropDown, fdtLong, 0, "_sArticle").Index(ixUnique | 2),
+    recbind::Col<&det_stru::det_ety>("det_ety", ftHidden, fdtChar, 1, "_sEnt_Type").Index(ixUnique | 2),
+    recbind::Col<&det_stru::det_ent>("det_ent", ftDropDown, fdtLong, 0, "_sSupplier", dfExplicit | dfView | dfList).Index(ixUnique | 2),
+    recbind::Col<&det_stru::det_kit_id>("det_kit_id", ftText, fdtChar, (20u << 16) | 80u,   // 80 characters shown 20 wide
+                                             "_sSupplier_Code", dfExplicit | dfView | dfList),
+    recbind::Col<&det_stru::det_unit>("det_unit", ftText, fdtChar, 15, "_sUnit", dfExplicit | dfView | dfList),
+    recbind::Col<&det_stru::det_up>("det_up", ftUnitPrice, fdtUnitPrice, 0, "_sPrice", kDispFlagsDefaultList),
+    // The three discounts are unit-price columns (five decimals), not percentages.
+    recbind::Col<&det_stru::det_dsc1>("det_dsc1", ftUnitPrice, fdtUnitPrice, 0, "_sDiscount", kDispFlagsDefaultList),
+    recbind::Col<&det_stru::det_dsc2>("det_dsc2", ftUnitPrice, fdtUnitPrice, 0, "_sDisc_2", kDispFlagsDefaultList),
+    recbind::Col<&det_stru::det_dsc3>("det_dsc3", ftUnitPrice, fdtUnitPrice, 0, "_sDisc_3", kDispFlagsDefaultList),
+    recbind::Col<&det_stru::det_upnet>("det_upnet", ftUnitPrice, fdtUnitPrice, 0, "_sNet_Price", kDispFlagsDefaultList),
+    recbind::Col<&det_stru::det_upmin>("det_upmin", ftUnitPrice, fdtUnitPrice, 0, "_sMin_Price", kDispFlagsDefaultList),
+    recbind::Col<&det_stru::det_upmax>("det_upmax", ftUnitPrice, fdtUnitPrice, 0, "_sMax_Price", kDispFlagsDefaultList),
+    recbind::Col<&det_stru::det_uplast>("det_uplast", ftUnitPrice, fdtUnitPrice, 0, "_sLast_Price", kDispFlagsDefaultList),
+    recbind::Col<&det_stru::det_obs>("det_obs", ftText, fdtChar, 40, "_sNotes", kDispFlagsDefault),
+    recbind::Col<&det_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0),
+    recbind::Col<&det_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0),
+};
+
+}  // namespace
+
 CArticleDetails::CArticleDetails(CKelmModule* module) : CKelmForm(module)
 {
     // The article screens maintain these rows themselves.
@@ -29,27 +58,12 @@ CArticleDetails::CArticleDetails(CKelmModule* module) : CKelmForm(module)
     NoDelete();
     NoModify();
     SetUserLog(false);
-
-    const unsigned code = (20u << 16) | 80u;   // 80 characters shown 20 wide
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0, "det_kit", ftDropDown, fdtLong, 0, "_sArticle", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0, "det_ety", ftHidden, fdtChar, 1, "_sEnt_Type", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x51000, "det_ent", ftDropDown, fdtLong, 0, "_sSupplier", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x51000, "det_kit_id", ftText, fdtChar, code, "_sSupplier_Code");
-    AddCol(0, 0x51000, "det_unit", ftText, fdtChar, 15, "_sUnit");
-    AddCol(0, 0x71000, "det_up", ftUnitPrice, fdtUnitPrice, 0, "_sPrice");
-    // The three discounts are unit-price columns (five decimals), not percentages.
-    AddCol(0, 0x71000, "det_dsc1", ftUnitPrice, fdtUnitPrice, 0, "_sDiscount");
-    AddCol(0, 0x71000, "det_dsc2", ftUnitPrice, fdtUnitPrice, 0, "_sDisc_2");
-    AddCol(0, 0x71000, "det_dsc3", ftUnitPrice, fdtUnitPrice, 0, "_sDisc_3");
-    AddCol(0, 0x71000, "det_upnet", ftUnitPrice, fdtUnitPrice, 0, "_sNet_Price");
-    AddCol(0, 0x71000, "det_upmin", ftUnitPrice, fdtUnitPrice, 0, "_sMin_Price");
-    AddCol(0, 0x71000, "det_upmax", ftUnitPrice, fdtUnitPrice, 0, "_sMax_Price");
-    AddCol(0, 0x71000, "det_uplast", ftUnitPrice, fdtUnitPrice, 0, "_sLast_Price");
-    AddCol(0, 0x31000, "det_obs", ftText, fdtChar, 40, "_sNotes");
-    AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
+    recbind::Declare<det_stru>(*this, kArticleDetailColumns);
 }
+
+void CArticleDetails::GetData(det_stru& record) { recbind::Read<det_stru>(*this, kArticleDetailColumns, record); }
+
+bool CArticleDetails::SetData(const det_stru& record) { return recbind::Write<det_stru>(*this, kArticleDetailColumns, record); }
 
 bool CArticleDetails::OnAddOptions(const char* name, COptions& options)
 {
@@ -64,51 +78,6 @@ bool CArticleDetails::OnAddOptions(const char* name, COptions& options)
         return true;
     }
     return false;
-}
-
-void CArticleDetails::GetData(det_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = static_cast<unsigned long>(GetLong(*this, "rfi"));
-    r.det_kit = GetLong(*this, "det_kit");
-    CopyText(*this, "det_ety", r.det_ety);
-    r.det_ent = GetLong(*this, "det_ent");
-    CopyText(*this, "det_kit_id", r.det_kit_id);
-    CopyText(*this, "det_unit", r.det_unit);
-    r.det_up = GetDecimal(*this, "det_up");
-    r.det_dsc1 = GetDecimal(*this, "det_dsc1");
-    r.det_dsc2 = GetDecimal(*this, "det_dsc2");
-    r.det_dsc3 = GetDecimal(*this, "det_dsc3");
-    r.det_upnet = GetDecimal(*this, "det_upnet");
-    r.det_upmin = GetDecimal(*this, "det_upmin");
-    r.det_upmax = GetDecimal(*this, "det_upmax");
-    r.det_uplast = GetDecimal(*this, "det_uplast");
-    CopyText(*this, "det_obs", r.det_obs);
-    r.dt_created = GetDate(*this, "dt_created");
-    r.dt_modified = GetDate(*this, "dt_modified");
-}
-
-bool CArticleDetails::SetData(const det_stru& r)
-{
-    bool ok = Set("rfi", r.rfi);
-    ok &= Set("det_kit", r.det_kit);
-    ok &= Set("det_ety", r.det_ety);
-    ok &= Set("det_ent", r.det_ent);
-    ok &= Set("det_kit_id", r.det_kit_id);
-    ok &= Set("det_unit", r.det_unit);
-    ok &= Set("det_up", r.det_up);
-    ok &= Set("det_dsc1", r.det_dsc1);
-    ok &= Set("det_dsc2", r.det_dsc2);
-    ok &= Set("det_dsc3", r.det_dsc3);
-    ok &= Set("det_upnet", r.det_upnet);
-    ok &= Set("det_upmin", r.det_upmin);
-    ok &= Set("det_upmax", r.det_upmax);
-    ok &= Set("det_uplast", r.det_uplast);
-    ok &= Set("det_obs", r.det_obs);
-    ok &= Set("dt_created", r.dt_created.GetDateTime());
-    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
-    return ok;
 }
 
 // ---- Usage of an article ------------------------------------------------------------------------------------

@@ -26,18 +26,18 @@ bool IsStoredSecret(const std::string& text) { return text.compare(0, std::strle
 
 CAuthServerFile::CAuthServerFile(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(0, 0x71000, "auth_name", ftText, fdtChar, 80, "_sName");
-    AddCol(0, 0x71000, "auth_enable", ftCheckBox, fdtChar, 1, "_sAvailable");
-    AddCol(0, 0x71000, "auth_server", ftText, fdtChar, 80, "_sLDAP_Server");
-    AddCol(0, 0x71000, "auth_port", ftInteger, fdtLong, 0, "_sPort");
-    AddCol(0, 0x31000, "auth_ssl", ftCheckBox, fdtChar, 1, "_sUse_SSL");
-    AddCol(0, 0x71000, "auth_user", ftText, fdtChar, 80, "_sUser");
-    AddCol(0, 0x31000, kBindPassword, ftPassword, fdtChar, kSealedShown40, "_sPassword");
-    AddCol(0, 0x31000, "auth_basedn", ftText, fdtChar, 80, "_sBase_DN");
-    AddCol(0, 0x31000, "auth_dnuser", ftText, fdtChar, 80, "_sSearch");
-    AddCol(0, 0x31000, "auth_filter", ftText, fdtChar, 80, "_sFilter");
-    AddCol(0, 0x71000, "auth_type", ftDropDown, fdtChar, 20, "_sType");
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(0, kDispFlagsDefaultList, "auth_name", ftText, fdtChar, 80, "_sName");
+    AddCol(0, kDispFlagsDefaultList, "auth_enable", ftCheckBox, fdtChar, 1, "_sAvailable");
+    AddCol(0, kDispFlagsDefaultList, "auth_server", ftText, fdtChar, 80, "_sLDAP_Server");
+    AddCol(0, kDispFlagsDefaultList, "auth_port", ftInteger, fdtLong, 0, "_sPort");
+    AddCol(0, kDispFlagsDefault, "auth_ssl", ftCheckBox, fdtChar, 1, "_sUse_SSL");
+    AddCol(0, kDispFlagsDefaultList, "auth_user", ftText, fdtChar, 80, "_sUser");
+    AddCol(0, kDispFlagsDefault, kBindPassword, ftPassword, fdtChar, kSealedShown40, "_sPassword");
+    AddCol(0, kDispFlagsDefault, "auth_basedn", ftText, fdtChar, 80, "_sBase_DN");
+    AddCol(0, kDispFlagsDefault, "auth_dnuser", ftText, fdtChar, 80, "_sSearch");
+    AddCol(0, kDispFlagsDefault, "auth_filter", ftText, fdtChar, 80, "_sFilter");
+    AddCol(0, kDispFlagsDefaultList, "auth_type", ftDropDown, fdtChar, 20, "_sType");
     AddCol(0, 0, "auth_version", ftHidden, fdtChar, 20, "_sVersion");
     NoDelete();
 }

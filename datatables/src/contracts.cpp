@@ -3,6 +3,8 @@
 
 #include "services.h"
 
+#include "record_binding.h"
+
 #include "column_name.h"
 #include "doc_fields.h"
 #include "entactions.h"
@@ -36,40 +38,53 @@ uint32_t DayOf(CKelmTable& table, const char* column)
 
 // ---- contract_file ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The columns of the table and the members of ctf_stru that carry them.
+constexpr recbind::Column<ctf_stru> kContractColumns[] = {
+    recbind::Col<&ctf_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&ctf_stru::ctf_id>("ctf_id", ftText, fdtChar, 15, "_sContract", kDispFlagsDefaultList).Required().Index(ixUnique | 2),
+    recbind::Col<&ctf_stru::ctf_title>("ctf_title", ftText, fdtChar, 40, "_sTitle", kDispFlagsDefaultList).Required(),
+    // The second title names the placeholders the contract text may hold.
+    recbind::Col<&ctf_stru::ctf_obs>("ctf_obs", ftTextArea, fdtText, 32768, "_sText", kDispFlagsDefault).Titles("$month, $year, $date, $dt1, $dt2"),
+    recbind::Col<&ctf_stru::ctf_ent>("ctf_ent", ftDropDown, fdtLong, 0, "_sCustomer", kDispFlagsDefaultList).Index(3),
+    recbind::Col<&ctf_stru::ctf_wrk>("ctf_wrk", ftDropDown, fdtLong, 0, "_sResource", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_s_stt>("ctf_s_stt", ftDropDown, fdtChar, 8, "_sStatus", kDispFlagsDefaultList),
+    recbind::Col<&ctf_stru::ctf_fm>("ctf_fm", ftDate, fdtDate, 0, "_sBegin_Date", kDispFlagsDefaultList).Required().Index(4),
+    recbind::Col<&ctf_stru::ctf_to>("ctf_to", ftDate, fdtDate, 0, "_sEffective_Until", kDispFlagsDefaultList).Index(4),
+    recbind::Col<&ctf_stru::ctf_freq>("ctf_freq", ftDropDown, fdtChar, 8, "_sPeriod", kDispFlagsDefaultList),
+    recbind::Col<&ctf_stru::ctf_s_before>("ctf_s_before", ftDropDown, fdtChar, 1, "_sInvoicing", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_day>("ctf_day", ftDropDown, fdtShort, 0, "_sBilling_Day", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_ser>("ctf_ser", ftDropDown, fdtChar, 4, "_sDocument", kDispFlagsDefaultList),
+    recbind::Col<&ctf_stru::ctf_up>("ctf_up", ftUnitPrice, fdtUnitPrice, 0, "_sAmount", kDispFlagsDefaultList),
+    recbind::Col<&ctf_stru::ctf_dsc>("ctf_dsc", ftPercent, fdtPercent, 0, "_sDiscount", kDispFlagsDefaultList),
+    recbind::Col<&ctf_stru::ctf_tax>("ctf_tax", ftTaxRate, fdtPercent, 0, "_sST", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_terms>("ctf_terms", ftText, fdtChar, 20, "_sTerms", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_pay_type>("ctf_pay_type", ftDropDown, fdtChar, 8, "_sPreferencial_Payment_Method", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_s_mult>("ctf_s_mult", ftHidden, fdtChar, 1, "_sMultiply_by_Days", dfExplicit),
+    recbind::Col<&ctf_stru::ctf_srv>("ctf_srv", ftDropDown, fdtLong, 0, "_sService", kDispFlagsDefaultList),
+    recbind::Col<&ctf_stru::ctf_srv2>("ctf_srv2", ftDropDown, fdtLong, 0, "_sService", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_srv3>("ctf_srv3", ftDropDown, fdtLong, 0, "_sService", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_info>("ctf_info", ftTextArea, fdtText, 32768, "_sObs", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_dhd>("ctf_dhd", ftHidden, fdtLong, 0, "_sDocument", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_dit>("ctf_dit", ftHidden, fdtLong, 0, "_sLine", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_kit>("ctf_kit", ftHidden, fdtLong, 0, "_sArticle", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::ctf_ksn>("ctf_ksn", ftHidden, fdtLong, 0, "_sSerial_Number", kDispFlagsDefault),
+    recbind::Col<&ctf_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0, "_sCreated", dfExplicit),
+    recbind::Col<&ctf_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0, "_sModified", dfExplicit),
+};
+
+}  // namespace
+
 CContractFile::CContractFile(CKelmModule* module) : CKelmForm(module)
 {
     SetUserLog(true);
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x71000, "ctf_id", ftText, fdtChar, 15, "_sContract", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0x71000, "ctf_title", ftText, fdtChar, 40, "_sTitle");
-    // The second title names the placeholders the contract text may hold.
-    AddCol(0, 0x31000, "ctf_obs", ftTextArea, fdtText, 32768, "_sText", "$month, $year, $date, $dt1, $dt2");
-    AddCol(0, 0x71000, "ctf_ent", ftDropDown, fdtLong, 0, "_sCustomer", nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0x31000, "ctf_wrk", ftDropDown, fdtLong, 0, "_sResource");
-    AddCol(0, 0x71000, "ctf_s_stt", ftDropDown, fdtChar, 8, "_sStatus");
-    AddCol(1, 0x71000, "ctf_fm", ftDate, fdtDate, 0, "_sBegin_Date", nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0x71000, "ctf_to", ftDate, fdtDate, 0, "_sEffective_Until", nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0x71000, "ctf_freq", ftDropDown, fdtChar, 8, "_sPeriod");
-    AddCol(0, 0x31000, "ctf_s_before", ftDropDown, fdtChar, 1, "_sInvoicing");
-    AddCol(0, 0x31000, "ctf_day", ftDropDown, fdtShort, 0, "_sBilling_Day");
-    AddCol(0, 0x71000, "ctf_ser", ftDropDown, fdtChar, 4, "_sDocument");
-    AddCol(0, 0x71000, "ctf_up", ftUnitPrice, fdtUnitPrice, 0, "_sAmount");
-    AddCol(0, 0x71000, "ctf_dsc", ftPercent, fdtPercent, 0, "_sDiscount");
-    AddCol(0, 0x31000, "ctf_tax", ftTaxRate, fdtPercent, 0, "_sST");
-    AddCol(0, 0x31000, "ctf_terms", ftText, fdtChar, 20, "_sTerms");
-    AddCol(0, 0x31000, "ctf_pay_type", ftDropDown, fdtChar, 8, "_sPreferencial_Payment_Method");
-    AddCol(0, 0x1000, "ctf_s_mult", ftHidden, fdtChar, 1, "_sMultiply_by_Days");
-    AddCol(0, 0x71000, "ctf_srv", ftDropDown, fdtLong, 0, "_sService");
-    AddCol(0, 0x31000, "ctf_srv2", ftDropDown, fdtLong, 0, "_sService");
-    AddCol(0, 0x31000, "ctf_srv3", ftDropDown, fdtLong, 0, "_sService");
-    AddCol(0, 0x31000, "ctf_info", ftTextArea, fdtText, 32768, "_sObs");
-    AddCol(0, 0x31000, "ctf_dhd", ftHidden, fdtLong, 0, "_sDocument");
-    AddCol(0, 0x31000, "ctf_dit", ftHidden, fdtLong, 0, "_sLine");
-    AddCol(0, 0x31000, "ctf_kit", ftHidden, fdtLong, 0, "_sArticle");
-    AddCol(0, 0x31000, "ctf_ksn", ftHidden, fdtLong, 0, "_sSerial_Number");
-    AddCol(0, 0x1000, "dt_created", ftHidden, fdtDateTime, 0, "_sCreated");
-    AddCol(0, 0x1000, "dt_modified", ftHidden, fdtDateTime, 0, "_sModified");
+    recbind::Declare<ctf_stru>(*this, kContractColumns);
 }
+
+void CContractFile::GetData(ctf_stru& record) { recbind::Read<ctf_stru>(*this, kContractColumns, record); }
+
+bool CContractFile::SetData(const ctf_stru& record) { return recbind::Write<ctf_stru>(*this, kContractColumns, record); }
 
 CContractFile::CContractFile(const CContractFile& other) = default;
 
@@ -138,87 +153,18 @@ bool CContractFile::OnAddOptions(const char* name, COptions& options)
     return true;
 }
 
-void CContractFile::GetData(ctf_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = static_cast<unsigned long>(GetLong(*this, "rfi"));
-    CopyText(*this, "ctf_id", r.ctf_id);
-    CopyText(*this, "ctf_title", r.ctf_title);
-    CopyText(*this, "ctf_obs", r.ctf_obs);
-    r.ctf_ent = GetLong(*this, "ctf_ent");
-    r.ctf_wrk = GetLong(*this, "ctf_wrk");
-    CopyText(*this, "ctf_freq", r.ctf_freq);
-    r.ctf_up = GetDecimal(*this, "ctf_up");
-    r.ctf_tax = GetDecimal(*this, "ctf_tax");
-    r.ctf_dsc = GetDecimal(*this, "ctf_dsc");
-    CopyText(*this, "ctf_terms", r.ctf_terms);
-    r.ctf_fm = GetDate(*this, "ctf_fm");
-    r.ctf_to = GetDate(*this, "ctf_to");
-    CopyText(*this, "ctf_s_before", r.ctf_s_before);
-    r.ctf_day = GetShort(*this, "ctf_day");
-    CopyText(*this, "ctf_s_mult", r.ctf_s_mult);
-    r.ctf_srv = GetLong(*this, "ctf_srv");
-    r.ctf_srv2 = GetLong(*this, "ctf_srv2");
-    r.ctf_srv3 = GetLong(*this, "ctf_srv3");
-    CopyText(*this, "ctf_info", r.ctf_info);
-    CopyText(*this, "ctf_pay_type", r.ctf_pay_type);
-    CopyText(*this, "ctf_ser", r.ctf_ser);
-    CopyText(*this, "ctf_s_stt", r.ctf_s_stt);
-    r.dt_created = GetDate(*this, "dt_created");
-    r.dt_modified = GetDate(*this, "dt_modified");
-    r.ctf_dhd = GetLong(*this, "ctf_dhd");
-    r.ctf_dit = GetLong(*this, "ctf_dit");
-    r.ctf_kit = GetLong(*this, "ctf_kit");
-    r.ctf_ksn = GetLong(*this, "ctf_ksn");
-}
-
-bool CContractFile::SetData(const ctf_stru& r)
-{
-    bool ok = Set("rfi", r.rfi);
-    ok &= Set("ctf_id", r.ctf_id);
-    ok &= Set("ctf_title", r.ctf_title);
-    ok &= Set("ctf_obs", r.ctf_obs);
-    ok &= Set("ctf_ent", r.ctf_ent);
-    ok &= Set("ctf_wrk", r.ctf_wrk);
-    ok &= Set("ctf_freq", r.ctf_freq);
-    ok &= Set("ctf_up", r.ctf_up);
-    ok &= Set("ctf_tax", r.ctf_tax);
-    ok &= Set("ctf_dsc", r.ctf_dsc);
-    ok &= Set("ctf_terms", r.ctf_terms);
-    ok &= Set("ctf_fm", r.ctf_fm.GetY4MD());
-    ok &= Set("ctf_to", r.ctf_to.GetY4MD());
-    ok &= Set("ctf_s_before", r.ctf_s_before);
-    ok &= Set("ctf_day", static_cast<long>(r.ctf_day));
-    ok &= Set("ctf_s_mult", r.ctf_s_mult);
-    ok &= Set("ctf_srv", r.ctf_srv);
-    ok &= Set("ctf_srv2", r.ctf_srv2);
-    ok &= Set("ctf_srv3", r.ctf_srv3);
-    ok &= Set("ctf_info", r.ctf_info);
-    ok &= Set("ctf_pay_type", r.ctf_pay_type);
-    ok &= Set("ctf_ser", r.ctf_ser);
-    ok &= Set("ctf_s_stt", r.ctf_s_stt);
-    ok &= Set("dt_created", r.dt_created.GetDateTime());
-    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
-    ok &= Set("ctf_dhd", r.ctf_dhd);
-    ok &= Set("ctf_dit", r.ctf_dit);
-    ok &= Set("ctf_kit", r.ctf_kit);
-    ok &= Set("ctf_ksn", r.ctf_ksn);
-    return ok;
-}
-
 // ---- contract_int -------------------------------------------------------------------------------------------
 
 CInterruptionsFile::CInterruptionsFile(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0x71000, "cti_ent", ftDropDown, fdtLong, 0, "_sCustomer", nullptr, nullptr, nullptr, 2);
-    AddCol(1, 0x71000, "cti_fm", ftDate, fdtDate, 0, "_sFrom", nullptr, nullptr, nullptr, 3);
-    AddCol(1, 0x71000, "cti_to", ftDate, fdtDate, 0, "_sTo", nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0x71000, "cti_reason", ftText, fdtChar, 80, "_sReason");
-    AddCol(0, 0x41000, "cti_days", ftInteger, fdtLong, 0, "_sDays");
-    AddCol(0, 0x1000, "dt_created", ftHidden, fdtDateTime, 0, "_sCreated");
-    AddCol(0, 0x1000, "dt_modified", ftHidden, fdtDateTime, 0, "_sModified");
+    AddCol(0, kDispFlagsDefaultList, "cti_ent", ftDropDown, fdtLong, 0, "_sCustomer", nullptr, nullptr, nullptr, 2);
+    AddCol(1, kDispFlagsDefaultList, "cti_fm", ftDate, fdtDate, 0, "_sFrom", nullptr, nullptr, nullptr, 3);
+    AddCol(1, kDispFlagsDefaultList, "cti_to", ftDate, fdtDate, 0, "_sTo", nullptr, nullptr, nullptr, 3);
+    AddCol(0, kDispFlagsDefaultList, "cti_reason", ftText, fdtChar, 80, "_sReason");
+    AddCol(0, dfExplicit | dfList, "cti_days", ftInteger, fdtLong, 0, "_sDays");
+    AddCol(0, dfExplicit, "dt_created", ftHidden, fdtDateTime, 0, "_sCreated");
+    AddCol(0, dfExplicit, "dt_modified", ftHidden, fdtDateTime, 0, "_sModified");
 }
 
 CInterruptionsFile::CInterruptionsFile(const CInterruptionsFile& other) : CKelmForm(other), m_nEntRFI(other.m_nEntRFI)
@@ -289,14 +235,14 @@ bool CInterruptionsFile::OnAddOptions(const char* name, COptions& options)
 CInsuranceListingFile::CInsuranceListingFile(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0x71000, "ctl_co_ent", ftDropDown, fdtLong, 0, "_sCo-Payment", nullptr, nullptr, nullptr, 2);
-    AddCol(1, 0x71000, "ctl_inv_sqno", ftText, fdtChar, 15, "_sInvoice_No.");
-    AddCol(1, 0x71000, "ctl_inv_dt", ftDate, fdtDate, 0, "_sDate", nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0x71000, "ctl_ent", ftDropDown, fdtLong, 0, "_sCustomer");
-    AddCol(0, 0x71000, "ctl_tot_ins", ftAmount, fdtMoney, 0, "_sInsurance");
-    AddCol(0, 0x71000, "ctl_tot_ent", ftAmount, fdtMoney, 0, "_sCustomer");
-    AddCol(0, 0x71000, "ctl_tot", ftAmount, fdtMoney, 0, "_sTotal");
-    AddCol(0, 0x1000, "dt_created", ftHidden, fdtDateTime, 0, "_sCreated");
+    AddCol(0, kDispFlagsDefaultList, "ctl_co_ent", ftDropDown, fdtLong, 0, "_sCo-Payment", nullptr, nullptr, nullptr, 2);
+    AddCol(1, kDispFlagsDefaultList, "ctl_inv_sqno", ftText, fdtChar, 15, "_sInvoice_No.");
+    AddCol(1, kDispFlagsDefaultList, "ctl_inv_dt", ftDate, fdtDate, 0, "_sDate", nullptr, nullptr, nullptr, 3);
+    AddCol(0, kDispFlagsDefaultList, "ctl_ent", ftDropDown, fdtLong, 0, "_sCustomer");
+    AddCol(0, kDispFlagsDefaultList, "ctl_tot_ins", ftAmount, fdtMoney, 0, "_sInsurance");
+    AddCol(0, kDispFlagsDefaultList, "ctl_tot_ent", ftAmount, fdtMoney, 0, "_sCustomer");
+    AddCol(0, kDispFlagsDefaultList, "ctl_tot", ftAmount, fdtMoney, 0, "_sTotal");
+    AddCol(0, dfExplicit, "dt_created", ftHidden, fdtDateTime, 0, "_sCreated");
 }
 
 CInsuranceListingFile::CInsuranceListingFile(const CInsuranceListingFile& other) = default;

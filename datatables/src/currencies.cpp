@@ -30,19 +30,19 @@ const CurrencyUse kCurrencyUses[] = {
 
 CSysCurrency::CSysCurrency(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0x71000, "cur_id", ftText, fdtChar, 5, "_sCurrency", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(1, 0x71000, "cur_name", ftText, fdtChar, 30, "_sDesignation");
-    AddCol(0, 0x71000, "cur_spell", ftText, fdtChar, 30, "_sSpelling");
-    AddCol(1, 0x71000, "cur_cents", ftText, fdtChar, 30, "_sCents");
-    AddCol(0, 0x71000, "ndec_disp", ftInteger, fdtLong, 0, "_sDecimal_Places");
-    AddCol(0, 0x31000, "ndec_calc", ftInteger, fdtLong, 0, "_sUnit_Price_Decimals");
-    AddCol(0, 0x21000, "cur_prefix", ftText, fdtChar, 5, "_sPrefix");
-    AddCol(0, 0x1000, "cur_point", ftHidden, fdtChar, 5, "_sDec_Point");
-    AddCol(0, 0x21000, "cur_suffix", ftText, fdtChar, 5, "_sSuffix");
-    AddCol(0, 0x1000, "cur_dft", ftCheckBox, fdtLong, 0, "_sBase_Currency");
-    AddCol(0, 0x1000, "dt_created", ftDateTime, fdtDateTime, 0, "_sCreated");
-    AddCol(0, 0x1000, "dt_modified", ftDateTime, fdtDateTime, 0, "_sModified");
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(1, kDispFlagsDefaultList, "cur_id", ftText, fdtChar, 5, "_sCurrency", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefaultList, "cur_name", ftText, fdtChar, 30, "_sDesignation");
+    AddCol(0, kDispFlagsDefaultList, "cur_spell", ftText, fdtChar, 30, "_sSpelling");
+    AddCol(1, kDispFlagsDefaultList, "cur_cents", ftText, fdtChar, 30, "_sCents");
+    AddCol(0, kDispFlagsDefaultList, "ndec_disp", ftInteger, fdtLong, 0, "_sDecimal_Places");
+    AddCol(0, kDispFlagsDefault, "ndec_calc", ftInteger, fdtLong, 0, "_sUnit_Price_Decimals");
+    AddCol(0, dfExplicit | dfEdit, "cur_prefix", ftText, fdtChar, 5, "_sPrefix");
+    AddCol(0, dfExplicit, "cur_point", ftHidden, fdtChar, 5, "_sDec_Point");
+    AddCol(0, dfExplicit | dfEdit, "cur_suffix", ftText, fdtChar, 5, "_sSuffix");
+    AddCol(0, dfExplicit, "cur_dft", ftCheckBox, fdtLong, 0, "_sBase_Currency");
+    AddCol(0, dfExplicit, "dt_created", ftDateTime, fdtDateTime, 0, "_sCreated");
+    AddCol(0, dfExplicit, "dt_modified", ftDateTime, fdtDateTime, 0, "_sModified");
     SetUserLog(true);
 }
 
@@ -158,11 +158,11 @@ bool CSysCurrency::OnFormRowDelete()
 
 CSysExchange::CSysExchange(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(0, 0x71000, "exg_cur", ftText, fdtChar, 5, "_sCurrency", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0x71000, "exg_from", ftDate, fdtDate, 0, "_sValid_From", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0x71000, "exg_to", ftDate, fdtDate, 0, "_sValid_To");
-    AddCol(0, 0x71000, "exg_rate", ftXRate, fdtXRate, 0, "_sExchange_Rate");
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(0, kDispFlagsDefaultList, "exg_cur", ftText, fdtChar, 5, "_sCurrency", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, kDispFlagsDefaultList, "exg_from", ftDate, fdtDate, 0, "_sValid_From", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, kDispFlagsDefaultList, "exg_to", ftDate, fdtDate, 0, "_sValid_To");
+    AddCol(0, kDispFlagsDefaultList, "exg_rate", ftXRate, fdtXRate, 0, "_sExchange_Rate");
     AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
 }

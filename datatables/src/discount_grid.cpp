@@ -3,6 +3,8 @@
 
 #include "discounts.h"
 
+#include "record_binding.h"
+
 #include "entity_rows.h"
 #include "table_probe.h"
 
@@ -51,20 +53,33 @@ unsigned long RowIdOf(CKelmTable& table)
 
 // ---- dsc_cat -----------------------------------------------------------------------------------------------
 
+namespace {
+
+// The columns of the table and the members of dct_stru that carry them.
+constexpr recbind::Column<dct_stru> kCategoryColumns[] = {
+    recbind::Col<&dct_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&dct_stru::dct_id>("dct_id", ftText, fdtChar, 15, "_sDiscount_Category").Index(ixUnique | 2),
+    recbind::Col<&dct_stru::dct_title>("dct_title", ftText, fdtChar, 40, "_sTitle", kDispFlagsDefaultList),
+    recbind::Col<&dct_stru::dct_obs>("dct_obs", ftTextArea, fdtText, 1000, "_sComments", kDispFlagsDefault),
+    recbind::Col<&dct_stru::dct_s_c>("dct_s_c", ftCheckBox, fdtChar, 1, "_sAvailable_for_Customers", kDispFlagsDefault),
+    recbind::Col<&dct_stru::dct_s_s>("dct_s_s", ftCheckBox, fdtChar, 1, "_sAvailable_for_Suppliers", kDispFlagsDefault),
+    recbind::Col<&dct_stru::dct_s_r>("dct_s_r", ftCheckBox, fdtChar, 1, "_sAvailable_for_Sales_Reps", dfExplicit),
+    recbind::Col<&dct_stru::dct_s_off>("dct_s_off", ftCheckBox, fdtChar, 1, "_sDisabled", kDispFlagsDefault),
+    recbind::Col<&dct_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0, nullptr, dfExplicit | dfEdit),
+    recbind::Col<&dct_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0, nullptr, dfExplicit | dfEdit),
+};
+
+}  // namespace
+
 CDscCat::CDscCat(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0, "dct_id", ftText, fdtChar, 15, "_sDiscount_Category", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "dct_title", ftText, fdtChar, 40, "_sTitle");
-    AddCol(0, 0x31000, "dct_obs", ftTextArea, fdtText, 1000, "_sComments");
-    AddCol(0, 0x31000, "dct_s_c", ftCheckBox, fdtChar, 1, "_sAvailable_for_Customers");
-    AddCol(0, 0x31000, "dct_s_s", ftCheckBox, fdtChar, 1, "_sAvailable_for_Suppliers");
-    AddCol(0, 0x1000, "dct_s_r", ftCheckBox, fdtChar, 1, "_sAvailable_for_Sales_Reps");
-    AddCol(0, 0x31000, "dct_s_off", ftCheckBox, fdtChar, 1, "_sDisabled");
-    AddCol(0, 0x21000, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0x21000, "dt_modified", ftHidden, fdtDateTime, 0);
+    recbind::Declare<dct_stru>(*this, kCategoryColumns);
     SetOrderBy("dct_id");
 }
+
+void CDscCat::GetData(dct_stru& record) { recbind::Read<dct_stru>(*this, kCategoryColumns, record); }
+
+void CDscCat::SetData(const dct_stru& record) { (void)recbind::Write<dct_stru>(*this, kCategoryColumns, record); }
 
 bool CDscCat::RowCanDelete()
 {
@@ -116,18 +131,31 @@ void CDscCat::OnAfterListRow(CHtml* html)
 
 // ---- dsc_<t>_dgr ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The columns of the table and the members of dgr_stru that carry them.
+constexpr recbind::Column<dgr_stru> kGroupColumns[] = {
+    recbind::Col<&dgr_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&dgr_stru::dgr_id>("dgr_id", ftText, fdtChar, 15, "_sGroup").Index(ixUnique | 2),
+    recbind::Col<&dgr_stru::dgr_title>("dgr_title", ftText, fdtChar, 40, "_sTitle", kDispFlagsDefaultList),
+    recbind::Col<&dgr_stru::dgr_obs>("dgr_obs", ftTextArea, fdtText, 1000, "_sComments", kDispFlagsDefault),
+    recbind::Col<&dgr_stru::dgr_s_off>("dgr_s_off", ftCheckBox, fdtChar, 1, "_sDisabled", kDispFlagsDefaultList),
+    recbind::Col<&dgr_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0, nullptr, dfExplicit | dfEdit),
+    recbind::Col<&dgr_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0, nullptr, dfExplicit | dfEdit),
+};
+
+}  // namespace
+
 CDscGrp::CDscGrp(CKelmModule* module, EntTypeEnum letter) : CEntForm(module, "dsc", "dgr", letter)
 {
     SetEntity(letter);
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0, "dgr_id", ftText, fdtChar, 15, "_sGroup", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "dgr_title", ftText, fdtChar, 40, "_sTitle");
-    AddCol(0, 0x31000, "dgr_obs", ftTextArea, fdtText, 1000, "_sComments");
-    AddCol(0, 0x71000, "dgr_s_off", ftCheckBox, fdtChar, 1, "_sDisabled");
-    AddCol(0, 0x21000, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0x21000, "dt_modified", ftHidden, fdtDateTime, 0);
+    recbind::Declare<dgr_stru>(*this, kGroupColumns);
     SetOrderBy("dgr_id");
 }
+
+void CDscGrp::GetData(dgr_stru& record) { recbind::Read<dgr_stru>(*this, kGroupColumns, record); }
+
+void CDscGrp::SetData(const dgr_stru& record) { (void)recbind::Write<dgr_stru>(*this, kGroupColumns, record); }
 
 bool CDscGrp::RowCanDelete()
 {
@@ -174,22 +202,35 @@ void CDscGrp::OnAfterListRow(CHtml* html)
 
 // ---- dsc_<t>_dsc ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The columns of the table and the members of dsc_stru that carry them.
+constexpr recbind::Column<dsc_stru> kCellColumns[] = {
+    recbind::Col<&dsc_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&dsc_stru::dsc_ety>("dsc_ety", ftHidden, fdtChar, 1, nullptr, kDispFlagsDefaultList).Required().Index(2),
+    recbind::Col<&dsc_stru::dsc_dgr>("dsc_dgr", ftHidden, fdtLong, 0, "_sCustomer").Index(2),
+    recbind::Col<&dsc_stru::dsc_dct>("dsc_dct", ftHidden, fdtLong, 0, "_sArticle", kDispFlagsDefaultList).Required().Index(2),
+    recbind::Col<&dsc_stru::dsc_qty>("dsc_qty", ftQty, fdtQty, 0, "_sBy_Quantity", dfExplicit | dfEdit),
+    recbind::Col<&dsc_stru::dsc_s_amt>("dsc_s_amt", ftCheckBox, fdtChar, 1, "_sBy_Amount", dfExplicit | dfEdit),
+    recbind::Col<&dsc_stru::dsc_amt>("dsc_amt", ftCheckBox, fdtChar, 1, "_sBy_Amount", dfExplicit | dfEdit),
+    recbind::Col<&dsc_stru::dsc_dsc>("dsc_dsc", ftPercent, fdtPercent, 0, "_sDiscount", kDispFlagsDefaultList),
+    recbind::Col<&dsc_stru::dsc_dsc2>("dsc_dsc2", ftPercent, fdtPercent, 0, "_sDiscount_2", kDispFlagsDefaultList),
+    recbind::Col<&dsc_stru::dsc_dsc3>("dsc_dsc3", ftPercent, fdtPercent, 0, "_sDiscount_3", kDispFlagsDefaultList),
+    recbind::Col<&dsc_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0, nullptr, dfExplicit | dfEdit),
+    recbind::Col<&dsc_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0, nullptr, dfExplicit | dfEdit),
+};
+
+}  // namespace
+
 CDscItem::CDscItem(CKelmModule* module, EntTypeEnum letter) : CEntForm(module, "dsc", "dsc", letter)
 {
     SetEntity(letter);
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x71000, "dsc_ety", ftHidden, fdtChar, 1, nullptr, nullptr, nullptr, nullptr, 2);
-    AddCol(0, 0, "dsc_dgr", ftHidden, fdtLong, 0, "_sCustomer", nullptr, nullptr, nullptr, 2);
-    AddCol(1, 0x71000, "dsc_dct", ftHidden, fdtLong, 0, "_sArticle", nullptr, nullptr, nullptr, 2);
-    AddCol(0, 0x21000, "dsc_qty", ftQty, fdtQty, 0, "_sBy_Quantity");
-    AddCol(0, 0x21000, "dsc_s_amt", ftCheckBox, fdtChar, 1, "_sBy_Amount");
-    AddCol(0, 0x21000, "dsc_amt", ftCheckBox, fdtChar, 1, "_sBy_Amount");
-    AddCol(0, 0x71000, "dsc_dsc", ftPercent, fdtPercent, 0, "_sDiscount");
-    AddCol(0, 0x71000, "dsc_dsc2", ftPercent, fdtPercent, 0, "_sDiscount_2");
-    AddCol(0, 0x71000, "dsc_dsc3", ftPercent, fdtPercent, 0, "_sDiscount_3");
-    AddCol(0, 0x21000, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0x21000, "dt_modified", ftHidden, fdtDateTime, 0);
+    recbind::Declare<dsc_stru>(*this, kCellColumns);
 }
+
+void CDscItem::GetData(dsc_stru& record) { recbind::Read<dsc_stru>(*this, kCellColumns, record); }
+
+void CDscItem::SetData(const dsc_stru& record) { (void)recbind::Write<dsc_stru>(*this, kCellColumns, record); }
 
 bool CheckDiscountByCat(EntTypeEnum letter, unsigned long group, unsigned long category, CDecimal& result)
 {

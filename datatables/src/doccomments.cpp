@@ -22,12 +22,12 @@ using columnname::Is;
 
 CDocComment::CDocComment(CKelmModule* module, EntTypeEnum letter) : CEntForm(module, "doc", "dcm", letter)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(0, 0x51000, "dcm_dhd", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 2);
-    AddCol(0, 0x71000, "dcm_pri", ftHidden, fdtShort, 0);
-    AddCol(1, 0x71000, "dcm_text", ftTextArea, fdtText, 32768, "_sComment");
-    AddCol(0, 0x71000, "dcm_dft", ftCheckBox, fdtChar, 1, "_sDefault");
-    AddCol(0, 0x71000, "dcm_ser", ftDropDown, fdtLong, 0, "_sSeries");
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(0, dfExplicit | dfView | dfList, "dcm_dhd", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 2);
+    AddCol(0, kDispFlagsDefaultList, "dcm_pri", ftHidden, fdtShort, 0);
+    AddCol(1, kDispFlagsDefaultList, "dcm_text", ftTextArea, fdtText, 32768, "_sComment");
+    AddCol(0, kDispFlagsDefaultList, "dcm_dft", ftCheckBox, fdtChar, 1, "_sDefault");
+    AddCol(0, kDispFlagsDefaultList, "dcm_ser", ftDropDown, fdtLong, 0, "_sSeries");
     SetOrderBy("dcm_pri");
 }
 
@@ -115,7 +115,7 @@ bool CDocComment::LoadCmts(unsigned long document, unsigned long series, std::st
 
 CDocSNBuffer::CDocSNBuffer(CKelmModule* module, EntTypeEnum letter) : CEntForm(module, "doc", "snb", letter)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
     AddCol(0, 0, "snb_dhd", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 2);
     AddCol(0, 0, "snb_dit", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 3);
     AddCol(0, 0, "snb_kit", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 3);

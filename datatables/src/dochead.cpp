@@ -2,6 +2,8 @@
 
 #include "dochead.h"
 
+#include "record_binding.h"
+
 #include "cgi_output.h"
 #include "company.h"
 #include "errors.h"
@@ -12,111 +14,123 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+constexpr unsigned kDescr = (60u << 16) | 160u;   // 160 characters shown 60 wide
+constexpr unsigned kRef = (15u << 16) | 40u;      // 40 characters shown 15 wide
+
+// The columns of the table and the members of dhd_stru that carry them.
+constexpr recbind::Column<dhd_stru> kHeaderColumns[] = {
+    recbind::Col<&dhd_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&dhd_stru::dhd_ser>("dhd_ser", ftText, fdtChar, 4, "_sDocument", kDispFlagsDefaultList).Required().Index(2),
+    recbind::Col<&dhd_stru::dhd_sqno>("dhd_sqno", ftText, fdtChar, 15, "_sSeq_Number", kDispFlagsDefaultList).Required().Index(2),
+    recbind::Col<&dhd_stru::dhd_descr>("dhd_descr", ftText, fdtChar, kDescr, "_sDescription", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_dty>("dhd_dty", ftHidden, fdtChar, 1, "_sDoc_Code").Required(),
+    recbind::Col<&dhd_stru::dhd_typcod>("dhd_typcod", ftHidden, fdtChar, 2, "_sType_Code").Required(),
+    recbind::Col<&dhd_stru::dhd_mod>("dhd_mod", ftText, fdtChar, 1, "_sModule", dfExplicit).Required(),
+    recbind::Col<&dhd_stru::dhd_pri>("dhd_pri", ftHidden, fdtShort, 0, "_sPriority", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_dt>("dhd_dt", ftDate, fdtDate, 0, "_sDate", kDispFlagsDefaultList).Required().Index(3),
+    recbind::Col<&dhd_stru::dhd_dt_ef>("dhd_dt_ef", ftDate, fdtDate, 0, "_sDue_Date", kDispFlagsDefault).Index(4),
+    recbind::Col<&dhd_stru::dhd_ref>("dhd_ref", ftText, fdtChar, kRef, "_sReference", kDispFlagsDefaultList).Index(5),
+    recbind::Col<&dhd_stru::dhd_yref>("dhd_yref", ftText, fdtChar, kRef, "_sYour_Ref", kDispFlagsDefaultList),
+    recbind::Col<&dhd_stru::dhd_pro>("dhd_pro", ftHidden, fdtLong, 0),
+    recbind::Col<&dhd_stru::dhd_org>("dhd_org", ftHidden, fdtLong, 0).Index(6),
+    recbind::Col<&dhd_stru::dhd_orgdty>("dhd_orgdty", ftHidden, fdtChar, 2),
+    recbind::Col<&dhd_stru::dhd_orgref>("dhd_orgref", ftText, fdtChar, 20, "_sRelated_Doc", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_ety>("dhd_ety", ftHidden, fdtChar, 1),
+    recbind::Col<&dhd_stru::dhd_ent>("dhd_ent", ftHidden, fdtLong, 0, "_sEntity").Index(7),
+    recbind::Col<&dhd_stru::dhd_ent_id>("dhd_ent_id", ftText, fdtChar, 15, "_sEntity", dfExplicit | dfList),
+    recbind::Col<&dhd_stru::dhd_ent_data>("dhd_ent_data", ftHidden, fdtChar, 255, "_sData", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_cnt>("dhd_cnt", ftDropDown, fdtLong, 0, "_sContact", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_prj>("dhd_prj", ftDropDown, fdtLong, 0, "_sProject", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_wrk>("dhd_wrk", ftInteger, fdtLong, 0, "_sResource", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_srep>("dhd_srep", ftDropDown, fdtLong, 0, "_sSales_Rep", dfExplicit | dfEdit).Index(8),
+    recbind::Col<&dhd_stru::dhd_srep_id>("dhd_srep_id", ftText, fdtChar, 15, "_sSales_Rep", dfExplicit | dfView | dfList),
+    recbind::Col<&dhd_stru::dhd_pos>("dhd_pos", ftDropDown, fdtLong, 0, "_sOperator", dfExplicit | dfEdit).Index(9),
+    recbind::Col<&dhd_stru::dhd_col>("dhd_col", ftHidden, fdtLong, 0, "_sCollector").Index(10),
+    recbind::Col<&dhd_stru::dhd_col_id>("dhd_col_id", ftText, fdtChar, 15, "_sCollector", dfExplicit | dfView | dfList),
+    recbind::Col<&dhd_stru::dhd_terms>("dhd_terms", ftText, fdtChar, 20, "_sTerms", kDispFlagsDefaultList),
+    recbind::Col<&dhd_stru::dhd_bil_a>("dhd_bil_a", ftDropDown, fdtLong, 0, "_sAddress", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_shp_a>("dhd_shp_a", ftDropDown, fdtLong, 0, "_sShipping_Address", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_shp_dt>("dhd_shp_dt", ftDate, fdtDate, 0, "_sShipping_Confirmation"),
+    recbind::Col<&dhd_stru::dhd_courier>("dhd_courier", ftDropDown, fdtLong, 0, "_sCourier", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_loc>("dhd_loc", ftDropDown, fdtLong, 0, "_sWarehouse", kDispFlagsDefaultList | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_loc2>("dhd_loc2", ftDropDown, fdtLong, 0, "_sDestination_Warehouse", kDispFlagsDefaultList),
+    recbind::Col<&dhd_stru::dhd_qty>("dhd_qty", ftQty, fdtQty, 0, "_sManufactured_Quantity", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_s_qty>("dhd_s_qty", ftQty, fdtQty, 0, "_sPartial_Quantity", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_board_dt>("dhd_board_dt", ftDateTime, fdtChar, 20, "_sExpedition_Date_and_Time", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_board>("dhd_board", ftText, fdtChar, 20, "_sExpedition/Vehicle", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_unboard_dt>("dhd_unboard_dt", ftText, fdtChar, 20, "_sArrival_Date", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_unboard>("dhd_unboard", ftText, fdtChar, 20, "_sVols", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_cur>("dhd_cur", ftDropDown, fdtChar, 5, "_sCurrency", kDispFlagsDefaultList | dfSubmitOnChange).Required(),
+    recbind::Col<&dhd_stru::dhd_exg>("dhd_exg", ftXRate, fdtXRate, 5, "_sConv_Rate", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_exdt>("dhd_exdt", ftDate, fdtDate, 0, "_sConv_Date", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_dsc>("dhd_dsc", ftPercent, fdtPercent, 0, "_sDiscount", kDispFlagsDefault | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_gross>("dhd_gross", ftAmount, fdtMoney, 0, "_sGross_Amount", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_liq>("dhd_liq", ftAmount, fdtMoney, 0, "_sNet_Amount", kDispFlagsDefault | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_sh>("dhd_sh", ftAmount, fdtMoney, 0, "_sShipping_Charges"),
+    recbind::Col<&dhd_stru::dhd_sh_tax>("dhd_sh_tax", ftTaxRate, fdtPercent, 0, "_sST"),
+    recbind::Col<&dhd_stru::dhd_sh_inc>("dhd_sh_inc", ftCheckBox, fdtChar, 1, "_sTax_Included", dfExplicit | dfEdit),
+    recbind::Col<&dhd_stru::dhd_dsc_f>("dhd_dsc_f", ftAmount, fdtMoney, 0, "_sDiscount", dfExplicit | dfEdit | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_dsc_i>("dhd_dsc_i", ftAmount, fdtMoney, 0, "_sItem_Disc", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_tax>("dhd_tax", ftTaxRate, fdtPercent, 0, "_sSales_Tax", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_taxes>("dhd_taxes", ftAmount, fdtMoney, 0, "_sST_Amount", kDispFlagsDefault | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_tax2>("dhd_tax2", ftPercent, fdtPercent, 0, "_sEco_Tax", dfExplicit | dfView),
+    recbind::Col<&dhd_stru::dhd_taxes2>("dhd_taxes2", ftAmount, fdtMoney, 0, "_sEco_Tax", dfExplicit | dfView).Titles("_sEco_Tax_Amount"),
+    recbind::Col<&dhd_stru::dhd_tax3>("dhd_tax3", ftPercent, fdtPercent, 0, "_sStamp_Duty", kDispFlagsDefault | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_taxes3>("dhd_taxes3", ftAmount, fdtMoney, 0, "_sStamp_Duty", dfExplicit | dfView).Titles("_sStamp_Duty_Amount"),
+    recbind::Col<&dhd_stru::dhd_irstax>("dhd_irstax", ftPercent, fdtPercent, 0, "_sIRS_Tax", kDispFlagsDefault | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_irsnet>("dhd_irsnet", ftAmount, fdtMoney, 0, "_sIRS_Retention_Amount", kDispFlagsDefault | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_round>("dhd_round", ftAmount, fdtMoney, 0, "_sRounding", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_tot>("dhd_tot", ftAmount, fdtMoney, 0, "_sTotal_Amount", kDispFlagsDefault | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_ok>("dhd_ok", ftAmount, fdtMoney, 0, "_sPaid", dfExplicit | dfView).Titles("_sAmount_Paid"),
+    recbind::Col<&dhd_stru::dhd_pay_type>("dhd_pay_type", ftDropDown, fdtChar, 8, "_sPayment", kDispFlagsDefaultList).Titles("_sPayment_Type"),
+    recbind::Col<&dhd_stru::dhd_pay_ref>("dhd_pay_ref", ftText, fdtChar, 24, "_sRef", kDispFlagsDefaultList).Titles("_sPayment_Ref"),
+    recbind::Col<&dhd_stru::dhd_tendered>("dhd_tendered", ftAmount, fdtMoney, 0, "_sAmount_Tendered", kDispFlagsDefaultList),
+    recbind::Col<&dhd_stru::dhd_change>("dhd_change", ftAmount, fdtMoney, 0, "_sChange", kDispFlagsDefaultList | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_cred_amt>("dhd_cred_amt", ftAmount, fdtMoney, 0, "_sCredit", kDispFlagsDefaultList),
+    recbind::Col<&dhd_stru::dhd_cred_ref>("dhd_cred_ref", ftText, fdtChar, 20, "_sCredit_Ref", kDispFlagsDefaultList),
+    recbind::Col<&dhd_stru::dhd_freq>("dhd_freq", ftDropDown, fdtChar, 20, "_sContract", kDispFlagsDefault).Index(11),
+    recbind::Col<&dhd_stru::dhd_f_go>("dhd_f_go", ftDropDown, fdtChar, 1, "_sStatus", kDispFlagsDefault | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_f_0>("dhd_f_0", ftCheckBox, fdtChar, 1, nullptr, dfExplicit),
+    recbind::Col<&dhd_stru::dhd_f_1>("dhd_f_1", ftCheckBox, fdtChar, 1, "_sWeb_Shop", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_f_2>("dhd_f_2", ftCheckBox, fdtChar, 1, "_sPostponed", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_r_1>("dhd_r_1", ftHidden, fdtLong, 0, "_sReplaced_by", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_r_2>("dhd_r_2", ftInteger, fdtLong, 0, "_sWeight", kDispFlagsDefault),
+    recbind::Col<&dhd_stru::dhd_r_3>("dhd_r_3", ftHidden, fdtLong, 0, nullptr, dfExplicit),
+    recbind::Col<&dhd_stru::dhd_r_4>("dhd_r_4", ftHidden, fdtLong, 0, nullptr, dfExplicit),
+    recbind::Col<&dhd_stru::dhd_r_5>("dhd_r_5", ftDropDown, fdtLong, 0, "_sPrice_List", kDispFlagsDefault | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_r_6>("dhd_r_6", ftDropDown, fdtLong, 0, "_sDiscount_Group", kDispFlagsDefault | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_ldg_rec>("dhd_ldg_rec", ftHidden, fdtLong, 0, nullptr, kDispFlagsDefaultList).Required(),
+    recbind::Col<&dhd_stru::dhd_ldg_doc>("dhd_ldg_doc", ftHidden, fdtLong, 0, nullptr, dfExplicit),
+    recbind::Col<&dhd_stru::dhd_ldg_itm>("dhd_ldg_itm", ftHidden, fdtLong, 0, nullptr, dfExplicit),
+    recbind::Col<&dhd_stru::dhd_ldg_dt>("dhd_ldg_dt", ftHidden, fdtDateTime, 0, "_sLedger_Processed", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_ldg_stt>("dhd_ldg_stt", ftHidden, fdtChar, 1, "_sLedger_Status", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_s_tmp>("dhd_s_tmp", ftCheckBox, fdtChar, 1, nullptr, dfExplicit),
+    recbind::Col<&dhd_stru::dhd_s_stt>("dhd_s_stt", ftText, fdtChar, 6, nullptr, dfExplicit),
+    recbind::Col<&dhd_stru::dhd_n_print>("dhd_n_print", ftSmallInt, fdtShort, 0, "_sCopies_Issued", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_s_ood>("dhd_s_ood", ftHidden, fdtChar, 1, nullptr, dfExplicit),
+    recbind::Col<&dhd_stru::dhd_s_custom>("dhd_s_custom", ftDropDown, fdtChar, 1, "_sCosting", kDispFlagsDefault | dfSubmitOnChange),
+    recbind::Col<&dhd_stru::dhd_tot_prov>("dhd_tot_prov", ftAmount, fdtMoney, 0, "_sAttached_Documents", dfExplicit),
+    recbind::Col<&dhd_stru::dhd_ver>("dhd_ver", ftHidden, fdtChar, 15, nullptr, dfExplicit),
+    recbind::Col<&dhd_stru::dhd_fprint>("dhd_fprint", ftHidden, fdtChar, 7, nullptr, dfExplicit),
+    recbind::Col<&dhd_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0),
+    recbind::Col<&dhd_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0),
+    // The notes live in the document's comment rows; the column only carries them in memory.
+    recbind::Col<&dhd_stru::dhd_obs>("dhd_obs", ftTextArea, fdtChar, 32768, "_sNotes/Comments", kDispFlagsDefault | kColLookup),
+};
+
+}  // namespace
+
 CDocHead::CDocHead(CKelmModule* module, EntTypeEnum letter) : CEntForm(module, "doc", "dhd", letter)
 {
-    constexpr unsigned kDescr = (60u << 16) | 160u;
-    constexpr unsigned kRef = (15u << 16) | 40u;
-
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0x71000, "dhd_ser", ftText, fdtChar, 4, "_sDocument", nullptr, nullptr, nullptr, 2);
-    AddCol(1, 0x71000, "dhd_sqno", ftText, fdtChar, 15, "_sSeq_Number", nullptr, nullptr, nullptr, 2);
-    AddCol(0, 0x31000, "dhd_descr", ftText, fdtChar, kDescr, "_sDescription");
-    AddCol(1, 0, "dhd_dty", ftHidden, fdtChar, 1, "_sDoc_Code");
-    AddCol(1, 0, "dhd_typcod", ftHidden, fdtChar, 2, "_sType_Code");
-    AddCol(1, 0x1000, "dhd_mod", ftText, fdtChar, 1, "_sModule");
-    AddCol(0, 0x1000, "dhd_pri", ftHidden, fdtShort, 0, "_sPriority");
-    AddCol(1, 0x71000, "dhd_dt", ftDate, fdtDate, 0, "_sDate", nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0x31000, "dhd_dt_ef", ftDate, fdtDate, 0, "_sDue_Date", nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0x71000, "dhd_ref", ftText, fdtChar, kRef, "_sReference", nullptr, nullptr, nullptr, 5);
-    AddCol(0, 0x71000, "dhd_yref", ftText, fdtChar, kRef, "_sYour_Ref");
-    AddCol(0, 0, "dhd_pro", ftHidden, fdtLong, 0);
-    AddCol(0, 0, "dhd_org", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 6);
-    AddCol(0, 0, "dhd_orgdty", ftHidden, fdtChar, 2);
-    AddCol(0, 0x31000, "dhd_orgref", ftText, fdtChar, 20, "_sRelated_Doc");
-    AddCol(0, 0, "dhd_ety", ftHidden, fdtChar, 1);
-    AddCol(0, 0, "dhd_ent", ftHidden, fdtLong, 0, "_sEntity", nullptr, nullptr, nullptr, 7);
-    AddCol(0, 0x41000, "dhd_ent_id", ftText, fdtChar, 15, "_sEntity");
-    AddCol(0, 0x1000, "dhd_ent_data", ftHidden, fdtChar, 255, "_sData");
-    AddCol(0, 0x31000, "dhd_cnt", ftDropDown, fdtLong, 0, "_sContact");
-    AddCol(0, 0x31000, "dhd_prj", ftDropDown, fdtLong, 0, "_sProject");
-    AddCol(0, 0x31000, "dhd_wrk", ftInteger, fdtLong, 0, "_sResource");
-    AddCol(0, 0x21000, "dhd_srep", ftDropDown, fdtLong, 0, "_sSales_Rep", nullptr, nullptr, nullptr, 8);
-    AddCol(0, 0x51000, "dhd_srep_id", ftText, fdtChar, 15, "_sSales_Rep");
-    AddCol(0, 0x21000, "dhd_pos", ftDropDown, fdtLong, 0, "_sOperator", nullptr, nullptr, nullptr, 9);
-    AddCol(0, 0, "dhd_col", ftHidden, fdtLong, 0, "_sCollector", nullptr, nullptr, nullptr, 10);
-    AddCol(0, 0x51000, "dhd_col_id", ftText, fdtChar, 15, "_sCollector");
-    AddCol(0, 0x71000, "dhd_terms", ftText, fdtChar, 20, "_sTerms");
-    AddCol(0, 0x1000, "dhd_bil_a", ftDropDown, fdtLong, 0, "_sAddress");
-    AddCol(0, 0x31000, "dhd_shp_a", ftDropDown, fdtLong, 0, "_sShipping_Address");
-    AddCol(0, 0, "dhd_shp_dt", ftDate, fdtDate, 0, "_sShipping_Confirmation");
-    AddCol(0, 0x31000, "dhd_courier", ftDropDown, fdtLong, 0, "_sCourier");
-    AddCol(0, 0x2071000, "dhd_loc", ftDropDown, fdtLong, 0, "_sWarehouse");
-    AddCol(0, 0x71000, "dhd_loc2", ftDropDown, fdtLong, 0, "_sDestination_Warehouse");
-    AddCol(0, 0x31000, "dhd_qty", ftQty, fdtQty, 0, "_sManufactured_Quantity");
-    AddCol(0, 0x31000, "dhd_s_qty", ftQty, fdtQty, 0, "_sPartial_Quantity");
-    AddCol(0, 0x31000, "dhd_board_dt", ftDateTime, fdtChar, 20, "_sExpedition_Date_and_Time");
-    AddCol(0, 0x31000, "dhd_board", ftText, fdtChar, 20, "_sExpedition/Vehicle");
-    AddCol(0, 0x31000, "dhd_unboard_dt", ftText, fdtChar, 20, "_sArrival_Date");
-    AddCol(0, 0x31000, "dhd_unboard", ftText, fdtChar, 20, "_sVols");
-    AddCol(1, 0x2071000, "dhd_cur", ftDropDown, fdtChar, 5, "_sCurrency");
-    AddCol(0, 0x31000, "dhd_exg", ftXRate, fdtXRate, 5, "_sConv_Rate");
-    AddCol(0, 0x31000, "dhd_exdt", ftDate, fdtDate, 0, "_sConv_Date");
-    AddCol(0, 0x2031000, "dhd_dsc", ftPercent, fdtPercent, 0, "_sDiscount");
-    AddCol(0, 0x1000, "dhd_gross", ftAmount, fdtMoney, 0, "_sGross_Amount");
-    AddCol(0, 0x2031000, "dhd_liq", ftAmount, fdtMoney, 0, "_sNet_Amount");
-    AddCol(0, 0, "dhd_sh", ftAmount, fdtMoney, 0, "_sShipping_Charges");
-    AddCol(0, 0, "dhd_sh_tax", ftTaxRate, fdtPercent, 0, "_sST");
-    AddCol(0, 0x21000, "dhd_sh_inc", ftCheckBox, fdtChar, 1, "_sTax_Included");
-    AddCol(0, 0x2021000, "dhd_dsc_f", ftAmount, fdtMoney, 0, "_sDiscount");
-    AddCol(0, 0x1000, "dhd_dsc_i", ftAmount, fdtMoney, 0, "_sItem_Disc");
-    AddCol(0, 0x1000, "dhd_tax", ftTaxRate, fdtPercent, 0, "_sSales_Tax");
-    AddCol(0, 0x2031000, "dhd_taxes", ftAmount, fdtMoney, 0, "_sST_Amount");
-    AddCol(0, 0x11000, "dhd_tax2", ftPercent, fdtPercent, 0, "_sEco_Tax");
-    AddCol(0, 0x11000, "dhd_taxes2", ftAmount, fdtMoney, 0, "_sEco_Tax", "_sEco_Tax_Amount");
-    AddCol(0, 0x2031000, "dhd_tax3", ftPercent, fdtPercent, 0, "_sStamp_Duty");
-    AddCol(0, 0x11000, "dhd_taxes3", ftAmount, fdtMoney, 0, "_sStamp_Duty", "_sStamp_Duty_Amount");
-    AddCol(0, 0x2031000, "dhd_irstax", ftPercent, fdtPercent, 0, "_sIRS_Tax");
-    AddCol(0, 0x2031000, "dhd_irsnet", ftAmount, fdtMoney, 0, "_sIRS_Retention_Amount");
-    AddCol(0, 0x1000, "dhd_round", ftAmount, fdtMoney, 0, "_sRounding");
-    AddCol(0, 0x2031000, "dhd_tot", ftAmount, fdtMoney, 0, "_sTotal_Amount");
-    AddCol(0, 0x11000, "dhd_ok", ftAmount, fdtMoney, 0, "_sPaid", "_sAmount_Paid");
-    AddCol(0, 0x71000, "dhd_pay_type", ftDropDown, fdtChar, 8, "_sPayment", "_sPayment_Type");
-    AddCol(0, 0x71000, "dhd_pay_ref", ftText, fdtChar, 24, "_sRef", "_sPayment_Ref");
-    AddCol(0, 0x71000, "dhd_tendered", ftAmount, fdtMoney, 0, "_sAmount_Tendered");
-    AddCol(0, 0x2071000, "dhd_change", ftAmount, fdtMoney, 0, "_sChange");
-    AddCol(0, 0x71000, "dhd_cred_amt", ftAmount, fdtMoney, 0, "_sCredit");
-    AddCol(0, 0x71000, "dhd_cred_ref", ftText, fdtChar, 20, "_sCredit_Ref");
-    AddCol(0, 0x31000, "dhd_freq", ftDropDown, fdtChar, 20, "_sContract", nullptr, nullptr, nullptr, 11);
-    AddCol(0, 0x2031000, "dhd_f_go", ftDropDown, fdtChar, 1, "_sStatus");
-    AddCol(0, 0x1000, "dhd_f_0", ftCheckBox, fdtChar, 1);
-    AddCol(0, 0x1000, "dhd_f_1", ftCheckBox, fdtChar, 1, "_sWeb_Shop");
-    AddCol(0, 0x1000, "dhd_f_2", ftCheckBox, fdtChar, 1, "_sPostponed");
-    AddCol(0, 0x1000, "dhd_r_1", ftHidden, fdtLong, 0, "_sReplaced_by");
-    AddCol(0, 0x31000, "dhd_r_2", ftInteger, fdtLong, 0, "_sWeight");
-    AddCol(0, 0x1000, "dhd_r_3", ftHidden, fdtLong, 0);
-    AddCol(0, 0x1000, "dhd_r_4", ftHidden, fdtLong, 0);
-    AddCol(0, 0x2031000, "dhd_r_5", ftDropDown, fdtLong, 0, "_sPrice_List");
-    AddCol(0, 0x2031000, "dhd_r_6", ftDropDown, fdtLong, 0, "_sDiscount_Group");
-    AddCol(1, 0x71000, "dhd_ldg_rec", ftHidden, fdtLong, 0);
-    AddCol(0, 0x1000, "dhd_ldg_doc", ftHidden, fdtLong, 0);
-    AddCol(0, 0x1000, "dhd_ldg_itm", ftHidden, fdtLong, 0);
-    AddCol(0, 0x1000, "dhd_ldg_dt", ftHidden, fdtDateTime, 0, "_sLedger_Processed");
-    AddCol(0, 0x1000, "dhd_ldg_stt", ftHidden, fdtChar, 1, "_sLedger_Status");
-    AddCol(0, 0x1000, "dhd_s_tmp", ftCheckBox, fdtChar, 1);
-    AddCol(0, 0x1000, "dhd_s_stt", ftText, fdtChar, 6);
-    AddCol(0, 0x1000, "dhd_n_print", ftSmallInt, fdtShort, 0, "_sCopies_Issued");
-    AddCol(0, 0x1000, "dhd_s_ood", ftHidden, fdtChar, 1);
-    AddCol(0, 0x2031000, "dhd_s_custom", ftDropDown, fdtChar, 1, "_sCosting");
-    AddCol(0, 0x1000, "dhd_tot_prov", ftAmount, fdtMoney, 0, "_sAttached_Documents");
-    AddCol(0, 0x1000, "dhd_ver", ftHidden, fdtChar, 15);
-    AddCol(0, 0x1000, "dhd_fprint", ftHidden, fdtChar, 7);
-    AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
-    // The notes live in the document's comment rows; the column only carries them in memory.
-    AddCol(0, 0x31000 | kColLookup, "dhd_obs", ftTextArea, fdtChar, 32768, "_sNotes/Comments");
-
+    recbind::Declare<dhd_stru>(*this, kHeaderColumns);
     SetUserLog(true);
 }
+
+void CDocHead::GetData(dhd_stru& record) { recbind::Read<dhd_stru>(*this, kHeaderColumns, record); }
+
+bool CDocHead::SetData(const dhd_stru& record) { return recbind::Write<dhd_stru>(*this, kHeaderColumns, record); }
 
 // ---- Titles and identity ------------------------------------------------------------------------------
 

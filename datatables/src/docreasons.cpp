@@ -48,13 +48,13 @@ std::string ReasonCondition(unsigned long document, unsigned long line, char kin
 
 CDocLineReason::CDocLineReason(CKelmModule* module, EntTypeEnum letter) : CEntForm(module, "doc", "dci", letter)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0x71000, "dci_type", ftHidden, fdtChar, 1);
-    AddCol(1, 0x51000, "dci_dhd", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 2);
-    AddCol(0, 0x51000, "dci_dit", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0x71000, "dci_reason", ftText, fdtChar, 50, "_sReason");
-    AddCol(0, 0x71000, "dci_text", ftTextArea, fdtText, 8192, "_sComments");
-    AddCol(0, 0x71000, "dci_pri", ftHidden, fdtShort, 0);
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(1, kDispFlagsDefaultList, "dci_type", ftHidden, fdtChar, 1);
+    AddCol(1, dfExplicit | dfView | dfList, "dci_dhd", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 2);
+    AddCol(0, dfExplicit | dfView | dfList, "dci_dit", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 3);
+    AddCol(0, kDispFlagsDefaultList, "dci_reason", ftText, fdtChar, 50, "_sReason");
+    AddCol(0, kDispFlagsDefaultList, "dci_text", ftTextArea, fdtText, 8192, "_sComments");
+    AddCol(0, kDispFlagsDefaultList, "dci_pri", ftHidden, fdtShort, 0);
     SetOrderBy("dci_pri");
 }
 

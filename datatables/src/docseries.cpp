@@ -2,6 +2,8 @@
 
 #include "doctypes.h"
 
+#include "record_binding.h"
+
 #include "doc_fields.h"
 #include "docsignature.h"
 #include "errors.h"
@@ -14,50 +16,63 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+// The columns of the table and the members of ser_stru that carry them.
+constexpr recbind::Column<ser_stru> kSeriesColumns[] = {
+    recbind::Col<&ser_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&ser_stru::ser_lang>("ser_lang", ftDropDown, fdtChar, 5, nullptr, dfExplicit | dfChooseFilter).Required(),
+    recbind::Col<&ser_stru::ser_docfam>("ser_docfam", ftDropDown, fdtChar, 1, "_sSection", dfExplicit | dfView).Required(),
+    recbind::Col<&ser_stru::ser_mod>("ser_mod", ftHidden, fdtChar, 1).Required(),
+    recbind::Col<&ser_stru::ser_doc>("ser_doc", ftHidden, fdtChar, 1).Required(),
+    recbind::Col<&ser_stru::ser_ent>("ser_ent", ftHidden, fdtChar, 1).Required().Index(ixUnique | 2),
+    recbind::Col<&ser_stru::ser_id>("ser_id", ftText, fdtChar, 4, "_sSeries", kDispFlagsDefaultList).Required().Index(ixUnique | 2),
+    recbind::Col<&ser_stru::ser_typcod>("ser_typcod", ftHidden, fdtChar, 2).Required(),
+    recbind::Col<&ser_stru::ser_title>("ser_title", ftText, fdtChar, 30, "_sDesignation", kDispFlagsDefaultList).Required(),
+    recbind::Col<&ser_stru::ser_dty>("ser_dty", ftDropDown, fdtLong, 0, "_sType", dfExplicit | dfList).Required(),
+    recbind::Col<&ser_stru::ser_c_mnu_u>("ser_c_mnu_u", ftDropDown, fdtChar, 1, "_sAvailable", kDispFlagsDefaultList),
+    recbind::Col<&ser_stru::ser_descr>("ser_descr", ftTextArea, fdtText, 1023, "_sDescription"),
+    recbind::Col<&ser_stru::ser_numd>("ser_numd", ftCheckBox, fdtChar, 1, "_sNumbered", kDispFlagsDefaultList),
+    recbind::Col<&ser_stru::ser_sqno>("ser_sqno", ftText, fdtChar, 15, "_sNext_No", kDispFlagsDefaultList),
+    recbind::Col<&ser_stru::ser_last_dhd>("ser_last_dhd", ftInteger, fdtLong, 0, "_sPrevious_Document", dfExplicit | dfView),
+    recbind::Col<&ser_stru::ser_dft>("ser_dft", ftCheckBox, fdtChar, 1, "_sPreferencial", kDispFlagsDefaultList),
+    recbind::Col<&ser_stru::ser_o_sel>("ser_o_sel", ftHidden, fdtShort, 0, "_sMenu_Position", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_form>("ser_form", ftHidden, fdtChar, 255, nullptr, kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_o_lst>("ser_o_lst", ftHidden, fdtShort, 0, "_sWeight", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_p_model>("ser_p_model", ftDropDown, fdtChar, 2, "_sPrint_Template_Model", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_copies>("ser_copies", ftSmallInt, fdtShort, 0, "_sPrint_Copies", kDispFlagsDefaultList),
+    recbind::Col<&ser_stru::ser_p_logo>("ser_p_logo", ftDropDown, fdtChar, 2, "_sType_of_Logo", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_p_lang>("ser_p_lang", ftDropDown, fdtChar, 5, "_sPrint_Language", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_p_lines>("ser_p_lines", ftDropDown, fdtShort, 0, "_sLines_per_Page", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_p_copies>("ser_p_copies", ftDropDown, fdtShort, 0, "_sCopies_per_Page", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_p_loading>("ser_p_loading", ftCheckBox, fdtChar, 1, "_sInclude_Shipping_Info", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_prtnow>("ser_prtnow", ftDropDown, fdtChar, 1, "_sPrint_Immediately", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_print>("ser_print", ftText, fdtChar, 255, "_sPrint_Template_File", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_f_noship>("ser_f_noship", ftHidden, fdtChar, 1, "_sDelayed_Delivery", dfExplicit),
+    recbind::Col<&ser_stru::ser_loc>("ser_loc", ftDropDown, fdtLong, 0, "_sWarehouse", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_loc2>("ser_loc2", ftDropDown, fdtLong, 0, "_sDestination_Warehouse", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_pos>("ser_pos", ftDropDown, fdtLong, 0, "_sSales_Tax_Behaviour", kDispFlagsDefaultList).Titles("_sST"),
+    recbind::Col<&ser_stru::ser_user>("ser_user", ftDropDown, fdtLong, 0, "_sExclusive_for_User", kDispFlagsDefault),
+    recbind::Col<&ser_stru::ser_c_mnu_e>("ser_c_mnu_e", ftCheckBox, fdtChar, 1, "_sListed_on_the_Point_of_Sale"),
+    recbind::Col<&ser_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0),
+    recbind::Col<&ser_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0),
+};
+
+}  // namespace
+
 CDocumentSeries::CDocumentSeries(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0x1001000, "ser_lang", ftDropDown, fdtChar, 5);
-    AddCol(1, 0x11000, "ser_docfam", ftDropDown, fdtChar, 1, "_sSection");
-    AddCol(1, 0, "ser_mod", ftHidden, fdtChar, 1);
-    AddCol(1, 0, "ser_doc", ftHidden, fdtChar, 1);
-    AddCol(1, 0, "ser_ent", ftHidden, fdtChar, 1, nullptr, nullptr, nullptr, nullptr, 0x1002);
-    AddCol(1, 0x71000, "ser_id", ftText, fdtChar, 4, "_sSeries", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(1, 0, "ser_typcod", ftHidden, fdtChar, 2);
-    AddCol(1, 0x71000, "ser_title", ftText, fdtChar, 30, "_sDesignation");
-    AddCol(1, 0x41000, "ser_dty", ftDropDown, fdtLong, 0, "_sType");
-    AddCol(0, 0x71000, "ser_c_mnu_u", ftDropDown, fdtChar, 1, "_sAvailable");
-    AddCol(0, 0, "ser_descr", ftTextArea, fdtText, 1023, "_sDescription");
-    AddCol(0, 0x71000, "ser_numd", ftCheckBox, fdtChar, 1, "_sNumbered");
-    AddCol(0, 0x71000, "ser_sqno", ftText, fdtChar, 15, "_sNext_No");
-    AddCol(0, 0x11000, "ser_last_dhd", ftInteger, fdtLong, 0, "_sPrevious_Document");
-    AddCol(0, 0x71000, "ser_dft", ftCheckBox, fdtChar, 1, "_sPreferencial");
-    AddCol(0, 0x31000, "ser_o_sel", ftHidden, fdtShort, 0, "_sMenu_Position");
-    AddCol(0, 0x31000, "ser_form", ftHidden, fdtChar, 255);
-    AddCol(0, 0x31000, "ser_o_lst", ftHidden, fdtShort, 0, "_sWeight");
-    AddCol(0, 0x31000, "ser_p_model", ftDropDown, fdtChar, 2, "_sPrint_Template_Model");
-    AddCol(0, 0x71000, "ser_copies", ftSmallInt, fdtShort, 0, "_sPrint_Copies");
-    AddCol(0, 0x31000, "ser_p_logo", ftDropDown, fdtChar, 2, "_sType_of_Logo");
-    AddCol(0, 0x31000, "ser_p_lang", ftDropDown, fdtChar, 5, "_sPrint_Language");
-    AddCol(0, 0x31000, "ser_p_lines", ftDropDown, fdtShort, 0, "_sLines_per_Page");
-    AddCol(0, 0x31000, "ser_p_copies", ftDropDown, fdtShort, 0, "_sCopies_per_Page");
-    AddCol(0, 0x31000, "ser_p_loading", ftCheckBox, fdtChar, 1, "_sInclude_Shipping_Info");
-    AddCol(0, 0x31000, "ser_prtnow", ftDropDown, fdtChar, 1, "_sPrint_Immediately");
-    AddCol(0, 0x31000, "ser_print", ftText, fdtChar, 255, "_sPrint_Template_File");
-    AddCol(0, 0x1000, "ser_f_noship", ftHidden, fdtChar, 1, "_sDelayed_Delivery");
-    AddCol(0, 0x31000, "ser_loc", ftDropDown, fdtLong, 0, "_sWarehouse");
-    AddCol(0, 0x31000, "ser_loc2", ftDropDown, fdtLong, 0, "_sDestination_Warehouse");
-    AddCol(0, 0x71000, "ser_pos", ftDropDown, fdtLong, 0, "_sSales_Tax_Behaviour", "_sST");
-    AddCol(0, 0x31000, "ser_user", ftDropDown, fdtLong, 0, "_sExclusive_for_User");
-    AddCol(0, 0, "ser_c_mnu_e", ftCheckBox, fdtChar, 1, "_sListed_on_the_Point_of_Sale");
-    AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
+    recbind::Declare<ser_stru>(*this, kSeriesColumns);
 
     SetOrderBy("ser_title,ser_id");
     SetRequired("ser_id", true);
     SetRequired("ser_title", true);
     SetUserLog(false);
 }
+
+void CDocumentSeries::GetData(ser_stru& record) { recbind::Read<ser_stru>(*this, kSeriesColumns, record); }
+
+bool CDocumentSeries::SetData(const ser_stru& record) { return recbind::Write<ser_stru>(*this, kSeriesColumns, record); }
 
 // ---- Numbering ------------------------------------------------------------------------------------------
 
@@ -221,87 +236,3 @@ void CDocumentSeries::AutoLogAction(modeType mode)
               info.c_str(), nullptr);
 }
 
-// ---- Row record ------------------------------------------------------------------------------------------------
-
-void CDocumentSeries::GetData(ser_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = static_cast<unsigned long>(GetLong(*this, "rfi"));
-    CopyText(*this, "ser_lang", r.ser_lang);
-    CopyText(*this, "ser_mod", r.ser_mod);
-    CopyText(*this, "ser_docfam", r.ser_docfam);
-    CopyText(*this, "ser_doc", r.ser_doc);
-    CopyText(*this, "ser_ent", r.ser_ent);
-    CopyText(*this, "ser_id", r.ser_id);
-    CopyText(*this, "ser_typcod", r.ser_typcod);
-    CopyText(*this, "ser_title", r.ser_title);
-    r.ser_dty = GetLong(*this, "ser_dty");
-    CopyText(*this, "ser_c_mnu_u", r.ser_c_mnu_u);
-    CopyText(*this, "ser_descr", r.ser_descr);
-    CopyText(*this, "ser_numd", r.ser_numd);
-    CopyText(*this, "ser_sqno", r.ser_sqno);
-    r.ser_copies = GetShort(*this, "ser_copies");
-    CopyText(*this, "ser_dft", r.ser_dft);
-    r.ser_o_sel = GetShort(*this, "ser_o_sel");
-    CopyText(*this, "ser_form", r.ser_form);
-    r.ser_o_lst = GetShort(*this, "ser_o_lst");
-    CopyText(*this, "ser_p_loading", r.ser_p_loading);
-    CopyText(*this, "ser_p_logo", r.ser_p_logo);
-    CopyText(*this, "ser_p_lang", r.ser_p_lang);
-    CopyText(*this, "ser_prtnow", r.ser_prtnow);
-    r.ser_p_lines = GetShort(*this, "ser_p_lines");
-    r.ser_p_copies = GetShort(*this, "ser_p_copies");
-    CopyText(*this, "ser_p_model", r.ser_p_model);
-    CopyText(*this, "ser_print", r.ser_print);
-    CopyText(*this, "ser_f_noship", r.ser_f_noship);
-    r.ser_loc = GetLong(*this, "ser_loc");
-    r.ser_loc2 = GetLong(*this, "ser_loc2");
-    r.ser_pos = GetLong(*this, "ser_pos");
-    r.ser_user = GetLong(*this, "ser_user");
-    CopyText(*this, "ser_c_mnu_e", r.ser_c_mnu_e);
-    r.ser_last_dhd = GetLong(*this, "ser_last_dhd");
-    r.dt_created = GetDate(*this, "dt_created");
-    r.dt_modified = GetDate(*this, "dt_modified");
-}
-
-bool CDocumentSeries::SetData(const ser_stru& r)
-{
-    bool ok = Set("rfi", r.rfi);
-    ok &= Set("ser_lang", r.ser_lang);
-    ok &= Set("ser_mod", r.ser_mod);
-    ok &= Set("ser_docfam", r.ser_docfam);
-    ok &= Set("ser_doc", r.ser_doc);
-    ok &= Set("ser_ent", r.ser_ent);
-    ok &= Set("ser_id", r.ser_id);
-    ok &= Set("ser_typcod", r.ser_typcod);
-    ok &= Set("ser_title", r.ser_title);
-    ok &= Set("ser_dty", r.ser_dty);
-    ok &= Set("ser_c_mnu_u", r.ser_c_mnu_u);
-    ok &= Set("ser_descr", r.ser_descr);
-    ok &= Set("ser_numd", r.ser_numd);
-    ok &= Set("ser_sqno", r.ser_sqno);
-    ok &= Set("ser_copies", static_cast<long>(r.ser_copies));
-    ok &= Set("ser_dft", r.ser_dft);
-    ok &= Set("ser_o_sel", static_cast<long>(r.ser_o_sel));
-    ok &= Set("ser_form", r.ser_form);
-    ok &= Set("ser_o_lst", static_cast<long>(r.ser_o_lst));
-    ok &= Set("ser_p_loading", r.ser_p_loading);
-    ok &= Set("ser_p_logo", r.ser_p_logo);
-    ok &= Set("ser_p_lang", r.ser_p_lang);
-    ok &= Set("ser_prtnow", r.ser_prtnow);
-    ok &= Set("ser_p_lines", static_cast<long>(r.ser_p_lines));
-    ok &= Set("ser_p_copies", static_cast<long>(r.ser_p_copies));
-    ok &= Set("ser_p_model", r.ser_p_model);
-    ok &= Set("ser_print", r.ser_print);
-    ok &= Set("ser_f_noship", r.ser_f_noship);
-    ok &= Set("ser_loc", r.ser_loc);
-    ok &= Set("ser_loc2", r.ser_loc2);
-    ok &= Set("ser_pos", r.ser_pos);
-    ok &= Set("ser_user", r.ser_user);
-    ok &= Set("ser_c_mnu_e", r.ser_c_mnu_e);
-    ok &= Set("ser_last_dhd", r.ser_last_dhd);
-    ok &= Set("dt_created", r.dt_created);
-    ok &= Set("dt_modified", r.dt_modified);
-    return ok;
-}

@@ -2,6 +2,8 @@
 
 #include "docsignature.h"
 
+#include "record_binding.h"
+
 #include "currencies.h"
 #include "doc_fields.h"
 #include "dochead.h"
@@ -37,31 +39,40 @@ bool PutExactText(CKelmTable& table, const char* name, const char* text)
     return true;
 }
 
+// The columns of the table and the members of dsg_stru that carry them.
+constexpr recbind::Column<dsg_stru> kSignatureColumns[] = {
+    recbind::Col<&dsg_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Required().Index(ixUnique | 1),
+    recbind::Col<&dsg_stru::dsg_dhd>("dsg_dhd", ftHidden, fdtLong, 0, nullptr, dfExplicit | dfView | dfList).Required().Index(ixUnique | 2),
+    recbind::Col<&dsg_stru::dsg_dt>("dsg_dt", ftDate, fdtDate, 0, "_sDate", dfExplicit | dfView | dfList).Required(),
+    recbind::Col<&dsg_stru::dsg_year>("dsg_year", ftSmallInt, fdtShort, 0, "_sYear", dfExplicit | dfView | dfList).Required(),
+    recbind::Col<&dsg_stru::dsg_dtc>("dsg_dtc", ftHidden, fdtDateTime, 0, nullptr, dfExplicit | dfView | dfList).Required(),
+    recbind::Col<&dsg_stru::dsg_typcod>("dsg_typcod", ftHidden, fdtChar, 2, "_sType_Code", dfExplicit | dfView | dfList).Required(),
+    recbind::Col<&dsg_stru::dsg_ser>("dsg_ser", ftText, fdtChar, 4, "_sDocument", dfExplicit | dfView | dfList).Required().Index(3),
+    recbind::Col<&dsg_stru::dsg_sqno>("dsg_sqno", ftText, fdtChar, 15, "_sSeq_Number", dfExplicit | dfView | dfList).Required(),
+    recbind::Col<&dsg_stru::dsg_tot>("dsg_tot", ftAmount, fdtMoney, 0, "_sTotal_Amount", dfExplicit | dfView | dfList).Required(),
+    recbind::Col<&dsg_stru::dsg_sign>("dsg_sign", ftText, fdtChar, 200, "_sDigital_Signature", dfExplicit | dfView | dfList).Required(),
+    recbind::Col<&dsg_stru::dsg_kver>("dsg_kver", ftSmallInt, fdtShort, 0, nullptr, dfExplicit | dfView | dfList).Required(),
+    recbind::Col<&dsg_stru::dsg_prev_dhd>("dsg_prev_dhd", ftHidden, fdtLong, 0, nullptr, dfExplicit | dfView | dfList).Required(),
+    recbind::Col<&dsg_stru::dsg_idbatch>("dsg_idbatch", ftInteger, fdtLong, 0, "_sValidation_Batch", kDispFlagsDefaultList).Required(),
+    recbind::Col<&dsg_stru::dsg_dtbatch>("dsg_dtbatch", ftDateTime, fdtDateTime, 0, "_sValidation_Batch", kDispFlagsDefaultList).Required(),
+    recbind::Col<&dsg_stru::dsg_idcode>("dsg_idcode", ftText, fdtChar, (15u << 16) | 200u, "_sTA_Identification_Code", kDispFlagsDefault).Required(),
+    recbind::Col<&dsg_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0, nullptr, dfExplicit | dfEdit),
+    recbind::Col<&dsg_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0, nullptr, dfExplicit | dfEdit),
+};
+
 }  // namespace
 
 CDocSignature::CDocSignature(CKelmModule* module, EntTypeEnum letter) : CEntForm(module, "doc", "dsg", letter)
 {
-    AddCol(1, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0x51000, "dsg_dhd", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 0x1002);
-    AddCol(1, 0x51000, "dsg_dt", ftDate, fdtDate, 0, "_sDate");
-    AddCol(1, 0x51000, "dsg_year", ftSmallInt, fdtShort, 0, "_sYear");
-    AddCol(1, 0x51000, "dsg_dtc", ftHidden, fdtDateTime, 0);
-    AddCol(1, 0x51000, "dsg_typcod", ftHidden, fdtChar, 2, "_sType_Code");
-    AddCol(1, 0x51000, "dsg_ser", ftText, fdtChar, 4, "_sDocument", nullptr, nullptr, nullptr, 3);
-    AddCol(1, 0x51000, "dsg_sqno", ftText, fdtChar, 15, "_sSeq_Number");
-    AddCol(1, 0x51000, "dsg_tot", ftAmount, fdtMoney, 0, "_sTotal_Amount");
-    AddCol(1, 0x51000, "dsg_sign", ftText, fdtChar, 200, "_sDigital_Signature");
-    AddCol(1, 0x51000, "dsg_kver", ftSmallInt, fdtShort, 0);
-    AddCol(1, 0x51000, "dsg_prev_dhd", ftHidden, fdtLong, 0);
-    AddCol(1, 0x71000, "dsg_idbatch", ftInteger, fdtLong, 0, "_sValidation_Batch");
-    AddCol(1, 0x71000, "dsg_dtbatch", ftDateTime, fdtDateTime, 0, "_sValidation_Batch");
-    AddCol(1, 0x31000, "dsg_idcode", ftText, fdtChar, (15u << 16) | 200u, "_sTA_Identification_Code");
-    AddCol(0, 0x21000, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0x21000, "dt_modified", ftHidden, fdtDateTime, 0);
+    recbind::Declare<dsg_stru>(*this, kSignatureColumns);
 
     docfields::Zero(m_Record);
     m_Record.dsg_kver = 1;
 }
+
+void CDocSignature::GetData(dsg_stru& record) { recbind::Read<dsg_stru>(*this, kSignatureColumns, record); }
+
+bool CDocSignature::SetData(const dsg_stru& record) { return recbind::Write<dsg_stru>(*this, kSignatureColumns, record); }
 
 // ---- The chain -------------------------------------------------------------------------------------------
 
@@ -236,49 +247,3 @@ bool CDocSignature::GenerateSignatureAndStoreIt(dhd_stru& header, unsigned long 
     return true;
 }
 
-// ---- Row record ----------------------------------------------------------------------------------------------
-
-void CDocSignature::GetData(dsg_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = static_cast<unsigned long>(GetLong(*this, "rfi"));
-    r.dsg_dhd = GetLong(*this, "dsg_dhd");
-    r.dsg_dt = GetDate(*this, "dsg_dt");
-    r.dsg_year = GetShort(*this, "dsg_year");
-    r.dsg_dtc = GetDate(*this, "dsg_dtc");
-    CopyText(*this, "dsg_typcod", r.dsg_typcod);
-    CopyText(*this, "dsg_ser", r.dsg_ser);
-    CopyText(*this, "dsg_sqno", r.dsg_sqno);
-    r.dsg_tot = GetDecimal(*this, "dsg_tot");
-    CopyText(*this, "dsg_sign", r.dsg_sign);
-    r.dsg_kver = GetShort(*this, "dsg_kver");
-    r.dsg_prev_dhd = GetLong(*this, "dsg_prev_dhd");
-    r.dt_modified = GetDate(*this, "dt_modified");
-    r.dt_created = GetDate(*this, "dt_created");
-    r.dsg_dtbatch = GetDate(*this, "dsg_dtbatch");
-    r.dsg_idbatch = GetLong(*this, "dsg_idbatch");
-    CopyText(*this, "dsg_idcode", r.dsg_idcode);
-}
-
-bool CDocSignature::SetData(const dsg_stru& r)
-{
-    bool ok = Set("rfi", r.rfi);
-    ok &= Set("dsg_dhd", r.dsg_dhd);
-    ok &= Set("dsg_dt", r.dsg_dt.GetY4MD());
-    ok &= Set("dsg_year", static_cast<long>(r.dsg_year));
-    ok &= Set("dsg_dtc", r.dsg_dtc.GetDateTime());
-    ok &= Set("dsg_typcod", r.dsg_typcod);
-    ok &= Set("dsg_ser", r.dsg_ser);
-    ok &= Set("dsg_sqno", r.dsg_sqno);
-    ok &= Set("dsg_tot", r.dsg_tot);
-    ok &= Set("dsg_sign", r.dsg_sign);
-    ok &= Set("dsg_kver", static_cast<long>(r.dsg_kver));
-    ok &= Set("dsg_prev_dhd", r.dsg_prev_dhd);
-    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
-    ok &= Set("dt_created", r.dt_created.GetDateTime());
-    ok &= Set("dsg_dtbatch", r.dsg_dtbatch);
-    ok &= Set("dsg_idbatch", r.dsg_idbatch);
-    ok &= Set("dsg_idcode", r.dsg_idcode);
-    return ok;
-}

@@ -8,22 +8,22 @@ CDocumentTypes::CDocumentTypes(CKelmModule* module) : CKelmForm(module)
     NoAdd();
     NoDelete();
 
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0x71000, "dty_id", ftText, fdtChar, 4, "_sType", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(1, 0, "dty_lang", ftHidden, fdtChar, 5, "_sLanguage", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(1, 0x11000, "dty_docfam", ftDropDown, fdtChar, 1, "_sSection");
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(1, kDispFlagsDefaultList, "dty_id", ftText, fdtChar, 4, "_sType", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, 0, "dty_lang", ftHidden, fdtChar, 5, "_sLanguage", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, dfExplicit | dfView, "dty_docfam", ftDropDown, fdtChar, 1, "_sSection");
     AddCol(1, 0, "dty_mod", ftHidden, fdtChar, 1);
     AddCol(1, 0, "dty_doc", ftHidden, fdtChar, 1, "_sDoc_Code");
-    AddCol(1, 0, "dty_ent", ftHidden, fdtChar, 1, "_sEnt_Type", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(1, 0x31000, "dty_typcod", ftText, fdtChar, 2, "_sType_Code");
-    AddCol(1, 0x71000, "dty_title", ftText, fdtChar, 30, "_sDesignation");
-    AddCol(0, 0x71000, "dty_descr", ftTextArea, fdtText, 1023, "_sDescription");
-    AddCol(0, 0x31000, "dty_numd", ftCheckBox, fdtChar, 1, "_sNumbered");
-    AddCol(0, 0x31000, "dty_c_mov", ftHidden, fdtChar, 1, "_sMoves_Stock");
-    AddCol(0, 0x31000, "dty_c_mnu_u", ftCheckBox, fdtChar, 1, "_sUser_Menu");
-    AddCol(0, 0x31000, "dty_c_mnu_e", ftCheckBox, fdtChar, 1, "_sEntity_Menu");
-    AddCol(0, 0x31000, "dty_o_sel", ftSmallInt, fdtShort, 0, "_sSelection_Order");
-    AddCol(0, 0x31000, "dty_o_lst", ftSmallInt, fdtShort, 0, "_sListing_Order");
+    AddCol(1, 0, "dty_ent", ftHidden, fdtChar, 1, "_sEnt_Type", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefault, "dty_typcod", ftText, fdtChar, 2, "_sType_Code");
+    AddCol(1, kDispFlagsDefaultList, "dty_title", ftText, fdtChar, 30, "_sDesignation");
+    AddCol(0, kDispFlagsDefaultList, "dty_descr", ftTextArea, fdtText, 1023, "_sDescription");
+    AddCol(0, kDispFlagsDefault, "dty_numd", ftCheckBox, fdtChar, 1, "_sNumbered");
+    AddCol(0, kDispFlagsDefault, "dty_c_mov", ftHidden, fdtChar, 1, "_sMoves_Stock");
+    AddCol(0, kDispFlagsDefault, "dty_c_mnu_u", ftCheckBox, fdtChar, 1, "_sUser_Menu");
+    AddCol(0, kDispFlagsDefault, "dty_c_mnu_e", ftCheckBox, fdtChar, 1, "_sEntity_Menu");
+    AddCol(0, kDispFlagsDefault, "dty_o_sel", ftSmallInt, fdtShort, 0, "_sSelection_Order");
+    AddCol(0, kDispFlagsDefault, "dty_o_lst", ftSmallInt, fdtShort, 0, "_sListing_Order");
     AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
 }

@@ -10,9 +10,9 @@
 CSysDropdowns::CSysDropdowns(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0x71000, "dbl_id", ftText, fdtChar, 40, "_sID", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "dbl_data", ftTextArea, fdtText, 16384, "_sText");
-    AddCol(0, 0x71000, "dbl_flags", ftInteger, fdtLong, 0, "_sOptions");
+    AddCol(0, kDispFlagsDefaultList, "dbl_id", ftText, fdtChar, 40, "_sID", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, kDispFlagsDefaultList, "dbl_data", ftTextArea, fdtText, 16384, "_sText");
+    AddCol(0, kDispFlagsDefaultList, "dbl_flags", ftInteger, fdtLong, 0, "_sOptions");
 }
 
 bool CSysDropdowns::loadDropdownData(const char* listId, COptions& options)

@@ -25,39 +25,39 @@ std::string Today() { return CMyDateTime().GetY4MD(); }
 
 CEntityAction::CEntityAction(CKelmModule* module) : CKelmForm(module), m_eOwnerLetter(etCustomer)
 {
-    AddCol(0, 0x51000, "rfi", ftInteger, fdtRfi, 0, "_sTask", nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x11000, "act_dt", ftDate2, fdtDate, 0, "_sRecord_Date", nullptr, nullptr, nullptr, 2);
-    AddCol(1, 0x71000, "act_due_dt", ftDate2, fdtDate, 0, "_sTask_Date", nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0x31000, "act_exp_dt", ftDate, fdtDate, 0, "_sDead_Line", nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0x31000, "act_pri", ftDropDown, fdtShort, 0, "_sPriority");
-    AddCol(1, 0x11000, "act_user_fm", ftDropDown, fdtLong, 0, "_sOriginated");
-    AddCol(0, 0x71000, "act_user", ftDropDown, fdtLong, 0, "_sTo_User", nullptr, nullptr, nullptr, 5);
-    AddCol(0, 0x1000, "act_user_to", ftDropDown, fdtLong, 0, "_sTo");
+    AddCol(0, dfExplicit | dfView | dfList, "rfi", ftInteger, fdtRfi, 0, "_sTask", nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(1, dfExplicit | dfView, "act_dt", ftDate2, fdtDate, 0, "_sRecord_Date", nullptr, nullptr, nullptr, 2);
+    AddCol(1, kDispFlagsDefaultList, "act_due_dt", ftDate2, fdtDate, 0, "_sTask_Date", nullptr, nullptr, nullptr, 3);
+    AddCol(0, kDispFlagsDefault, "act_exp_dt", ftDate, fdtDate, 0, "_sDead_Line", nullptr, nullptr, nullptr, 4);
+    AddCol(0, kDispFlagsDefault, "act_pri", ftDropDown, fdtShort, 0, "_sPriority");
+    AddCol(1, dfExplicit | dfView, "act_user_fm", ftDropDown, fdtLong, 0, "_sOriginated");
+    AddCol(0, kDispFlagsDefaultList, "act_user", ftDropDown, fdtLong, 0, "_sTo_User", nullptr, nullptr, nullptr, 5);
+    AddCol(0, dfExplicit, "act_user_to", ftDropDown, fdtLong, 0, "_sTo");
     AddCol(0, 0, "act_ety", ftHidden, fdtChar, 1, nullptr, nullptr, nullptr, nullptr, 6);
-    AddCol(1, 0x51000, "act_ent", ftDropDown, fdtLong, 0, "_sCustomer", nullptr, nullptr, nullptr, 6);
+    AddCol(1, dfExplicit | dfView | dfList, "act_ent", ftDropDown, fdtLong, 0, "_sCustomer", nullptr, nullptr, nullptr, 6);
     AddCol(1, 0, "act_type", ftDropDown, fdtChar, 8, "_sTask_Type");
-    AddCol(0, 0x71000, "act_descr", ftText, fdtChar, 80, "_sDescription");
-    AddCol(0, 0x71000, "act_s_done", ftCheckBox, fdtChar, 1, "_sTask_Completed");
-    AddCol(0, 0x31000, "act_done_dt", ftDate, fdtDate, 0, "_sStatus");
-    AddCol(0, 0x71000, "act_s_reason", ftText, fdtChar, 80, "_sStatus");
-    AddCol(0, 0x71000, "act_cont_dt", ftDate, fdtDate, 0, "_sNext_Contact", nullptr, nullptr, nullptr, 7);
-    AddCol(0, 0x31000, "act_notes", ftTextArea, fdtText, 32768, "_sNotes");
-    AddCol(0, 0x31000, "act_alert", ftCheckBox, fdtChar, 1, "_sAlert_On");
-    AddCol(0, 0x31000, "act_alert_dt", ftDateTime, fdtDateTime, 0, "_sAlert_On");
+    AddCol(0, kDispFlagsDefaultList, "act_descr", ftText, fdtChar, 80, "_sDescription");
+    AddCol(0, kDispFlagsDefaultList, "act_s_done", ftCheckBox, fdtChar, 1, "_sTask_Completed");
+    AddCol(0, kDispFlagsDefault, "act_done_dt", ftDate, fdtDate, 0, "_sStatus");
+    AddCol(0, kDispFlagsDefaultList, "act_s_reason", ftText, fdtChar, 80, "_sStatus");
+    AddCol(0, kDispFlagsDefaultList, "act_cont_dt", ftDate, fdtDate, 0, "_sNext_Contact", nullptr, nullptr, nullptr, 7);
+    AddCol(0, kDispFlagsDefault, "act_notes", ftTextArea, fdtText, 32768, "_sNotes");
+    AddCol(0, kDispFlagsDefault, "act_alert", ftCheckBox, fdtChar, 1, "_sAlert_On");
+    AddCol(0, kDispFlagsDefault, "act_alert_dt", ftDateTime, fdtDateTime, 0, "_sAlert_On");
     AddCol(0, 0, "act_dhd", ftHidden, fdtLong, 0);
     AddCol(0, 0, "act_dit", ftHidden, fdtLong, 0);
     AddCol(0, 0, "act_act_org", ftHidden, fdtLong, 0);
     AddCol(0, 0, "act_act_after", ftHidden, fdtLong, 0);
-    AddCol(0, 0x31000, "act_pos", ftHidden, fdtLong, 0, "_sOperator");
-    AddCol(0, 0x31000, "act_wrk", ftHidden, fdtLong, 0, "_sResource");
-    AddCol(0, 0x31000, "act_prj", ftHidden, fdtLong, 0, "_sProject");
-    AddCol(0, 0x1000, "act_start_dt", ftDateTime, fdtDateTime, 0, "_sStarted");
-    AddCol(0, 0x1000, "act_elapsed_dt", ftDateTime, fdtDateTime, 0, "_sElapsed");
-    AddCol(0, 0x1000, "act_end_dt", ftDateTime, fdtDateTime, 0, "_sClosed");
-    AddCol(0, 0x1000, "act_s_auto", ftCheckBox, fdtChar, 1, "_sAuto");
-    AddCol(0, 0x1000, "act_s_chk", ftCheckBox, fdtChar, 1, "_sChecked");
-    AddCol(0, 0x1000, "act_chk_dt", ftDate, fdtDate, 0, "_sChecked");
-    AddCol(0, 0x1000, "act_s_stt", ftDropDown, fdtChar, 1, "_sStatus");
+    AddCol(0, kDispFlagsDefault, "act_pos", ftHidden, fdtLong, 0, "_sOperator");
+    AddCol(0, kDispFlagsDefault, "act_wrk", ftHidden, fdtLong, 0, "_sResource");
+    AddCol(0, kDispFlagsDefault, "act_prj", ftHidden, fdtLong, 0, "_sProject");
+    AddCol(0, dfExplicit, "act_start_dt", ftDateTime, fdtDateTime, 0, "_sStarted");
+    AddCol(0, dfExplicit, "act_elapsed_dt", ftDateTime, fdtDateTime, 0, "_sElapsed");
+    AddCol(0, dfExplicit, "act_end_dt", ftDateTime, fdtDateTime, 0, "_sClosed");
+    AddCol(0, dfExplicit, "act_s_auto", ftCheckBox, fdtChar, 1, "_sAuto");
+    AddCol(0, dfExplicit, "act_s_chk", ftCheckBox, fdtChar, 1, "_sChecked");
+    AddCol(0, dfExplicit, "act_chk_dt", ftDate, fdtDate, 0, "_sChecked");
+    AddCol(0, dfExplicit, "act_s_stt", ftDropDown, fdtChar, 1, "_sStatus");
     AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
     SetUserLog(true);
@@ -156,8 +156,8 @@ CActionTypes::CActionTypes(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
     AddCol(1, 0, "aty_id", ftText, fdtChar, 8, "_sID", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "aty_title", ftText, fdtChar, 40, "_sTitle");
-    AddCol(0, 0x31000, "aty_obs", ftTextArea, fdtText, 1000, "_sComments");
+    AddCol(0, kDispFlagsDefaultList, "aty_title", ftText, fdtChar, 40, "_sTitle");
+    AddCol(0, kDispFlagsDefault, "aty_obs", ftTextArea, fdtText, 1000, "_sComments");
 }
 
 bool CActionTypes::RowCanDelete()

@@ -2,6 +2,8 @@
 
 #include "addresses.h"
 
+#include "record_binding.h"
+
 #include "countries.h"
 #include "doc_fields.h"
 #include "table_probe.h"
@@ -14,27 +16,40 @@
 
 using namespace docfields;
 
+namespace {
+
+// The columns of the table and the members of adr_stru that carry them.
+constexpr recbind::Column<adr_stru> kAddressRecordColumns[] = {
+    recbind::Col<&adr_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&adr_stru::adr_ent>("adr_ent", ftHidden, fdtLong, 0, "_sEntity", dfExplicit | dfEdit).Index(2),
+    recbind::Col<&adr_stru::adr_type>("adr_type", ftHidden, fdtChar, 15, "_sAddr_Type", dfExplicit | dfEdit),
+    recbind::Col<&adr_stru::adr_name>("adr_name", ftText, fdtChar, (40 << 16) | 80, "_sName"),
+    recbind::Col<&adr_stru::adr_1>("adr_1", ftText, fdtChar, 40, "_sAddress").Index(3),
+    recbind::Col<&adr_stru::adr_2>("adr_2", ftText, fdtChar, 40, "_sCity"),
+    recbind::Col<&adr_stru::adr_3>("adr_3", ftText, fdtChar, 40, "_sZip_Code"),
+    recbind::Col<&adr_stru::adr_4>("adr_4", ftDropDown, fdtChar, 20, "_sCountry"),
+    recbind::Col<&adr_stru::adr_phone>("adr_phone", ftText, fdtChar, 20, "_sPhone", dfExplicit | dfEdit),
+    recbind::Col<&adr_stru::adr_ext>("adr_ext", ftText, fdtChar, 10, "_sExt", dfExplicit | dfEdit),
+    recbind::Col<&adr_stru::adr_fax>("adr_fax", ftText, fdtChar, 20, "_sFax", dfExplicit | dfEdit),
+    recbind::Col<&adr_stru::adr_email>("adr_email", ftEmail, fdtChar, 40, "_sEmail", dfExplicit | dfEdit),
+    recbind::Col<&adr_stru::adr_obs>("adr_obs", ftTextArea, fdtText, 800, "_sComments", dfExplicit | dfEdit),
+    recbind::Col<&adr_stru::adr_courier>("adr_courier", ftDropDown, fdtChar, 20, "_sCourier"),
+    recbind::Col<&adr_stru::adr_account>("adr_account", ftText, fdtChar, 20, "_sAccount/Freight"),
+    recbind::Col<&adr_stru::adr_s_dft>("adr_s_dft", ftHidden, fdtChar, 1, "_sDefault"),
+    recbind::Col<&adr_stru::adr_edi_id>("adr_edi_id", ftText, fdtChar, 40, "_sEDI_Identifier"),
+};
+
+}  // namespace
+
 CEntityAddr::CEntityAddr(CKelmModule* module, EntTypeEnum letter) : CEntMasterForm(module, "adr", letter)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0x21000, "adr_ent", ftHidden, fdtLong, 0, "_sEntity", nullptr, nullptr, nullptr, 2);
-    AddCol(0, 0x21000, "adr_type", ftHidden, fdtChar, 15, "_sAddr_Type");
-    AddCol(0, 0, "adr_name", ftText, fdtChar, (40 << 16) | 80, "_sName");
-    AddCol(0, 0, "adr_1", ftText, fdtChar, 40, "_sAddress", nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0, "adr_2", ftText, fdtChar, 40, "_sCity");
-    AddCol(0, 0, "adr_3", ftText, fdtChar, 40, "_sZip_Code");
-    AddCol(0, 0, "adr_4", ftDropDown, fdtChar, 20, "_sCountry");
-    AddCol(0, 0x21000, "adr_phone", ftText, fdtChar, 20, "_sPhone");
-    AddCol(0, 0x21000, "adr_ext", ftText, fdtChar, 10, "_sExt");
-    AddCol(0, 0x21000, "adr_fax", ftText, fdtChar, 20, "_sFax");
-    AddCol(0, 0x21000, "adr_email", ftEmail, fdtChar, 40, "_sEmail");
-    AddCol(0, 0x21000, "adr_obs", ftTextArea, fdtText, 800, "_sComments");
-    AddCol(0, 0, "adr_courier", ftDropDown, fdtChar, 20, "_sCourier");
-    AddCol(0, 0, "adr_account", ftText, fdtChar, 20, "_sAccount/Freight");
-    AddCol(0, 0, "adr_s_dft", ftHidden, fdtChar, 1, "_sDefault");
-    AddCol(0, 0, "adr_edi_id", ftText, fdtChar, 40, "_sEDI_Identifier");
+    recbind::Declare<adr_stru>(*this, kAddressRecordColumns);
     SetUserLog(true);
 }
+
+void CEntityAddr::GetData(adr_stru& record) { recbind::Read<adr_stru>(*this, kAddressRecordColumns, record); }
+
+void CEntityAddr::SetData(const adr_stru& record) { (void)recbind::Write<adr_stru>(*this, kAddressRecordColumns, record); }
 
 bool CEntityAddr::OnAddOptions(const char* name, COptions& options)
 {
@@ -67,49 +82,6 @@ bool CEntityAddr::LoadBusinessAddress(unsigned long entity) { return LoadAddress
 bool CEntityAddr::LoadShippingAddress(unsigned long entity) { return LoadAddressOfType("S1", entity); }
 
 // ---- the row record ---------------------------------------------------------------------------------------
-
-void CEntityAddr::GetData(adr_stru& r)
-{
-    Zero(r);
-    r.rfi = static_cast<uint32_t>(GetInt("rfi"));
-    r.adr_ent = static_cast<int32_t>(GetInt("adr_ent"));
-    CopyText(*this, "adr_type", r.adr_type);
-    CopyText(*this, "adr_name", r.adr_name);
-    CopyText(*this, "adr_1", r.adr_1);
-    CopyText(*this, "adr_2", r.adr_2);
-    CopyText(*this, "adr_3", r.adr_3);
-    CopyText(*this, "adr_4", r.adr_4);
-    CopyText(*this, "adr_phone", r.adr_phone);
-    CopyText(*this, "adr_ext", r.adr_ext);
-    CopyText(*this, "adr_fax", r.adr_fax);
-    CopyText(*this, "adr_email", r.adr_email);
-    CopyText(*this, "adr_obs", r.adr_obs);
-    CopyText(*this, "adr_courier", r.adr_courier);
-    CopyText(*this, "adr_account", r.adr_account);
-    CopyText(*this, "adr_s_dft", r.adr_s_dft);
-    CopyText(*this, "adr_edi_id", r.adr_edi_id);
-}
-
-void CEntityAddr::SetData(const adr_stru& r)
-{
-    Set("rfi", static_cast<unsigned long>(r.rfi));
-    Set("adr_ent", static_cast<long>(r.adr_ent));
-    Set("adr_type", r.adr_type);
-    Set("adr_name", r.adr_name);
-    Set("adr_1", r.adr_1);
-    Set("adr_2", r.adr_2);
-    Set("adr_3", r.adr_3);
-    Set("adr_4", r.adr_4);
-    Set("adr_phone", r.adr_phone);
-    Set("adr_ext", r.adr_ext);
-    Set("adr_fax", r.adr_fax);
-    Set("adr_email", r.adr_email);
-    Set("adr_obs", r.adr_obs);
-    Set("adr_courier", r.adr_courier);
-    Set("adr_account", r.adr_account);
-    Set("adr_s_dft", r.adr_s_dft);
-    Set("adr_edi_id", r.adr_edi_id);
-}
 
 // ---- the address block of an entity form --------------------------------------------------------------------
 

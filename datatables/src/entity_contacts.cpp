@@ -40,10 +40,10 @@ void AddPositions(COptions& options)
 CContactPosition::CContactPosition(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0x1021000, "pos_lang", ftDropDown, fdtChar, 5, "_sLanguage", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0x71000, "pos_id", ftText, fdtChar, 15, "_sPosition", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0x71000, "pos_descr", ftText, fdtChar, 40, "_sDescription");
-    AddCol(0, 0x71000, "pos_s_dft", ftCheckBox, fdtChar, 1, "_sDefault");
+    AddCol(0, dfExplicit | dfEdit | dfChooseFilter, "pos_lang", ftDropDown, fdtChar, 5, "_sLanguage", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefaultList, "pos_id", ftText, fdtChar, 15, "_sPosition", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefaultList, "pos_descr", ftText, fdtChar, 40, "_sDescription");
+    AddCol(0, kDispFlagsDefaultList, "pos_s_dft", ftCheckBox, fdtChar, 1, "_sDefault");
 }
 
 bool CContactPosition::OnAddOptions(const char* name, COptions& options)
@@ -63,13 +63,13 @@ CEntityContact::CEntityContact(CKelmModule* module, EntTypeEnum letter) : CEntMa
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
     AddCol(0, 0, "cnt_ent", ftHidden, fdtLong, 0, "_sEntity", nullptr, nullptr, nullptr, 2);
     AddCol(0, 0, "cnt_title", ftText, fdtChar, 10, "_sTitle");
-    AddCol(1, 0x71000, "cnt_name", ftText, fdtChar, 40, "_sName", nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0x71000, "cnt_pos", ftDropDown, fdtChar, 15, "_sPosition");
-    AddCol(0, 0x71000, "cnt_mobile", ftText, fdtChar, 20, "_sMobile");
-    AddCol(0, 0x71000, "cnt_phone", ftText, fdtChar, 20, "_sPhone");
-    AddCol(0, 0x71000, "cnt_ext", ftText, fdtChar, 10, "_sExt");
+    AddCol(1, kDispFlagsDefaultList, "cnt_name", ftText, fdtChar, 40, "_sName", nullptr, nullptr, nullptr, 3);
+    AddCol(0, kDispFlagsDefaultList, "cnt_pos", ftDropDown, fdtChar, 15, "_sPosition");
+    AddCol(0, kDispFlagsDefaultList, "cnt_mobile", ftText, fdtChar, 20, "_sMobile");
+    AddCol(0, kDispFlagsDefaultList, "cnt_phone", ftText, fdtChar, 20, "_sPhone");
+    AddCol(0, kDispFlagsDefaultList, "cnt_ext", ftText, fdtChar, 10, "_sExt");
     AddCol(0, 0, "cnt_fax", ftText, fdtChar, 20, "_sFax");
-    AddCol(0, 0x71000, "cnt_email", ftEmail, fdtChar, 40, "_sEmail");
+    AddCol(0, kDispFlagsDefaultList, "cnt_email", ftEmail, fdtChar, 40, "_sEmail");
     AddCol(0, 0, "cnt_obs", ftTextArea, fdtText, 800, "_sComments");
     AddCol(0, 0, "cnt_birth", ftDate, fdtDate, 0, "_sBirth_Date");
     AddCol(0, 0, "cnt_code", ftText, fdtChar, 20, "_sLogin");

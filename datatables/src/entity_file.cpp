@@ -2,6 +2,8 @@
 
 #include "entities.h"
 
+#include "record_binding.h"
+
 #include "currencies.h"
 #include "doctypes.h"
 #include "entity_rows.h"
@@ -55,76 +57,91 @@ bool CEntMasterForm::ModifyInsteadOfAdding(unsigned long id)
     return true;
 }
 
+namespace {
+
+// Drop-downs where the company keeps lists of geographic areas and of terms (its parameters, loaded
+// before the columns are declared).
+ftType GeoInput() { return ParameterOn("cmp_s_geo_c") ? ftDropDown : ftText; }
+ftType TermsInput() { return ParameterOn("cmp_s_terms_c") ? ftDropDown : ftText; }
+
+// The columns of the table and the members of ent_stru that carry them.
+constexpr recbind::Column<ent_stru> kEntityColumns[] = {
+    recbind::Col<&ent_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&ent_stru::ent_id>("ent_id", ftText, fdtChar, 15, "_sID").Required().Index(ixUnique | 2),
+    recbind::Col<&ent_stru::ent_name>("ent_name", ftText, fdtChar, 40, "_sName").Required().Index(3),
+    recbind::Col<&ent_stru::ent_name2>("ent_name2", ftText, fdtChar, 40, "_sName2"),
+    recbind::Col<&ent_stru::ent_taxid>("ent_taxid", ftText, fdtChar, 20, "_sTaxpayer_ID").Index(3),
+    recbind::Col<&ent_stru::ent_clss>("ent_clss", ftDropDown, fdtChar, 15, "_sClass").Required().Index(4),
+    recbind::Col<&ent_stru::ent_kword>("ent_kword", ftText, fdtChar, 20, "_sKeyword").Index(5),
+    recbind::Col<&ent_stru::ent_geo>("ent_geo", ftText, fdtChar, 20, "_sGeographic_Area").InputBy(GeoInput),
+    recbind::Col<&ent_stru::ent_phone>("ent_phone", ftText, fdtChar, 20, "_sPhone"),
+    recbind::Col<&ent_stru::ent_ext>("ent_ext", ftText, fdtChar, 10, "_sExt"),
+    recbind::Col<&ent_stru::ent_phone2>("ent_phone2", ftText, fdtChar, 20, "_sPhone_2"),
+    recbind::Col<&ent_stru::ent_mobile>("ent_mobile", ftText, fdtChar, 20, "_sMobile"),
+    recbind::Col<&ent_stru::ent_fax>("ent_fax", ftText, fdtChar, 20, "_sFax"),
+    recbind::Col<&ent_stru::ent_email>("ent_email", ftEmail, fdtChar, 255, "_sEmail"),
+    recbind::Col<&ent_stru::ent_email_dt>("ent_email_dt", ftDate, fdtDate, 0, "_sLast_Email"),
+    recbind::Col<&ent_stru::ent_www>("ent_www", ftWeb, fdtChar, 255, "_sWeb_Page"),
+    recbind::Col<&ent_stru::ent_cur>("ent_cur", ftDropDown, fdtChar, 5, "_sCurrency"),
+    recbind::Col<&ent_stru::ent_kup>("ent_kup", ftDropDown, fdtChar, 15, "_sPrice_List"),
+    recbind::Col<&ent_stru::ent_s_crdlim>("ent_s_crdlim", ftCheckBox, fdtChar, 1, "_sCredit_Limit"),
+    recbind::Col<&ent_stru::ent_crddays>("ent_crddays", ftSmallInt, fdtShort, 0, "_sCredit_Days"),
+    recbind::Col<&ent_stru::ent_crdlim>("ent_crdlim", ftAmount, fdtMoney, 0, "_sCredit_Limit"),
+    recbind::Col<&ent_stru::ent_crd_dt>("ent_crd_dt", ftDate, fdtDate, 0, "_sCredit_Date"),
+    recbind::Col<&ent_stru::ent_dsc>("ent_dsc", ftPercent, fdtPercent, 0, "_sFixed_Discount"),
+    recbind::Col<&ent_stru::ent_dsc_dt>("ent_dsc_dt", ftDate, fdtDate, 0, "_sDiscount_Date"),
+    recbind::Col<&ent_stru::ent_cond>("ent_cond", ftText, fdtChar, 20, "_sTerms").InputBy(TermsInput),
+    recbind::Col<&ent_stru::ent_payday>("ent_payday", ftText, fdtChar, 20, "_sPayment_Day"),
+    recbind::Col<&ent_stru::ent_dsctab>("ent_dsctab", ftDropDown, fdtLong, 0, "_sDiscount_Group", kDispFlagsDefault),
+    recbind::Col<&ent_stru::ent_ser_ord>("ent_ser_ord", ftHidden, fdtChar, 4, "_sReserved"),
+    recbind::Col<&ent_stru::ent_ord_min>("ent_ord_min", ftAmount, fdtMoney, 0, "_sMinimum_Order_Amount"),
+    recbind::Col<&ent_stru::ent_shp_chg>("ent_shp_chg", ftAmount, fdtMoney, 0, "_sShipping_Cost_Inclusion"),
+    recbind::Col<&ent_stru::ent_bal>("ent_bal", ftAmount, fdtMoney, 0, "_sCurrent_Balance", dfExplicit),
+    recbind::Col<&ent_stru::ent_bal_ini>("ent_bal_ini", ftAmount, fdtMoney, 0, "_sStarting_Balance", kDispFlagsDefault),
+    recbind::Col<&ent_stru::ent_bal_dt>("ent_bal_dt", ftDate, fdtDate, 0, "_sDate", kDispFlagsDefault),
+    recbind::Col<&ent_stru::ent_f_go>("ent_f_go", ftCheckBox, fdtChar, 1, "_sAuthorized"),
+    recbind::Col<&ent_stru::ent_f_dchq>("ent_f_dchq", ftCheckBox, fdtChar, 1, "_sDelayed_Check", dfExplicit),
+    recbind::Col<&ent_stru::ent_f_tt>("ent_f_tt", ftCheckBox, fdtChar, 1, "_sTT", dfExplicit),
+    recbind::Col<&ent_stru::ent_f_ele>("ent_f_ele", ftCheckBox, fdtChar, 1, "_sElectronic", dfExplicit),
+    recbind::Col<&ent_stru::ent_f_cc>("ent_f_cc", ftCheckBox, fdtChar, 1, "_sCredit_Card", dfExplicit),
+    recbind::Col<&ent_stru::ent_f_ccno>("ent_f_ccno", ftText, fdtChar, 20, "_sCredit_Card_No", dfExplicit),
+    recbind::Col<&ent_stru::ent_f_ccexp>("ent_f_ccexp", ftText, fdtDate, 10, "_sExpiry", dfExplicit),
+    recbind::Col<&ent_stru::ent_f_ccchk>("ent_f_ccchk", ftText, fdtChar, 10, "_sCheck_Info", dfExplicit),
+    recbind::Col<&ent_stru::ent_rep>("ent_rep", ftDropDown, fdtLong, 0, "_sSales_Rep", kDispFlagsDefault),
+    recbind::Col<&ent_stru::ent_s_srep>("ent_s_srep", ftCheckBox, fdtChar, 1, "_sExclusive_for_User", kDispFlagsDefault),
+    recbind::Col<&ent_stru::ent_f_adv>("ent_f_adv", ftCheckBox, fdtChar, 1, "_sReferable", dfExplicit),
+    recbind::Col<&ent_stru::ent_col>("ent_col", ftInteger, fdtLong, 0, "_sReferral", dfExplicit),
+    recbind::Col<&ent_stru::ent_bil_a>("ent_bil_a", ftInteger, fdtLong, 0, "_sAddress", dfExplicit),
+    recbind::Col<&ent_stru::ent_shp_a>("ent_shp_a", ftInteger, fdtLong, 0, "_sShipping_Address", dfExplicit),
+    recbind::Col<&ent_stru::ent_s_irs>("ent_s_irs", ftCheckBox, fdtChar, 1, "_sIRS_Retention"),
+    recbind::Col<&ent_stru::ent_irstax>("ent_irstax", ftPercent, fdtPercent, 0, "_sIRS_Tax"),
+    recbind::Col<&ent_stru::ent_co_tax>("ent_co_tax", ftXRate, fdtXRate, 0, "_sCustomer-Paid"),
+    recbind::Col<&ent_stru::ent_co_ref>("ent_co_ref", ftText, fdtChar, 30, "_sIns_Ref"),
+    recbind::Col<&ent_stru::ent_bnk_iban>("ent_bnk_iban", ftText, fdtChar, 30, "_sBAN"),
+    recbind::Col<&ent_stru::ent_bnk_auth>("ent_bnk_auth", ftText, fdtChar, 30, "_sAuth_Code"),
+    recbind::Col<&ent_stru::ent_bnk_dt>("ent_bnk_dt", ftDate, fdtDate, 0, "_sAuth_Date"),
+    recbind::Col<&ent_stru::ent_edi_id>("ent_edi_id", ftText, fdtChar, 40, "_sEDI_Identifier"),
+    recbind::Col<&ent_stru::ent_s_blk>("ent_s_blk", ftCheckBox, fdtChar, 1, "_sChief_Sales", kDispFlagsDefault),
+    recbind::Col<&ent_stru::ent_s_nrpt>("ent_s_nrpt", ftCheckBox, fdtChar, 1, "_sOut_of_date", dfExplicit),
+    recbind::Col<&ent_stru::ent_s_lck>("ent_s_lck", ftCheckBox, fdtChar, 1, "_sBlocked", kDispFlagsDefault),
+    recbind::Col<&ent_stru::ent_imp>("ent_imp", ftInteger, fdtLong, 0, "_sImport", dfExplicit),
+    recbind::Col<&ent_stru::ent_obs>("ent_obs", ftTextArea, fdtText, 32768, "_sComments"),
+    recbind::Col<&ent_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0),
+    recbind::Col<&ent_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0),
+};
+
+}  // namespace
+
 CEntityFile::CEntityFile(CKelmModule* module, EntTypeEnum letter) : CEntMasterForm(module, "ent", letter)
 {
     CParams::LoadParams();
-    const ftType geoKind = ParameterOn("cmp_s_geo_c") ? ftDropDown : ftText;
-    const ftType termsKind = ParameterOn("cmp_s_terms_c") ? ftDropDown : ftText;
-
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0, "ent_id", ftText, fdtChar, 15, "_sID", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0, "ent_name", ftText, fdtChar, 40, "_sName", nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0, "ent_name2", ftText, fdtChar, 40, "_sName2");
-    AddCol(0, 0, "ent_taxid", ftText, fdtChar, 20, "_sTaxpayer_ID", nullptr, nullptr, nullptr, 3);
-    AddCol(1, 0, "ent_clss", ftDropDown, fdtChar, 15, "_sClass", nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0, "ent_kword", ftText, fdtChar, 20, "_sKeyword", nullptr, nullptr, nullptr, 5);
-    AddCol(0, 0, "ent_geo", geoKind, fdtChar, 20, "_sGeographic_Area");
-    AddCol(0, 0, "ent_phone", ftText, fdtChar, 20, "_sPhone");
-    AddCol(0, 0, "ent_ext", ftText, fdtChar, 10, "_sExt");
-    AddCol(0, 0, "ent_phone2", ftText, fdtChar, 20, "_sPhone_2");
-    AddCol(0, 0, "ent_mobile", ftText, fdtChar, 20, "_sMobile");
-    AddCol(0, 0, "ent_fax", ftText, fdtChar, 20, "_sFax");
-    AddCol(0, 0, "ent_email", ftEmail, fdtChar, 255, "_sEmail");
-    AddCol(0, 0, "ent_email_dt", ftDate, fdtDate, 0, "_sLast_Email");
-    AddCol(0, 0, "ent_www", ftWeb, fdtChar, 255, "_sWeb_Page");
-    AddCol(0, 0, "ent_cur", ftDropDown, fdtChar, 5, "_sCurrency");
-    AddCol(0, 0, "ent_kup", ftDropDown, fdtChar, 15, "_sPrice_List");
-    AddCol(0, 0, "ent_s_crdlim", ftCheckBox, fdtChar, 1, "_sCredit_Limit");
-    AddCol(0, 0, "ent_crddays", ftSmallInt, fdtShort, 0, "_sCredit_Days");
-    AddCol(0, 0, "ent_crdlim", ftAmount, fdtMoney, 0, "_sCredit_Limit");
-    AddCol(0, 0, "ent_crd_dt", ftDate, fdtDate, 0, "_sCredit_Date");
-    AddCol(0, 0, "ent_dsc", ftPercent, fdtPercent, 0, "_sFixed_Discount");
-    AddCol(0, 0, "ent_dsc_dt", ftDate, fdtDate, 0, "_sDiscount_Date");
-    AddCol(0, 0, "ent_cond", termsKind, fdtChar, 20, "_sTerms");
-    AddCol(0, 0, "ent_payday", ftText, fdtChar, 20, "_sPayment_Day");
-    AddCol(0, 0x31000, "ent_dsctab", ftDropDown, fdtLong, 0, "_sDiscount_Group");
-    AddCol(0, 0, "ent_ser_ord", ftHidden, fdtChar, 4, "_sReserved");
-    AddCol(0, 0, "ent_ord_min", ftAmount, fdtMoney, 0, "_sMinimum_Order_Amount");
-    AddCol(0, 0, "ent_shp_chg", ftAmount, fdtMoney, 0, "_sShipping_Cost_Inclusion");
-    AddCol(0, 0x1000, "ent_bal", ftAmount, fdtMoney, 0, "_sCurrent_Balance");
-    AddCol(0, 0x31000, "ent_bal_ini", ftAmount, fdtMoney, 0, "_sStarting_Balance");
-    AddCol(0, 0x31000, "ent_bal_dt", ftDate, fdtDate, 0, "_sDate");
-    AddCol(0, 0, "ent_f_go", ftCheckBox, fdtChar, 1, "_sAuthorized");
-    AddCol(0, 0x1000, "ent_f_dchq", ftCheckBox, fdtChar, 1, "_sDelayed_Check");
-    AddCol(0, 0x1000, "ent_f_tt", ftCheckBox, fdtChar, 1, "_sTT");
-    AddCol(0, 0x1000, "ent_f_ele", ftCheckBox, fdtChar, 1, "_sElectronic");
-    AddCol(0, 0x1000, "ent_f_cc", ftCheckBox, fdtChar, 1, "_sCredit_Card");
-    AddCol(0, 0x1000, "ent_f_ccno", ftText, fdtChar, 20, "_sCredit_Card_No");
-    AddCol(0, 0x1000, "ent_f_ccexp", ftText, fdtDate, 10, "_sExpiry");
-    AddCol(0, 0x1000, "ent_f_ccchk", ftText, fdtChar, 10, "_sCheck_Info");
-    AddCol(0, 0x31000, "ent_rep", ftDropDown, fdtLong, 0, "_sSales_Rep");
-    AddCol(0, 0x31000, "ent_s_srep", ftCheckBox, fdtChar, 1, "_sExclusive_for_User");
-    AddCol(0, 0x1000, "ent_f_adv", ftCheckBox, fdtChar, 1, "_sReferable");
-    AddCol(0, 0x1000, "ent_col", ftInteger, fdtLong, 0, "_sReferral");
-    AddCol(0, 0x1000, "ent_bil_a", ftInteger, fdtLong, 0, "_sAddress");
-    AddCol(0, 0x1000, "ent_shp_a", ftInteger, fdtLong, 0, "_sShipping_Address");
-    AddCol(0, 0, "ent_s_irs", ftCheckBox, fdtChar, 1, "_sIRS_Retention");
-    AddCol(0, 0, "ent_irstax", ftPercent, fdtPercent, 0, "_sIRS_Tax");
-    AddCol(0, 0, "ent_co_tax", ftXRate, fdtXRate, 0, "_sCustomer-Paid");
-    AddCol(0, 0, "ent_co_ref", ftText, fdtChar, 30, "_sIns_Ref");
-    AddCol(0, 0, "ent_bnk_iban", ftText, fdtChar, 30, "_sBAN");
-    AddCol(0, 0, "ent_bnk_auth", ftText, fdtChar, 30, "_sAuth_Code");
-    AddCol(0, 0, "ent_bnk_dt", ftDate, fdtDate, 0, "_sAuth_Date");
-    AddCol(0, 0, "ent_edi_id", ftText, fdtChar, 40, "_sEDI_Identifier");
-    AddCol(0, 0x31000, "ent_s_blk", ftCheckBox, fdtChar, 1, "_sChief_Sales");
-    AddCol(0, 0x1000, "ent_s_nrpt", ftCheckBox, fdtChar, 1, "_sOut_of_date");
-    AddCol(0, 0x31000, "ent_s_lck", ftCheckBox, fdtChar, 1, "_sBlocked");
-    AddCol(0, 0x1000, "ent_imp", ftInteger, fdtLong, 0, "_sImport");
-    AddCol(0, 0, "ent_obs", ftTextArea, fdtText, 32768, "_sComments");
-    AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
+    recbind::Declare<ent_stru>(*this, kEntityColumns);
     SetUserLog(true);
 }
+
+void CEntityFile::GetData(ent_stru& record) { recbind::Read<ent_stru>(*this, kEntityColumns, record); }
+
+void CEntityFile::SetData(const ent_stru& record) { (void)recbind::Write<ent_stru>(*this, kEntityColumns, record); }
 
 // ---- titles ------------------------------------------------------------------------------------------------
 

@@ -18,9 +18,9 @@ CEntityTypes::CEntityTypes(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
     AddCol(0, 0, "ety_lang", ftHidden, fdtChar, 5, "_sLanguage", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "ety_ent", ftHidden, fdtChar, 1, "_sEnt_Type", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "ety_title", ftText, fdtChar, 20, "_sTitle_Plural");
-    AddCol(0, 0x71000, "ety_title_s", ftText, fdtChar, 20, "_sTitle_Singular");
+    AddCol(0, kDispFlagsDefaultList, "ety_ent", ftHidden, fdtChar, 1, "_sEnt_Type", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, kDispFlagsDefaultList, "ety_title", ftText, fdtChar, 20, "_sTitle_Plural");
+    AddCol(0, kDispFlagsDefaultList, "ety_title_s", ftText, fdtChar, 20, "_sTitle_Singular");
     AddCol(0, 0, "ety_descr", ftTextArea, fdtText, 4096, "_sDescription");
     AddCol(0, 0, "ety_last", ftText, fdtChar, 15, "_sLast_ID");
     // The rows are made by the code generator, one per language and letter.
@@ -58,11 +58,11 @@ CEntityClasses::CEntityClasses(CKelmModule* module, EntTypeEnum letter) : CEntFo
 {
     SetEntity(letter);
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x71000, "cls_id", ftText, fdtChar, 15, "_sClass_ID", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0x71000, "cls_descr", ftText, fdtChar, 40, "_sDescription");
+    AddCol(1, kDispFlagsDefaultList, "cls_id", ftText, fdtChar, 15, "_sClass_ID", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefaultList, "cls_descr", ftText, fdtChar, 40, "_sDescription");
     AddCol(0, 0, "cls_obs", ftTextArea, fdtText, 2000, "_sComments");
     AddCol(0, 0, "cls_taxes", ftDropDown, fdtChar, 1, "_sSales_Taxes");
-    AddCol(0, 0x71000, "cls_s_dft", ftCheckBox, fdtChar, 1, "_sDefault");
+    AddCol(0, kDispFlagsDefaultList, "cls_s_dft", ftCheckBox, fdtChar, 1, "_sDefault");
     AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
     SetUserLog(true);

@@ -4,6 +4,8 @@
 
 #include "prices.h"
 
+#include "record_binding.h"
+
 #include "articles.h"
 #include "column_name.h"
 #include "currencies.h"
@@ -43,21 +45,30 @@ CDecimal CompositionCost(CMyDB& db, unsigned long article, const char* condition
     return sum;
 }
 
+// The columns of the table and the members of kup_stru that carry them.
+constexpr recbind::Column<kup_stru> kItemPriceColumns[] = {
+    recbind::Col<&kup_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&kup_stru::kup_kit>("kup_kit", ftHidden, fdtLong, 0, "_sArticle").Index(ixUnique | 2),
+    recbind::Col<&kup_stru::kup_id>("kup_id", ftDropDown, fdtChar, 15, "_sPrice_List", kDispFlagsDefaultList).Index(ixUnique | 2),
+    recbind::Col<&kup_stru::kup_cur>("kup_cur", ftDropDown, fdtChar, 5, "_sCurrency", kDispFlagsDefault),
+    recbind::Col<&kup_stru::kup_up>("kup_up", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Price", kDispFlagsDefault),
+    recbind::Col<&kup_stru::kup_tax>("kup_tax", ftTaxRate, fdtPercent, 0, "_sSales_Tax", kDispFlagsDefault),
+    recbind::Col<&kup_stru::kup_s_taxinc>("kup_s_taxinc", ftCheckBox, fdtChar, 1, "_sTax_Included", kDispFlagsDefault),
+    recbind::Col<&kup_stru::kup_s_dft>("kup_s_dft", ftHidden, fdtChar, 1, "_sDefault"),
+    recbind::Col<&kup_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0),
+    recbind::Col<&kup_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0),
+};
+
 }  // namespace
 
 CItemPrice::CItemPrice(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0, "kup_kit", ftHidden, fdtLong, 0, "_sArticle", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "kup_id", ftDropDown, fdtChar, 15, "_sPrice_List", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x31000, "kup_cur", ftDropDown, fdtChar, 5, "_sCurrency");
-    AddCol(0, 0x31000, "kup_up", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Price");
-    AddCol(0, 0x31000, "kup_tax", ftTaxRate, fdtPercent, 0, "_sSales_Tax");
-    AddCol(0, 0x31000, "kup_s_taxinc", ftCheckBox, fdtChar, 1, "_sTax_Included");
-    AddCol(0, 0, "kup_s_dft", ftHidden, fdtChar, 1, "_sDefault");
-    AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
+    recbind::Declare<kup_stru>(*this, kItemPriceColumns);
 }
+
+void CItemPrice::GetData(kup_stru& record) { recbind::Read<kup_stru>(*this, kItemPriceColumns, record); }
+
+bool CItemPrice::SetData(const kup_stru& record) { return recbind::Write<kup_stru>(*this, kItemPriceColumns, record); }
 
 CItemPrice::CItemPrice(const CItemPrice& other) = default;
 
@@ -152,37 +163,6 @@ bool CItemPrice::LoadPrice(unsigned long article, const char* listCode, const ch
     if (converted)
         *converted = true;
     return true;
-}
-
-void CItemPrice::GetData(kup_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = static_cast<unsigned long>(GetLong(*this, "rfi"));
-    r.kup_kit = GetLong(*this, "kup_kit");
-    CopyText(*this, "kup_id", r.kup_id);
-    CopyText(*this, "kup_cur", r.kup_cur);
-    r.kup_up = GetDecimal(*this, "kup_up");
-    r.kup_tax = GetDecimal(*this, "kup_tax");
-    CopyText(*this, "kup_s_taxinc", r.kup_s_taxinc);
-    CopyText(*this, "kup_s_dft", r.kup_s_dft);
-    r.dt_created = GetDate(*this, "dt_created");
-    r.dt_modified = GetDate(*this, "dt_modified");
-}
-
-bool CItemPrice::SetData(const kup_stru& r)
-{
-    bool ok = Set("rfi", r.rfi);
-    ok &= Set("kup_kit", r.kup_kit);
-    ok &= Set("kup_id", r.kup_id);
-    ok &= Set("kup_cur", r.kup_cur);
-    ok &= Set("kup_up", r.kup_up);
-    ok &= Set("kup_tax", r.kup_tax);
-    ok &= Set("kup_s_taxinc", r.kup_s_taxinc);
-    ok &= Set("kup_s_dft", r.kup_s_dft);
-    ok &= Set("dt_created", r.dt_created.GetDateTime());
-    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
-    return ok;
 }
 
 // ---- The default price ------------------------------------------------------------------------------------

@@ -31,11 +31,11 @@ CItemOptionsBase::CItemOptionsBase(CKelmModule* module, unsigned long article, i
 {
     const std::string prefix = dimension == 1 ? "opt1" : "opt2";
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x11000, (prefix + "_kit").c_str(), ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr,
+    AddCol(1, dfExplicit | dfView, (prefix + "_kit").c_str(), ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr,
            ixUnique | 2);
-    AddCol(1, 0x71000, (prefix + "_id").c_str(), ftText, fdtChar, 20, "_sName", nullptr, nullptr, nullptr,
+    AddCol(1, kDispFlagsDefaultList, (prefix + "_id").c_str(), ftText, fdtChar, 20, "_sName", nullptr, nullptr, nullptr,
            ixUnique | 2);
-    AddCol(0, 0x71000, (prefix + "_obs").c_str(), ftTextArea, fdtChar, 255, "_sDescription");
+    AddCol(0, kDispFlagsDefaultList, (prefix + "_obs").c_str(), ftTextArea, fdtChar, 255, "_sDescription");
     AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
 }
@@ -80,17 +80,17 @@ CItemOption::CItemOption(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
     AddCol(0, 0, "opt_master_kit", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0x71000, "opt_opt1", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0x71000, "opt_opt2", ftDropDown, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefaultList, "opt_opt1", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefaultList, "opt_opt2", ftDropDown, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
     AddCol(0, 0, "opt_kit", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 3);
-    AddCol(0, 0x31000, "opt_add_amt", ftUnitPrice, fdtUnitPrice, 0, "_sAmount_Charge");
-    AddCol(0, 0x31000, "opt_add_pct", ftPercent, fdtPercent, 0, "_sPercent_Charge");
-    AddCol(0, 0x1000, "opt_stock", ftQty, fdtQty, 0, "_sOn_Hand");
-    AddCol(0, 0x1000, "opt_pnd_so", ftQty, fdtQty, 0, "_sOrders");
-    AddCol(0, 0x1000, "opt_pnd_po", ftQty, fdtQty, 0, "_sPurchase_Orders");
-    AddCol(0, 0x1000, "opt_pnd_prd", ftQty, fdtQty, 0, "_sWaiting_Manufacture");
-    AddCol(0, 0x1000, "opt_pnd_cc", ftQty, fdtQty, 0, "_sCustomers_Consigned");
-    AddCol(0, 0x1000, "opt_pnd_sc", ftQty, fdtQty, 0, "_sSuppliers_Consigned");
+    AddCol(0, kDispFlagsDefault, "opt_add_amt", ftUnitPrice, fdtUnitPrice, 0, "_sAmount_Charge");
+    AddCol(0, kDispFlagsDefault, "opt_add_pct", ftPercent, fdtPercent, 0, "_sPercent_Charge");
+    AddCol(0, dfExplicit, "opt_stock", ftQty, fdtQty, 0, "_sOn_Hand");
+    AddCol(0, dfExplicit, "opt_pnd_so", ftQty, fdtQty, 0, "_sOrders");
+    AddCol(0, dfExplicit, "opt_pnd_po", ftQty, fdtQty, 0, "_sPurchase_Orders");
+    AddCol(0, dfExplicit, "opt_pnd_prd", ftQty, fdtQty, 0, "_sWaiting_Manufacture");
+    AddCol(0, dfExplicit, "opt_pnd_cc", ftQty, fdtQty, 0, "_sCustomers_Consigned");
+    AddCol(0, dfExplicit, "opt_pnd_sc", ftQty, fdtQty, 0, "_sSuppliers_Consigned");
     AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
 }

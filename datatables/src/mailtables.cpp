@@ -52,7 +52,7 @@ CSendMailConfig::CSendMailConfig(CKelmModule* module) : CKelmForm(module)
     AddCol(0, kDispFlagsDefaultList, "smc_enable", ftDropDown, fdtChar, 1, "_sEnable");
     AddCol(0, kDispFlagsDefaultList, "smc_cc", ftText, fdtChar, kLongTextShown40, "_sCC");
     AddCol(0, kDispFlagsDefaultList, "smc_bcc", ftText, fdtChar, kLongTextShown40, "_sBCC");
-    AddCol(0, 0x51000, "dt_created", ftDateTime, fdtDateTime, 0, "_sDate_Created");
+    AddCol(0, dfExplicit | dfView | dfList, "dt_created", ftDateTime, fdtDateTime, 0, "_sDate_Created");
 }
 
 bool CSendMailConfig::OnAddOptions(const char* name, COptions& options)

@@ -52,11 +52,11 @@ private:
 
 CSysParams::CSysParams(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(0, 0x71000, "par_name", ftText, fdtChar, 40, "_sParameter", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0x1000, "par_type", ftText, fdtChar, 4, "_sType");
-    AddCol(0, 0x71000, "par_descr", ftTextArea, fdtChar, 128, "_sDescription");
-    AddCol(0, 0x71000, "par_value", ftText, fdtChar, 80, "_sValue");
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(0, kDispFlagsDefaultList, "par_name", ftText, fdtChar, 40, "_sParameter", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, dfExplicit, "par_type", ftText, fdtChar, 4, "_sType");
+    AddCol(0, kDispFlagsDefaultList, "par_descr", ftTextArea, fdtChar, 128, "_sDescription");
+    AddCol(0, kDispFlagsDefaultList, "par_value", ftText, fdtChar, 80, "_sValue");
 }
 
 bool CSysParams::SaveParam(const char* name, const char* value)

@@ -35,13 +35,13 @@ std::string TestRequestAddress()
 CEasypayGatewayConfig::CEasypayGatewayConfig(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0x2071000, "epc_enable", ftCheckBox, fdtChar, 1, "_sEnable_ATM_Payments");
+    AddCol(0, kDispFlagsDefaultList | dfSubmitOnChange, "epc_enable", ftCheckBox, fdtChar, 1, "_sEnable_ATM_Payments");
     AddCol(0, kDispFlagsDefaultList, "epc_cin", ftText, fdtChar, 5, "_sCustomer_Identification_Number", "CIN");
     AddCol(0, kDispFlagsDefaultList, "epc_user", ftText, fdtChar, 255, "_sEasypay_User");
     AddCol(0, kDispFlagsDefaultList, kAuthCode, ftPassword, fdtChar, 255, "_sAuthentication_Code");
     // The code is posted to this address: no form may change it.
     AddCol(0, dfExplicit, "epc_apiurl", ftHidden, fdtChar, 255, "_sURL");
-    AddCol(0, 0x11000, "epc_entity", ftHidden, fdtChar, 9, "_sEntity");
+    AddCol(0, dfExplicit | dfView, "epc_entity", ftHidden, fdtChar, 9, "_sEntity");
     AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
     // The table holds the one row made with it.

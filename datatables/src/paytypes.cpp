@@ -24,15 +24,15 @@ int s_hasDefaultPaymentType = -1;
 
 CPaymentTypes::CPaymentTypes(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0, "pay_id", ftText, fdtChar, 8, "_sID", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0x71000, "pay_title", ftText, fdtChar, 40, "_sDescription");
-    AddCol(0, 0x71000, "pay_type", ftDropDown, fdtChar, 1, "_sType");
-    AddCol(0, 0x71000, "pay_s_drawer", ftCheckBox, fdtChar, 1, "_sOpens_Drawer");
-    AddCol(0, 0x71000, "pay_s_dft", ftCheckBox, fdtChar, 1, "_sDefault");
-    AddCol(0, 0x71000, "pay_bnk", ftDropDown, fdtLong, 0, "_sChecking_Account");
-    AddCol(0, 0x71000, "pay_bnk_now", ftCheckBox, fdtChar, 1, "_sRecord_Transaction_Immediately");
-    AddCol(0, 0x31000, "pay_obs", ftTextArea, fdtText, 1000, "_sComments");
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(1, 0, "pay_id", ftText, fdtChar, 8, "_sID", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, kDispFlagsDefaultList, "pay_title", ftText, fdtChar, 40, "_sDescription");
+    AddCol(0, kDispFlagsDefaultList, "pay_type", ftDropDown, fdtChar, 1, "_sType");
+    AddCol(0, kDispFlagsDefaultList, "pay_s_drawer", ftCheckBox, fdtChar, 1, "_sOpens_Drawer");
+    AddCol(0, kDispFlagsDefaultList, "pay_s_dft", ftCheckBox, fdtChar, 1, "_sDefault");
+    AddCol(0, kDispFlagsDefaultList, "pay_bnk", ftDropDown, fdtLong, 0, "_sChecking_Account");
+    AddCol(0, kDispFlagsDefaultList, "pay_bnk_now", ftCheckBox, fdtChar, 1, "_sRecord_Transaction_Immediately");
+    AddCol(0, kDispFlagsDefault, "pay_obs", ftTextArea, fdtText, 1000, "_sComments");
 }
 
 bool CPaymentTypes::OnAddOptions(const char* name, COptions& options)
@@ -75,19 +75,19 @@ CPaymentTypeHelper::CPaymentTypeHelper(COptions& options)
 
 CDebtAges::CDebtAges(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0, "age_days", ftSmallInt, fdtShort, 0, "_sDays", nullptr, nullptr, nullptr, 0x1002);
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(1, 0, "age_days", ftSmallInt, fdtShort, 0, "_sDays", nullptr, nullptr, nullptr, ixUnique | 2);
 }
 
 // ---- CTextBlock -----------------------------------------------------------------------------------------
 
 CTextBlock::CTextBlock(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(0, 0x71000, "txt_id", ftText, fdtChar, 40, "_sReport", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0x71000, "txt_lang", ftDropDown, fdtChar, 5, "_sLanguage", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(1, 0x71000, "txt_par", ftTextArea, fdtText, 32768, "_sText");
-    AddCol(1, 0x71000, "txt_par2", ftTextArea, fdtText, 32768, "_sTrailer_Text");
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(0, kDispFlagsDefaultList, "txt_id", ftText, fdtChar, 40, "_sReport", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, kDispFlagsDefaultList, "txt_lang", ftDropDown, fdtChar, 5, "_sLanguage", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefaultList, "txt_par", ftTextArea, fdtText, 32768, "_sText");
+    AddCol(1, kDispFlagsDefaultList, "txt_par2", ftTextArea, fdtText, 32768, "_sTrailer_Text");
     SetOrderBy("txt_id");
 }
 

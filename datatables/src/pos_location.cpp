@@ -19,16 +19,16 @@
 CPOSLocation::CPOSLocation(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x71000, "plo_id", ftText, fdtChar, 15, "_sDepartment", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "plo_descr", ftText, fdtChar, 60, "_sDescription");
-    AddCol(1, 0x1000, "plo_wh", ftDropDown, fdtLong, 0, "_sWarehouse");
-    AddCol(1, 0x1000, "plo_ser1", ftDropDown, fdtLong, 0, "_sCash_Sale");
-    AddCol(1, 0x1000, "plo_ser2", ftDropDown, fdtLong, 0, "_sCredit/Return");
-    AddCol(1, 0x1000, "plo_admin", ftDropDown, fdtLong, 0, "_sAdministrator");
-    AddCol(0, 0x71000, "plo_s_logo", ftCheckBox, fdtChar, 1, "_sActivate_Site_Logo");
-    AddCol(0, 0x71000, "plo_logo_doc", ftImage, fdtChar, 255, "_sInvoice_logo_600_pixels_x_320_pixels");
-    AddCol(0, 0x31000, "plo_logo_txt", ftTextArea, fdtText, 16384, "_sText_Logo");
-    AddCol(0, 0x31000, "plo_footer_txt", ftTextArea, fdtText, 16384, "_sFooter_Text");
+    AddCol(1, kDispFlagsDefaultList, "plo_id", ftText, fdtChar, 15, "_sDepartment", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, kDispFlagsDefaultList, "plo_descr", ftText, fdtChar, 60, "_sDescription");
+    AddCol(1, dfExplicit, "plo_wh", ftDropDown, fdtLong, 0, "_sWarehouse");
+    AddCol(1, dfExplicit, "plo_ser1", ftDropDown, fdtLong, 0, "_sCash_Sale");
+    AddCol(1, dfExplicit, "plo_ser2", ftDropDown, fdtLong, 0, "_sCredit/Return");
+    AddCol(1, dfExplicit, "plo_admin", ftDropDown, fdtLong, 0, "_sAdministrator");
+    AddCol(0, kDispFlagsDefaultList, "plo_s_logo", ftCheckBox, fdtChar, 1, "_sActivate_Site_Logo");
+    AddCol(0, kDispFlagsDefaultList, "plo_logo_doc", ftImage, fdtChar, 255, "_sInvoice_logo_600_pixels_x_320_pixels");
+    AddCol(0, kDispFlagsDefault, "plo_logo_txt", ftTextArea, fdtText, 16384, "_sText_Logo");
+    AddCol(0, kDispFlagsDefault, "plo_footer_txt", ftTextArea, fdtText, 16384, "_sFooter_Text");
     AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
 }

@@ -38,12 +38,12 @@ unsigned long WorkstationOfCookie(const std::string& value)
 CPOSWorkstation::CPOSWorkstation(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x71000, "pws_id", ftText, fdtChar, 15, "_sWorkstation", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0x51000, "pws_plo", ftDropDown, fdtLong, 0, "_sDepartment", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "pws_descr", ftText, fdtChar, 60, "_sDescription");
-    AddCol(0, 0x11000, "pws_last_user", ftDropDown, fdtLong, 0, "_sLast_Access");
-    AddCol(0, 0x11000, "pws_last", ftDateTime, fdtDateTime, 0, "_sTime");
-    AddCol(0, 0x1000, "pws_reset", ftCheckBox, fdtChar, 1, "_sReset");
+    AddCol(1, kDispFlagsDefaultList, "pws_id", ftText, fdtChar, 15, "_sWorkstation", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, dfExplicit | dfView | dfList, "pws_plo", ftDropDown, fdtLong, 0, "_sDepartment", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, kDispFlagsDefaultList, "pws_descr", ftText, fdtChar, 60, "_sDescription");
+    AddCol(0, dfExplicit | dfView, "pws_last_user", ftDropDown, fdtLong, 0, "_sLast_Access");
+    AddCol(0, dfExplicit | dfView, "pws_last", ftDateTime, fdtDateTime, 0, "_sTime");
+    AddCol(0, dfExplicit, "pws_reset", ftCheckBox, fdtChar, 1, "_sReset");
     AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
 }

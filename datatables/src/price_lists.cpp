@@ -23,12 +23,12 @@ const char* Flag(CKelmTable& table, const char* column) { return table.GetInt(co
 CItemPriceList::CItemPriceList(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x71000, "kpl_id", ftText, fdtChar, 15, "_sPrice_List", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0x71000, "kpl_title", ftText, fdtChar, 80, "_sTitle");
-    AddCol(0, 0x71000, "kpl_cur", ftDropDown, fdtChar, 5, "_sCurrency");
-    AddCol(0, 0x71000, "kpl_s_taxinc", ftCheckBox, fdtChar, 1, "_sTax_Included");
-    AddCol(0, 0x71000, "kpl_s_dft", ftCheckBox, fdtChar, 1, "_sDefault");
-    AddCol(0, 0x1000, "kpl_pos", ftHidden, fdtLong, 0, "_sPrivileges_Profile");
+    AddCol(1, kDispFlagsDefaultList, "kpl_id", ftText, fdtChar, 15, "_sPrice_List", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefaultList, "kpl_title", ftText, fdtChar, 80, "_sTitle");
+    AddCol(0, kDispFlagsDefaultList, "kpl_cur", ftDropDown, fdtChar, 5, "_sCurrency");
+    AddCol(0, kDispFlagsDefaultList, "kpl_s_taxinc", ftCheckBox, fdtChar, 1, "_sTax_Included");
+    AddCol(0, kDispFlagsDefaultList, "kpl_s_dft", ftCheckBox, fdtChar, 1, "_sDefault");
+    AddCol(0, dfExplicit, "kpl_pos", ftHidden, fdtLong, 0, "_sPrivileges_Profile");
     AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
 }

@@ -6,6 +6,7 @@
 #include "addresses.h"
 #include "column_name.h"
 #include "doc_fields.h"
+#include "record_binding.h"
 #include "entactions.h"
 #include "systables.h"
 #include "table_probe.h"
@@ -31,27 +32,39 @@ bool UsedByDocuments(CMyDB& own, const char* column, long id)
     return false;
 }
 
+// The columns of project_file and the members of prj_stru that carry them.
+constexpr recbind::Column<prj_stru> kProjectColumns[] = {
+    recbind::Col<&prj_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&prj_stru::prj_id>("prj_id", ftText, fdtChar, 15, "_sID", kDispFlagsDefaultList)
+        .Required()
+        .Index(ixUnique | 2),
+    // Choosing another customer sends the form again, so that the contact list follows.
+    recbind::Col<&prj_stru::prj_ent>("prj_ent", ftDropDown, fdtLong, 0, "_sCustomer",
+                                     kDispFlagsDefaultList | dfSubmitOnChange)
+        .Index(3),
+    recbind::Col<&prj_stru::prj_cnt>("prj_cnt", ftDropDown, fdtLong, 0, "_sContact_Person", kDispFlagsDefaultList),
+    // The record keeps 40 of the column's characters.
+    recbind::Col<&prj_stru::prj_title>("prj_title", ftText, fdtChar, 80, "_sDescription", kDispFlagsDefaultList)
+        .Required()
+        .Keeps(40),
+    recbind::Col<&prj_stru::prj_obs>("prj_obs", ftTextArea, fdtText, 32768, "_sComments", kDispFlagsDefault),
+    recbind::Col<&prj_stru::prj_user>("prj_user", ftDropDown, fdtLong, 0, "_sProject_Manager", kDispFlagsDefaultList),
+    recbind::Col<&prj_stru::prj_fm>("prj_fm", ftDate, fdtDate, 0, "_sStart", kDispFlagsDefaultList).Index(4),
+    recbind::Col<&prj_stru::prj_to>("prj_to", ftDate, fdtDate, 0, "_sEnd", kDispFlagsDefaultList).Index(4),
+    recbind::Col<&prj_stru::prj_rev_bud>("prj_rev_bud", ftAmount, fdtMoney, 0, "_sRevenue_Budget", kDispFlagsDefaultList),
+    recbind::Col<&prj_stru::prj_exp_bud>("prj_exp_bud", ftAmount, fdtMoney, 0, "_sExpense_Budget", kDispFlagsDefaultList),
+    recbind::Col<&prj_stru::prj_s_stt>("prj_s_stt", ftDropDown, fdtChar, 1, "_sStatus", kDispFlagsDefaultList),
+    recbind::Col<&prj_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0, "_sCreated", dfExplicit),
+    recbind::Col<&prj_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0, "_sModified", dfExplicit),
+};
+
 }  // namespace
 
 // ---- project_file ------------------------------------------------------------------------------------------
 
 CProjectFile::CProjectFile(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x71000, "prj_id", ftText, fdtChar, 15, "_sID", nullptr, nullptr, nullptr, ixUnique | 2);
-    // Choosing another customer sends the form again, so that the contact list follows.
-    AddCol(0, 0x2071000, "prj_ent", ftDropDown, fdtLong, 0, "_sCustomer", nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0x71000, "prj_cnt", ftDropDown, fdtLong, 0, "_sContact_Person");
-    AddCol(1, 0x71000, "prj_title", ftText, fdtChar, 80, "_sDescription");
-    AddCol(0, 0x31000, "prj_obs", ftTextArea, fdtText, 32768, "_sComments");
-    AddCol(0, 0x71000, "prj_user", ftDropDown, fdtLong, 0, "_sProject_Manager");
-    AddCol(0, 0x71000, "prj_fm", ftDate, fdtDate, 0, "_sStart", nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0x71000, "prj_to", ftDate, fdtDate, 0, "_sEnd", nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0x71000, "prj_rev_bud", ftAmount, fdtMoney, 0, "_sRevenue_Budget");
-    AddCol(0, 0x71000, "prj_exp_bud", ftAmount, fdtMoney, 0, "_sExpense_Budget");
-    AddCol(0, 0x71000, "prj_s_stt", ftDropDown, fdtChar, 1, "_sStatus");
-    AddCol(0, 0x1000, "dt_created", ftHidden, fdtDateTime, 0, "_sCreated");
-    AddCol(0, 0x1000, "dt_modified", ftHidden, fdtDateTime, 0, "_sModified");
+    recbind::Declare<prj_stru>(*this, kProjectColumns);
 }
 
 CProjectFile::CProjectFile(const CProjectFile& other) = default;
@@ -105,56 +118,21 @@ bool CProjectFile::RowCanDelete()
     return !UsedByDocuments(own, "dhd_prj", GetInt("rfi"));
 }
 
-void CProjectFile::GetData(prj_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = static_cast<uint32_t>(GetLong(*this, "rfi"));
-    CopyText(*this, "prj_id", r.prj_id);
-    r.prj_ent = static_cast<int32_t>(GetLong(*this, "prj_ent"));
-    r.prj_cnt = static_cast<int32_t>(GetLong(*this, "prj_cnt"));
-    CopyText(r.prj_title, GetStr("prj_title"), 40);   // the record keeps 40 of the column's characters
-    CopyText(*this, "prj_obs", r.prj_obs);
-    r.prj_user = static_cast<int32_t>(GetLong(*this, "prj_user"));
-    r.prj_fm = GetDate(*this, "prj_fm");
-    r.prj_to = GetDate(*this, "prj_to");
-    r.prj_rev_bud = GetDecimal(*this, "prj_rev_bud");
-    r.prj_exp_bud = GetDecimal(*this, "prj_exp_bud");
-    CopyText(*this, "prj_s_stt", r.prj_s_stt);
-    r.dt_created = GetDate(*this, "dt_created");
-    r.dt_modified = GetDate(*this, "dt_modified");
-}
+void CProjectFile::GetData(prj_stru& record) { recbind::Read<prj_stru>(*this, kProjectColumns, record); }
 
-bool CProjectFile::SetData(const prj_stru& r)
-{
-    bool ok = Set("rfi", static_cast<unsigned long>(r.rfi));
-    ok &= Set("prj_id", r.prj_id);
-    ok &= Set("prj_ent", static_cast<long>(r.prj_ent));
-    ok &= Set("prj_cnt", static_cast<long>(r.prj_cnt));
-    ok &= Set("prj_title", r.prj_title);
-    ok &= Set("prj_obs", r.prj_obs);
-    ok &= Set("prj_user", static_cast<long>(r.prj_user));
-    ok &= Set("prj_fm", r.prj_fm.GetY4MD());
-    ok &= Set("prj_to", r.prj_to.GetY4MD());
-    ok &= Set("prj_rev_bud", r.prj_rev_bud);
-    ok &= Set("prj_exp_bud", r.prj_exp_bud);
-    ok &= Set("prj_s_stt", r.prj_s_stt);
-    ok &= Set("dt_created", r.dt_created.GetDateTime());
-    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
-    return ok;
-}
+bool CProjectFile::SetData(const prj_stru& record) { return recbind::Write<prj_stru>(*this, kProjectColumns, record); }
 
 // ---- resource_file -----------------------------------------------------------------------------------------
 
 CResourceFile::CResourceFile(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x71000, "res_id", ftText, fdtChar, 15, "_sID", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x1000, "res_kit", ftDropDown, fdtLong, 0, "_sArticle");
-    AddCol(1, 0x71000, "res_title", ftText, fdtChar, 40, "_sDescription");
-    AddCol(0, 0x31000, "res_obs", ftTextArea, fdtText, 32768, "_sComments");
-    AddCol(0, 0x1000, "dt_created", ftHidden, fdtDateTime, 0, "_sCreated");
-    AddCol(0, 0x1000, "dt_modified", ftHidden, fdtDateTime, 0, "_sModified");
+    AddCol(1, kDispFlagsDefaultList, "res_id", ftText, fdtChar, 15, "_sID", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, dfExplicit, "res_kit", ftDropDown, fdtLong, 0, "_sArticle");
+    AddCol(1, kDispFlagsDefaultList, "res_title", ftText, fdtChar, 40, "_sDescription");
+    AddCol(0, kDispFlagsDefault, "res_obs", ftTextArea, fdtText, 32768, "_sComments");
+    AddCol(0, dfExplicit, "dt_created", ftHidden, fdtDateTime, 0, "_sCreated");
+    AddCol(0, dfExplicit, "dt_modified", ftHidden, fdtDateTime, 0, "_sModified");
 }
 
 CResourceFile::CResourceFile(const CResourceFile& other) = default;
@@ -179,20 +157,20 @@ bool CResourceFile::RowCanDelete()
 CResourceBooking::CResourceBooking(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0x1000, "rbk_dt", ftDate, fdtDate, 0, "_sDate", nullptr, nullptr, nullptr, 2);
-    AddCol(0, 0x1000, "rbk_res", ftDropDown, fdtLong, 0, "_sResource", nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0x1000, "rbk_ent", ftDropDown, fdtLong, 0, "_sCustomer", nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0x1000, "rbk_ctf", ftDropDown, fdtLong, 0, "_sContract");
-    AddCol(0, 0x1000, "rbk_kit", ftHidden, fdtLong, 0, "_sProduct");
-    AddCol(0, 0x1000, "rbk_type", ftDropDown, fdtChar, 1, "_sType");
-    AddCol(0, 0x1000, "rbk_from", ftDate, fdtDate, 0, "_sBegin_Date");
-    AddCol(0, 0x1000, "rbk_to", ftDate, fdtDate, 0, "_sEnd_Date");
-    AddCol(0, 0x1000, "rbk_stt", ftDropDown, fdtChar, 1, "_sStatus");
-    AddCol(0, 0x1000, "rbk_close", ftDropDown, fdtLong, 0, "_sCancel_automatically");
+    AddCol(0, dfExplicit, "rbk_dt", ftDate, fdtDate, 0, "_sDate", nullptr, nullptr, nullptr, 2);
+    AddCol(0, dfExplicit, "rbk_res", ftDropDown, fdtLong, 0, "_sResource", nullptr, nullptr, nullptr, 3);
+    AddCol(0, dfExplicit, "rbk_ent", ftDropDown, fdtLong, 0, "_sCustomer", nullptr, nullptr, nullptr, 4);
+    AddCol(0, dfExplicit, "rbk_ctf", ftDropDown, fdtLong, 0, "_sContract");
+    AddCol(0, dfExplicit, "rbk_kit", ftHidden, fdtLong, 0, "_sProduct");
+    AddCol(0, dfExplicit, "rbk_type", ftDropDown, fdtChar, 1, "_sType");
+    AddCol(0, dfExplicit, "rbk_from", ftDate, fdtDate, 0, "_sBegin_Date");
+    AddCol(0, dfExplicit, "rbk_to", ftDate, fdtDate, 0, "_sEnd_Date");
+    AddCol(0, dfExplicit, "rbk_stt", ftDropDown, fdtChar, 1, "_sStatus");
+    AddCol(0, dfExplicit, "rbk_close", ftDropDown, fdtLong, 0, "_sCancel_automatically");
     // The comment column keeps the resources' name, not this table's prefix.
-    AddCol(0, 0x31000, "res_obs", ftTextArea, fdtText, 8192, "_sComments");
-    AddCol(0, 0x1000, "dt_created", ftHidden, fdtDateTime, 0, "_sCreated");
-    AddCol(0, 0x1000, "dt_modified", ftHidden, fdtDateTime, 0, "_sModified");
+    AddCol(0, kDispFlagsDefault, "res_obs", ftTextArea, fdtText, 8192, "_sComments");
+    AddCol(0, dfExplicit, "dt_created", ftHidden, fdtDateTime, 0, "_sCreated");
+    AddCol(0, dfExplicit, "dt_modified", ftHidden, fdtDateTime, 0, "_sModified");
 }
 
 CResourceBooking::CResourceBooking(const CResourceBooking& other) = default;

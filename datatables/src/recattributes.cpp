@@ -2,6 +2,8 @@
 
 #include "recattributes.h"
 
+#include "record_binding.h"
+
 #include "doc_fields.h"
 
 #include "errors.h"
@@ -13,63 +15,46 @@
 #include <cstdlib>
 #include <cstring>
 
-using docfields::CopyText;
+namespace {
+
+// The columns of the table and the members of atr_stru that carry them.
+constexpr recbind::Column<atr_stru> kAttributeColumns[] = {
+    recbind::Col<&atr_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&atr_stru::boo_type>("boo_type", ftDropDown, fdtChar, 1, "_sType", dfExplicit).Index(ixUnique | 2),
+    // A selecting value: written as a hidden input with the list toolbar.
+    recbind::Col<&atr_stru::boo_ety>("boo_ety", ftDropDown, fdtChar, 1, "_sEntity", dfExplicit | dfChooseFilter)
+        .Required()
+        .Index(ixUnique | 2),
+    recbind::Col<&atr_stru::boo_ent>("boo_ent", ftHidden, fdtLong, 0, nullptr, kDispFlagsDefaultList).Index(ixUnique | 2),
+    recbind::Col<&atr_stru::boo_itm>("boo_itm", ftHidden, fdtLong, 0, nullptr, kDispFlagsDefaultList).Index(ixUnique | 2),
+    recbind::Col<&atr_stru::boo_name>("boo_name", ftText, fdtChar, 40, "_sAttribute_Name", kDispFlagsDefaultList)
+        .Required()
+        .Index(ixUnique | 2),
+    recbind::Col<&atr_stru::boo_rfi>("boo_rfi", ftHidden, fdtLong, 0, nullptr, kDispFlagsDefaultList).Index(3),
+    recbind::Col<&atr_stru::boo_s_val>("boo_s_val", ftCheckBox, fdtChar, 1, "_sChecked_by_Default", kDispFlagsDefaultList),
+    recbind::Col<&atr_stru::boo_s_res>("boo_s_res", ftHidden, fdtChar, 1, nullptr, dfExplicit | dfView),
+    recbind::Col<&atr_stru::boo_s_crit>("boo_s_crit", ftCheckBox, fdtChar, 1, "_sEnable_Report_Criteria", kDispFlagsDefaultList),
+    recbind::Col<&atr_stru::boo_rfi_old>("boo_rfi_old", ftHidden, fdtLong, 0, nullptr, dfExplicit),
+};
+
+}  // namespace
 
 CRecordAttributes::CRecordAttributes(EntTypeEnum letter, long entity, long item, CKelmModule* module)
     : CKelmForm(module), m_nEntity(entity), m_nItem(item)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0x1000, "boo_type", ftDropDown, fdtChar, 1, "_sType", nullptr, nullptr, nullptr, ixUnique | 2);
-    // A selecting value: written as a hidden input with the list toolbar.
-    AddCol(1, 0x1001000, "boo_ety", ftDropDown, fdtChar, 1, "_sEntity", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "boo_ent", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "boo_itm", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0x71000, "boo_name", ftText, fdtChar, 40, "_sAttribute_Name", nullptr, nullptr, nullptr,
-           ixUnique | 2);
-    AddCol(0, 0x71000, "boo_rfi", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0x71000, "boo_s_val", ftCheckBox, fdtChar, 1, "_sChecked_by_Default");
-    AddCol(0, 0x11000, "boo_s_res", ftHidden, fdtChar, 1);
-    AddCol(0, 0x71000, "boo_s_crit", ftCheckBox, fdtChar, 1, "_sEnable_Report_Criteria");
-    AddCol(0, 0x1000, "boo_rfi_old", ftHidden, fdtLong, 0);
+    recbind::Declare<atr_stru>(*this, kAttributeColumns);
     SetEntity(letter);
     SetUserLog(true);
 }
+
+void CRecordAttributes::GetData(atr_stru& record) { recbind::Read<atr_stru>(*this, kAttributeColumns, record); }
+
+void CRecordAttributes::SetData(const atr_stru& record) { (void)recbind::Write<atr_stru>(*this, kAttributeColumns, record); }
 
 void CRecordAttributes::SetItem(long entity, long item)
 {
     m_nEntity = entity;
     m_nItem = item;
-}
-
-void CRecordAttributes::GetData(atr_stru& record)
-{
-    std::memset(&record, 0, sizeof record);
-    record.rfi = static_cast<unsigned long>(GetInt("rfi"));
-    CopyText(record.boo_type, GetStr("boo_type"));
-    CopyText(record.boo_ety, GetStr("boo_ety"));
-    record.boo_ent = GetInt("boo_ent");
-    record.boo_itm = GetInt("boo_itm");
-    CopyText(record.boo_name, GetStr("boo_name"));
-    record.boo_rfi = GetInt("boo_rfi");
-    CopyText(record.boo_s_val, GetStr("boo_s_val"));
-    CopyText(record.boo_s_res, GetStr("boo_s_res"));
-    CopyText(record.boo_s_crit, GetStr("boo_s_crit"));
-    record.boo_rfi_old = GetInt("boo_rfi_old");
-}
-
-void CRecordAttributes::SetData(atr_stru& record)
-{
-    Set("rfi", record.rfi);
-    Set("boo_type", record.boo_type);
-    Set("boo_ety", record.boo_ety);
-    Set("boo_ent", record.boo_ent);
-    Set("boo_itm", record.boo_itm);
-    Set("boo_name", record.boo_name);
-    Set("boo_rfi", record.boo_rfi);
-    Set("boo_s_val", record.boo_s_val);
-    Set("boo_s_res", record.boo_s_res);
-    Set("boo_s_crit", record.boo_s_crit);
-    Set("boo_rfi_old", record.boo_rfi_old);
 }
 
 void CRecordAttributes::OnDeclareIndexes(std::vector<CTableIndex>& indexes)

@@ -2,6 +2,8 @@
 
 #include "serialnumbers.h"
 
+#include "record_binding.h"
+
 #include "doc_fields.h"
 #include "table_probe.h"
 
@@ -28,35 +30,48 @@ std::string StatusText(unsigned status)
 
 // ---- stk_sn ----------------------------------------------------------------------------------------------
 
+namespace {
+
+// The columns of the table and the members of ksn_stru that carry them.
+constexpr recbind::Column<ksn_stru> kSerialNumberColumns[] = {
+    recbind::Col<&ksn_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&ksn_stru::ksn_type>("ksn_type", ftDropDown, fdtChar, 1, nullptr, dfExplicit).Required(),
+    recbind::Col<&ksn_stru::ksn_id>("ksn_id", ftText, fdtChar, 20, "_sSerial_Number", kDispFlagsDefaultList).Required().Index(ixUnique | 2),
+    recbind::Col<&ksn_stru::ksn_bc1>("ksn_bc1", ftText, fdtChar, 160, "_sInfo-1", kDispFlagsDefaultList).Index(3),
+    recbind::Col<&ksn_stru::ksn_bc2>("ksn_bc2", ftText, fdtChar, 160, "_sInfo-2", kDispFlagsDefault),
+    recbind::Col<&ksn_stru::ksn_bc3>("ksn_bc3", ftText, fdtChar, 160, "_sInfo-3", kDispFlagsDefault),
+    recbind::Col<&ksn_stru::ksn_dt>("ksn_dt", ftDate, fdtDate, 0, "_sProduction", kDispFlagsDefaultList),
+    recbind::Col<&ksn_stru::ksn_dt2>("ksn_dt2", ftDate, fdtDate, 0, "_sExpiry_Date", kDispFlagsDefaultList).Index(4),
+    recbind::Col<&ksn_stru::ksn_kit>("ksn_kit", ftHidden, fdtLong, 0, nullptr, dfExplicit).Index(ixUnique | 2),
+    recbind::Col<&ksn_stru::ksn_qty>("ksn_qty", ftQty, fdtQty, 0, "_sAvailable_Qty", kDispFlagsDefaultList),
+    recbind::Col<&ksn_stru::ksn_stock>("ksn_stock", ftQty, fdtQty, 0, nullptr, dfExplicit),
+    recbind::Col<&ksn_stru::ksn_cnt>("ksn_cnt", ftSmallInt, fdtShort, 0, nullptr, dfExplicit),
+    recbind::Col<&ksn_stru::ksn_loc1>("ksn_loc1", ftDropDown, fdtLong, 0, "_sWarehouse", kDispFlagsDefaultList),
+    recbind::Col<&ksn_stru::ksn_ety>("ksn_ety", ftText, fdtChar, 1, nullptr, dfExplicit),
+    recbind::Col<&ksn_stru::ksn_dhd>("ksn_dhd", ftInteger, fdtLong, 0, "_sRelated_Doc", dfExplicit | dfView | dfList),
+    recbind::Col<&ksn_stru::ksn_ent>("ksn_ent", ftInteger, fdtLong, 0, nullptr, dfExplicit),
+    recbind::Col<&ksn_stru::ksn_loc2>("ksn_loc2", ftInteger, fdtLong, 0, nullptr, dfExplicit),
+    recbind::Col<&ksn_stru::ksn_s_ood>("ksn_s_ood", ftHidden, fdtChar, 1, nullptr, dfExplicit),
+    recbind::Col<&ksn_stru::ksn_s_0>("ksn_s_0", ftText, fdtChar, 2, nullptr, dfExplicit),
+    recbind::Col<&ksn_stru::ksn_s_1>("ksn_s_1", ftText, fdtChar, 2, "_sStatus", dfExplicit | dfView | dfList),
+    recbind::Col<&ksn_stru::ksn_ctf>("ksn_ctf", ftInteger, fdtLong, 0, "_sContract", dfExplicit),
+    recbind::Col<&ksn_stru::ksn_distr>("ksn_distr", ftInteger, fdtLong, 0, "_sDistributor", dfExplicit),
+    recbind::Col<&ksn_stru::ksn_resel>("ksn_resel", ftInteger, fdtLong, 0, "_sReseller", dfExplicit),
+    recbind::Col<&ksn_stru::ksn_user>("ksn_user", ftInteger, fdtLong, 0, "_sUser", dfExplicit),
+    recbind::Col<&ksn_stru::dt_created>("dt_created", ftDateTime, fdtDateTime, 0, "_sCreated", dfExplicit | dfView),
+    recbind::Col<&ksn_stru::dt_modified>("dt_modified", ftDateTime, fdtDateTime, 0, "_sModified", dfExplicit | dfView),
+};
+
+}  // namespace
+
 CStockSN::CStockSN(CKelmModule* module) : CKelmForm(module), m_nStatusFlags(0x7fffffff)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x1000, "ksn_type", ftDropDown, fdtChar, 1);
-    AddCol(1, 0x71000, "ksn_id", ftText, fdtChar, 20, "_sSerial_Number", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "ksn_bc1", ftText, fdtChar, 160, "_sInfo-1", nullptr, nullptr, nullptr, 3);
-    AddCol(0, 0x31000, "ksn_bc2", ftText, fdtChar, 160, "_sInfo-2");
-    AddCol(0, 0x31000, "ksn_bc3", ftText, fdtChar, 160, "_sInfo-3");
-    AddCol(0, 0x71000, "ksn_dt", ftDate, fdtDate, 0, "_sProduction");
-    AddCol(0, 0x71000, "ksn_dt2", ftDate, fdtDate, 0, "_sExpiry_Date", nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0x1000, "ksn_kit", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "ksn_qty", ftQty, fdtQty, 0, "_sAvailable_Qty");
-    AddCol(0, 0x1000, "ksn_stock", ftQty, fdtQty, 0);
-    AddCol(0, 0x1000, "ksn_cnt", ftSmallInt, fdtShort, 0);
-    AddCol(0, 0x71000, "ksn_loc1", ftDropDown, fdtLong, 0, "_sWarehouse");
-    AddCol(0, 0x1000, "ksn_ety", ftText, fdtChar, 1);
-    AddCol(0, 0x51000, "ksn_dhd", ftInteger, fdtLong, 0, "_sRelated_Doc");
-    AddCol(0, 0x1000, "ksn_ent", ftInteger, fdtLong, 0);
-    AddCol(0, 0x1000, "ksn_loc2", ftInteger, fdtLong, 0);
-    AddCol(0, 0x1000, "ksn_s_ood", ftHidden, fdtChar, 1);
-    AddCol(0, 0x1000, "ksn_s_0", ftText, fdtChar, 2);
-    AddCol(0, 0x51000, "ksn_s_1", ftText, fdtChar, 2, "_sStatus");
-    AddCol(0, 0x1000, "ksn_ctf", ftInteger, fdtLong, 0, "_sContract");
-    AddCol(0, 0x1000, "ksn_distr", ftInteger, fdtLong, 0, "_sDistributor");
-    AddCol(0, 0x1000, "ksn_resel", ftInteger, fdtLong, 0, "_sReseller");
-    AddCol(0, 0x1000, "ksn_user", ftInteger, fdtLong, 0, "_sUser");
-    AddCol(0, 0x11000, "dt_created", ftDateTime, fdtDateTime, 0, "_sCreated");
-    AddCol(0, 0x11000, "dt_modified", ftDateTime, fdtDateTime, 0, "_sModified");
+    recbind::Declare<ksn_stru>(*this, kSerialNumberColumns);
 }
+
+void CStockSN::GetData(ksn_stru& record) { recbind::Read<ksn_stru>(*this, kSerialNumberColumns, record); }
+
+bool CStockSN::SetData(const ksn_stru& record) { return recbind::Write<ksn_stru>(*this, kSerialNumberColumns, record); }
 
 CStockSN::CStockSN(const CStockSN& other) : CKelmForm(other), m_nStatusFlags(other.m_nStatusFlags) {}
 
@@ -212,135 +227,41 @@ bool CStockSN::ValidStatusChange(unsigned movement, unsigned newStatus, const ch
     return false;
 }
 
-void CStockSN::GetData(ksn_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = GetLong(*this, "rfi");
-    CopyText(*this, "ksn_type", r.ksn_type);
-    CopyText(*this, "ksn_id", r.ksn_id);
-    CopyText(*this, "ksn_bc1", r.ksn_bc1);
-    CopyText(*this, "ksn_bc2", r.ksn_bc2);
-    CopyText(*this, "ksn_bc3", r.ksn_bc3);
-    r.ksn_dt = GetDate(*this, "ksn_dt");
-    r.ksn_dt2 = GetDate(*this, "ksn_dt2");
-    r.ksn_kit = GetLong(*this, "ksn_kit");
-    r.ksn_qty = GetDecimal(*this, "ksn_qty");
-    r.ksn_stock = GetDecimal(*this, "ksn_stock");
-    r.ksn_cnt = GetShort(*this, "ksn_cnt");
-    r.ksn_loc1 = GetLong(*this, "ksn_loc1");
-    CopyText(*this, "ksn_ety", r.ksn_ety);
-    r.ksn_dhd = GetLong(*this, "ksn_dhd");
-    r.ksn_ent = GetLong(*this, "ksn_ent");
-    r.ksn_loc2 = GetLong(*this, "ksn_loc2");
-    CopyText(*this, "ksn_s_ood", r.ksn_s_ood);
-    CopyText(*this, "ksn_s_0", r.ksn_s_0);
-    CopyText(*this, "ksn_s_1", r.ksn_s_1);
-    r.dt_created = GetDate(*this, "dt_created");
-    r.dt_modified = GetDate(*this, "dt_modified");
-    r.ksn_ctf = GetLong(*this, "ksn_ctf");
-    r.ksn_distr = GetLong(*this, "ksn_distr");
-    r.ksn_resel = GetLong(*this, "ksn_resel");
-    r.ksn_user = GetLong(*this, "ksn_user");
-}
-
-bool CStockSN::SetData(const ksn_stru& r)
-{
-    bool ok = Set("rfi", r.rfi);
-    ok &= Set("ksn_type", r.ksn_type);
-    ok &= Set("ksn_id", r.ksn_id);
-    ok &= Set("ksn_bc1", r.ksn_bc1);
-    ok &= Set("ksn_bc2", r.ksn_bc2);
-    ok &= Set("ksn_bc3", r.ksn_bc3);
-    ok &= Set("ksn_dt", r.ksn_dt.GetY4MD());
-    ok &= Set("ksn_dt2", r.ksn_dt2.GetY4MD());
-    ok &= Set("ksn_kit", r.ksn_kit);
-    ok &= Set("ksn_qty", r.ksn_qty);
-    ok &= Set("ksn_stock", r.ksn_stock);
-    ok &= Set("ksn_cnt", static_cast<long>(r.ksn_cnt));
-    ok &= Set("ksn_loc1", r.ksn_loc1);
-    ok &= Set("ksn_ety", r.ksn_ety);
-    ok &= Set("ksn_dhd", r.ksn_dhd);
-    ok &= Set("ksn_ent", r.ksn_ent);
-    ok &= Set("ksn_loc2", r.ksn_loc2);
-    ok &= Set("ksn_s_ood", r.ksn_s_ood);
-    ok &= Set("ksn_s_0", r.ksn_s_0);
-    ok &= Set("ksn_s_1", r.ksn_s_1);
-    ok &= Set("dt_created", r.dt_created.GetDateTime());
-    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
-    ok &= Set("ksn_ctf", r.ksn_ctf);
-    ok &= Set("ksn_distr", r.ksn_distr);
-    ok &= Set("ksn_resel", r.ksn_resel);
-    ok &= Set("ksn_user", r.ksn_user);
-    return ok;
-}
-
 // ---- stk_sn_mov ------------------------------------------------------------------------------------------
+
+namespace {
+
+// The columns of the table and the members of ksm_stru that carry them.
+constexpr recbind::Column<ksm_stru> kSerialMoveColumns[] = {
+    recbind::Col<&ksm_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&ksm_stru::ksm_kit>("ksm_kit", ftHidden, fdtLong, 0, "_sArticle").Index(2),
+    recbind::Col<&ksm_stru::ksm_sn>("ksm_sn", ftHidden, fdtLong, 0, nullptr, kDispFlagsDefaultList).Index(3),
+    recbind::Col<&ksm_stru::ksm_type>("ksm_type", ftHidden, fdtChar, 1, "_sMove_Type").Required(),
+    recbind::Col<&ksm_stru::ksm_dt>("ksm_dt", ftDate, fdtDate, 0, "_sDate").Required(),
+    recbind::Col<&ksm_stru::ksm_cnt>("ksm_cnt", ftHidden, fdtLong, 0).Required(),
+    recbind::Col<&ksm_stru::ksm_qty>("ksm_qty", ftQty, fdtQty, 0, "_sMoved_Qty").Required(),
+    recbind::Col<&ksm_stru::ksm_loc1>("ksm_loc1", ftHidden, fdtLong, 0),
+    recbind::Col<&ksm_stru::ksm_loc2>("ksm_loc2", ftHidden, fdtLong, 0),
+    recbind::Col<&ksm_stru::ksm_ety>("ksm_ety", ftText, fdtChar, 1),
+    recbind::Col<&ksm_stru::ksm_dit>("ksm_dit", ftHidden, fdtLong, 0),
+    recbind::Col<&ksm_stru::ksm_dhd>("ksm_dhd", ftHidden, fdtLong, 0),
+    recbind::Col<&ksm_stru::ksm_ent>("ksm_ent", ftHidden, fdtLong, 0),
+    recbind::Col<&ksm_stru::ksm_s_ood>("ksm_s_ood", ftHidden, fdtChar, 1),
+    recbind::Col<&ksm_stru::ksm_s_0>("ksm_s_0", ftHidden, fdtChar, 2),
+    recbind::Col<&ksm_stru::ksm_s_1>("ksm_s_1", ftHidden, fdtChar, 2),
+    recbind::Col<&ksm_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0),
+};
+
+}  // namespace
 
 CStockSNMove::CStockSNMove(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0, "ksm_kit", ftHidden, fdtLong, 0, "_sArticle", nullptr, nullptr, nullptr, 2);
-    AddCol(0, 0x71000, "ksm_sn", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 3);
-    AddCol(1, 0, "ksm_type", ftHidden, fdtChar, 1, "_sMove_Type");
-    AddCol(1, 0, "ksm_dt", ftDate, fdtDate, 0, "_sDate");
-    AddCol(1, 0, "ksm_cnt", ftHidden, fdtLong, 0);
-    AddCol(1, 0, "ksm_qty", ftQty, fdtQty, 0, "_sMoved_Qty");
-    AddCol(0, 0, "ksm_loc1", ftHidden, fdtLong, 0);
-    AddCol(0, 0, "ksm_loc2", ftHidden, fdtLong, 0);
-    AddCol(0, 0, "ksm_ety", ftText, fdtChar, 1);
-    AddCol(0, 0, "ksm_dit", ftHidden, fdtLong, 0);
-    AddCol(0, 0, "ksm_dhd", ftHidden, fdtLong, 0);
-    AddCol(0, 0, "ksm_ent", ftHidden, fdtLong, 0);
-    AddCol(0, 0, "ksm_s_ood", ftHidden, fdtChar, 1);
-    AddCol(0, 0, "ksm_s_0", ftHidden, fdtChar, 2);
-    AddCol(0, 0, "ksm_s_1", ftHidden, fdtChar, 2);
-    AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
+    recbind::Declare<ksm_stru>(*this, kSerialMoveColumns);
 }
+
+void CStockSNMove::GetData(ksm_stru& record) { recbind::Read<ksm_stru>(*this, kSerialMoveColumns, record); }
+
+bool CStockSNMove::SetData(const ksm_stru& record) { return recbind::Write<ksm_stru>(*this, kSerialMoveColumns, record); }
 
 CStockSNMove::CStockSNMove(const CStockSNMove& other) = default;
 
-void CStockSNMove::GetData(ksm_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = GetLong(*this, "rfi");
-    r.ksm_kit = GetLong(*this, "ksm_kit");
-    r.ksm_sn = GetLong(*this, "ksm_sn");
-    CopyText(*this, "ksm_type", r.ksm_type);
-    r.ksm_dt = GetDate(*this, "ksm_dt");
-    r.ksm_cnt = GetLong(*this, "ksm_cnt");
-    r.ksm_qty = GetDecimal(*this, "ksm_qty");
-    r.ksm_loc1 = GetLong(*this, "ksm_loc1");
-    r.ksm_loc2 = GetLong(*this, "ksm_loc2");
-    CopyText(*this, "ksm_ety", r.ksm_ety);
-    r.ksm_dit = GetLong(*this, "ksm_dit");
-    r.ksm_dhd = GetLong(*this, "ksm_dhd");
-    r.ksm_ent = GetLong(*this, "ksm_ent");
-    CopyText(*this, "ksm_s_ood", r.ksm_s_ood);
-    CopyText(*this, "ksm_s_0", r.ksm_s_0);
-    CopyText(*this, "ksm_s_1", r.ksm_s_1);
-    r.dt_created = GetDate(*this, "dt_created");
-}
-
-bool CStockSNMove::SetData(const ksm_stru& r)
-{
-    bool ok = Set("rfi", r.rfi);
-    ok &= Set("ksm_kit", r.ksm_kit);
-    ok &= Set("ksm_sn", r.ksm_sn);
-    ok &= Set("ksm_type", r.ksm_type);
-    ok &= Set("ksm_dt", r.ksm_dt.GetY4MD());
-    ok &= Set("ksm_cnt", r.ksm_cnt);
-    ok &= Set("ksm_qty", r.ksm_qty);
-    ok &= Set("ksm_loc1", r.ksm_loc1);
-    ok &= Set("ksm_loc2", r.ksm_loc2);
-    ok &= Set("ksm_ety", r.ksm_ety);
-    ok &= Set("ksm_dit", r.ksm_dit);
-    ok &= Set("ksm_dhd", r.ksm_dhd);
-    ok &= Set("ksm_ent", r.ksm_ent);
-    ok &= Set("ksm_s_ood", r.ksm_s_ood);
-    ok &= Set("ksm_s_0", r.ksm_s_0);
-    ok &= Set("ksm_s_1", r.ksm_s_1);
-    ok &= Set("dt_created", r.dt_created.GetDateTime());
-    return ok;
-}

@@ -2,6 +2,8 @@
 
 #include "services.h"
 
+#include "record_binding.h"
+
 #include "doc_fields.h"
 #include "doctypes.h"
 #include "entactions.h"
@@ -35,34 +37,49 @@ unsigned DescriptionSize()
 
 // ---- srv_item ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The columns of the table and the members of srv_stru that carry them.
+constexpr recbind::Column<srv_stru> kServiceColumns[] = {
+    recbind::Col<&srv_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&srv_stru::srv_id>("srv_id", ftText, fdtChar, 15, "_sID", kDispFlagsDefaultList).Required().Index(ixUnique | 2),
+    recbind::Col<&srv_stru::srv_descr>("srv_descr", ftText, fdtChar, 0, "_sDescription", kDispFlagsDefaultList)
+        .SizedBy(DescriptionSize)
+        .Required(),
+    recbind::Col<&srv_stru::srv_obs>("srv_obs", ftTextArea, fdtText, 32768, "_sLong_Description", kDispFlagsDefault),
+    recbind::Col<&srv_stru::srv_s_extdesc>("srv_s_extdesc", ftCheckBox, fdtChar, 1, "_sInclude_Long_Description_in_invoice", dfExplicit),
+    recbind::Col<&srv_stru::srv_s_pos>("srv_s_pos", ftCheckBox, fdtChar, 1, "_sListed_on_the_Point_of_Sale", kDispFlagsDefaultList).Titles("_sPOS"),
+    recbind::Col<&srv_stru::srv_up>("srv_up", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Price", kDispFlagsDefaultList),
+    recbind::Col<&srv_stru::srv_uc>("srv_uc", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Cost", kDispFlagsDefault),
+    recbind::Col<&srv_stru::srv_unit>("srv_unit", ftText, fdtChar, 15, "_sUnit", kDispFlagsDefaultList),
+    recbind::Col<&srv_stru::srv_tax>("srv_tax", ftTaxRate, fdtPercent, 0, "_sSales_Tax", kDispFlagsDefaultList),
+    recbind::Col<&srv_stru::srv_s_taxinc>("srv_s_taxinc", ftCheckBox, fdtChar, 1, "_sTax_Included", kDispFlagsDefaultList),
+    recbind::Col<&srv_stru::srv_bdg_r>("srv_bdg_r", ftHidden, fdtChar, 15, "_sSales_Budget", kDispFlagsDefault),
+    recbind::Col<&srv_stru::srv_bdg_e>("srv_bdg_e", ftHidden, fdtChar, 15, "_sSupplies_Budget", kDispFlagsDefault),
+    recbind::Col<&srv_stru::srv_fin_r>("srv_fin_r", ftHidden, fdtLong, 0, "_sSales_Budget", dfExplicit | dfEdit),
+    recbind::Col<&srv_stru::srv_fin_e>("srv_fin_e", ftHidden, fdtLong, 0, "_sSupplies_Budget", dfExplicit | dfEdit),
+    recbind::Col<&srv_stru::srv_s_ood>("srv_s_ood", ftHidden, fdtChar, 1, nullptr, dfExplicit),
+    // "ISS" and "ARS" are the parties' own names, shown as they stand.
+    recbind::Col<&srv_stru::srv_co_ent1>("srv_co_ent1", ftDropDown, fdtLong, 0, "ISS", kDispFlagsDefaultList),
+    recbind::Col<&srv_stru::srv_co_ent2>("srv_co_ent2", ftDropDown, fdtLong, 0, "ARS", kDispFlagsDefault),
+    recbind::Col<&srv_stru::srv_co_srv11>("srv_co_srv11", ftDropDown, fdtLong, 0, "_sCo-Payment", kDispFlagsDefault),
+    recbind::Col<&srv_stru::srv_co_srv21>("srv_co_srv21", ftDropDown, fdtLong, 0, "_sMaintenance", kDispFlagsDefault),
+    recbind::Col<&srv_stru::srv_co_srv22>("srv_co_srv22", ftDropDown, fdtLong, 0, "_sMeds", kDispFlagsDefault),
+    recbind::Col<&srv_stru::srv_co_srv12>("srv_co_srv12", ftHidden, fdtLong, 0, "_sInvoice", kDispFlagsDefault),
+    recbind::Col<&srv_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0, "_sCreated", dfExplicit),
+    recbind::Col<&srv_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0, "_sModified", dfExplicit),
+};
+
+}  // namespace
+
 CServiceFile::CServiceFile(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x71000, "srv_id", ftText, fdtChar, 15, "_sID", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0x71000, "srv_descr", ftText, fdtChar, DescriptionSize(), "_sDescription");
-    AddCol(0, 0x31000, "srv_obs", ftTextArea, fdtText, 32768, "_sLong_Description");
-    AddCol(0, 0x1000, "srv_s_extdesc", ftCheckBox, fdtChar, 1, "_sInclude_Long_Description_in_invoice");
-    AddCol(0, 0x71000, "srv_s_pos", ftCheckBox, fdtChar, 1, "_sListed_on_the_Point_of_Sale", "_sPOS");
-    AddCol(0, 0x71000, "srv_up", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Price");
-    AddCol(0, 0x31000, "srv_uc", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Cost");
-    AddCol(0, 0x71000, "srv_unit", ftText, fdtChar, 15, "_sUnit");
-    AddCol(0, 0x71000, "srv_tax", ftTaxRate, fdtPercent, 0, "_sSales_Tax");
-    AddCol(0, 0x71000, "srv_s_taxinc", ftCheckBox, fdtChar, 1, "_sTax_Included");
-    AddCol(0, 0x31000, "srv_bdg_r", ftHidden, fdtChar, 15, "_sSales_Budget");
-    AddCol(0, 0x31000, "srv_bdg_e", ftHidden, fdtChar, 15, "_sSupplies_Budget");
-    AddCol(0, 0x21000, "srv_fin_r", ftHidden, fdtLong, 0, "_sSales_Budget");
-    AddCol(0, 0x21000, "srv_fin_e", ftHidden, fdtLong, 0, "_sSupplies_Budget");
-    AddCol(0, 0x1000, "srv_s_ood", ftHidden, fdtChar, 1);
-    // "ISS" and "ARS" are the parties' own names, shown as they stand.
-    AddCol(0, 0x71000, "srv_co_ent1", ftDropDown, fdtLong, 0, "ISS");
-    AddCol(0, 0x31000, "srv_co_ent2", ftDropDown, fdtLong, 0, "ARS");
-    AddCol(0, 0x31000, "srv_co_srv11", ftDropDown, fdtLong, 0, "_sCo-Payment");
-    AddCol(0, 0x31000, "srv_co_srv21", ftDropDown, fdtLong, 0, "_sMaintenance");
-    AddCol(0, 0x31000, "srv_co_srv22", ftDropDown, fdtLong, 0, "_sMeds");
-    AddCol(0, 0x31000, "srv_co_srv12", ftHidden, fdtLong, 0, "_sInvoice");
-    AddCol(0, 0x1000, "dt_created", ftHidden, fdtDateTime, 0, "_sCreated");
-    AddCol(0, 0x1000, "dt_modified", ftHidden, fdtDateTime, 0, "_sModified");
+    recbind::Declare<srv_stru>(*this, kServiceColumns);
 }
+
+void CServiceFile::GetData(srv_stru& record) { recbind::Read<srv_stru>(*this, kServiceColumns, record); }
+
+bool CServiceFile::SetData(const srv_stru& record) { return recbind::Write<srv_stru>(*this, kServiceColumns, record); }
 
 CServiceFile::CServiceFile(const CServiceFile& other) : CKelmForm(other), m_db(other.m_db) {}
 
@@ -97,65 +114,6 @@ bool CServiceFile::OnRSOpen()
 {
     SetOrderBy("srv_id");
     return true;
-}
-
-void CServiceFile::GetData(srv_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = static_cast<unsigned long>(GetLong(*this, "rfi"));
-    CopyText(*this, "srv_id", r.srv_id);
-    CopyText(*this, "srv_descr", r.srv_descr);
-    CopyText(*this, "srv_obs", r.srv_obs);
-    CopyText(*this, "srv_s_extdesc", r.srv_s_extdesc);
-    CopyText(*this, "srv_s_pos", r.srv_s_pos);
-    r.srv_up = GetDecimal(*this, "srv_up");
-    r.srv_uc = GetDecimal(*this, "srv_uc");
-    CopyText(*this, "srv_unit", r.srv_unit);
-    r.srv_tax = GetDecimal(*this, "srv_tax");
-    CopyText(*this, "srv_s_taxinc", r.srv_s_taxinc);
-    CopyText(*this, "srv_bdg_r", r.srv_bdg_r);
-    CopyText(*this, "srv_bdg_e", r.srv_bdg_e);
-    CopyText(*this, "srv_s_ood", r.srv_s_ood);
-    r.srv_fin_e = GetLong(*this, "srv_fin_e");
-    r.srv_fin_r = GetLong(*this, "srv_fin_r");
-    r.srv_co_ent1 = GetLong(*this, "srv_co_ent1");
-    r.srv_co_srv11 = GetLong(*this, "srv_co_srv11");
-    r.srv_co_srv12 = GetLong(*this, "srv_co_srv12");
-    r.srv_co_ent2 = GetLong(*this, "srv_co_ent2");
-    r.srv_co_srv21 = GetLong(*this, "srv_co_srv21");
-    r.srv_co_srv22 = GetLong(*this, "srv_co_srv22");
-    r.dt_created = GetDate(*this, "dt_created");
-    r.dt_modified = GetDate(*this, "dt_modified");
-}
-
-bool CServiceFile::SetData(const srv_stru& r)
-{
-    bool ok = Set("rfi", r.rfi);
-    ok &= Set("srv_id", r.srv_id);
-    ok &= Set("srv_descr", r.srv_descr);
-    ok &= Set("srv_obs", r.srv_obs);
-    ok &= Set("srv_s_extdesc", r.srv_s_extdesc);
-    ok &= Set("srv_s_pos", r.srv_s_pos);
-    ok &= Set("srv_up", r.srv_up);
-    ok &= Set("srv_uc", r.srv_uc);
-    ok &= Set("srv_unit", r.srv_unit);
-    ok &= Set("srv_tax", r.srv_tax);
-    ok &= Set("srv_s_taxinc", r.srv_s_taxinc);
-    ok &= Set("srv_bdg_r", r.srv_bdg_r);
-    ok &= Set("srv_bdg_e", r.srv_bdg_e);
-    ok &= Set("srv_s_ood", r.srv_s_ood);
-    ok &= Set("srv_fin_e", r.srv_fin_e);
-    ok &= Set("srv_fin_r", r.srv_fin_r);
-    ok &= Set("srv_co_ent1", r.srv_co_ent1);
-    ok &= Set("srv_co_srv11", r.srv_co_srv11);
-    ok &= Set("srv_co_srv12", r.srv_co_srv12);
-    ok &= Set("srv_co_ent2", r.srv_co_ent2);
-    ok &= Set("srv_co_srv21", r.srv_co_srv21);
-    ok &= Set("srv_co_srv22", r.srv_co_srv22);
-    ok &= Set("dt_created", r.dt_created.GetDateTime());
-    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
-    return ok;
 }
 
 // ---- Option lists ------------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "stockmoves.h"
 
+#include "record_binding.h"
+
 #include "currencies.h"
 #include "doc_fields.h"
 
@@ -27,50 +29,61 @@ unsigned DescriptionSize()
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
+// The columns of the table and the members of kmv_stru that carry them.
+constexpr recbind::Column<kmv_stru> kStockMoveColumns[] = {
+    recbind::Col<&kmv_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&kmv_stru::kmv_dit_type>("kmv_dit_type", ftText, fdtChar, 1, "_sItem_Type").Index(2),
+    recbind::Col<&kmv_stru::kmv_kit>("kmv_kit", ftInteger, fdtLong, 0).Required().Index(2),
+    recbind::Col<&kmv_stru::kmv_kit_id>("kmv_kit_id", ftText, fdtChar, 15, "_sItem_Code", dfExplicit | dfView | dfList).Required(),
+    recbind::Col<&kmv_stru::kmv_kit_descr>("kmv_kit_descr", ftText, fdtChar, 0, "_sDescription", dfExplicit | dfView | dfList)
+        .SizedBy(DescriptionSize)
+        .Required(),
+    recbind::Col<&kmv_stru::kmv_op1>("kmv_op1", ftDropDown, fdtLong, 0),
+    recbind::Col<&kmv_stru::kmv_op1_id>("kmv_op1_id", ftText, fdtChar, 20),
+    recbind::Col<&kmv_stru::kmv_op2>("kmv_op2", ftDropDown, fdtLong, 0),
+    recbind::Col<&kmv_stru::kmv_op2_id>("kmv_op2_id", ftText, fdtChar, 20),
+    recbind::Col<&kmv_stru::kmv_fam>("kmv_fam", ftHidden, fdtLong, 0, "_sFamily").Required(),
+    recbind::Col<&kmv_stru::kmv_loc>("kmv_loc", ftInteger, fdtLong, 0, "_sWarehouse"),
+    recbind::Col<&kmv_stru::kmv_type>("kmv_type", ftHidden, fdtChar, 1, "_sMove_Type").Required(),
+    recbind::Col<&kmv_stru::kmv_dt>("kmv_dt", ftDate, fdtDate, 0, "_sDate").Required().Index(3),
+    recbind::Col<&kmv_stru::kmv_dt_inv>("kmv_dt_inv", ftDate, fdtDate, 0, "_sInvoice").Required(),
+    recbind::Col<&kmv_stru::kmv_pri>("kmv_pri", ftInteger, fdtLong, 0),
+    recbind::Col<&kmv_stru::kmv_doctype>("kmv_doctype", ftHidden, fdtChar, 2),
+    recbind::Col<&kmv_stru::kmv_ety>("kmv_ety", ftText, fdtChar, 1).Index(4),
+    recbind::Col<&kmv_stru::kmv_dit>("kmv_dit", ftInteger, fdtLong, 0).Index(4),
+    recbind::Col<&kmv_stru::kmv_dhd>("kmv_dhd", ftInteger, fdtLong, 0),
+    recbind::Col<&kmv_stru::kmv_ser>("kmv_ser", ftText, fdtChar, 4, "_sDocument"),
+    recbind::Col<&kmv_stru::kmv_sqno>("kmv_sqno", ftText, fdtChar, 15),
+    recbind::Col<&kmv_stru::kmv_ref>("kmv_ref", ftText, fdtChar, (15u << 16) | 40u, "_sReference"),
+    recbind::Col<&kmv_stru::kmv_ent>("kmv_ent", ftInteger, fdtLong, 0),
+    recbind::Col<&kmv_stru::kmv_ent_id>("kmv_ent_id", ftText, fdtChar, 15, "_sEntity"),
+    recbind::Col<&kmv_stru::kmv_srep>("kmv_srep", ftInteger, fdtLong, 0).Index(5),
+    recbind::Col<&kmv_stru::kmv_pos>("kmv_pos", ftInteger, fdtLong, 0).Index(6),
+    recbind::Col<&kmv_stru::kmv_wrk>("kmv_wrk", ftInteger, fdtLong, 0, "_sReserved").Index(7),
+    recbind::Col<&kmv_stru::kmv_prj>("kmv_prj", ftInteger, fdtLong, 0, "_sProject").Index(8),
+    recbind::Col<&kmv_stru::kmv_qty>("kmv_qty", ftQty, fdtQty, 0, "_sQty"),
+    recbind::Col<&kmv_stru::kmv_uc>("kmv_uc", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Cost"),
+    recbind::Col<&kmv_stru::kmv_up>("kmv_up", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Price"),
+    recbind::Col<&kmv_stru::kmv_dsc1>("kmv_dsc1", ftPercent, fdtPercent, 0, "_sDiscount"),
+    recbind::Col<&kmv_stru::kmv_dsc2>("kmv_dsc2", ftPercent, fdtPercent, 0, "_sDiscount_2"),
+    recbind::Col<&kmv_stru::kmv_dsc3>("kmv_dsc3", ftPercent, fdtPercent, 0, "_sDoc_Disc"),
+    recbind::Col<&kmv_stru::kmv_dsc>("kmv_dsc", ftPercent, fdtPercent, 0, "_sNet_Disc"),
+    recbind::Col<&kmv_stru::kmv_bdg>("kmv_bdg", ftInteger, fdtLong, 0, "_sBudget"),
+    recbind::Col<&kmv_stru::kmv_chk>("kmv_chk", ftCheckBox, fdtChar, 1),
+    recbind::Col<&kmv_stru::kmv_s_ood>("kmv_s_ood", ftHidden, fdtChar, 1, "_sOut_of_date"),
+    recbind::Col<&kmv_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0),
+};
+
 }  // namespace
 
 CStockMove::CStockMove(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0, "kmv_dit_type", ftText, fdtChar, 1, "_sItem_Type", nullptr, nullptr, nullptr, 2);
-    AddCol(1, 0, "kmv_kit", ftInteger, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 2);
-    AddCol(1, 0x51000, "kmv_kit_id", ftText, fdtChar, 15, "_sItem_Code");
-    AddCol(1, 0x51000, "kmv_kit_descr", ftText, fdtChar, DescriptionSize(), "_sDescription");
-    AddCol(0, 0, "kmv_op1", ftDropDown, fdtLong, 0);
-    AddCol(0, 0, "kmv_op1_id", ftText, fdtChar, 20);
-    AddCol(0, 0, "kmv_op2", ftDropDown, fdtLong, 0);
-    AddCol(0, 0, "kmv_op2_id", ftText, fdtChar, 20);
-    AddCol(1, 0, "kmv_fam", ftHidden, fdtLong, 0, "_sFamily");
-    AddCol(0, 0, "kmv_loc", ftInteger, fdtLong, 0, "_sWarehouse");
-    AddCol(1, 0, "kmv_type", ftHidden, fdtChar, 1, "_sMove_Type");
-    AddCol(1, 0, "kmv_dt", ftDate, fdtDate, 0, "_sDate", nullptr, nullptr, nullptr, 3);
-    AddCol(1, 0, "kmv_dt_inv", ftDate, fdtDate, 0, "_sInvoice");
-    AddCol(0, 0, "kmv_pri", ftInteger, fdtLong, 0);
-    AddCol(0, 0, "kmv_doctype", ftHidden, fdtChar, 2);
-    AddCol(0, 0, "kmv_ety", ftText, fdtChar, 1, nullptr, nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0, "kmv_dit", ftInteger, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0, "kmv_dhd", ftInteger, fdtLong, 0);
-    AddCol(0, 0, "kmv_ser", ftText, fdtChar, 4, "_sDocument");
-    AddCol(0, 0, "kmv_sqno", ftText, fdtChar, 15);
-    AddCol(0, 0, "kmv_ref", ftText, fdtChar, (15u << 16) | 40u, "_sReference");
-    AddCol(0, 0, "kmv_ent", ftInteger, fdtLong, 0);
-    AddCol(0, 0, "kmv_ent_id", ftText, fdtChar, 15, "_sEntity");
-    AddCol(0, 0, "kmv_srep", ftInteger, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 5);
-    AddCol(0, 0, "kmv_pos", ftInteger, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 6);
-    AddCol(0, 0, "kmv_wrk", ftInteger, fdtLong, 0, "_sReserved", nullptr, nullptr, nullptr, 7);
-    AddCol(0, 0, "kmv_prj", ftInteger, fdtLong, 0, "_sProject", nullptr, nullptr, nullptr, 8);
-    AddCol(0, 0, "kmv_qty", ftQty, fdtQty, 0, "_sQty");
-    AddCol(0, 0, "kmv_uc", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Cost");
-    AddCol(0, 0, "kmv_up", ftUnitPrice, fdtUnitPrice, 0, "_sUnit_Price");
-    AddCol(0, 0, "kmv_dsc1", ftPercent, fdtPercent, 0, "_sDiscount");
-    AddCol(0, 0, "kmv_dsc2", ftPercent, fdtPercent, 0, "_sDiscount_2");
-    AddCol(0, 0, "kmv_dsc3", ftPercent, fdtPercent, 0, "_sDoc_Disc");
-    AddCol(0, 0, "kmv_dsc", ftPercent, fdtPercent, 0, "_sNet_Disc");
-    AddCol(0, 0, "kmv_bdg", ftInteger, fdtLong, 0, "_sBudget");
-    AddCol(0, 0, "kmv_chk", ftCheckBox, fdtChar, 1);
-    AddCol(0, 0, "kmv_s_ood", ftHidden, fdtChar, 1, "_sOut_of_date");
-    AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
+    recbind::Declare<kmv_stru>(*this, kStockMoveColumns);
 }
+
+void CStockMove::GetData(kmv_stru& record) { recbind::Read<kmv_stru>(*this, kStockMoveColumns, record); }
+
+bool CStockMove::SetData(const kmv_stru& record) { return recbind::Write<kmv_stru>(*this, kStockMoveColumns, record); }
 
 CStockMove::CStockMove(const CStockMove& other) = default;
 
@@ -186,91 +199,3 @@ bool CStockMove::SetMovData(const dit_stru& line, const dhd_stru& head, std::str
 
 // ---- kmv_stru --------------------------------------------------------------------------------------------
 
-void CStockMove::GetData(kmv_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = GetLong(*this, "rfi");
-    CopyText(*this, "kmv_dit_type", r.kmv_dit_type);
-    r.kmv_kit = GetLong(*this, "kmv_kit");
-    CopyText(*this, "kmv_kit_id", r.kmv_kit_id);
-    CopyText(*this, "kmv_kit_descr", r.kmv_kit_descr);
-    r.kmv_op1 = GetLong(*this, "kmv_op1");
-    CopyText(*this, "kmv_op1_id", r.kmv_op1_id);
-    r.kmv_op2 = GetLong(*this, "kmv_op2");
-    CopyText(*this, "kmv_op2_id", r.kmv_op2_id);
-    r.kmv_fam = GetLong(*this, "kmv_fam");
-    r.kmv_loc = GetLong(*this, "kmv_loc");
-    CopyText(*this, "kmv_type", r.kmv_type);
-    r.kmv_dt = GetDate(*this, "kmv_dt");
-    r.kmv_dt_inv = GetDate(*this, "kmv_dt_inv");
-    r.kmv_pri = GetLong(*this, "kmv_pri");
-    CopyText(*this, "kmv_doctype", r.kmv_doctype);
-    CopyText(*this, "kmv_ety", r.kmv_ety);
-    r.kmv_dit = GetLong(*this, "kmv_dit");
-    r.kmv_dhd = GetLong(*this, "kmv_dhd");
-    CopyText(*this, "kmv_ser", r.kmv_ser);
-    CopyText(*this, "kmv_sqno", r.kmv_sqno);
-    CopyText(*this, "kmv_ref", r.kmv_ref);
-    r.kmv_ent = GetLong(*this, "kmv_ent");
-    CopyText(*this, "kmv_ent_id", r.kmv_ent_id);
-    r.kmv_srep = GetLong(*this, "kmv_srep");
-    r.kmv_pos = GetLong(*this, "kmv_pos");
-    r.kmv_wrk = GetLong(*this, "kmv_wrk");
-    r.kmv_prj = GetLong(*this, "kmv_prj");
-    r.kmv_qty = GetDecimal(*this, "kmv_qty");
-    r.kmv_uc = GetDecimal(*this, "kmv_uc");
-    r.kmv_up = GetDecimal(*this, "kmv_up");
-    r.kmv_dsc1 = GetDecimal(*this, "kmv_dsc1");
-    r.kmv_dsc2 = GetDecimal(*this, "kmv_dsc2");
-    r.kmv_dsc3 = GetDecimal(*this, "kmv_dsc3");
-    r.kmv_dsc = GetDecimal(*this, "kmv_dsc");
-    r.kmv_bdg = GetLong(*this, "kmv_bdg");
-    CopyText(*this, "kmv_chk", r.kmv_chk);
-    CopyText(*this, "kmv_s_ood", r.kmv_s_ood);
-    r.dt_created = GetDate(*this, "dt_created");
-}
-
-bool CStockMove::SetData(const kmv_stru& r)
-{
-    bool ok = Set("rfi", r.rfi);
-    ok &= Set("kmv_dit_type", r.kmv_dit_type);
-    ok &= Set("kmv_kit", r.kmv_kit);
-    ok &= Set("kmv_kit_id", r.kmv_kit_id);
-    ok &= Set("kmv_kit_descr", r.kmv_kit_descr);
-    ok &= Set("kmv_op1", r.kmv_op1);
-    ok &= Set("kmv_op1_id", r.kmv_op1_id);
-    ok &= Set("kmv_op2", r.kmv_op2);
-    ok &= Set("kmv_op2_id", r.kmv_op2_id);
-    ok &= Set("kmv_fam", r.kmv_fam);
-    ok &= Set("kmv_loc", r.kmv_loc);
-    ok &= Set("kmv_type", r.kmv_type);
-    ok &= Set("kmv_dt", r.kmv_dt.GetY4MD());
-    ok &= Set("kmv_dt_inv", r.kmv_dt_inv.GetY4MD());
-    ok &= Set("kmv_pri", r.kmv_pri);
-    ok &= Set("kmv_doctype", r.kmv_doctype);
-    ok &= Set("kmv_ety", r.kmv_ety);
-    ok &= Set("kmv_dit", r.kmv_dit);
-    ok &= Set("kmv_dhd", r.kmv_dhd);
-    ok &= Set("kmv_ser", r.kmv_ser);
-    ok &= Set("kmv_sqno", r.kmv_sqno);
-    ok &= Set("kmv_ref", r.kmv_ref);
-    ok &= Set("kmv_ent", r.kmv_ent);
-    ok &= Set("kmv_ent_id", r.kmv_ent_id);
-    ok &= Set("kmv_srep", r.kmv_srep);
-    ok &= Set("kmv_pos", r.kmv_pos);
-    ok &= Set("kmv_wrk", r.kmv_wrk);
-    ok &= Set("kmv_prj", r.kmv_prj);
-    ok &= Set("kmv_qty", r.kmv_qty);
-    ok &= Set("kmv_uc", r.kmv_uc);
-    ok &= Set("kmv_up", r.kmv_up);
-    ok &= Set("kmv_dsc1", r.kmv_dsc1);
-    ok &= Set("kmv_dsc2", r.kmv_dsc2);
-    ok &= Set("kmv_dsc3", r.kmv_dsc3);
-    ok &= Set("kmv_dsc", r.kmv_dsc);
-    ok &= Set("kmv_bdg", r.kmv_bdg);
-    ok &= Set("kmv_chk", r.kmv_chk);
-    ok &= Set("kmv_s_ood", r.kmv_s_ood);
-    ok &= Set("dt_created", r.dt_created.GetDateTime());
-    return ok;
-}

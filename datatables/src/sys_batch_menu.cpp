@@ -27,14 +27,14 @@ CSysBatch::CSysBatch(CKelmModule* module) : CKelmForm(module)
 CSysMenu::CSysMenu(CKelmModule* module) : CKelmForm(module)
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0x71000, "mnu_app", ftDropDown, fdtChar, 20, "_sApplication", nullptr, nullptr, nullptr, 2);
-    AddCol(1, 0x71000, "mnu_title", ftText, fdtChar, 20, "_sTitle");
-    AddCol(1, 0x71000, "mnu_descr", ftText, fdtChar, 254, "_sDescription");
-    AddCol(1, 0x71000, "mnu_link", ftText, fdtChar, 254, "_sLink");
-    AddCol(0, 0x31000, "mnu_params", ftTextArea, fdtText, 8192, "_sMenu_Parameters");
-    AddCol(0, 0x71000, "mnu_priv", ftDropDown, fdtLong, 0, "_sPrivileges_Profile", "_sPrivileges");
-    AddCol(0, 0x71000, "mnu_admin", ftCheckBox, fdtChar, 1, "_sAdministration");
-    AddCol(0, 0x71000, "mnu_disabled", ftCheckBox, fdtChar, 1, "_sDisabled");
+    AddCol(0, kDispFlagsDefaultList, "mnu_app", ftDropDown, fdtChar, 20, "_sApplication", nullptr, nullptr, nullptr, 2);
+    AddCol(1, kDispFlagsDefaultList, "mnu_title", ftText, fdtChar, 20, "_sTitle");
+    AddCol(1, kDispFlagsDefaultList, "mnu_descr", ftText, fdtChar, 254, "_sDescription");
+    AddCol(1, kDispFlagsDefaultList, "mnu_link", ftText, fdtChar, 254, "_sLink");
+    AddCol(0, kDispFlagsDefault, "mnu_params", ftTextArea, fdtText, 8192, "_sMenu_Parameters");
+    AddCol(0, kDispFlagsDefaultList, "mnu_priv", ftDropDown, fdtLong, 0, "_sPrivileges_Profile", "_sPrivileges");
+    AddCol(0, kDispFlagsDefaultList, "mnu_admin", ftCheckBox, fdtChar, 1, "_sAdministration");
+    AddCol(0, kDispFlagsDefaultList, "mnu_disabled", ftCheckBox, fdtChar, 1, "_sDisabled");
 }
 
 bool CSysMenu::OnAddOptions(const char* name, COptions& options)

@@ -32,10 +32,10 @@ const char* const kDefaultLanguage = "EN.US";
 CSysLanguages::CSysLanguages(CKelmModule* module) : CKelmForm(module), m_ResourcesDB(GetResourcesDBName())
 {
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, 0x71000, "lng_id", ftText, fdtChar, 5, "_sLanguage_ID", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(1, 0x71000, "lng_name", ftText, fdtChar, 40, "_sDesignation");
-    AddCol(0, 0x71000, "lng_s_enable", ftCheckBox, fdtChar, 1, "_sAvailable");
-    AddCol(0, 0x71000, "lng_dft", ftCheckBox, fdtChar, 1, "_sDefault");
+    AddCol(1, kDispFlagsDefaultList, "lng_id", ftText, fdtChar, 5, "_sLanguage_ID", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefaultList, "lng_name", ftText, fdtChar, 40, "_sDesignation");
+    AddCol(0, kDispFlagsDefaultList, "lng_s_enable", ftCheckBox, fdtChar, 1, "_sAvailable");
+    AddCol(0, kDispFlagsDefaultList, "lng_dft", ftCheckBox, fdtChar, 1, "_sDefault");
     AddCol(0, 0, "lng_s_used", ftCheckBox, fdtChar, 1, "_sIn_use");
     AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
     AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);

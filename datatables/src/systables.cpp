@@ -17,9 +17,9 @@ bool Named(const CCol* column, const char* name) { return column && std::strcmp(
 // The stored profile sections of a user or of the company share one layout.
 void AddProfileColumns(CKelmTable& table, const char* ownerColumn, unsigned stampFlags)
 {
-    table.AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    table.AddCol(0, 0, ownerColumn, ftInteger, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 0x1002);
-    table.AddCol(0, 0, "section", ftText, fdtChar, 40, nullptr, nullptr, nullptr, nullptr, 0x1002);
+    table.AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    table.AddCol(0, 0, ownerColumn, ftInteger, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    table.AddCol(0, 0, "section", ftText, fdtChar, 40, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
     table.AddCol(0, stampFlags, "dt_created", ftDateTime, fdtDateTime, 0);
     table.AddCol(0, stampFlags, "dt_modified", ftDateTime, fdtDateTime, 0);
     table.AddCol(0, 0, "var_data", ftHidden, fdtText, 32768);
@@ -31,18 +31,18 @@ void AddProfileColumns(CKelmTable& table, const char* ownerColumn, unsigned stam
 
 CSysSID::CSysSID(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(0, 0, "section", ftText, fdtChar, 40, nullptr, nullptr, nullptr, nullptr, 0x1001);
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(0, 0, "section", ftText, fdtChar, 40, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
     AddCol(0, 0, "config", ftText, fdtChar, 40);
-    AddCol(0, 0x1000, "dt_created", ftDateTime, fdtDateTime, 0);
-    AddCol(0, 0x1000, "dt_modified", ftDateTime, fdtDateTime, 0);
+    AddCol(0, dfExplicit, "dt_created", ftDateTime, fdtDateTime, 0);
+    AddCol(0, dfExplicit, "dt_modified", ftDateTime, fdtDateTime, 0);
     AddCol(0, 0, "var_data", ftHidden, fdtText, 32768);
     HideFromMenus();
 }
 
 CSysKeys::CSysKeys(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
     AddCol(0, 0, "id", ftInteger, fdtLong, 0);
     AddCol(0, 0, "sid", ftInteger, fdtLong, 0);   // the session that drew the number
     HideFromMenus();
@@ -66,7 +66,7 @@ CSysCompProfile::CSysCompProfile(CKelmModule* module) : CKelmForm(module)
 
 CSysRelations::CSysRelations(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rel_rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+    AddCol(0, 0, "rel_rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
     AddCol(0, 0, "rel_usr", ftHidden, fdtLong, 0);
     AddCol(0, 0, "rel_tab", ftHidden, fdtChar, 20);
     AddCol(0, 0, "rel_obj", ftHidden, fdtLong, 0);
@@ -80,21 +80,21 @@ CSysRelations::CSysRelations(CKelmModule* module) : CKelmForm(module)
 
 CSysLog::CSysLog(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
     AddCol(0, 0, "log_user", ftHidden, fdtLong, 0, "_sUser", nullptr, nullptr, nullptr, 2);
-    AddCol(1, 0x71001, "Xlog_user", ftText, fdtChar, 20, "_sUser");
-    AddCol(1, 0x71000, "log_dt", ftDateTime, fdtDateTime, 0, "_sDate", nullptr, nullptr, nullptr, 3);
+    AddCol(1, kDispFlagsDefaultList | kColLookup, "Xlog_user", ftText, fdtChar, 20, "_sUser");
+    AddCol(1, kDispFlagsDefaultList, "log_dt", ftDateTime, fdtDateTime, 0, "_sDate", nullptr, nullptr, nullptr, 3);
     AddCol(0, 0, "log_mode", ftHidden, fdtLong, 0);
     AddCol(0, 0, "log_descr", ftHidden, fdtChar, 60, "_sDescription");
-    AddCol(1, 0x71001, "Xlog_descr", ftText, fdtChar, 80, "_sDescription");
+    AddCol(1, kDispFlagsDefaultList | kColLookup, "Xlog_descr", ftText, fdtChar, 80, "_sDescription");
     AddCol(0, 0, "log_objinfo", ftHidden, fdtChar, 80, "_sInfo");
-    AddCol(1, 0x71001, "Xlog_objinfo", ftText, fdtChar, 80, "_sInfo");
-    AddCol(0, 0x11000, "log_objtab", ftText, fdtChar, 16, "_sType", nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0x11000, "log_objrfi", ftInteger, fdtLong, 0, "_sRFI", nullptr, nullptr, nullptr, 4);
-    AddCol(0, 0x71000, "log_addr", ftText, fdtChar, 40, "_sRemote_Address");
-    AddCol(0, 0x71000, "log_browser", ftTextArea, fdtChar, 127, "_sBrowser");
-    AddCol(0, 0x71000, "log_module", ftText, fdtChar, 40, "_sModule", nullptr, nullptr, nullptr, 5);
-    AddCol(0, 0x71000, "log_info", ftTextArea, fdtText, 8192, "_sInfo");
+    AddCol(1, kDispFlagsDefaultList | kColLookup, "Xlog_objinfo", ftText, fdtChar, 80, "_sInfo");
+    AddCol(0, dfExplicit | dfView, "log_objtab", ftText, fdtChar, 16, "_sType", nullptr, nullptr, nullptr, 4);
+    AddCol(0, dfExplicit | dfView, "log_objrfi", ftInteger, fdtLong, 0, "_sRFI", nullptr, nullptr, nullptr, 4);
+    AddCol(0, kDispFlagsDefaultList, "log_addr", ftText, fdtChar, 40, "_sRemote_Address");
+    AddCol(0, kDispFlagsDefaultList, "log_browser", ftTextArea, fdtChar, 127, "_sBrowser");
+    AddCol(0, kDispFlagsDefaultList, "log_module", ftText, fdtChar, 40, "_sModule", nullptr, nullptr, nullptr, 5);
+    AddCol(0, kDispFlagsDefaultList, "log_info", ftTextArea, fdtText, 8192, "_sInfo");
     AddCol(0, 0, "dt_created", ftDateTime, fdtDateTime, 0);
     // Rows are written by the action log only: the screen lists and views them.
     NoAdd();
@@ -150,30 +150,30 @@ bool CSysLog::OnLookupData(CCol* lookup, CCol* key, bool fetching)
 
 CSysUserFile::CSysUserFile(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0x71000, "usr_code", ftText, fdtChar, 120, "_sLogin", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(1, 0x71000, "usr_name", ftText, fdtChar, 60, "_sName");
-    AddCol(0, 0x71000, "usr_ldap_uid", ftHidden, fdtChar, 32, "_sUID");
-    AddCol(1, 0x31000, "usr_pw", ftPassword, fdtChar, 255, "_sPassword");
-    AddCol(1, 0x21001, "Xusr_pw", ftPassword, fdtChar, 255, "_sConfirm_Password");
-    AddCol(0, 0x71000, "usr_priv", ftDropDown, fdtLong, 0, "_sPrivileges");
-    AddCol(0, 0x71000, "usr_pos", ftDropDown, fdtLong, 0, "_sDepartment");
-    AddCol(0, 0x71000, "usr_s_cac", ftCheckBox, fdtChar, 1, "_sRestricted_Access");
-    AddCol(0, 0x71000, "usr_srep", ftDropDown, fdtLong, 0, "_sSales_Rep");
-    AddCol(0, 0x71000, "usr_kup", ftDropDown, fdtLong, 1, "_sPrice_List");
-    AddCol(0, 0x31000, "usr_email", ftEmail, fdtChar, 40, "_sEmail");
-    AddCol(0, 0x31000, "usr_phone", ftText, fdtChar, 20, "_sPhone");
-    AddCol(0, 0x31000, "usr_ext", ftText, fdtChar, 10, "_sExt");
-    AddCol(0, 0x31000, "usr_mobile", ftText, fdtChar, 20, "_sMobile");
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(1, kDispFlagsDefaultList, "usr_code", ftText, fdtChar, 120, "_sLogin", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefaultList, "usr_name", ftText, fdtChar, 60, "_sName");
+    AddCol(0, kDispFlagsDefaultList, "usr_ldap_uid", ftHidden, fdtChar, 32, "_sUID");
+    AddCol(1, kDispFlagsDefault, "usr_pw", ftPassword, fdtChar, 255, "_sPassword");
+    AddCol(1, dfExplicit | dfEdit | kColLookup, "Xusr_pw", ftPassword, fdtChar, 255, "_sConfirm_Password");
+    AddCol(0, kDispFlagsDefaultList, "usr_priv", ftDropDown, fdtLong, 0, "_sPrivileges");
+    AddCol(0, kDispFlagsDefaultList, "usr_pos", ftDropDown, fdtLong, 0, "_sDepartment");
+    AddCol(0, kDispFlagsDefaultList, "usr_s_cac", ftCheckBox, fdtChar, 1, "_sRestricted_Access");
+    AddCol(0, kDispFlagsDefaultList, "usr_srep", ftDropDown, fdtLong, 0, "_sSales_Rep");
+    AddCol(0, kDispFlagsDefaultList, "usr_kup", ftDropDown, fdtLong, 1, "_sPrice_List");
+    AddCol(0, kDispFlagsDefault, "usr_email", ftEmail, fdtChar, 40, "_sEmail");
+    AddCol(0, kDispFlagsDefault, "usr_phone", ftText, fdtChar, 20, "_sPhone");
+    AddCol(0, kDispFlagsDefault, "usr_ext", ftText, fdtChar, 10, "_sExt");
+    AddCol(0, kDispFlagsDefault, "usr_mobile", ftText, fdtChar, 20, "_sMobile");
     AddCol(0, 0, "usr_obs", ftTextArea, fdtText, 4000, "_sComments");
     AddCol(0, 0, "usr_from", ftHidden, fdtDateTime, 0, "_sEnable_From");
     AddCol(0, 0, "usr_to", ftHidden, fdtDateTime, 0, "_sEnable_To");
-    AddCol(0, 0x71000, "usr_emp", ftHidden, fdtLong, 0, "_sEmployee");
-    AddCol(0, 0x71000, "usr_disabled", ftCheckBox, fdtChar, 1, "_sDisabled");
-    AddCol(0, 0x71000, "usr_hidden", ftCheckBox, fdtChar, 1, "_sDisable_Task_Management", nullptr, nullptr,
+    AddCol(0, kDispFlagsDefaultList, "usr_emp", ftHidden, fdtLong, 0, "_sEmployee");
+    AddCol(0, kDispFlagsDefaultList, "usr_disabled", ftCheckBox, fdtChar, 1, "_sDisabled");
+    AddCol(0, kDispFlagsDefaultList, "usr_hidden", ftCheckBox, fdtChar, 1, "_sDisable_Task_Management", nullptr, nullptr,
            "_sNo_Tasks");
-    AddCol(0, 0x11000, "dt_created", ftDateTime, fdtDateTime, 0, "_sCreated_on");
-    AddCol(0, 0x11000, "dt_modified", ftDateTime, fdtDateTime, 0, "_sModified_on");
+    AddCol(0, dfExplicit | dfView, "dt_created", ftDateTime, fdtDateTime, 0, "_sCreated_on");
+    AddCol(0, dfExplicit | dfView, "dt_modified", ftDateTime, fdtDateTime, 0, "_sModified_on");
     // The directory's id of a user comes from the directory's sign-in, never from a page.
     SetReadonly("usr_ldap_uid", true);
 }
@@ -182,11 +182,11 @@ CSysUserFile::CSysUserFile(CKelmModule* module) : CKelmForm(module)
 
 CPrivDetails::CPrivDetails(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(0, 0, "prv_pri", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0, "prv_mod", ftHidden, fdtChar, 15, nullptr, nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0, "prv_itm", ftDropDown, fdtChar, 15, nullptr, nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0, "prv_target", ftHidden, fdtLong, 0, "_sSeries", nullptr, nullptr, nullptr, 0x1002);
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(0, 0, "prv_pri", ftHidden, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, 0, "prv_mod", ftHidden, fdtChar, 15, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, 0, "prv_itm", ftDropDown, fdtChar, 15, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, 0, "prv_target", ftHidden, fdtLong, 0, "_sSeries", nullptr, nullptr, nullptr, ixUnique | 2);
     AddCol(0, 0, "prv_descr", ftText, fdtChar, 40);
     AddCol(0, 0, "prv_ok", ftCheckBox, fdtChar, 1);
 }

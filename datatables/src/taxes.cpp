@@ -87,14 +87,14 @@ bool ReadCurrentRates(COptions& list)
 
 CTaxes::CTaxes(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0x71000, "tax_id", ftText, fdtChar, 5, "_sST_ID", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0x71000, "tax", ftPercent, fdtPercent, 0, "_sTax");
-    AddCol(0, 0x71000, "tax_dft", ftCheckBox, fdtChar, 1, "_sDefault");
-    AddCol(1, 0x71000, "tax_code", ftDropDown, fdtChar, 20, "_sTax_Code");
-    AddCol(0, 0x71000, "tax_to", ftDate, fdtDate, 0, "_sExpiry");
-    AddCol(0, 0x71000, "tax_s_rsn", ftCheckBox, fdtChar, 1, "_sIndicate_Legal_Precepts");
-    AddCol(0, 0x71000, "tax_reasons", ftTextArea, fdtText, 1000, "_sLegal_Precepts_for_VAT_Exemption");
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(1, kDispFlagsDefaultList, "tax_id", ftText, fdtChar, 5, "_sST_ID", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, kDispFlagsDefaultList, "tax", ftPercent, fdtPercent, 0, "_sTax");
+    AddCol(0, kDispFlagsDefaultList, "tax_dft", ftCheckBox, fdtChar, 1, "_sDefault");
+    AddCol(1, kDispFlagsDefaultList, "tax_code", ftDropDown, fdtChar, 20, "_sTax_Code");
+    AddCol(0, kDispFlagsDefaultList, "tax_to", ftDate, fdtDate, 0, "_sExpiry");
+    AddCol(0, kDispFlagsDefaultList, "tax_s_rsn", ftCheckBox, fdtChar, 1, "_sIndicate_Legal_Precepts");
+    AddCol(0, kDispFlagsDefaultList, "tax_reasons", ftTextArea, fdtText, 1000, "_sLegal_Precepts_for_VAT_Exemption");
     SetOrderBy("tax");
 }
 

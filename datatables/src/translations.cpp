@@ -126,12 +126,12 @@ StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseNa
 
 CSysResources::CSysResources(CKelmModule* module) : CKelmForm(module), m_db(GetResourcesDBName())
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(0, 0x1031000, "res_lang", ftDropDown, fdtChar, 5, nullptr, nullptr, nullptr, nullptr, 0x1002);
-    AddCol(1, 0, "res_rid", ftText, fdtChar, 200, nullptr, nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0x71000, "res_data", ftTextArea, fdtText, 4000);
-    AddCol(0, 0x71000, "res_type", ftText, fdtChar, 15);
-    AddCol(0, 0x71000, "res_key", ftText, fdtChar, 15);
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(0, kDispFlagsDefault | dfChooseFilter, "res_lang", ftDropDown, fdtChar, 5, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, 0, "res_rid", ftText, fdtChar, 200, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, kDispFlagsDefaultList, "res_data", ftTextArea, fdtText, 4000);
+    AddCol(0, kDispFlagsDefaultList, "res_type", ftText, fdtChar, 15);
+    AddCol(0, kDispFlagsDefaultList, "res_key", ftText, fdtChar, 15);
 }
 
 CSysResources::CSysResources(const CSysResources& other) : CKelmForm(other), m_db(other.m_db) {}

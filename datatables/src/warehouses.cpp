@@ -3,6 +3,8 @@
 
 #include "stockmoves.h"
 
+#include "record_binding.h"
+
 #include "doc_fields.h"
 #include "table_probe.h"
 
@@ -18,24 +20,37 @@
 
 // ---- stk_warehouse ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The columns of the table and the members of kwh_stru that carry them.
+constexpr recbind::Column<kwh_stru> kWarehouseColumns[] = {
+    recbind::Col<&kwh_stru::rfi>("rfi", ftHidden, fdtRfi, 0, nullptr, dfExplicit).Index(ixUnique | 1),
+    recbind::Col<&kwh_stru::kwh_id>("kwh_id", ftText, fdtChar, 15, "_sWarehouse_ID", kDispFlagsDefaultList).Index(ixUnique | 2),
+    recbind::Col<&kwh_stru::kwh_descr>("kwh_descr", ftText, fdtChar, 40, "_sName", kDispFlagsDefaultList),
+    recbind::Col<&kwh_stru::kwh_phone>("kwh_phone", ftText, fdtChar, 20, "_sPhone", kDispFlagsDefaultList),
+    recbind::Col<&kwh_stru::kwh_ext>("kwh_ext", ftText, fdtChar, 10, "_sExt", kDispFlagsDefaultList),
+    recbind::Col<&kwh_stru::kwh_fax>("kwh_fax", ftText, fdtChar, 20, "_sFax", kDispFlagsDefault),
+    recbind::Col<&kwh_stru::kwh_email>("kwh_email", ftEmail, fdtChar, 40, "_sEmail", kDispFlagsDefault),
+    recbind::Col<&kwh_stru::kwh_1>("kwh_1", ftText, fdtChar, 40, "_sAddress", kDispFlagsDefaultList),
+    recbind::Col<&kwh_stru::kwh_2>("kwh_2", ftText, fdtChar, 40, "_sCity", kDispFlagsDefault),
+    recbind::Col<&kwh_stru::kwh_3>("kwh_3", ftText, fdtChar, 40, "_sZip_Code", kDispFlagsDefault),
+    recbind::Col<&kwh_stru::kwh_4>("kwh_4", ftText, fdtChar, 20, "_sCountry", kDispFlagsDefault),
+    recbind::Col<&kwh_stru::kwh_obs>("kwh_obs", ftTextArea, fdtText, 800, "_sComments", kDispFlagsDefault),
+    recbind::Col<&kwh_stru::kwh_s_ood>("kwh_s_ood", ftHidden, fdtChar, 1, nullptr, dfExplicit),
+    recbind::Col<&kwh_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0, nullptr, dfExplicit),
+    recbind::Col<&kwh_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0),
+};
+
+}  // namespace
+
 CWarehouseFile::CWarehouseFile(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0x1000, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0x71000, "kwh_id", ftText, fdtChar, 15, "_sWarehouse_ID", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x71000, "kwh_descr", ftText, fdtChar, 40, "_sName");
-    AddCol(0, 0x71000, "kwh_phone", ftText, fdtChar, 20, "_sPhone");
-    AddCol(0, 0x71000, "kwh_ext", ftText, fdtChar, 10, "_sExt");
-    AddCol(0, 0x31000, "kwh_fax", ftText, fdtChar, 20, "_sFax");
-    AddCol(0, 0x31000, "kwh_email", ftEmail, fdtChar, 40, "_sEmail");
-    AddCol(0, 0x71000, "kwh_1", ftText, fdtChar, 40, "_sAddress");
-    AddCol(0, 0x31000, "kwh_2", ftText, fdtChar, 40, "_sCity");
-    AddCol(0, 0x31000, "kwh_3", ftText, fdtChar, 40, "_sZip_Code");
-    AddCol(0, 0x31000, "kwh_4", ftText, fdtChar, 20, "_sCountry");
-    AddCol(0, 0x31000, "kwh_obs", ftTextArea, fdtText, 800, "_sComments");
-    AddCol(0, 0x1000, "kwh_s_ood", ftHidden, fdtChar, 1);
-    AddCol(0, 0x1000, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
+    recbind::Declare<kwh_stru>(*this, kWarehouseColumns);
 }
+
+void CWarehouseFile::GetData(kwh_stru& record) { recbind::Read<kwh_stru>(*this, kWarehouseColumns, record); }
+
+bool CWarehouseFile::SetData(const kwh_stru& record) { return recbind::Write<kwh_stru>(*this, kWarehouseColumns, record); }
 
 CWarehouseFile::CWarehouseFile(const CWarehouseFile& other) = default;
 
@@ -73,60 +88,32 @@ bool CWarehouseFile::OnListRowDrawFieldData(CCol* column)
     return true;
 }
 
-void CWarehouseFile::GetData(kwh_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = GetLong(*this, "rfi");
-    CopyText(*this, "kwh_id", r.kwh_id);
-    CopyText(*this, "kwh_descr", r.kwh_descr);
-    CopyText(*this, "kwh_1", r.kwh_1);
-    CopyText(*this, "kwh_2", r.kwh_2);
-    CopyText(*this, "kwh_3", r.kwh_3);
-    CopyText(*this, "kwh_4", r.kwh_4);
-    CopyText(*this, "kwh_phone", r.kwh_phone);
-    CopyText(*this, "kwh_ext", r.kwh_ext);
-    CopyText(*this, "kwh_fax", r.kwh_fax);
-    CopyText(*this, "kwh_email", r.kwh_email);
-    CopyText(*this, "kwh_obs", r.kwh_obs);
-    CopyText(*this, "kwh_s_ood", r.kwh_s_ood);
-    r.dt_created = GetDate(*this, "dt_created");
-    r.dt_modified = GetDate(*this, "dt_modified");
-}
-
-bool CWarehouseFile::SetData(const kwh_stru& r)
-{
-    bool ok = Set("rfi", r.rfi);
-    ok &= Set("kwh_id", r.kwh_id);
-    ok &= Set("kwh_descr", r.kwh_descr);
-    ok &= Set("kwh_1", r.kwh_1);
-    ok &= Set("kwh_2", r.kwh_2);
-    ok &= Set("kwh_3", r.kwh_3);
-    ok &= Set("kwh_4", r.kwh_4);
-    ok &= Set("kwh_phone", r.kwh_phone);
-    ok &= Set("kwh_ext", r.kwh_ext);
-    ok &= Set("kwh_fax", r.kwh_fax);
-    ok &= Set("kwh_email", r.kwh_email);
-    ok &= Set("kwh_obs", r.kwh_obs);
-    ok &= Set("kwh_s_ood", r.kwh_s_ood);
-    ok &= Set("dt_created", r.dt_created.GetDateTime());
-    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
-    return ok;
-}
-
 // ---- stk_wh_stt ------------------------------------------------------------------------------------------
+
+namespace {
+
+// The columns of the table and the members of kwi_stru that carry them.
+constexpr recbind::Column<kwi_stru> kWarehouseStockColumns[] = {
+    recbind::Col<&kwi_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
+    recbind::Col<&kwi_stru::kwi_kit>("kwi_kit", ftHidden, fdtLong, 0, "_sArticle").Index(ixUnique | 2),
+    recbind::Col<&kwi_stru::kwi_kwh>("kwi_kwh", ftHidden, fdtLong, 0, "_sWarehouse").Index(ixUnique | 2),
+    recbind::Col<&kwi_stru::kwi_stock>("kwi_stock", ftQty, fdtQty, 0, "_sStock", dfExplicit | dfView | dfList),
+    recbind::Col<&kwi_stru::kwi_pnd_cc>("kwi_pnd_cc", ftQty, fdtQty, 0, "_sCustomers_Consigned", dfExplicit | dfView | dfList),
+    recbind::Col<&kwi_stru::kwi_pnd_sc>("kwi_pnd_sc", ftQty, fdtQty, 0, "_sSuppliers_Consigned", dfExplicit | dfView | dfList),
+    recbind::Col<&kwi_stru::dt_created>("dt_created", ftHidden, fdtDateTime, 0),
+    recbind::Col<&kwi_stru::dt_modified>("dt_modified", ftHidden, fdtDateTime, 0),
+};
+
+}  // namespace
 
 CWarehouseItem::CWarehouseItem(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(0, 0, "kwi_kit", ftHidden, fdtLong, 0, "_sArticle", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0, "kwi_kwh", ftHidden, fdtLong, 0, "_sWarehouse", nullptr, nullptr, nullptr, ixUnique | 2);
-    AddCol(0, 0x51000, "kwi_stock", ftQty, fdtQty, 0, "_sStock");
-    AddCol(0, 0x51000, "kwi_pnd_cc", ftQty, fdtQty, 0, "_sCustomers_Consigned");
-    AddCol(0, 0x51000, "kwi_pnd_sc", ftQty, fdtQty, 0, "_sSuppliers_Consigned");
-    AddCol(0, 0, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0, "dt_modified", ftHidden, fdtDateTime, 0);
+    recbind::Declare<kwi_stru>(*this, kWarehouseStockColumns);
 }
+
+void CWarehouseItem::GetData(kwi_stru& record) { recbind::Read<kwi_stru>(*this, kWarehouseStockColumns, record); }
+
+bool CWarehouseItem::SetData(const kwi_stru& record) { return recbind::Write<kwi_stru>(*this, kWarehouseStockColumns, record); }
 
 CWarehouseItem::CWarehouseItem(const CWarehouseItem& other) = default;
 
@@ -137,33 +124,6 @@ bool CWarehouseItem::OnRowSave()
         return false;
     }
     return CKelmForm::OnRowSave();
-}
-
-void CWarehouseItem::GetData(kwi_stru& r)
-{
-    using namespace docfields;
-    Zero(r);
-    r.rfi = GetLong(*this, "rfi");
-    r.kwi_kit = GetLong(*this, "kwi_kit");
-    r.kwi_kwh = GetLong(*this, "kwi_kwh");
-    r.kwi_stock = GetDecimal(*this, "kwi_stock");
-    r.kwi_pnd_cc = GetDecimal(*this, "kwi_pnd_cc");
-    r.kwi_pnd_sc = GetDecimal(*this, "kwi_pnd_sc");
-    r.dt_created = GetDate(*this, "dt_created");
-    r.dt_modified = GetDate(*this, "dt_modified");
-}
-
-bool CWarehouseItem::SetData(const kwi_stru& r)
-{
-    bool ok = Set("rfi", r.rfi);
-    ok &= Set("kwi_kit", r.kwi_kit);
-    ok &= Set("kwi_kwh", r.kwi_kwh);
-    ok &= Set("kwi_stock", r.kwi_stock);
-    ok &= Set("kwi_pnd_cc", r.kwi_pnd_cc);
-    ok &= Set("kwi_pnd_sc", r.kwi_pnd_sc);
-    ok &= Set("dt_created", r.dt_created.GetDateTime());
-    ok &= Set("dt_modified", r.dt_modified.GetDateTime());
-    return ok;
 }
 
 // ---- The default warehouse -------------------------------------------------------------------------------

@@ -141,11 +141,11 @@ void SetPrivilegeColumns(CKelmTable& table, char operation, bool value)
 
 SysPrivTable::SysPrivTable(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0x71000, "pri_priv", ftText, fdtChar, 20, "_sRole", nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0x31000, "pri_obs", ftTextArea, fdtText, 500, "_sDescription");
-    AddCol(0, 0x71000, "p_admin", ftCheckBox, fdtChar, 1, "_sSystem_Administration", nullptr, nullptr, "_sAdmin");
-    AddCol(0, 0x71000, "p_gscope", ftDropDown, fdtChar, 1, "_sGlobal_Scope_and_Reports", nullptr, nullptr,
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(1, kDispFlagsDefaultList, "pri_priv", ftText, fdtChar, 20, "_sRole", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, kDispFlagsDefault, "pri_obs", ftTextArea, fdtText, 500, "_sDescription");
+    AddCol(0, kDispFlagsDefaultList, "p_admin", ftCheckBox, fdtChar, 1, "_sSystem_Administration", nullptr, nullptr, "_sAdmin");
+    AddCol(0, kDispFlagsDefaultList, "p_gscope", ftDropDown, fdtChar, 1, "_sGlobal_Scope_and_Reports", nullptr, nullptr,
            "_sGlobal_Scope");
     for (const char* letter = kPrivilegeLetters; *letter; ++letter) {
         bool shown = PrivilegeLetterNamesModule(*letter);
@@ -158,8 +158,8 @@ SysPrivTable::SysPrivTable(CKelmModule* module) : CKelmForm(module)
         }
     }
     AddCol(0, 0, "var_data", ftHidden, fdtText, 16384);
-    AddCol(0, 0x1000, "dt_created", ftHidden, fdtDateTime, 0);
-    AddCol(0, 0x1000, "dt_modified", ftHidden, fdtDateTime, 0);
+    AddCol(0, dfExplicit, "dt_created", ftHidden, fdtDateTime, 0);
+    AddCol(0, dfExplicit, "dt_modified", ftHidden, fdtDateTime, 0);
     SetUserLog(true);
 }
 
@@ -248,18 +248,18 @@ bool SysPrivTable::RowCanDelete()
 
 SysPrivItemsTable::SysPrivItemsTable(CKelmModule* module) : CKelmForm(module)
 {
-    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
-    AddCol(1, 0, "prit_priv", ftText, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0x1000, "prit_type", ftHidden, fdtChar, 1, nullptr, nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0x1000, "prit_item", ftText, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, 0x1002);
-    AddCol(0, 0x1000, "prit_mod", ftHidden, fdtChar, 1);
-    AddCol(0, 0x1000, "prit_id", ftText, fdtChar, 40);
-    AddCol(0, 0x71000, "prit_v", ftCheckBox, fdtChar, 1);
-    AddCol(0, 0x1000, "prit_a", ftCheckBox, fdtChar, 1);
-    AddCol(0, 0x1000, "prit_e", ftCheckBox, fdtChar, 1);
-    AddCol(0, 0x1000, "prit_d", ftCheckBox, fdtChar, 1);
-    AddCol(0, 0x71000, "prit_deny", ftCheckBox, fdtChar, 1, "_sDisabled");
-    AddCol(0, 0x1000, "prit_opt", ftText, fdtChar, 40);
+    AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
+    AddCol(1, 0, "prit_priv", ftText, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, dfExplicit, "prit_type", ftHidden, fdtChar, 1, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, dfExplicit, "prit_item", ftText, fdtLong, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(0, dfExplicit, "prit_mod", ftHidden, fdtChar, 1);
+    AddCol(0, dfExplicit, "prit_id", ftText, fdtChar, 40);
+    AddCol(0, kDispFlagsDefaultList, "prit_v", ftCheckBox, fdtChar, 1);
+    AddCol(0, dfExplicit, "prit_a", ftCheckBox, fdtChar, 1);
+    AddCol(0, dfExplicit, "prit_e", ftCheckBox, fdtChar, 1);
+    AddCol(0, dfExplicit, "prit_d", ftCheckBox, fdtChar, 1);
+    AddCol(0, kDispFlagsDefaultList, "prit_deny", ftCheckBox, fdtChar, 1, "_sDisabled");
+    AddCol(0, dfExplicit, "prit_opt", ftText, fdtChar, 40);
 }
 
 SysPrivItemsTable::SysPrivItemsTable(CKelmModule* module, CMyDB& database) : SysPrivItemsTable(module)

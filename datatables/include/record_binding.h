@@ -1,0 +1,229 @@
+// One declaration per row record: a table's columns, each with the record member that carries it.
+//
+// A table whose rows also travel as a plain record (prj_stru, dct_stru ...) lists its columns once,
+// in table order, as an array of recbind::Column<Record>: the column as AddCol declares it (name,
+// input kind, data kind, width, title, display flags by name, required, index group) and the member
+// that carries it. The constructor declares the columns from the array (Declare), GetData reads the
+// row into the record (Read) and SetData writes the record back (Write). A column no member carries
+// is declared Unbound; it is declared like the others and never read or written.
+//
+// A member's type chooses its conversion, the column's data kind the text a date goes back as:
+//   integers     the column's number / Set(long) or Set(unsigned long)
+//   char[N]      the column's text, at most its width in characters (or the fewer the record
+//                keeps, Keeps) and never more bytes than the member holds / Set(text)
+//   CDecimal     the column's text, or the value as the column holds it with all its decimals
+//                (Decimals::AsHeld: the text of an exchange rate shows five) / Set(CDecimal)
+//   CMyDateTime  the date of the column's text / "yyyy-mm-dd" into a date column, the date and time
+//                into a date-time column
+#pragma once
+
+#include "doc_fields.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace recbind {
+
+// How Read takes a decimal column: its text, or the value as held.
+enum class Decimals { AsText, AsHeld };
+
+template <typename Record>
+struct Column {
+    const char* name = "";
+    ftType input = ftText;
+    fdtType data = fdtChar;
+    unsigned size = 0;                // AddCol's size: the width, or display and buffer length packed
+    unsigned (*sizeNow)() = nullptr;  // a size that depends on the company, asked at each Declare
+    ftType (*inputNow)() = nullptr;   // an input kind that depends on the company, asked likewise
+    const char* title = nullptr;      // null: the column's name
+    const char* titles[3] = {};       // title keys 2 to 4; null: the first
+    unsigned flags = 0;               // display flags by name; 0 lets AddCol choose them
+    unsigned required = 0;
+    unsigned index = 0;               // the index group: 1 the row id, ixUnique | n a unique one
+    std::size_t keep = 0;             // characters a text member keeps; 0: the column's width
+    void (*read)(CKelmTable&, const Column&, Record&, Decimals) = nullptr;   // null: unbound
+    bool (*write)(CKelmTable&, const Column&, const Record&) = nullptr;   // null: unbound
+
+    constexpr Column Required() const
+    {
+        Column column = *this;
+        column.required = 1;
+        return column;
+    }
+    constexpr Column Titles(const char* second, const char* third = nullptr, const char* fourth = nullptr) const
+    {
+        Column column = *this;
+        column.titles[0] = second;
+        column.titles[1] = third;
+        column.titles[2] = fourth;
+        return column;
+    }
+    constexpr Column SizedBy(unsigned (*size)()) const
+    {
+        Column column = *this;
+        column.sizeNow = size;
+        return column;
+    }
+    constexpr Column InputBy(ftType (*input)()) const
+    {
+        Column column = *this;
+        column.inputNow = input;
+        return column;
+    }
+    constexpr Column Index(unsigned group) const
+    {
+        Column column = *this;
+        column.index = group;
+        return column;
+    }
+    constexpr Column Keeps(std::size_t characters) const
+    {
+        Column column = *this;
+        column.keep = characters;
+        return column;
+    }
+};
+
+namespace detail {
+
+template <typename Record, typename Field>
+Record RecordOf(Field Record::*);
+
+template <auto Member>
+using RecordType = decltype(RecordOf(Member));
+
+template <auto Member>
+using FieldType = std::remove_cvref_t<decltype(std::declval<RecordType<Member>&>().*Member)>;
+
+template <typename>
+inline constexpr bool kUnsupported = false;
+
+// The column's value as held; its text when it holds no buffer.
+inline CDecimal HeldDecimal(CKelmTable& table, const char* name)
+{
+    CCol* column = table.GetCol(name);
+    void* buffer = column ? column->Buffer() : nullptr;
+    if (!buffer)
+        return docfields::GetDecimal(table, name);
+    CDecimal value;
+    value = *static_cast<const CDecimal*>(buffer);
+    return value;
+}
+
+template <auto Member>
+void ReadMember(CKelmTable& table, const Column<RecordType<Member>>& column, RecordType<Member>& record,
+                Decimals decimals)
+{
+    using Field = FieldType<Member>;
+    Field& field = record.*Member;
+    if constexpr (std::is_array_v<Field>) {
+        if (column.keep)
+            docfields::CopyText(field, table.GetStr(column.name), column.keep);
+        else
+            docfields::CopyText(table, column.name, field);
+    } else if constexpr (std::is_same_v<Field, char> || std::is_same_v<Field, bool>) {
+        static_assert(kUnsupported<Field>, "a column is carried by a text member or a number");
+    } else if constexpr (std::is_integral_v<Field>) {
+        field = static_cast<Field>(table.GetInt(column.name));
+    } else if constexpr (std::is_same_v<Field, CDecimal>) {
+        field = decimals == Decimals::AsHeld ? HeldDecimal(table, column.name)
+                                             : docfields::GetDecimal(table, column.name);
+    } else if constexpr (std::is_same_v<Field, CMyDateTime>) {
+        field = docfields::GetDate(table, column.name);
+    } else {
+        static_assert(kUnsupported<Field>, "no conversion for this member's type");
+    }
+}
+
+template <auto Member>
+bool WriteMember(CKelmTable& table, const Column<RecordType<Member>>& column, const RecordType<Member>& record)
+{
+    using Field = FieldType<Member>;
+    const Field& field = record.*Member;
+    if constexpr (std::is_array_v<Field>) {
+        return table.Set(column.name, static_cast<const char*>(field));
+    } else if constexpr (std::is_integral_v<Field> && std::is_unsigned_v<Field>) {
+        return table.Set(column.name, static_cast<unsigned long>(field));
+    } else if constexpr (std::is_integral_v<Field>) {
+        return table.Set(column.name, static_cast<long>(field));
+    } else if constexpr (std::is_same_v<Field, CDecimal>) {
+        return table.Set(column.name, field);
+    } else {
+        static_assert(std::is_same_v<Field, CMyDateTime>, "no conversion for this member's type");
+        const std::string text = column.data == fdtDate ? field.GetY4MD() : field.GetDateTime();
+        return table.Set(column.name, text.c_str());
+    }
+}
+
+}  // namespace detail
+
+// A column carried by `Member` (&prj_stru::prj_id).
+template <auto Member>
+constexpr Column<detail::RecordType<Member>> Col(const char* name, ftType input, fdtType data, unsigned size,
+                                                 const char* title = nullptr, unsigned flags = 0)
+{
+    Column<detail::RecordType<Member>> column;
+    column.name = name;
+    column.input = input;
+    column.data = data;
+    column.size = size;
+    column.title = title;
+    column.flags = flags;
+    column.read = &detail::ReadMember<Member>;
+    column.write = &detail::WriteMember<Member>;
+    return column;
+}
+
+// A column of the table that no member of the record carries.
+template <typename Record>
+constexpr Column<Record> Unbound(const char* name, ftType input, fdtType data, unsigned size,
+                                 const char* title = nullptr, unsigned flags = 0)
+{
+    Column<Record> column;
+    column.name = name;
+    column.input = input;
+    column.data = data;
+    column.size = size;
+    column.title = title;
+    column.flags = flags;
+    return column;
+}
+
+// Appends the columns to the table, in the array's order (the table's).
+template <typename Record>
+void Declare(CKelmTable& table, std::span<const Column<Record>> columns)
+{
+    for (const Column<Record>& column : columns)
+        table.AddCol(column.required, column.flags, column.name, column.inputNow ? column.inputNow() : column.input,
+                     column.data, column.sizeNow ? column.sizeNow() : column.size,
+                     column.title, column.titles[0], column.titles[1], column.titles[2], column.index);
+}
+
+// Zeroes the record, then copies every bound column of the current row into its member.
+template <typename Record>
+void Read(CKelmTable& table, std::span<const Column<Record>> columns, Record& record,
+          Decimals decimals = Decimals::AsText)
+{
+    docfields::Zero(record);
+    for (const Column<Record>& column : columns) {
+        if (column.read)
+            column.read(table, column, record, decimals);
+    }
+}
+
+// Every bound member into its column; false when a column refused its value (the others are set).
+template <typename Record>
+bool Write(CKelmTable& table, std::span<const Column<Record>> columns, const Record& record)
+{
+    bool ok = true;
+    for (const Column<Record>& column : columns) {
+        if (column.write)
+            ok &= column.write(table, column, record);
+    }
+    return ok;
+}
+
+}  // namespace recbind
