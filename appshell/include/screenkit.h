@@ -265,15 +265,18 @@ public:
     void ListEdit(modeType mode, int part = 0) override;
     // The conditions and the match-all choice from the request or the user profile.
     bool ListSaveData(modeType mode) override;
-    // Whether the owner's current record fails the conditions.
+    // Whether the owner's current record fails the conditions (one statement when any is set).
     bool Rejected();
+    // The conditions as an SQL condition that a record passes, `record` the SQL expression of its
+    // number (a list's qualified "<table>.rfi", or a number): "" when none is set. A list puts it
+    // into its WHERE, so that the rows it passes over cost no statement of their own.
+    std::string SqlCondition(const std::string& record);
 
 private:
     struct Condition {
         long attribute;
         int condition;                                // 0 no, 1 yes, 2 ignore
     };
-    bool Holds(const Condition& condition, unsigned long record);
 
     CMyDB m_db;                                       // the company database
     std::vector<Condition> m_Conditions;

@@ -245,28 +245,27 @@ bool CSelAttrs::ListSaveData(modeType)
     return true;
 }
 
-bool CSelAttrs::Holds(const Condition& condition, unsigned long record)
+std::string CSelAttrs::SqlCondition(const std::string& record)
 {
-    const bool has = m_db.ExistAny("sys_attrs WHERE boo_ety='%c' AND boo_ent=%lu AND boo_rfi=%ld",
-                                   static_cast<char>(GetEntType()), record, condition.attribute);
-    return has == (condition.condition == 1);
+    const char letter = static_cast<char>(GetEntType());
+    std::string condition;
+    for (const Condition& c : m_Conditions) {
+        if (c.condition != 0 && c.condition != 1)
+            continue;
+        const std::string has = strfmt("EXISTS (SELECT 1 FROM sys_attrs WHERE boo_ety='%c' AND boo_ent=%s AND boo_rfi=%ld)",
+                                       letter, record.c_str(), c.attribute);
+        if (!condition.empty())
+            condition += m_bMatchAll ? " AND " : " OR ";
+        condition += c.condition == 1 ? has : "NOT " + has;
+    }
+    return condition.empty() ? condition : "(" + condition + ")";
 }
 
 bool CSelAttrs::Rejected()
 {
     const unsigned long record = m_pOwner ? m_pOwner->GetCurrentRFI() : OwnerRFI();
-    bool tested = false;
-    for (const Condition& condition : m_Conditions) {
-        if (condition.condition != 0 && condition.condition != 1)
-            continue;
-        tested = true;
-        const bool holds = Holds(condition, record);
-        if (m_bMatchAll && !holds)
-            return true;
-        if (!m_bMatchAll && holds)
-            return false;
-    }
-    return !m_bMatchAll && tested;
+    const std::string condition = SqlCondition(std::to_string(record));
+    return !condition.empty() && !m_db.ExistAny("DUAL WHERE %s", condition.c_str());
 }
 
 // ---- CKelmFormRadio ---------------------------------------------------------------------------------------------

@@ -86,11 +86,13 @@ TEST_F(Attributes, CriteriaRejectAndPassWithAllAndWithAny)
         const char* wholesale;
         bool all;
         const char* rejected;
+        const char* passed;   // by a list's WHERE
     } cases[] = {
-        {"yes VIP, no Wholesale, all", "1", "0", true, "1=0;2=1;3=1;"},
-        {"yes VIP, no Wholesale, any", "1", "0", false, "1=0;2=0;3=1;"},
-        {"both ignored", "2", "2", true, "1=0;2=0;3=0;"},
-        {"a condition that is no number counts as no", "abc", "2", true, "1=1;2=1;3=0;"},
+        {"yes VIP, no Wholesale, all", "1", "0", true, "1=0;2=1;3=1;", "1;"},
+        {"yes VIP, no Wholesale, any", "1", "0", false, "1=0;2=0;3=1;", "1;2;"},
+        {"no VIP, no Wholesale, any", "0", "0", false, "1=0;2=1;3=0;", "1;3;"},
+        {"both ignored", "2", "2", true, "1=0;2=0;3=0;", "1;2;3;"},
+        {"a condition that is no number counts as no", "abc", "2", true, "1=1;2=1;3=0;", "3;"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,6 +102,7 @@ TEST_F(Attributes, CriteriaRejectAndPassWithAllAndWithAny)
             fields.push_back({"sel_boo_and", "1"});
         BrowserAnswer answer = m_kit->Post(fields);
         EXPECT_EQ(Between(answer.body, "<p id=\"rejected\">", "</p>"), c.rejected);
+        EXPECT_EQ(Between(answer.body, "<p id=\"passed\">", "</p>"), c.passed);
         // Kept in the user profile: a later list without the criteria form decides the same.
         EXPECT_EQ(Between(m_kit->Get("screen=crit&check=1,2,3").body, "<p id=\"rejected\">", "</p>"), c.rejected);
     }

@@ -274,6 +274,13 @@ bool CDocBrowser::CursorOpen()
             if (!layout.production && !layout.transfer && !m_bDownloading)
                 ReadPageEntities(db, where, m_State.GetRowFirst(), limit);
         }
+        // A download of one line a document names each row's entity: the entities of all its rows
+        // come in one statement, not one a row.
+        const Layout layout = CurrentLayout();
+        if (!limit && !columnFilters && m_bDownloading && Session.GetN("expcsv") == 0 && !layout.production &&
+            !layout.transfer)
+            ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " +
+                                    (condition.empty() ? "1=1" : condition));
     }
     return m_head.RSOpen();
 }

@@ -172,9 +172,10 @@ void CDocBrowser::LoadRowRecords()
         if (m_article.RowLoad(m_docRec.dhd_ent))
             m_article.GetData(m_kitRec);
     } else if (!layout.transfer) {
-        // A page row shows its entity's code and names, read with the page's; a download writes the
-        // entity and its address whole.
-        if (!kept && !m_bDownloading && EntityOfRows(m_docRec.dhd_ent)) {
+        // A page row, and a line of the one-line-a-document download, shows its entity's code and
+        // names, read with the rows' (CursorOpen); the download of lines writes the entity and its
+        // address whole.
+        if (!kept && EntityOfRows(m_docRec.dhd_ent)) {
             m_loadedEntity = 0;   // m_entity does not hold it
             LoadRowSeries();
             return;

@@ -145,6 +145,35 @@ TEST_F(DocListRoad, APageOfManyCustomersCostsTheStatementsOfAPageOfOne)
     EXPECT_EQ(large, small);
 }
 
+// The download of one line a document costs the same statements for the three rows of one customer
+// as for forty-three rows of forty-one: the entities of its rows are read with one statement.
+TEST_F(DocListRoad, ADownloadOfManyCustomersCostsTheStatementsOfAFewRows)
+{
+    Search("100");
+    const auto statements = [this](std::string& body) {
+        return TracedStatements(m_tree, [&] { body = m_user.Get("print=1&download=1&expcsv=0&diag=1").body; });
+    };
+    std::string few, many;
+    statements(few);   // the session's first download reads what later ones keep
+    const int small = statements(few);
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // Customers as their creation stores them (all-digit codes, right-aligned), each document made
+    // from an order (so that it names its origin rather than reading the documents it settles).
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+        "CONCAT('Cliente ', 100 + seq) FROM seq_1_to_40");
+    Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+        "dhd_liq, dhd_cur, dhd_ent, dhd_org, dhd_orgref, dhd_ref) SELECT 100 + seq, 'FT', LPAD(100 + seq, 15, ' '), "
+        "'Ic', 'I', '" + year + "-04-01', '000000', '0', 10, 8, 'EUR', 100 + seq, 1, 'EC 1', CONCAT('R', seq) "
+        "FROM seq_1_to_40");
+    const int large = statements(many);
+    EXPECT_NE(few.find("\"C1 - Cliente Um \";"), std::string::npos) << few;
+    for (int n = 101; n <= 140; ++n)
+        EXPECT_NE(many.find("\"" + std::to_string(n) + " - Cliente " + std::to_string(n) + " \";"), std::string::npos)
+            << n << many;
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small);
+}
+
 TEST_F(DocListRoad, TheSeriesTitleInTheListTitleStaysText)
 {
     Sql("UPDATE doc_series SET ser_title='<i>Fatura</i> & Co' WHERE rfi=7");

@@ -532,6 +532,8 @@ protected:
     void ReportUnknownColumn(const char* name, unsigned kind, const char* tableName);
     const char* DecimalText(const CDecimal& value, fdtType kind);
     bool ChooseRowCondition(std::string& statement, int line);
+    // The label ExportData shows for a drop-down key, from m_ExportLabels or the column's list.
+    const std::string& ExportLabel(const char* name, COptions& options, const std::string& key);
     bool FetchLookups();
     bool LoadDeclaredRow();
     void ReadUnboundColumns();
@@ -597,6 +599,10 @@ protected:
     char m_cExportSeparator;
     bool m_bExportQuote;
     bool m_bRowDataChanged;
+    // The label of each drop-down key the downloads of this table showed, by column. A column's list
+    // is read at its first cell and again only for a key no earlier read held (a list that follows
+    // its row), so that a download of many rows reads each list once rather than once a row.
+    std::map<std::string, std::map<std::string, std::string>> m_ExportLabels;
     // Selected columns the result binding cannot fill (64-bit integers): position and column index,
     // read from the row text after each fetch.
     std::vector<std::pair<unsigned, size_t>> m_UnboundCols;

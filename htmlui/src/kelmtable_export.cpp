@@ -117,10 +117,7 @@ void CKelmTable::ExportData(const char* name, bool last)
     std::string shown;
     fdtType kind = col->GetDataType();
     if (col->GetInputType() == ftDropDown) {
-        COptions& options = col->GetOptions();
-        options.m_sSelected = value;
-        OnAddOptions(name, options);
-        std::string label = options.LookupKey(value.c_str());
+        const std::string& label = ExportLabel(name, col->GetOptions(), value);
         shown = QuotesAsReferences(json ? rawConvertToUTF8(label.c_str()) : label.c_str());
     } else if (kind == fdtText && json) {
         encode64(value.data(), value.size(), shown);
@@ -156,6 +153,20 @@ void CKelmTable::ExportData(const char* name, bool last)
     cgiouts(shown.c_str());
     cgiouts("\"");
     WriteFieldEnd(last, m_cExportSeparator);
+}
+
+const std::string& CKelmTable::ExportLabel(const char* name, COptions& options, const std::string& key)
+{
+    std::map<std::string, std::string>& labels = m_ExportLabels[name];
+    if (const auto known = labels.find(key); known != labels.end())
+        return known->second;
+    // The column's own list, as the cells of a page ask it; a key it does not hold either shows no
+    // label, and is not asked again.
+    options.m_sSelected = key;
+    OnAddOptions(name, options);
+    for (const OptionEntry* entry : options.GetValues())
+        labels[entry->first] = entry->second;
+    return labels.emplace(key, std::string()).first->second;
 }
 
 // ---- import formats ---------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -243,6 +244,51 @@ TEST_F(Download, CsvTitlesAndFormattedCells)
     SetAjaxRunning(true);
     table.ExportData("row_count", true);
     EXPECT_EQ(Out(), "\"0\"");
+}
+
+// A drop-down column's list is read at the download's first cell, and again only for a key no read
+// held so far; every cell still shows the label its own row's list gives it.
+TEST_F(Download, ADropDownListIsReadOncePerColumnNotOncePerRow)
+{
+    // Kinds "A" and "B" always listed, the row's own "O" kind only while it is the row's value
+    // (as lists that add the stored value do), "Z" never.
+    class Counted : public Rows {
+    public:
+        bool OnAddOptions(const char* name, COptions& options) override
+        {
+            if (std::string(name) != "row_kind")
+                return Rows::OnAddOptions(name, options);
+            ++reads;
+            options.Add("A", "Kind A");
+            options.Add("B", "Kind B");
+            if (GetStr("row_kind") == std::string("O"))
+                options.Add("O", "Its own");
+            return true;
+        }
+        int reads = 0;
+    };
+    struct Case {
+        std::vector<const char*> kinds;
+        const char* out;
+        int reads;
+    };
+    const Case cases[] = {
+        {{"A", "B", "A"}, "\"Kind A\"\r\n\"Kind B\"\r\n\"Kind A\"\r\n", 1},
+        {{"A", "B", "A", "B", "B", "A", "A", "B", "A"}, nullptr, 1},
+        {{"B", "O", "A", "O"}, "\"Kind B\"\r\n\"Its own\"\r\n\"Kind A\"\r\n\"Its own\"\r\n", 2},
+        {{"Z", "A", "Z", "Z"}, "\"\"\r\n\"Kind A\"\r\n\"\"\r\n\"\"\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        Counted table;
+        for (const char* kind : c.kinds) {
+            table.Set("row_kind", kind);
+            table.ExportData("row_kind", true);
+        }
+        const std::string out = Out();
+        if (c.out)
+            EXPECT_EQ(out, c.out) << c.kinds.size();
+        EXPECT_EQ(table.reads, c.reads) << c.kinds.size() << out;
+    }
 }
 
 // A strict reader of one JSON value: objects, strings and the escapes JSON allows.

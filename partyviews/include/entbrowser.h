@@ -118,15 +118,21 @@ protected:
     uint32_t m_nPresetRFI = 0;
     int32_t m_nSalesRep = 0;
     // A page's rows are read a block ahead of the rows drawn, so that their contacts and addresses
-    // come in a statement a block rather than one a row. A download of the listing reads each row's
-    // contact and address whole, one row at a time.
+    // come in a statement a block rather than one a row. A download of the listing reads the block's
+    // first contacts and addresses whole, as its tables' columns give them.
     struct RowParties {
         std::string contactName;                   // the first contact's, trimmed
         std::string contactEmail;                  // the first contact's that has one, trimmed
         std::vector<std::string> emails;           // every contact's that is not blank, trimmed
         std::array<std::string, 4> address;        // adr_1 to adr_4 of the first address, as stored
         bool business = false;                      // that address is the business address
+        // Downloads: every column of the first contact and of the first address (the business
+        // one first), in m_Contacts' and m_Addresses' order; empty when the row has none.
+        std::vector<std::string> contactRow;
+        std::vector<std::string> addressRow;
     };
+    bool WorksheetRows() const;                     // the rows go out as DownloadRow writes them
+    bool ReadBlockDownloadRows(const std::string& ids, std::map<unsigned long, RowParties>& read);
     bool FetchRow();                                // the next row of the cursor that passes the filters
     unsigned BlockRows();
     void ReadBlockParties();

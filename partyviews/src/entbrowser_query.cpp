@@ -50,6 +50,8 @@ std::string Criterion(const char* name, bool like = true)
 
 void Append(std::string& condition, const std::string& part)
 {
+    if (part.empty())
+        return;
     if (!condition.empty())
         condition += " AND ";
     condition += part;
@@ -125,6 +127,8 @@ bool CEntBrowser::CursorOpen()
             cgiHiddenInput("mail_step", m_bMailStep2 ? "2" : "1");
         }
         condition = ReportCondition();
+        // The attribute criteria in the query: the rows they pass over are never read.
+        Append(condition, m_pSelAttrs->SqlCondition(std::string(m_EntFile.TableName()) + ".rfi"));
         order = GetProfileDftN("ent_byid") != 0 ? "ent_id" : "ent_name";
     } else if (m_State.GetState() == modeSearch || m_State.GetState() == modeSelect) {
         const std::string typed = LikeText(GetProfileDft("_lSearch_for"));
@@ -143,10 +147,8 @@ bool CEntBrowser::CursorOpen()
         return false;
     m_EntFile.SetWhereClause(condition.c_str());
     m_EntFile.SetOrderBy(order.empty() ? "ent_name" : order.c_str());
-    // A page reads its rows and one more, so that the database sorts only what the page needs;
-    // rows that the attribute conditions may pass over leave the query unlimited.
-    const bool attributes = m_pSelAttrs && !m_pSelAttrs->Rows().empty();
-    const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && m_State.GetRowsPerPage() != 0 && !attributes;
+    // A page reads its rows and one more, so that the database sorts only what the page needs.
+    const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && m_State.GetRowsPerPage() != 0;
     m_EntFile.SetSearchLimit(paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0);
     return m_EntFile.RSOpen();
 }
@@ -156,8 +158,6 @@ bool CEntBrowser::FetchRow()
     while (m_EntFile.RSFetch()) {
         m_EntFile.GetData(m_ent);
         if (m_bOwnCustomersOnly && m_ent.ent_rep != m_nSalesRep)
-            continue;
-        if (m_pSelAttrs && m_pSelAttrs->Rejected())
             continue;
         return true;
     }

@@ -96,6 +96,16 @@ std::string FirstValue(CMyDB& db, const std::string& query)
     return Trimmed(value.c_str());
 }
 
+// The row whose columns, in the table's order, were kept as their texts; a cleared row for none.
+void SetColumns(CKelmTable& table, const std::vector<std::string>& texts)
+{
+    table.RowClear();
+    size_t at = 0;
+    for (CCol& column : table.GetCols())
+        if (at < texts.size())
+            column.Set(texts[at++].c_str());
+}
+
 // The page height of a label sheet in millimetres.
 int PageHeight()
 {
@@ -128,7 +138,7 @@ void CEntBrowser::LoadFirstContact(unsigned long id)
 bool CEntBrowser::CursorFetch(bool skip)
 {
     if (m_ahead.empty()) {
-        if (skip || (Downloading() && m_nReport != 112))
+        if (skip)
             return FetchRow();
         for (unsigned n = BlockRows(); n > 0 && FetchRow(); --n)
             m_ahead.push_back(m_ent);
@@ -142,8 +152,8 @@ bool CEntBrowser::CursorFetch(bool skip)
     return true;
 }
 
-// The rows a page draws at most: a block holds no row the page does not draw, so that the attribute
-// criteria test none in vain; a list without pages reads a hundred at a time.
+// The rows a page draws at most: a block holds no row the page does not draw; a list without pages
+// reads a hundred at a time.
 unsigned CEntBrowser::BlockRows()
 {
     unsigned rows = m_State.GetRowsPerPage();
@@ -162,6 +172,11 @@ void CEntBrowser::ReadBlockParties()
         ids += (ids.empty() ? "" : ",") + std::to_string(row.rfi);
     const char l = static_cast<char>(m_eKind);
     std::map<unsigned long, RowParties> read;
+    if (WorksheetRows()) {
+        if (ReadBlockDownloadRows(ids, read))
+            m_parties = std::move(read);
+        return;
+    }
     std::set<unsigned long> emailed;   // the rows whose first contact with an e-mail was met
     if (!m_dbEmail.Open("SELECT cnt_ent, cnt_name, cnt_email FROM ent_%c_cnt WHERE cnt_ent IN (%s) ORDER BY cnt_ent, rfi",
                         l, ids.c_str()))
@@ -212,6 +227,37 @@ void CEntBrowser::ReadBlockParties()
     m_parties = std::move(read);
 }
 
+bool CEntBrowser::ReadBlockDownloadRows(const std::string& ids, std::map<unsigned long, RowParties>& read)
+{
+    // The order LoadFirstContact and LoadFirstAddress choose by: the owner's first row is the one kept.
+    const auto firstRows = [&read](CKelmTable& table, const std::string& where, const char* order, const char* owner,
+                                   std::vector<std::string> RowParties::*kept) {
+        if (!table.RSDeclare(__FILE__, __LINE__))
+            return false;
+        table.SetWhereClause(where.c_str());
+        table.SetOrderBy(order);
+        if (!table.RSOpen())
+            return false;
+        while (table.RSFetch()) {
+            std::vector<std::string>& columns = read[static_cast<unsigned long>(table.GetInt(owner))].*kept;
+            if (columns.empty())
+                for (CCol& column : table.GetCols())
+                    columns.emplace_back(column.GetString());
+        }
+        table.RSClose();
+        return true;
+    };
+    if (!firstRows(m_Contacts, "cnt_ent IN (" + ids + ")", "cnt_ent, rfi", "cnt_ent", &RowParties::contactRow) ||
+        !firstRows(m_Addresses, "adr_ent IN (" + ids + ")", "adr_ent, adr_type<>'B1', rfi", "adr_ent",
+                   &RowParties::addressRow))
+        return false;
+    for (const ent_stru& row : m_ahead)
+        read[row.rfi];
+    return true;
+}
+
+bool CEntBrowser::WorksheetRows() const { return m_nLabelCols == 0 && Downloading() && m_nReport != 112; }
+
 const CEntBrowser::RowParties* CEntBrowser::PartiesOf(unsigned long id) const
 {
     const auto found = m_parties.find(id);
@@ -250,7 +296,7 @@ unsigned CEntBrowser::ListRow(unsigned code)
         ++m_nRow;
         if (m_nLabelCols != 0)
             LabelCell();
-        else if (Downloading() && m_nReport != 112)
+        else if (WorksheetRows())
             DownloadRow();
         else if (m_nReport == 112 && m_State.GetState() == modeReport)
             MailingRows();
@@ -467,8 +513,13 @@ void CEntBrowser::DownloadTitles()
 
 void CEntBrowser::DownloadRow()
 {
-    LoadFirstContact(m_ent.rfi);
-    LoadFirstAddress(m_ent.rfi);
+    if (const RowParties* parties = PartiesOf(m_ent.rfi)) {
+        SetColumns(m_Contacts, parties->contactRow);
+        SetColumns(m_Addresses, parties->addressRow);
+    } else {
+        LoadFirstContact(m_ent.rfi);
+        LoadFirstAddress(m_ent.rfi);
+    }
     if (GetCGILong("expcsv") != 0) {
         const size_t count = sizeof kImportLayout / sizeof kImportLayout[0];
         for (size_t i = 0; i < count; ++i) {

@@ -283,6 +283,36 @@ TEST_F(EntitiesRoad, TheListingDownloadsItsCsvAndTheImportLayout)
     EXPECT_TRUE(row.find("\"Bill\";") != std::string::npos) << row;
 }
 
+// Each row of both downloads takes its own first contact, its business address (else its first one)
+// and the labels of its drop-down columns, whatever the rows before it held.
+TEST_F(EntitiesRoad, EachDownloadRowShowsItsOwnContactAddressAndLabels)
+{
+    Sql("INSERT INTO ent_c_cls (cls_id, cls_descr) VALUES ('K1', 'Class one'), ('K2', 'Class two')");
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_clss, ent_rep, ent_cond, ent_phone) VALUES "
+        "(1, '              1', 'One', 'K2', 8, 'Terms 1', '111'), (2, '              2', 'Two', 'K1', 7, '', ''), "
+        "(3, '              3', 'Three', 'K9', 0, 'Terms 3', '333')");
+    Sql("INSERT INTO ent_c_cnt (cnt_ent, cnt_name, cnt_birth, cnt_phone) VALUES (2, 'Second first', '1980-02-29', "
+        "'222'), (2, 'Second later', NULL, ''), (1, 'First only', NULL, '100')");
+    Sql("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1, adr_3) VALUES (1, 'S1', 'Ship one', '1000'), "
+        "(1, 'B1', 'Bill one', '1001'), (3, 'S1', 'Ship three', '3000')");
+    Report("11");
+    const auto rows = [](const BrowserAnswer& download) { return download.body.substr(download.body.find("\r\n") + 2); };
+    EXPECT_EQ(rows(m_user.Get("print=1&download=1")),
+              "\"1\";\"One \";\"111\";\"\";\"\";\"\";\"\";\"First only\";\"\";\"\";\"100\";\"\";\"Bill one\";\"\";\"1001\";"
+              "\"\";\"\";\"Class two\";\"\";\"\";\"\";\"Terms 1\";\"\";\"0\";\"\";\"0\";\"0.00\";\"\";\"\"\r\n"
+              "\"3\";\"Three \";\"333\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"Ship three\";\"\";\"3000\";\"\";\"\";"
+              "\"\";\"\";\"\";\"\";\"Terms 3\";\"\";\"0\";\"\";\"0\";\"0.00\";\"\";\"\"\r\n"
+              "\"2\";\"Two \";\"\";\"\";\"\";\"\";\"\";\"Second first\";\"\";\"1980-02-29\";\"222\";\"\";\"\";\"\";\"\";\"\";"
+              "\"\";\"Class one\";\"\";\"\";\"\";\"\";\"\";\"0\";\"\";\"0\";\"0.00\";\"\";\"\"\r\n");
+    EXPECT_EQ(rows(m_user.Get("print=1&download=1&expcsv=1")),
+              "\"1\";\"One\";\"\";\"111\";\"\";\"\";\"\";\"\";\"\";\"Bill one\";\"\";\"1001\";\"\";\"First only\";\"100\";"
+              "\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"Terms 1\";\"\";\"0.00\";\"\";\"\"\r\n"
+              "\"3\";\"Three\";\"\";\"333\";\"\";\"\";\"\";\"\";\"\";\"Ship three\";\"\";\"3000\";\"\";\"\";\"\";\"\";\"\";"
+              "\"\";\"\";\"\";\"\";\"\";\"Terms 3\";\"\";\"0.00\";\"\";\"\"\r\n"
+              "\"2\";\"Two\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"Second first\";\"222\";\"\";\"\";\"\";"
+              "\"1980-02-29\";\"\";\"\";\"\";\"\";\"\";\"0.00\";\"\";\"\"\r\n");
+}
+
 TEST_F(EntitiesRoad, TheMailingListOffersEveryAddressAndPastesTheTickedOnes)
 {
     Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_email) VALUES (1, 'C1', 'No \"Own\"', ''), "
@@ -311,18 +341,19 @@ TEST_F(EntitiesRoad, TheMailingListOffersEveryAddressAndPastesTheTickedOnes)
 }
 
 // The statements of a page do not grow with its rows: a page of twice the customers, each with its own
-// contact, address and e-mail, costs what the page of half of them does, in every face of the list that
-// draws a page (the listing's worksheet downloads still read each row's contact and address).
+// contact, address, e-mail and drop-down values, costs what the page of half of them does, in every
+// face of the list, the downloads included.
 TEST_F(EntitiesRoad, APageOfTwiceTheCustomersCostsTheSameStatements)
 {
     // Customers as their creation stores them (all-digit codes, right-aligned), every second one with
     // no e-mail of its own but its contact's; each used recently and named by the search.
     const auto seed = [this](int from, int to) {
         const std::string range = "seq_" + std::to_string(from) + "_to_" + std::to_string(to);
-        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_email) SELECT seq, LPAD(seq, 15, ' '), "
-            "CONCAT('Cliente ', seq), IF(seq % 2, CONCAT('c', seq, '@x.pt'), '') FROM " + range);
-        Sql("INSERT INTO ent_c_cnt (cnt_ent, cnt_name, cnt_email) SELECT seq, CONCAT('Contact ', seq), "
-            "CONCAT('k', seq, '@x.pt') FROM " + range);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_email, ent_clss, ent_rep, ent_cur, ent_cond) SELECT seq, "
+            "LPAD(seq, 15, ' '), CONCAT('Cliente ', seq), IF(seq % 2, CONCAT('c', seq, '@x.pt'), ''), "
+            "IF(seq % 2, 'K1', 'K2'), 7 + seq % 2, 'EUR', CONCAT('Terms ', seq) FROM " + range);
+        Sql("INSERT INTO ent_c_cnt (cnt_ent, cnt_name, cnt_email, cnt_birth) SELECT seq, CONCAT('Contact ', seq), "
+            "CONCAT('k', seq, '@x.pt'), '1990-05-17' + INTERVAL seq DAY FROM " + range);
         Sql("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1) SELECT seq, 'B1', CONCAT('Rua ', seq) FROM " + range);
         Sql("INSERT INTO sys_rels (rel_usr, rel_tab, rel_obj, rel_dt) SELECT 1, 'ent_c_ent', seq, NOW() FROM " + range);
     };
@@ -344,7 +375,10 @@ TEST_F(EntitiesRoad, APageOfTwiceTheCustomersCostsTheSameStatements)
         {"labels", none, report("11", {{"ent_label", "770"}})},
         {"mailing list", none, report("112", {})},
         {"mailing list's download", [&] { Report("112"); }, get("print=1&download=1&expcsv=0&phplist=1")},
+        {"listing's download", [&] { Report("11"); }, get("print=1&download=1")},
+        {"import layout's download", [&] { Report("11"); }, get("print=1&download=1&expcsv=1")},
     };
+    Sql("INSERT INTO ent_c_cls (cls_id, cls_descr) VALUES ('K1', 'Class one'), ('K2', 'Class two')");
     m_user.Get("diag=1");
     // Each page's statements when drawn the second time (the first reads what the session keeps).
     const auto costs = [&](int customers) {

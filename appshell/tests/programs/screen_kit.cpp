@@ -14,7 +14,7 @@
 //   screen=attrs    the attributes of a customer of "kit_customers" (cust=<rfi>, 0 for a new one) in
 //                   mode=<201|202|110>; "_aSave" stores the boxes (a new customer is added first).
 //   screen=crit     the attribute criteria; check=<rfi>,<rfi>... writes, per customer, whether the
-//                   criteria reject it.
+//                   criteria reject it, then the customers a query with them in its WHERE reads.
 //   screen=task     the task form: prefix=<key prefix>, box=<label key> gives the check box; init=1
 //                   prepares a task with letter=<c|s|r>, ent=<rfi>, descr=<text> (none when absent);
 //                   save=1 then calls SaveAction; rfi=<n> loads a task to update ("_aUpdate_Task");
@@ -166,10 +166,23 @@ void CriteriaScreen()
     criteria.ListSaveData(modeChoose);
     std::stringstream ids(GetCGIValue("check"));
     std::string id;
+    std::string checked = "0";
     cgiouts("<p id=\"rejected\">");
     while (std::getline(ids, id, ',')) {
         customer.RowLoad(static_cast<unsigned long>(std::atol(id.c_str())));
         cgiout("%s=%d;", id.c_str(), criteria.Rejected() ? 1 : 0);
+        checked += "," + std::to_string(std::atol(id.c_str()));
+    }
+    cgiouts("</p>");
+    // The checked records a list with the conditions in its WHERE reads.
+    const std::string condition = criteria.SqlCondition("kit_customers.rfi");
+    CMyDB db;
+    cgiouts("<p id=\"passed\">");
+    if (db.Open("SELECT rfi FROM kit_customers WHERE rfi IN (%s)%s%s ORDER BY rfi", checked.c_str(),
+                condition.empty() ? "" : " AND ", condition.c_str())) {
+        while (db.Fetch())
+            cgiout("%s;", db.GetColValue(1));
+        db.Close();
     }
     cgiouts("</p>");
     criteria.GetRows(modeChoose);
