@@ -6,7 +6,7 @@
 #pragma once
 
 #include "audit_world.h"
-#include "save_doc.h"
+#include "../../docengine/tests/save_doc.h"
 
 #include "doccalculator.h"
 #include "dockinds.h"

@@ -4,7 +4,7 @@
 // a file against the official schema of its version.
 #pragma once
 
-#include "process_doc.h"
+#include "../../docengine/tests/process_doc.h"
 
 #include "auditfile.h"
 #include "xmlstream.h"
