@@ -41,10 +41,9 @@
 // fintypes.h (the kinds of money record); docfulfilment.h (order fulfilment, status changes by hand),
 // docimport.h (documents built by program, copies of documents), salesseries.h (document number
 // texts, sales series, sums by period), listingtotals.h (the totals of document listings),
-// ediinvoice.h (the EDI invoice file), auditfile.h (the tax audit file: its front, the writers of
-// its versions, the header and master files).
+// ediinvoice.h (the EDI invoice file). The tax audit file, written over these documents, is a library
+// of its own above the engine (auditfile/).
 
-#include "auditfile.h"
 #include "bankaccounts.h"
 #include "budgets.h"
 #include "cashjournal.h"

@@ -8,8 +8,16 @@
 
 #include "company.h"   // fmtnum_Money, fmtnum_Quantity, fmtnum_Decimals
 #include "decimal.h"
+#include "resources.h"
 
 #include <string>
+
+namespace docengine {
+
+// The translation of a resource key in the document language.
+inline const char* Text(const char* key) { return qvString2(nullptr, key); }
+
+}  // namespace docengine
 
 // Appends a sentence: first "." when the text is not empty and does not end with one, then a blank
 // when the text is not empty, then the sentence (null appends nothing after that).

@@ -3,6 +3,7 @@
 // a document, the balance a document moves and the action log written at the end.
 #pragma once
 
+#include "docreading.h"
 #include "docstatus.h"
 #include "docwork.h"
 
@@ -22,12 +23,6 @@
 class CKelmDoc;
 
 namespace docengine {
-
-// Makes the document's currency the current one, else the base currency: amounts stored with
-// UpdateDocStatus and compared "at the currency's decimals" are rounded to it.
-void UseDocumentCurrency(const char* code);
-int MoneyDecimals();                   // of the current currency
-int PriceDecimals();
 
 // `amount` of `currency` at `date` in the base currency; false when no rate converts it (tracked).
 bool ToBaseCurrency(CDecimal& result, const char* currency, const CDecimal& amount, const CMyDateTime& date);
@@ -74,13 +69,6 @@ void SaveRowChanges(CDocItems& table, const dit_stru& before, const dit_stru& af
 
 // Sorts the ids and drops the repeated ones.
 void SortUnique(std::vector<unsigned long>& ids);
-
-// The lines of `table` that meet `where`, in stored order ("dit_pos,rfi"), read whole: the cursor is
-// closed before anything else runs on the connection. False when the query fails (tracked).
-bool ReadLines(CDocItems& table, const std::string& where, std::vector<dit_stru>& lines);
-// The lines `ids` by record number (one statement per list of IdLists); an id without a line gets no
-// entry. False when a query fails (tracked).
-bool ReadLinesById(CDocItems& table, const std::vector<unsigned long>& ids, std::map<unsigned long, dit_stru>& found);
 
 // The first column of the first row of `query` on `db` into `value` ("" without a row). False when
 // the query fails (tracked).

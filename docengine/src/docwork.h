@@ -1,6 +1,7 @@
 // Small helpers of the numbering, party, storing and line operations.
 #pragma once
 
+#include "docmessages.h"
 #include "docstatus.h"
 #include "records.h"
 
@@ -18,9 +19,6 @@
 #include <string>
 
 namespace docengine {
-
-// The translation of a resource key in the document language.
-inline const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The header table's dhd_s_stt, padded with '0' to six characters ("000000" when empty).
 struct HeaderStatus {

@@ -3,7 +3,7 @@
 // series FT "Ic", the article A1): delivery memos of two customers billed into invoices, stored
 // documents printed in one answer, and transport documents listed, downloaded as a file that
 // validates and coded from a response file.
-#include "../../docengine/tests/audit_sections.h"
+#include "../../auditfile/tests/audit_sections.h"
 
 #include "cgi_browser.h"
 #include "pdf_pages.h"

@@ -2,8 +2,9 @@
 // The audit-file page (module 15): the period and format version of the SAF-T (PT) file, a test run
 // that checks the data without writing a file, the totals the file would carry (sales invoices and
 // payments by debit and credit, the four sections' summaries, the series with their document
-// counts), the problems the test found, and the download of the file. The writers of docengine
-// (CAuditFileExtractor) do the work; this page drives them and shows their results.
+// counts), the problems the test found, and the download of the file. The writers of the auditfile
+// library (CAuditFileExtractor) do the work; this page drives them and shows their results, the
+// problems as a table whose customers, suppliers and documents open in a window (SaftProblemRow).
 //
 // User-profile values: "saft_dt1", "saft_dt2" (the period; empty start: the current year),
 // "chk_addr" (1: the test also checks master files and addresses), "xmlv_saft" (the version:
@@ -21,10 +22,20 @@
 #include "options.h"
 #include "screens.h"
 
+#include <cstddef>
 #include <string>
 
 // The page of module 15: title "_sStandard_Audit_File"; nothing more without "p_gscope".
 void SaftDashboardHome();
+
+// One problem of a test run as the page's table shows it, both cells HTML: the key "<n> <title>"
+// (n from 1) escaped; the message escaped, and for a customer, supplier or document a link that opens
+// it, <a href="#" onclick="javascript: return qvWindow('<query>')">message</a>, at most 1,024
+// characters (a long message is cut before a whole character, the markup never).
+struct SaftProblemCells {
+    std::string key, value;
+};
+SaftProblemCells SaftProblemRow(size_t number, const AuditProblem& problem);
 
 class CSaftDashboardRender : public CRenderVar {
 public:
@@ -55,7 +66,7 @@ private:
 
     COptions m_Summary[4];        // by totalsType
     COptions m_Series1, m_Series2;
-    COptions m_Report;
+    AuditReport m_Report;
     bool m_bTotalsRead = false;
     // Sales invoices then payments: "NetTotal", "TaxPayable", "GrossTotal", each debit and credit.
     CDecimal m_Amounts[2][3][2];

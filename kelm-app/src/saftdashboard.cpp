@@ -8,6 +8,7 @@
 #include "company.h"
 #include "controls.h"
 #include "formfield.h"
+#include "querylink.h"
 #include "kelmtable.h"
 #include "systables.h"
 
@@ -52,6 +53,43 @@ std::string FileNamePart(const char* text, bool dropBlanksAndPoints)
     return part;
 }
 
+constexpr size_t kLinkLimit = 1024;
+
+// The message escaped for HTML within `room` bytes, cut before a whole character: never inside a
+// character reference or a UTF-8 sequence.
+std::string EscapedWithin(const std::string& message, size_t room)
+{
+    const bool utf8 = IsQuorinUTF8();
+    std::string escaped;
+    for (size_t i = 0; i < message.size();) {
+        size_t end = i + 1;
+        while (utf8 && end < message.size() && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80)
+            ++end;
+        const std::string piece = HtmlEscaped(message.substr(i, end - i).c_str());
+        if (escaped.size() + piece.size() > room)
+            break;
+        escaped += piece;
+        i = end;
+    }
+    return escaped;
+}
+
+// The query that opens the record a problem is about; "" for none.
+std::string ProblemQuery(const AuditProblem& problem)
+{
+    if (problem.record == 0)
+        return "";
+    const long record = static_cast<long>(problem.record);
+    const std::string& table = problem.table;
+    if (table == "ent_c_ent" || table == "ent_s_ent")
+        return BuildQueryLine("EDet:rfi=%ld&app=%s&EBrw:stt=%d&EDet:stt=%d&EDet:step=%d&pop_up=ent_view", record,
+                              table == "ent_c_ent" ? "C" : "V", 101, 110, 1);
+    if (table == "doc_c_dhd" || table == "doc_s_dhd" || table == "doc_a_dhd")
+        return BuildQueryLine("%s?pop_up=docview&typcod=%s&view_rfi=%ld", VarGet("menuMain"), problem.typeCode.c_str(),
+                              record);
+    return "";
+}
+
 // The version the profile names: 2009, 2013 or (anything else) 2014.
 int ProfileVersion()
 {
@@ -60,6 +98,23 @@ int ProfileVersion()
 }
 
 }  // namespace
+
+SaftProblemCells SaftProblemRow(size_t number, const AuditProblem& problem)
+{
+    SaftProblemCells cells;
+    cells.key = std::to_string(number) + " " + HtmlEscaped(problem.title.c_str());
+    std::string query = ProblemQuery(problem);
+    if (query.empty()) {
+        cells.value = HtmlEscaped(problem.message.c_str());
+        return cells;
+    }
+    RemoveHTMLEntities(query);
+    const std::string head = "<a href=\"#\" onclick=\"javascript: return qvWindow('" + query + "')\">";
+    const std::string tail = "</a>";
+    const size_t markup = head.size() + tail.size();
+    cells.value = head + EscapedWithin(problem.message, markup < kLinkLimit ? kLinkLimit - markup : 0) + tail;
+    return cells;
+}
 
 void SaftDashboardHome()
 {
@@ -257,12 +312,10 @@ void CSaftDashboardRender::RenderProblems()
     cgiouts("<br />");
     TellUser("%s", "_sNotes");
     cgiouts("<table class=\"SAFTReport\">\n");
-    int line = 0;
-    for (const OptionEntry* entry : m_Report.GetValues()) {
-        cgiout("<tr class=\"ln%d\"><td align=\"left\">", line++ % 2);
-        EscapeHTML(entry->first.c_str());
-        // The writers' messages are markup of their own making, their texts already escaped.
-        cgiout("</td><td align=\"left\">%s</td></tr>\n", entry->second.c_str());
+    for (size_t i = 0; i < m_Report.size(); ++i) {
+        const SaftProblemCells cells = SaftProblemRow(i + 1, m_Report[i]);
+        cgiout("<tr class=\"ln%d\"><td align=\"left\">%s</td><td align=\"left\">%s</td></tr>\n",
+               static_cast<int>(i % 2), cells.key.c_str(), cells.value.c_str());
     }
     cgiouts("</table>\n");
     if (m_Report.size() >= 50)

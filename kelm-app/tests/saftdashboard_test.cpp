@@ -1,14 +1,21 @@
 // The audit-file page through the real kelm-app.cgi: the warning of an old format for a recent
 // period, the download (its name, the XML alone, valid against the official schema), the series
-// rows and the note on a report cut at its limit.
+// rows and the note on a report cut at its limit; the cells of the problems table.
 
 #include "app_fixture.h"
 
 #include "test_cgi.h"
 
+#include "saftdashboard.h"
+
+#include "sysconfig.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -158,6 +165,61 @@ TEST_F(SaftPage, AReportOfFiftyProblemsIsNotedAsCutAndOneOfFortyNineIsNot)
     const BrowserAnswer fifty = test();
     EXPECT_EQ(ReportRows(fifty), 50u) << fifty.body;
     EXPECT_TRUE(Has(fifty, "limited to the first lines")) << fifty.body;
+}
+
+// The problems table's cells: titles and messages escaped, a link keeps its markup and its query, a
+// long message is cut and never the markup.
+TEST(AuditFrame, ReportEntriesAreSafeHtml)
+{
+    VarSet("menuMain", "kelm-app.cgi");
+    std::string longMessage;
+    for (int i = 0; i < 600; ++i)
+        longMessage += "x<";
+    const AuditProblem problems[] = {{"Customers [<C1> - A&B]", "Name <script>'x'</script>", "", 0, ""},
+                                     {"Customers", "Invalid VAT ID", "ent_c_ent", 5, ""},
+                                     {"Invoice", "<b>", "doc_c_dhd", 7, "Ic"},
+                                     {"Article [A1]", "a<b", "stk_item", 9, ""},
+                                     {"Suppliers", longMessage, "ent_s_ent", 3, ""}};
+    std::vector<SaftProblemCells> cells;
+    for (size_t i = 0; i < std::size(problems); ++i)
+        cells.push_back(SaftProblemRow(i + 1, problems[i]));
+
+    EXPECT_EQ(cells[0].key, "1 Customers [&lt;C1&gt; - A&amp;B]");
+    EXPECT_EQ(cells[0].value, "Name &lt;script&gt;&#39;x&#39;&lt;/script&gt;");
+    EXPECT_EQ(cells[3].key + "=" + cells[3].value, "4 Article [A1]=a&lt;b");
+    const std::string& customer = cells[1].value;
+    EXPECT_EQ(customer.rfind("<a href=\"#\" onclick=\"javascript: return qvWindow('", 0), 0u) << customer;
+    EXPECT_NE(customer.find("EDet:rfi=5&app=C&EBrw:stt=101&EDet:stt=110&EDet:step=1&pop_up=ent_view')\">Invalid VAT ID</a>"),
+              std::string::npos)
+        << customer;
+    EXPECT_EQ(customer.find("&amp;"), std::string::npos) << customer;
+    EXPECT_NE(cells[2].value.find("kelm-app.cgi?pop_up=docview&typcod=Ic&view_rfi=7"), std::string::npos) << cells[2].value;
+    EXPECT_NE(cells[2].value.find("\">&lt;b&gt;</a>"), std::string::npos) << cells[2].value;
+
+    const std::string& link = cells[4].value;
+    EXPECT_LE(link.size(), 1024u);
+    EXPECT_GT(link.size(), 1000u);
+    EXPECT_NE(link.find("app=V"), std::string::npos);
+    ASSERT_GE(link.size(), 9u);
+    const std::string end = link.substr(link.size() - 9);   // whole references only
+    EXPECT_TRUE(end == "x&lt;</a>" || end == "&lt;x</a>") << link;
+}
+
+// In a UTF-8 installation a long linked message is cut between characters, never inside one.
+TEST(AuditFrame, ALongLinkIsCutBetweenCharacters)
+{
+    setenv("KELM_UTF8", "1", 1);
+    if (!IsQuorinUTF8())
+        GTEST_SKIP() << "the character set was decided earlier in this process";
+    std::string message;
+    for (int i = 0; i < 900; ++i)
+        message += "\xC3\xA9";
+    const std::string link = SaftProblemRow(1, {"Customers", message, "ent_c_ent", 1, ""}).value;
+    unsetenv("KELM_UTF8");
+    ASSERT_GT(link.size(), 4u);
+    EXPECT_LE(link.size(), 1024u);
+    EXPECT_EQ(link.substr(link.size() - 4), "</a>");
+    EXPECT_EQ(link.substr(link.size() - 6, 2), "\xC3\xA9") << "a character was cut in two";
 }
 
 }  // namespace

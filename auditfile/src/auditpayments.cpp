@@ -4,8 +4,10 @@
 
 #include "auditfile.h"
 
+#include "docmessages.h"
+
 #include "audittext.h"
-#include "docwork.h"
+#include "docstatus.h"
 #include "records.h"
 #include "xmlstream.h"
 

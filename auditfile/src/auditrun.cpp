@@ -4,8 +4,9 @@
 
 #include "auditfile.h"
 
+#include "docmessages.h"
+
 #include "audittext.h"
-#include "docwork.h"
 #include "xmlstream.h"
 
 #include "currencies.h"

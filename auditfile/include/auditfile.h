@@ -38,10 +38,9 @@
 // UTF-8 (a Latin-1 installation's text converted); lengths count characters (CharacterCount), and a
 // text is never cut inside a character.
 //
-// The report (GetReport): key "<n> <context title>" with n from 1; value the message, or for a
-// customer, supplier or document a link that opens it, <a href="#" onclick="javascript: return
-// qvWindow('<query>')">message</a>, at most 1,024 characters (a long message is cut, the markup
-// never). Keys and values are HTML: titles and messages are escaped.
+// The report (GetReport): one AuditProblem an entry, in recording order, as plain text (translated,
+// not escaped), with the record it is about; the page that shows it makes it HTML and the link that
+// opens the record.
 //
 // Settings of the producing software (none has a built-in value; a test run records each one that
 // is missing, a problem of the header like the others):
@@ -99,6 +98,18 @@ struct SectionTotals {
     int32_t lines = 0;                      // MovementOfGoods: NumberOfMovementLines
 };
 
+// One entry of a test run's report.
+struct AuditProblem {
+    std::string title;          // the title of the record being written ("Customers [C1]"), translated
+    std::string message;        // translated
+    // The record it is about: its table ("ent_c_ent", "doc_c_dhd", ...; "" for none), its record
+    // number (0: none) and, for a document, its type code (dhd_typcod).
+    std::string table;
+    unsigned long record = 0;
+    std::string typeCode;
+};
+using AuditReport = std::vector<AuditProblem>;
+
 // The section of GetAmountSummary; any other value gives nothing.
 enum totalsType { ttSalesInvoices = 0, ttPayments = 1, ttWorkingDocuments = 2, ttMovementOfGoods = 3 };
 
@@ -119,7 +130,7 @@ public:
     virtual void CheckSeries(COptions& invoicing, COptions& transport) = 0;
     // Adds the summary of a section to the list (amounts with five decimals, then the counts).
     virtual void GetAmountSummary(totalsType type, COptions& list) = 0;
-    virtual void GetReport(COptions& list);            // every entry, in recording order
+    virtual void GetReport(AuditReport& list);         // adds every entry, in recording order
     virtual const char* GetXMLVersion() = 0;
     virtual int GetVersionNumber() = 0;                // 101, 102, 103
     virtual ~CAuditFileWriter();
@@ -413,7 +424,7 @@ protected:
     COptions m_paymentTypes;
     COptions m_countries;
     std::string m_productID;
-    COptions m_report;
+    AuditReport m_report;
     std::string m_ctxTitle;
     bool m_bRecording = false;
     int m_nErrors = 0;
@@ -864,7 +875,7 @@ public:
     CCellsMap& SalesInvoicesTotals();
     CCellsMap& PaymentsTotals();
     CCellsMap& MemoTotals();
-    void GetReport(COptions& list);
+    void GetReport(AuditReport& list);
     const char* GetXMLVersion();                       // "1.01_01", "1.02_01" or "1.03_01"
     // Whether the last Extract wrote its file in full (false without a writer).
     bool FileWritten();
@@ -909,7 +920,7 @@ public:
     void EndSAFTJob();
     // Does nothing: the job writes its file in EndSAFTJob.
     void Extract(const char* fileName, CMyDateTime from, CMyDateTime to);
-    void GetReport(COptions& list);                    // the writer's report
+    void GetReport(AuditReport& list);                 // the writer's report
     int JobState() const { return m_nJobState; }       // 1, 2, 3 (above)
 
 private:

@@ -107,7 +107,7 @@ TEST_F(AuditInput, ZeroAndNegativeTotals)
     writer.Test(From(), To(), false);
     EXPECT_EQ(Messages(writer), (std::vector<std::string>{
                                     "1 SalesInvoices [FT 1]: Negative Total: -12.30",
-                                    "2 SalesInvoices [FT 1]: signed total -12.30 &lt;&gt; GrossTotal 12.30",
+                                    "2 SalesInvoices [FT 1]: signed total -12.30 <> GrossTotal 12.30",
                                     "3 Payments: No documents found in this period"}));
     const std::string xml2013 = Extracted<CAuditFileWriter2013>();
     EXPECT_EQ(SchemaErrors(SchemaPath("1.02_01"), xml2013), "");

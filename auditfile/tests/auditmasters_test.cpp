@@ -246,9 +246,15 @@ TEST_F(AuditMasters, ATestRunStopsAtFiftyErrors)
         const std::vector<std::string> entries = Entries(writer);
         ASSERT_EQ(entries.size(), c.entries);
         EXPECT_EQ(entries.back().substr(0, entries.back().find('=')), c.last);
-        EXPECT_NE(entries.front().find("EDet:rfi="), std::string::npos) << entries.front();
-        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
-                                [](const std::string& entry) { return entry.find("Invalid VAT ID</a>") != std::string::npos; }),
+        AuditReport report;
+        writer.GetReport(report);
+        EXPECT_EQ(report.front().table, "ent_c_ent") << entries.front();
+        EXPECT_NE(report.front().record, 0u) << entries.front();
+        EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                                [](const AuditProblem& problem) {
+                                    return problem.message == "Invalid VAT ID" && problem.table == "ent_c_ent" &&
+                                           problem.record != 0;
+                                }),
                   c.taxNumbers);
         for (const std::string& entry : entries)
             EXPECT_EQ(entry.find("Invalid Tax Code"), std::string::npos) << "the tax table ran";
@@ -266,7 +272,7 @@ TEST_F(AuditMasters, AnArticlesLongBarCodeIsQuotedEscaped)
     const std::vector<std::string> entries = Entries(writer);   // then those of the sections
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front(), "1 Article [A1]=Warning - ProductNumberCode: Data too long (Max. 50) "
-                               "&#39;&lt;b&gt;" + std::string(57, '7') + "&#39;");
+                               "'<b>" + std::string(57, '7') + "'");
 }
 
 // A company outside Portugal fails the identification: the run ends after the header, whatever

@@ -4,7 +4,7 @@
 // a file against the official schema of its version.
 #pragma once
 
-#include "process_doc.h"
+#include "../../docengine/tests/process_doc.h"
 
 #include "auditfile.h"
 #include "xmlstream.h"
@@ -58,14 +58,14 @@ public:
 
 namespace engine_test {
 
-// Report entries as "key=value" lines.
+// Report entries as "<n> <title>=<message>" lines, n from 1.
 inline std::vector<std::string> Entries(CAuditFileWriter& writer)
 {
-    COptions report;
+    AuditReport report;
     writer.GetReport(report);
     std::vector<std::string> entries;
-    for (const OptionEntry* entry : report.GetValues())
-        entries.push_back(entry->first + "=" + entry->second);
+    for (const AuditProblem& problem : report)
+        entries.push_back(std::to_string(entries.size() + 1) + " " + problem.title + "=" + problem.message);
     return entries;
 }
 

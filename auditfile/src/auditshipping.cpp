@@ -103,7 +103,7 @@ void CShippingDocsExtractor::EndSAFTJob()
 
 void CShippingDocsExtractor::Extract(const char*, CMyDateTime, CMyDateTime) {}
 
-void CShippingDocsExtractor::GetReport(COptions& list)
+void CShippingDocsExtractor::GetReport(AuditReport& list)
 {
     if (m_pWriter)
         m_pWriter->GetReport(list);

@@ -3,8 +3,9 @@
 
 #include "auditfile.h"
 
+#include "docmessages.h"
+
 #include "audittext.h"
-#include "docprocessing.h"
 #include "records.h"
 
 #include "docstatus.h"

@@ -3,8 +3,9 @@
 
 #include "auditfile.h"
 
-#include "docwork.h"
 #include "xmlstream.h"
+
+#include "docstatus.h"
 
 #include <cstring>
 #include <string>

@@ -2,8 +2,9 @@
 
 #include "auditfile.h"
 
+#include "docmessages.h"
+
 #include "audittext.h"
-#include "docprocessing.h"
 #include "xmlstream.h"
 
 #include "doc_lib.h"

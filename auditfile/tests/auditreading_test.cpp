@@ -157,7 +157,7 @@ protected:
     std::vector<std::pair<char, unsigned long>> m_movements;   // (side, record) of those Movements made
 };
 
-std::string ExpectedPath(const char* name) { return std::string(KELM_SOURCE_DIR) + "/docengine/tests/data/" + name; }
+std::string ExpectedPath(const char* name) { return std::string(KELM_SOURCE_DIR) + "/auditfile/tests/data/" + name; }
 
 TEST_F(AuditReading, TheFileOfAVariedPeriodIsTheKeptOne)
 {

@@ -125,7 +125,7 @@ TEST_F(TransportJob, TheJobWalksItsStatesAndKeepsItsRowsForTheSession)
         job.EndSAFTJob();
         EXPECT_EQ(job.JobState(), 3);
         EXPECT_TRUE(CAppStatus::IsDownloading());
-        COptions report;
+        AuditReport report;
         job.GetReport(report);
         EXPECT_EQ(report.size(), 0u);   // an extraction records no entries
     }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "audit_world.h"
-#include "save_doc.h"
+#include "../../docengine/tests/save_doc.h"
 
 #include "doccalculator.h"
 #include "dockinds.h"
@@ -104,16 +104,13 @@ inline SectionDocuments Documents(xmlNodePtr root, const std::string& section, c
     return documents;
 }
 
-// The report of a run as "<key>: <message>" texts (a link's message without its markup).
+// The report of a run as "<key>: <message>" texts.
 inline std::vector<std::string> Messages(CAuditFileWriter& writer)
 {
     std::vector<std::string> messages;
     for (const std::string& entry : Entries(writer)) {
         const size_t equals = entry.find('=');
-        std::string message = entry.substr(equals + 1);
-        if (message.rfind("<a ", 0) == 0)
-            message = message.substr(message.find("\">") + 2, message.rfind("</a>") - message.find("\">") - 2);
-        messages.push_back(entry.substr(0, equals) + ": " + message);
+        messages.push_back(entry.substr(0, equals) + ": " + entry.substr(equals + 1));
     }
     return messages;
 }

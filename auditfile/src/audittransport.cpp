@@ -3,7 +3,8 @@
 
 #include "auditfile.h"
 
-#include "docwork.h"
+#include "docstatus.h"
+#include "records.h"
 
 #include "errors.h"
 

@@ -225,7 +225,7 @@ TEST_F(AuditSections, AllThreeVersionsValidateAndEveryHashVerifiesFromTheFile)
                 totals.push_back(message);
         }
         EXPECT_EQ(totals, std::vector<std::string>{std::string("1 ") + (invoicesOnly ? "Document" : "SalesInvoices") +
-                                                   " [FO 1]: signed total 98.00 &lt;&gt; GrossTotal 123.00"});
+                                                   " [FO 1]: signed total 98.00 <> GrossTotal 123.00"});
     }
 }
 

@@ -3,8 +3,9 @@
 
 #include "auditfile.h"
 
+#include "docmessages.h"
+
 #include "audittext.h"
-#include "docprocessing.h"
 #include "xmlstream.h"
 
 #include "addresses.h"
@@ -12,6 +13,7 @@
 #include "entities.h"
 
 #include "kstring.h"
+#include "sysconfig.h"
 
 #include <cstdio>
 #include <string>

@@ -223,12 +223,12 @@ TEST_F(AuditFrame, CheckedElementsArePaddedCutAndWarnedOf)
         std::string entry;
     };
     const Case cases[] = {
-        {"", 1, 10, true, "<X>0</X>", "1 =Warning - X: Not enough data (Min. 1) &#39;&#39;"},
+        {"", 1, 10, true, "<X>0</X>", "1 =Warning - X: Not enough data (Min. 1) ''"},
         {"ab", 3, 10, false, "<X>ab0</X>", ""},
         {"   ", 1, 10, true, "<X> </X>", ""},
         {"  abc", 1, 100, true, "<X>abc</X>", ""},
         {name65, 1, 60, true, "<X>" + name65.substr(0, 60) + "</X>",
-         "1 =Warning - X: Data too long (Max. 60) &#39;" + name65 + "&#39;"},
+         "1 =Warning - X: Data too long (Max. 60) '" + name65 + "'"},
         {"<b>&\"'", 1, 100, true, "<X>&lt;b&gt;&amp;\"'</X>", ""},
         {"a\tb\nc", 1, 100, true, "<X>a b c</X>", ""},
     };
@@ -382,11 +382,10 @@ TEST_F(AuditFrame, DocumentReferencesAndTotals)
 
 // ---- The report ------------------------------------------------------------------------------------------
 
-// The page prints entries as HTML: titles and messages are escaped, a link keeps its markup and its
-// query, a long message is cut and never the markup.
-TEST_F(AuditFrame, ReportEntriesAreSafeHtml)
+// An entry keeps its title and message as plain text, translated, and names the record it is about;
+// a long message is kept whole (the page that shows it makes the HTML).
+TEST_F(AuditFrame, ReportEntriesNameTheirRecord)
 {
-    VarSet("menuMain", "kelm-app.cgi");
     TestWriter writer;
     writer.Recording();
     writer.SetCurrentRecord(nullptr, 0, "Customers [<C1> - A&B]", nullptr);
@@ -395,34 +394,31 @@ TEST_F(AuditFrame, ReportEntriesAreSafeHtml)
     writer.ReportError("_sInvalid_VAT_ID");
     writer.SetCurrentRecord("doc_c_dhd", 7, "_sInvoice", "Ic");
     writer.ReportError("<b>");
-    writer.SetCurrentRecord("stk_item", 9, "Article [A1]", nullptr);
-    writer.ReportError("a<b");
-    std::string longMessage;
-    for (int i = 0; i < 600; ++i)
-        longMessage += "x<";
+    const std::string longMessage(1200, 'x');
     writer.SetCurrentRecord("ent_s_ent", 3, "_sSuppliers", nullptr);
     writer.ReportError(longMessage);
 
-    const std::vector<std::string> entries = Entries(writer);
-    ASSERT_EQ(entries.size(), 5u);
-    EXPECT_EQ(entries[0], "1 Customers [&lt;C1&gt; - A&amp;B]=Name &lt;script&gt;&#39;x&#39;&lt;/script&gt;");
-    EXPECT_EQ(entries[3], "4 Article [A1]=a&lt;b");
-    const std::string customer = entries[1].substr(entries[1].find('=') + 1);
-    EXPECT_EQ(customer.rfind("<a href=\"#\" onclick=\"javascript: return qvWindow('", 0), 0u) << customer;
-    EXPECT_NE(customer.find("EDet:rfi=5&app=C&EBrw:stt=101&EDet:stt=110&EDet:step=1&pop_up=ent_view')\">Invalid VAT ID</a>"),
-              std::string::npos)
-        << customer;
-    EXPECT_EQ(customer.find("&amp;"), std::string::npos) << customer;
-    EXPECT_NE(entries[2].find("kelm-app.cgi?pop_up=docview&typcod=Ic&view_rfi=7"), std::string::npos) << entries[2];
-    EXPECT_NE(entries[2].find("\">&lt;b&gt;</a>"), std::string::npos) << entries[2];
-
-    const std::string link = entries[4].substr(entries[4].find('=') + 1);
-    EXPECT_LE(link.size(), 1024u);
-    EXPECT_GT(link.size(), 1000u);
-    EXPECT_NE(link.find("app=V"), std::string::npos);
-    ASSERT_GE(link.size(), 9u);
-    const std::string end = link.substr(link.size() - 9);   // whole references only
-    EXPECT_TRUE(end == "x&lt;</a>" || end == "&lt;x</a>") << link;
+    AuditReport report;
+    writer.GetReport(report);
+    ASSERT_EQ(report.size(), 4u);
+    struct Expected {
+        const char* title;
+        std::string message;
+        const char* table;
+        unsigned long record;
+        const char* typeCode;
+    };
+    const Expected expected[] = {{"Customers [<C1> - A&B]", "Name <script>'x'</script>", "", 0, ""},
+                                 {"Customers", "Invalid VAT ID", "ent_c_ent", 5, ""},
+                                 {"Invoice", "<b>", "doc_c_dhd", 7, "Ic"},
+                                 {"Suppliers", longMessage, "ent_s_ent", 3, ""}};
+    for (size_t i = 0; i < report.size(); ++i) {
+        EXPECT_EQ(report[i].title, expected[i].title) << i;
+        EXPECT_EQ(report[i].message, expected[i].message) << i;
+        EXPECT_EQ(report[i].table, expected[i].table) << i;
+        EXPECT_EQ(report[i].record, expected[i].record) << i;
+        EXPECT_EQ(report[i].typeCode, expected[i].typeCode) << i;
+    }
 }
 
 // A test run keeps at most 52 entries; an extraction keeps none.

@@ -4,9 +4,11 @@
 
 #include "auditfile.h"
 
+#include "docmessages.h"
+
 #include "audittext.h"
-#include "docprocessing.h"
-#include "docwork.h"
+#include "docstatus.h"
+#include "docreading.h"
 #include "records.h"
 #include "xmlstream.h"
 

@@ -5,9 +5,8 @@
 
 #include "auditfile.h"
 
-#include "docprocessing.h"
 #include "doctaxvalues.h"
-#include "docwork.h"
+#include "docreading.h"
 #include "paymentlines.h"
 #include "records.h"
 

@@ -7,10 +7,8 @@
 #include "company.h"
 #include "countries.h"
 #include "paytypes.h"
-#include "querylink.h"
 #include "taxes.h"
 
-#include "cgi_output.h"
 #include "errors.h"
 #include "mydb.h"
 #include "options.h"
@@ -21,34 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 using docengine::CompanyText;
 using docengine::RateKey;
-
-namespace {
-
-constexpr size_t kLinkLimit = 1024;
-
-// The message escaped for HTML within `room` bytes, cut before a whole character: never inside a
-// character reference or a UTF-8 sequence.
-std::string EscapedWithin(const std::string& message, size_t room)
-{
-    const bool utf8 = IsQuorinUTF8();
-    std::string escaped;
-    for (size_t i = 0; i < message.size();) {
-        size_t end = i + 1;
-        while (utf8 && end < message.size() && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80)
-            ++end;
-        const std::string piece = HtmlEscaped(message.substr(i, end - i).c_str());
-        if (escaped.size() + piece.size() > room)
-            break;
-        escaped += piece;
-        i = end;
-    }
-    return escaped;
-}
-
-}  // namespace
 
 // ---- CAuditFileWriter -------------------------------------------------------------------------------
 
@@ -130,7 +104,7 @@ void CAuditFileWriter::Extract(const char* fileName, CMyDateTime from, CMyDateTi
     Generate();
 }
 
-void CAuditFileWriter::GetReport(COptions& list) { list.Add(m_report); }
+void CAuditFileWriter::GetReport(AuditReport& list) { list.insert(list.end(), m_report.begin(), m_report.end()); }
 
 // ---- The error report -----------------------------------------------------------------------------------
 
@@ -147,28 +121,13 @@ void CAuditFileWriter::ReportError(const char* text)
 {
     if (!m_bRecording)
         return;
-    const std::string message = qvString2(nullptr, text ? text : "");
-    std::string query;
-    if (m_ctxRecord != 0) {
-        const long record = static_cast<long>(m_ctxRecord);
-        if (m_ctxTable == "ent_c_ent" || m_ctxTable == "ent_s_ent")
-            query = BuildQueryLine("EDet:rfi=%ld&app=%s&EBrw:stt=%d&EDet:stt=%d&EDet:step=%d&pop_up=ent_view", record,
-                                   m_ctxTable == "ent_c_ent" ? "C" : "V", 101, 110, 1);
-        else if (m_ctxTable == "doc_c_dhd" || m_ctxTable == "doc_s_dhd" || m_ctxTable == "doc_a_dhd")
-            query = BuildQueryLine("%s?pop_up=docview&typcod=%s&view_rfi=%ld", VarGet("menuMain"),
-                                   m_ctxTypeCode.c_str(), record);
-    }
-    std::string value;
-    if (query.empty()) {
-        value = HtmlEscaped(message.c_str());
-    } else {
-        RemoveHTMLEntities(query);
-        const std::string head = "<a href=\"#\" onclick=\"javascript: return qvWindow('" + query + "')\">";
-        const std::string tail = "</a>";
-        const size_t markup = head.size() + tail.size();
-        value = head + EscapedWithin(message, markup < kLinkLimit ? kLinkLimit - markup : 0) + tail;
-    }
-    m_report.Add(std::to_string(m_nErrors + 1) + " " + HtmlEscaped(m_ctxTitle.c_str()), value);
+    AuditProblem problem;
+    problem.title = m_ctxTitle;
+    problem.message = qvString2(nullptr, text ? text : "");
+    problem.table = m_ctxTable;
+    problem.record = m_ctxRecord;
+    problem.typeCode = m_ctxTypeCode;
+    m_report.push_back(std::move(problem));
     if (++m_nErrors >= kReportLimit)
         m_bRecording = false;
 }
@@ -225,7 +184,7 @@ void CAuditFileExtractor::GetAmountSummary(totalsType type, COptions& list)
         writer->GetAmountSummary(type, list);
 }
 
-void CAuditFileExtractor::GetReport(COptions& list)
+void CAuditFileExtractor::GetReport(AuditReport& list)
 {
     if (CAuditFileWriter* writer = Writer())
         writer->GetReport(list);
