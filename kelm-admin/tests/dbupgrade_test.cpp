@@ -5,6 +5,9 @@
 #include "upgrade_fixture.h"
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "backupfile.h"
 #include "dbserverlock.h"
@@ -114,9 +117,6 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
          "SELECT rfi FROM doc_c_dhd WHERE dhd_ref LIKE 'PO 123%' AND (dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0')) "
          "ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT 21"},
         {"lead list", "SELECT rfi, lea_prod FROM ent_leads WHERE 1=1 ORDER BY lea_dt DESC, rfi DESC LIMIT 21"},
-        {"dashboard's leads graph", "SELECT DATE(lea_dt), COUNT(*), SUM(IF(lea_s_stt='2', 1, 0)) FROM ent_leads WHERE "
-                                    "lea_dt BETWEEN CURDATE() - INTERVAL 30 DAY AND CURDATE() GROUP BY DATE(lea_dt)"},
-        {"dashboard's stock value", "SELECT SUM(kit_stock*kit_uc) FROM stk_item WHERE kit_type='R' AND kit_stock>0"},
         {"article list", "SELECT rfi, kit_id, kit_descr FROM stk_item WHERE kit_type='R' ORDER BY kit_descr LIMIT 21"},
         {"article by code", "SELECT rfi FROM stk_item WHERE kit_type='R' AND kit_id='A17'"},
         {"inventory's stock by warehouse of a page", "SELECT kwi_kit, kwi_kwh, kwi_stock FROM stk_wh_stt WHERE kwi_kit IN "
@@ -134,6 +134,30 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
         const std::string plan = Rows(std::string("EXPLAIN ") + read.query);
         EXPECT_EQ(plan.find("<error>"), std::string::npos) << read.page << "\n" << plan;
         EXPECT_EQ(plan.find("|ALL|"), std::string::npos) << read.page << "\n" << plan;
+    }
+    // The dashboard's two figures are answered by an index alone and read only the rows they count:
+    // the leads of the graph's 104 days (one a day here), the stocked articles (one in 50); never the
+    // 3,000 rows of either table. (ANALYZE runs the query: its tenth column is the rows really read.)
+    const struct {
+        const char* figure;
+        const char* query;
+        double most;
+    } figures[] = {
+        {"leads graph", "SELECT DATE(lea_dt), COUNT(*), SUM(IF(lea_s_stt='2', 1, 0)), SUM(IF(lea_s_stt='4' OR "
+                        "lea_s_stt='6', 1, 0)), SUM(IF(lea_s_stt='9', 1, 0)) FROM ent_leads WHERE lea_dt BETWEEN "
+                        "CURDATE() - INTERVAL 104 DAY AND CONCAT(CURDATE(), ' 23:59:59') GROUP BY DATE(lea_dt)", 104},
+        {"stock value", "SELECT SUM(kit_stock*kit_uc) FROM stk_item WHERE kit_type='R' AND kit_stock>0", 60},
+    };
+    for (const auto& figure : figures) {
+        const std::vector<std::string> plan = RowList(std::string("ANALYZE ") + figure.query);
+        ASSERT_EQ(plan.size(), 1u) << figure.figure << "\n" << Rows(std::string("ANALYZE ") + figure.query);
+        std::vector<std::string> columns;
+        std::stringstream row(plan.front());
+        for (std::string column; std::getline(row, column, '|');)
+            columns.push_back(column);
+        ASSERT_GE(columns.size(), 13u) << figure.figure << "\n" << plan.front();
+        EXPECT_NE(columns[12].find("Using index"), std::string::npos) << figure.figure << "\n" << plan.front();
+        EXPECT_LE(std::stod(columns[9]), figure.most) << figure.figure << "\n" << plan.front();
     }
 }
 
