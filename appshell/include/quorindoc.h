@@ -26,7 +26,6 @@
 //   gone           DiscardDocument of a temporary sale; a final or draft document is never deleted here
 //
 // Request and session values read here:
-//   "nPrevDHD"   request variable: the series' previous final document, which the signature chains to
 //   "ent_tmp"    request variable: a sale ('S') to a one-off customer even when one is named
 //   ent_name, ent_name2, ent_taxid, ent_email, ent_phone, ent_fax, ent_rep, adr_1 .. adr_4
 //                request fields that update the customer or supplier found (or make its "B1" address)
@@ -75,8 +74,9 @@ public:
     void Cancel();
     // SaveThisDocument and the commit when ready; otherwise, or on any failure, the rollback.
     bool Save();
-    // The final store in the caller's transaction: series row locked, numbered, stored, the series
-    // advanced, signed (signed kinds, with dhd_fprint), processed. Neither commits nor rolls back.
+    // The engine's final save (SaveFinal) in the caller's transaction: series row locked, numbered,
+    // stored, the series advanced, signed (signed kinds, with dhd_fprint), processed. Neither commits
+    // nor rolls back; a failure lists the collected texts (errInvalidInput).
     bool SaveThisDocument();
     bool CheckEntity(CEntityFile&) { return false; }
 

@@ -452,29 +452,10 @@ namespace contracts {
 
 bool CContractDoc::StoreFinal(std::string& message)
 {
-    CMyDB* db = ::GetDatabase();
-    m_Head.Set("dhd_s_tmp", "0");
-    if (!db || !db->BeginWork())
-        return false;
-    // The series row, locked as the first statement, gives the number: a second run of the series
-    // waits here until this invoice is committed or rolled back.
-    CDocumentSeries series;
-    bool stored = LockSeries(series) && UpdateSqNo(&series, false, false) && StoreDoc(editFinal, false) &&
-                  UpdateSqNo(&series, true, true);
-    if (stored) {
-        m_Head.GetData(m_Header);
-        const bool sign = IsDocSigned(m_Header.dhd_typcod);
-        OrdersToCheckReset();
-        stored = (!sign || AddDigitalSignature(message, static_cast<unsigned long>(VarGetN("nPrevDHD")))) &&
-                 DocProcess(message) &&
-                 (!sign || db->Execute("UPDATE %s SET dhd_fprint='%s' WHERE rfi=%lu", m_Head.TableName(),
-                                       db->EscapeSQLString(m_Header.dhd_fprint).c_str(), m_nRFI)) &&
-                 OrdersToCheckUpdate() && db->CommitWork();
-    }
-    if (stored)
+    FinalSaveOptions options;
+    options.workingCopy = false;
+    if (SaveFinal(options, &message))
         return true;
-    m_StockCache.Clear();
-    db->RollbackWork();
     if (!message.empty())
         TrackError(errInvalidInput, "%s", message.c_str());
     return false;

@@ -25,10 +25,11 @@ public:
     dhd_stru& GetHeader() { return m_Header; }
     unsigned long SeriesRFI() const { return m_nSeriesRFI; }
 
-    // Stores the built document as final in one transaction on the program's database: the series
-    // row locked first, the number taken from it, the document stored, the series advanced, a signed
-    // kind signed, the document processed, committed. A failing step rolls everything back and lists
-    // the collected message (errInvalidInput); a BEGIN that fails answers false at once.
+    // Stores the built document as final by the engine's final save (SaveFinal) in a transaction of
+    // its own: the series row locked first, the number taken from it, the document stored, the series
+    // advanced, a signed kind signed, the document processed, committed. A failing step rolls
+    // everything back; the texts collected go to `message` and are listed (errInvalidInput); a BEGIN
+    // that fails answers false at once.
     bool StoreFinal(std::string& message);
 };
 

@@ -160,30 +160,16 @@ bool CQuorinDocument::Save()
     return false;
 }
 
+// The one final save, inside the caller's transaction, which Save ends. Numbered from the series row
+// this transaction holds: a second save of the series waits there for the first one's commit and then
+// numbers after it.
 bool CQuorinDocument::SaveThisDocument()
 {
-    m_Head.Set("dhd_s_tmp", "0");
-    // Numbered from the series row this transaction holds: a second save of the series waits here for
-    // the first one's commit and then numbers after it.
-    CDocumentSeries series;
-    if (!LockSeries(series) || !UpdateSqNo(&series, false, false) || !StoreDoc(editFinal, false) ||
-        !UpdateSqNo(&series, true, true))
+    FinalSaveOptions options;
+    options.ownsTransaction = false;
+    options.workingCopy = false;
+    if (!SaveFinal(options, nullptr))
         return false;
-    m_Head.GetData(m_Header);
-
-    std::string message;
-    const bool isSigned = IsDocSigned(m_Header.dhd_typcod);
-    OrdersToCheckReset();
-    bool stored = !isSigned || AddDigitalSignature(message, static_cast<unsigned long>(VarGetN("nPrevDHD")));
-    stored = stored && DocProcess(message) && OrdersToCheckUpdate();
-    if (stored && isSigned) {
-        CMyDB& db = *GetDatabase();
-        stored = db.Execute("UPDATE %s SET dhd_fprint='%s' WHERE rfi=%lu", m_Head.TableName(),
-                            db.EscapeSQLString(m_Head.GetStr("dhd_fprint")).c_str(), m_nRFI);
-    }
-    if (stored)
-        SetRecentObject(m_Head.TableName(), m_nRFI);
-    if (!message.empty())
-        TrackError(errInvalidInput, "%s", message.c_str());
-    return stored;
+    SetRecentObject(m_Head.TableName(), m_nRFI);
+    return true;
 }

@@ -171,7 +171,8 @@ TEST_F(ContractRuns, LifeRunCases)
         {"the co-payer's invoices of what its insured customers were billed",
          [&](CgiBrowser& browser) {
              Contract("L5", m_care.insured, "2024-05-01", "1M", insured);
-             SaveRun(browser, cmLifeCustomerShare, "01-05-2024", "31-05-2024", "1");
+             // Dated as the co-payer's run: a signed series takes its invoices in date order.
+             SaveRun(browser, cmLifeCustomerShare, "01-05-2024", "31-05-2024", "1", "20-05-2024");
              return Contract("L6", m_care.coPayer, "2024-05-01", "1M");
          },
          cmLifeCoPayment, "01-05-2024", "31-05-2024", "1",

@@ -294,7 +294,7 @@ public:
     // of the series in the calendar year of dhd_dt. With `advance` the series' next number becomes
     // the one after it (never moved back) and ser_last_dhd this document. With `signedCheck` a
     // signed series must know its previous document. `series` is the row LockSeries read (null: the
-    // series is read again by ser_lang, ser_ent and dhd_ser). Sets "nPrevDHD". False with
+    // series is read again by ser_lang, ser_ent and dhd_ser). False with
     // "Invalid Document Number" (errInformation) when the series is not the document's, a number
     // cannot grow or the series cannot be stored; the signed checks report their own texts.
     [[nodiscard]] bool UpdateSqNo(CDocumentSeries* series, bool advance, bool signedCheck);
@@ -375,6 +375,12 @@ public:
     // listed, for a document that is not temporary or whose copy another save took ("invalid doc
     // state"), a signed series whose previous document does not fit, or any failed step.
     bool SaveDocumentFinal();
+    // The final save itself, for every road (docsave.h): the series row locked, the working copy (when
+    // there is one) replaced, numbered, stored, the series advanced, a signed kind checked against its
+    // series' previous document and signed, processed, the fingerprint written. The texts of the
+    // reversal, the processing and the signature go to `texts` when given (a failed numbering adds
+    // "_eBad_Doc_Number" there), else to the error list once on failure (errInvalidInput).
+    [[nodiscard]] bool SaveFinal(const FinalSaveOptions& options, std::string* texts);
     // Whether the loaded document may be modified, cancelled or printed by the signed-in user.
     bool CanEdit();
     bool CanDelete();
@@ -618,7 +624,7 @@ protected:
     friend class CDocValidation;                   // one run of IsValidDoc
     friend class CLineValidation;                  // one run of IsValidDocItem
     friend class CDocLines;                        // the steps of the line operations
-    friend class CDocSave;                         // one run of SaveDocumentFinal or SaveDocumentAsDraft
+    friend class CDocSave;                         // one run of SaveFinal or SaveDocumentAsDraft
 
     // Sets the cost an article line carries into its stock move (SetDocItemPrices over the article as
     // the stock cache holds it, else as stored); other lines pass. False appends "%s - %s"

@@ -12,7 +12,6 @@
 //   ser_sqno         the next number the series gives; ser_last_dhd its last final document.
 //   "usr_docnum_mask"  parameter: the characters after the mask's last '#' are a fixed suffix of
 //                    every number, which incrementing leaves alone.
-//   "nPrevDHD"       request variable: ser_last_dhd as UpdateSqNo found it, for the signature.
 //   "bResetEnt"      request variable: when set, SetDocEntity takes the party's defaults again even
 //                    for the party the document already has.
 //   "last_dhd_dt"    session value: the last document date of the session (the document screens keep

@@ -33,9 +33,14 @@
 // its number) and refuses a second save ("invalid doc state", "_sNot_a_Draft"); the copy in the
 // database is unchanged and a new attempt loads it again (LoadTemporary).
 //
-// Request state and stored formats:
-//   "nPrevDHD"     request variable: the series' previous final document as UpdateSqNo found it; the
-//                  final save hands it to AddDigitalSignature as the document the signature chains to.
+// One final save for every road. The screens' working copies (SaveDocumentFinal), the import
+// (ImportFinish), the documents built in code and the contract invoices all become final through
+// CKelmDoc::SaveFinal, the only code that numbers, stores, advances, signs, processes and writes the
+// fingerprint of a final document; FinalSaveOptions names what a road may do differently. The
+// signature chains to the locked series row's last document (ser_last_dhd before the advance), which
+// the save hands to the signer as a value, after checking that the document's date is not before it.
+//
+// Stored formats:
 //   "FDN-<series>" parameter (sys_params): the number, without leading blanks, of the last deleted
 //                  document of the series that left a gap; "FDN-<series>-dt" the day of that
 //                  deletion as "yyyy-mm-dd".
@@ -47,3 +52,18 @@
 // blanks, "FDN-<series>-dt" = today. Inside the caller's transaction; false when a row cannot be
 // stored.
 [[nodiscard]] bool RememberDeletedNumber(const char* number, const char* seriesId);
+
+// What a road to a final document may do differently; the steps are SaveFinal's alone.
+struct FinalSaveOptions {
+    // BEGIN here, and COMMIT or ROLLBACK here. False: inside the caller's open transaction, which the
+    // caller ends either way (a failure here leaves it for the caller to roll back).
+    bool ownsTransaction = true;
+    // The object is a screen's working copy stored in the database (dhd_s_tmp '1'), which the save
+    // replaces. False: a document built by program, stored for the first time and always numbered.
+    bool workingCopy = true;
+    // A signed kind is signed. False: an import of documents that were signed where they were made.
+    bool sign = true;
+    // An imported document that arrives voided: numbered, stored and signed, its effects (stock,
+    // balances, orders) never processed.
+    bool arrivesVoided = false;
+};

@@ -1,5 +1,5 @@
 // The end of a document built by program: its totals, party, status, origin and validation, and,
-// applied, the final store in the transaction that numbers, signs and processes it (docimport.h).
+// applied, the final save in the import's transaction (docimport.h, docsave.h).
 #include "doc_lib.h"
 
 #include "docimporting.h"
@@ -112,37 +112,19 @@ bool CKelmDoc::ImportComplete(bool apply, std::string& message, std::string& not
     return valid;
 }
 
-// Numbered in the series the transaction locked, stored final, the series advanced, signed and
-// processed, then committed when the import opened the transaction: the numbers stored, advanced and
-// signed are the same one.
+// Stored final by the one final save inside the import's transaction (numbered in the series the
+// transaction locked, stored, the series advanced, signed when asked and processed unless voided), the
+// party's currency kept, then committed when the import opened the transaction.
 bool CKelmDoc::ImportStore(bool sign, std::string& message)
 {
-    if (!LockSeries(m_Series) || !UpdateSqNo(&m_Series, false, true)) {
-        message += std::string(" ") + Text("_eBad_Doc_Number");
+    FinalSaveOptions options;
+    options.ownsTransaction = false;
+    options.workingCopy = false;
+    options.sign = sign;
+    options.arrivesVoided = m_bImportVoided;
+    if (!SaveFinal(options, &message))
         return false;
-    }
-    if (!StoreDoc(editFinal, false))
-        return false;
-    if (!UpdateSqNo(&m_Series, true, true)) {
-        message += std::string(" ") + Text("_eBad_Doc_Number");
-        return false;
-    }
-    if (sign) {
-        m_Head.GetData(m_Header);
-        if (!AddDigitalSignature(message, static_cast<unsigned long>(VarGetN("nPrevDHD"))))
-            return false;
-    }
     CMyDB& db = *::GetDatabase();
-    if (!m_bImportVoided) {
-        OrdersToCheckReset();
-        if (!DocProcess(message))
-            return false;
-        if (sign && !db.Execute("UPDATE %s SET dhd_fprint='%s' WHERE rfi=%lu", m_Head.TableName(),
-                                db.EscapeSQLString(m_Head.GetStr("dhd_fprint")).c_str(), m_nRFI))
-            return false;
-        if (!OrdersToCheckUpdate())
-            return false;
-    }
     if ((m_cEntType == etCustomer || m_cEntType == etSupplier) &&
         !db.Execute("UPDATE %s SET ent_cur='%s' WHERE rfi=%ld", m_Entity.TableName(),
                     db.EscapeSQLString(m_Head.GetStr("dhd_cur")).c_str(), m_Head.GetInt("dhd_ent")))

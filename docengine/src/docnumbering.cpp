@@ -210,7 +210,6 @@ bool CKelmDoc::UpdateSqNo(CDocumentSeries* given, bool advance, bool signedCheck
         return InvalidNumber();
 
     const long previous = series.GetInt("ser_last_dhd");
-    VarSetN("nPrevDHD", previous);
     const std::string seriesId = db->EscapeSQLString(series.GetStr("ser_id"));
     CMyDateTime date = m_Head.GetDateTime("dhd_dt");
     if (date.IsEmpty())

@@ -1,5 +1,7 @@
 // The final and the draft save: each one transaction on the process-wide database object that
-// replaces the temporary copy (and the document it copies) by the stored document.
+// replaces the temporary copy (and the document it copies) by the stored document. The final save is
+// also the one road by which the import, the documents built in code and the contract invoices
+// become final (FinalSaveOptions, docsave.h).
 #include "doc_lib.h"
 
 #include "docprocessing.h"
@@ -29,31 +31,38 @@ bool InvalidState()
 
 }  // namespace
 
-// One run of a save between BEGIN and COMMIT. Every step answers false on failure; the texts the
-// reversal, processing and signature collect go to m_errors, which the rollback lists once.
+// One run of a save. Every step answers false on failure; the texts the reversal, processing and
+// signature collect go to m_errors: the caller's texts when it collects them, else listed once on
+// failure.
 class CDocSave {
 public:
-    explicit CDocSave(CKelmDoc& doc)
+    CDocSave(CKelmDoc& doc, const FinalSaveOptions& options, std::string* texts)
         : m_doc(doc),
           m_db(*GetDatabase()),
-          m_stored(static_cast<unsigned long>(doc.m_Head.GetInt("dhd_r_4"))),
-          m_copy(doc.m_nRFI)
+          m_options(options),
+          m_stored(options.workingCopy ? static_cast<unsigned long>(doc.m_Head.GetInt("dhd_r_4")) : 0),
+          m_copy(options.workingCopy ? doc.m_nRFI : 0),
+          m_errors(texts ? *texts : m_ownErrors),
+          m_callerTexts(texts != nullptr)
     {
     }
 
-    // Runs `save` (Final or Draft) on the document between BEGIN and COMMIT; a failed step or commit
-    // rolls it back. A failed BEGIN answers false without text.
-    static bool Run(CKelmDoc& doc, bool (CDocSave::*save)());
+    // Runs `save` (Final or Draft) on the document: between BEGIN and COMMIT when the options own the
+    // transaction, a failed step or commit rolling it back (a failed BEGIN answers false without
+    // text); else inside the caller's transaction, which the caller ends.
+    static bool Run(CKelmDoc& doc, const FinalSaveOptions& options, std::string* texts,
+                    bool (CDocSave::*save)());
     bool Final();
     bool Draft();
 
 private:
-    void Rollback();
+    void Failed();
     bool LockSeries() { return m_doc.LockSeries(m_series); }
     bool StillTheCopy();
     bool SetSalesRepId();
     bool ReplaceStored();
-    bool Number() { return m_doc.UpdateSqNo(&m_series, false, !m_draft); }
+    bool Number();
+    bool BadNumber();
     bool DeleteCopy();
     bool AdvanceAndSign();
     bool WriteFingerprint();
@@ -61,21 +70,29 @@ private:
 
     CKelmDoc& m_doc;
     CMyDB& m_db;
+    const FinalSaveOptions m_options;
     const unsigned long m_stored;   // the stored document the copy stands for (dhd_r_4); 0 for a new one
-    const unsigned long m_copy;     // the copy's own record number
+    const unsigned long m_copy;     // the copy's own record number; 0 for a document built by program
     CDocumentSeries m_series;       // the series row, read with the locking read
-    std::string m_errors;
+    std::string m_ownErrors;
+    std::string& m_errors;
+    const bool m_callerTexts;       // m_errors is the caller's, who shows it
     bool m_draft = false;           // the draft save
     bool m_numbered = false;        // a document new as a final document: numbered, advanced, signed
     bool m_signed = false;          // a signed kind
     CMyDateTime m_entered;          // today: the time a signed document enters the system
 };
 
+bool CKelmDoc::SaveFinal(const FinalSaveOptions& options, std::string* texts)
+{
+    if (options.workingCopy && !m_Head.IsTemporary())
+        return InvalidState();
+    return CDocSave::Run(*this, options, texts, &CDocSave::Final);
+}
+
 bool CKelmDoc::SaveDocumentFinal()
 {
-    if (!m_Head.IsTemporary())
-        return InvalidState();
-    if (!CDocSave::Run(*this, &CDocSave::Final))
+    if (!SaveFinal(FinalSaveOptions(), nullptr))
         return false;
     SetRecentObject(m_Head.TableName(), m_nRFI);
     // The tax authority hears of a transport document once it is stored for good; a failed send is
@@ -98,7 +115,7 @@ bool CKelmDoc::SaveDocumentAsDraft()
     status.Set(hsState, 'D');
     status.WriteTo(m_Head);
     m_Head.Set("dhd_dt", CMyDateTime());
-    return CDocSave::Run(*this, &CDocSave::Draft);
+    return CDocSave::Run(*this, FinalSaveOptions(), nullptr, &CDocSave::Draft);
 }
 
 // ---- The two saves ---------------------------------------------------------------------------------------------
@@ -109,7 +126,7 @@ bool CDocSave::Final()
     if (!LockSeries() || !StillTheCopy())
         return false;
     doc.OrdersToCheckReset();
-    m_signed = IsDocSigned(doc.m_Head.GetStr("dhd_typcod"));
+    m_signed = m_options.sign && IsDocSigned(doc.m_Head.GetStr("dhd_typcod"));
     if (!SetSalesRepId() || !ReplaceStored())
         return false;
     doc.m_Head.Set("dhd_s_tmp", "0");
@@ -123,7 +140,9 @@ bool CDocSave::Final()
         return false;
     if (m_numbered && !AdvanceAndSign())
         return false;
-    if (!doc.DocProcess(m_errors) || !WriteFingerprint() || !doc.OrdersToCheckUpdate())
+    // A voided document has no effects to apply; its signature is kept all the same.
+    const bool process = !m_options.arrivesVoided;
+    if ((process && !doc.DocProcess(m_errors)) || !WriteFingerprint() || (process && !doc.OrdersToCheckUpdate()))
         return false;
     return doc.OnSaveObject();
 }
@@ -152,23 +171,26 @@ bool CDocSave::Draft()
     return true;
 }
 
-bool CDocSave::Run(CKelmDoc& doc, bool (CDocSave::*save)())
+bool CDocSave::Run(CKelmDoc& doc, const FinalSaveOptions& options, std::string* texts, bool (CDocSave::*save)())
 {
     CMyDB* db = ::GetDatabase();
-    if (!db || !db->BeginWork())
+    if (!db || (options.ownsTransaction && !db->BeginWork()))
         return false;
-    CDocSave run(doc);
-    if ((run.*save)() && db->CommitWork())
+    CDocSave run(doc, options, texts);
+    if ((run.*save)() && (!options.ownsTransaction || db->CommitWork()))
         return true;
-    run.Rollback();
+    run.Failed();
     return false;
 }
 
-void CDocSave::Rollback()
+// The stock the run read is no longer to be trusted; a transaction of the caller is the caller's to
+// roll back.
+void CDocSave::Failed()
 {
     m_doc.m_StockCache.Clear();
-    m_db.RollbackWork();
-    if (!m_errors.empty())
+    if (m_options.ownsTransaction)
+        m_db.RollbackWork();
+    if (!m_callerTexts && !m_errors.empty())
         TrackError(errInvalidInput, "%s", m_errors.c_str());
 }
 
@@ -208,6 +230,10 @@ bool CDocSave::SetSalesRepId()
 bool CDocSave::ReplaceStored()
 {
     CKelmDoc& doc = m_doc;
+    if (!m_options.workingCopy) {
+        m_numbered = true;
+        return Number();
+    }
     if (StatusAt(doc.m_Head.GetStr("dhd_s_stt"), hsState) == 'D') {
         doc.m_nRFI = m_stored;
         m_numbered = true;
@@ -230,16 +256,27 @@ bool CDocSave::ReplaceStored()
 // The copy's rows go; the header being saved is the object's own and stays as it is.
 bool CDocSave::DeleteCopy() { return m_copy == 0 || m_doc.DeleteTempDoc(m_copy); }
 
+bool CDocSave::Number() { return m_doc.UpdateSqNo(&m_series, false, !m_draft) || BadNumber(); }
+
+// A caller that shows its own texts hears of a failed numbering there too; otherwise the error list
+// already says why.
+bool CDocSave::BadNumber()
+{
+    if (m_callerTexts)
+        m_errors += std::string(" ") + Text("_eBad_Doc_Number");
+    return false;
+}
+
 // The series moves past the new document, whose signature chains to the series' previous final
-// document as UpdateSqNo found it ("nPrevDHD"), once that document is known to fit.
+// document (the locked row's last document before the advance), once that document is known to fit.
 bool CDocSave::AdvanceAndSign()
 {
     CKelmDoc& doc = m_doc;
+    const unsigned long previous = static_cast<unsigned long>(m_series.GetInt("ser_last_dhd"));
     if (!doc.UpdateSqNo(&m_series, true, true))
-        return false;
+        return BadNumber();
     if (!m_signed)
         return true;
-    const unsigned long previous = static_cast<unsigned long>(VarGetN("nPrevDHD"));
     if (!doc.CheckPreviousSignedDocument(m_series, previous))
         return false;
     doc.m_Header.dt_created = m_entered;

@@ -205,13 +205,12 @@ TEST_F(Numbering, SignedSeriesMustKnowTheirPreviousDocument)
         const char* signedYear;   // "this", "last" or "" (no signature)
         bool ok;
         const char* errors;
-        const char* nPrevDHD;
     };
     const Case cases[] = {
-        {"first document of a new series", false, "", true, "", "0"},
-        {"signatures only of last year", false, "last", true, "", "0"},
-        {"signatures this year but no previous", false, "this", false, "Unknown Previous Document|", "0"},
-        {"previous document missing", true, "", false, "Previous Document not found|", "424242"},
+        {"first document of a new series", false, "", true, ""},
+        {"signatures only of last year", false, "last", true, ""},
+        {"signatures this year but no previous", false, "this", false, "Unknown Previous Document|"},
+        {"previous document missing", true, "", false, "Previous Document not found|"},
     };
     for (const Case& c : cases) {
         Sql("DELETE FROM doc_c_dsg");
@@ -229,7 +228,8 @@ TEST_F(Numbering, SignedSeriesMustKnowTheirPreviousDocument)
         ASSERT_TRUE(doc.InitSeries(0, series, nullptr));
         EXPECT_EQ(doc.UpdateSqNo(&doc.Series(), true, true), c.ok) << c.name;
         EXPECT_EQ(Errors(), c.errors) << c.name;
-        EXPECT_STREQ(VarGet("nPrevDHD"), c.nPrevDHD) << c.name;
+        // The previous document reaches the signer from the locked row, never through the request.
+        EXPECT_STREQ(VarGet("nPrevDHD"), "") << c.name;
         EXPECT_EQ(SeriesRow(series), c.ok ? "2|9000" : std::string(c.previousMissing ? "1|424242" : "1|0")) << c.name;
         ClearErrors();
     }
