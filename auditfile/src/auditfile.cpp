@@ -30,6 +30,10 @@ CAuditFileWriter::CAuditFileWriter()
     : m_originTable(nullptr, etCustomer), m_reasons(nullptr, etCustomer), m_reasons2(nullptr, etCustomer),
       m_signatures(nullptr, etCustomer)
 {
+    // The headers stream over the whole period while the batches of lines, parties and signatures are
+    // read beside them: on the request's connection the headers still to come would first be read
+    // into memory, and the file's memory would grow with the period.
+    m_db.UseOwnConnection();
     CCurrency* currency = GetCurrency();
     m_nDecCalc = currency ? currency->GetDecCalc() : 0;
     HeadTable('c');
