@@ -1,13 +1,11 @@
-// Documents built in code against MariaDB and the real document engine: a signed invoice numbered,
-// stored, signed and committed by each road to the one final save (the document built in code in the
-// caller's transaction), a failed line rolling everything back, two processes saving in one series;
-// the series and entity rules of New; serial numbers of a line; the point of sale's temporary sale,
-// its lines and its final save; the document menu of a module.
+// Documents built in code against MariaDB and the real document engine: a failed line rolling
+// everything back, two processes saving in one series; the series and entity rules of New; serial
+// numbers of a line; the point of sale's temporary sale, its lines and its final save; the document
+// menu of a module. (The one final save by each of its roads, the contracts' among them, is proven in
+// docviews, where the contracts live.)
 #include "quorindoc.h"
 
-#include "contracts_shared.h"
-#include "engine_fixture.h"
-#include "signed_with.h"
+#include "quorindoc_fixture.h"
 
 #include "discounts.h"
 #include "doctypes.h"
@@ -27,208 +25,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
-// The document classes with the tables the tests look into.
-template <class Doc>
-class Exposed : public Doc {
-public:
-    using Doc::Doc;
-    CDocHeadForm& Head() { return this->m_Head; }
-    CEntityFile& Entity() { return this->m_Entity; }
-    CDocItems& Items() { return this->m_Items; }
-};
-using TestDoc = Exposed<CQuorinDocument>;
-using TestSale = Exposed<CTempQuorinDoc>;
-
-class QuorinDoc : public engine_test::EngineTest {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        MakeSaleTables();
-        m_orders = Series("EC", "Oc", "Encomenda");
-        m_sales = Series("VD", "Sc", "Venda a Dinheiro");
-        m_stockIn = Series("EN", "1a", "Entrada");
-        Request("");
-        ClearErrors();
-    }
-    void TearDown() override
-    {
-        if (CQuorinDB::UnderTransaction())
-            GetDatabase()->RollbackWork();
-        finish_cgi();
-        EngineTest::TearDown();
-    }
-
-    unsigned long Series(const char* id, const char* typcod, const char* title)
-    {
-        return InsertId(std::string("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, "
-                                    "ser_typcod, ser_title, ser_c_mnu_u, ser_numd, ser_sqno) VALUES ('PT', 'v', 'v', '") +
-                        typcod[0] + "', '" + typcod[1] + "', '" + id + "', '" + typcod + "', '" + title +
-                        "', '1', '1', '1')");
-    }
-    // The request fields of the coming steps.
-    static void Request(const std::string& query)
-    {
-        finish_cgi();
-        setenv("REQUEST_METHOD", "GET", 1);
-        setenv("SCRIPT_NAME", "/cgi-bin/quorindoc.cgi", 1);
-        setenv("QUERY_STRING", query.c_str(), 1);
-        init_cgi("quorindoc", 0, nullptr);
-    }
-    // The contents of the tables a document built in code may change.
-    std::string Contents()
-    {
-        std::string text;
-        for (const char* table : {"doc_c_dhd", "doc_c_dit", "doc_c_dsg", "ent_c_ent", "ent_c_adr", "doc_series",
-                                  "stk_item", "stk_sn", "stk_sn_mov"})
-            text += One(std::string("CHECKSUM TABLE ") + table) + ";";
-        return text;
-    }
-    // One article line of A1 at 10.
-    static bool ArticleLine(CQuorinDocument& doc, unsigned long article, const char* quantity = "1")
-    {
-        return doc.AddLine('P', article, nullptr, "", CDecimal(quantity), CDecimal(10), CDecimal(), CDecimal(), false);
-    }
-    // A signed invoice for C1 of A1 and SN1 with SN-0001, saved in its own transaction.
-    bool SignedInvoice(TestDoc& doc)
-    {
-        EXPECT_TRUE(GetDatabase()->BeginWork());
-        EXPECT_TRUE(doc.SetDocEntity(m_world.customer)) << Errors();
-        EXPECT_TRUE(doc.New('I', "FT")) << Errors();
-        doc.SetReferences("REF-1", "SUA-1");
-        EXPECT_TRUE(ArticleLine(doc, m_world.article, "2")) << Errors();
-        EXPECT_TRUE(ArticleLine(doc, m_world.serialArticle)) << Errors();
-        EXPECT_TRUE(doc.SetItemSN("SN-0001", nullptr, nullptr, nullptr)) << Errors();
-        EXPECT_TRUE(doc.Totalize()) << Errors();
-        return doc.Save();
-    }
-    std::string Header(const std::string& columns, unsigned long id, char side = 'c')
-    {
-        return One("SELECT CONCAT_WS('|', " + columns + ") FROM doc_" + side + "_dhd WHERE rfi=" + Id(id));
-    }
-
-    unsigned long m_orders = 0, m_sales = 0, m_stockIn = 0;
-};
-
-// ---- The final store ----------------------------------------------------------------------------------------------
-
-// The one final save by its four roads, each storing the signed invoice of C1 for two A1 at 10 in FT:
-// a screen's working copy, the import, a document built in code (committed in the caller's
-// transaction) and a contract invoice. Each takes one number, sells the two A1, and adds one signature
-// row chained to the series' last document, which verifies from the stored header with the signing
-// key and whose fingerprint the header stores.
-TEST_F(QuorinDoc, ASignedInvoiceIsNumberedStoredSignedAndCommittedInOneTransaction)
-{
-    using Doc = Exposed<CKelmDoc>;
-    // The header, party and line the roads that build a document themselves give it.
-    const auto fill = [&](CKelmDoc& doc) {
-        return doc.SetDocStatusAndSeries(0, m_world.invoiceSeries, 0, nullptr) && doc.SetDocEntity(m_world.customer) &&
-               doc.AddLine('P', m_world.article, nullptr, "", CDecimal(2), CDecimal(10), CDecimal(), CDecimal(),
-                           false) &&
-               doc.Totalize();
-    };
-    const struct {
-        const char* name;
-        std::function<unsigned long()> save;   // the invoice's record number, 0 when the save failed
-    } roads[] = {
-        {"a document built in code",
-         [&]() -> unsigned long {
-             TestDoc doc(dmInvoicing, etCustomer);
-             if (!SignedInvoice(doc))
-                 return 0;
-             EXPECT_TRUE(doc.m_bReady);
-             const unsigned long id = doc.GetRFI();
-             EXPECT_EQ(Header("dhd_s_tmp, dhd_ser, dhd_ref, dhd_yref, dhd_ent", id),
-                       "0|FT|REF-1|SUA-1|" + Id(m_world.customer));
-             EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dit WHERE dit_dhd=" + Id(id)), "2");
-             // Processed: the line of SN1 has all its numbers.
-             EXPECT_EQ(One("SELECT SUBSTRING(dit_s_stt, 5, 1) FROM doc_c_dit WHERE dit_kit_id='SN1' AND dit_dhd=" +
-                           Id(id)),
-                       "1");
-             EXPECT_EQ(One("SELECT COUNT(*) FROM sys_rels"), "1");
-             return id;
-         }},
-        {"a screen's working copy",
-         [&]() -> unsigned long {
-             Doc copy(etCustomer);
-             copy.NewDoc();
-             if (!fill(copy) || !copy.StoreDoc(CKelmDoc::editTemporary, false))
-                 return 0;
-             Doc doc(etCustomer);
-             doc.SetModifying(true);
-             const bool saved = doc.LoadTemporary(copy.GetRFI()) && doc.Totalize() && doc.SaveDocumentFinal();
-             return saved ? doc.GetRFI() : 0;
-         }},
-        {"the import",
-         [&]() -> unsigned long {
-             Doc doc(etCustomer);
-             CEntityFile party(nullptr, etCustomer);
-             CDocItems line(nullptr, etCustomer);
-             CStockItem article;
-             line.RowReset();
-             line.Set("dit_kit_id", "A1");
-             line.Set("dit_qty", CDecimal(2));
-             line.Set("dit_up", CDecimal(10));
-             article.RowReset();
-             std::string message;
-             const bool saved = doc.ImportBegin("FT", 0) && doc.Head().Set("dhd_cur", "EUR") &&
-                                doc.Head().Set("dhd_loc", m_world.warehouse1) &&
-                                party.RowLoad(m_world.customer) && doc.ImportAddEntity(true, party, message) &&
-                                doc.ImportAddRow(false, true, line, article, message) &&
-                                doc.ImportFinish(true, true, message);
-             EXPECT_TRUE(saved) << message;
-             return saved ? doc.GetRFI() : 0;
-         }},
-        {"a contract invoice",
-         [&]() -> unsigned long {
-             contracts::CContractDoc doc;
-             doc.NewDoc();
-             std::string message;
-             const bool saved = fill(doc) && doc.StoreFinal(message);
-             EXPECT_TRUE(saved) << message;
-             return saved ? doc.GetRFI() : 0;
-         }},
-    };
-    int number = 0;
-    for (const auto& road : roads) {
-        SCOPED_TRACE(road.name);
-        ClearErrors();
-        const std::string last = One("SELECT IFNULL(ser_last_dhd, 0) FROM doc_series WHERE ser_id='FT'");
-        const std::string stock = One("SELECT CAST(kit_stock AS DOUBLE) FROM stk_item WHERE rfi=" + Id(m_world.article));
-        const unsigned long id = road.save();
-        ASSERT_NE(id, 0u) << Errors();
-        EXPECT_FALSE(CQuorinDB::UnderTransaction());
-        ++number;
-        EXPECT_EQ(Header("dhd_s_tmp, TRIM(dhd_sqno)", id), "0|" + std::to_string(number));
-        EXPECT_EQ(One("SELECT CONCAT(TRIM(ser_sqno), '|', ser_last_dhd) FROM doc_series WHERE ser_id='FT'"),
-                  std::to_string(number + 1) + "|" + Id(id));
-        EXPECT_EQ(One("SELECT CAST(kit_stock AS DOUBLE) FROM stk_item WHERE rfi=" + Id(m_world.article)),
-                  std::to_string(std::stoi(stock) - 2));
-
-        EXPECT_EQ(Rows("SELECT dsg_prev_dhd FROM doc_c_dsg WHERE dsg_dhd=" + Id(id)), last);
-        auto header = std::make_unique<dhd_stru>();
-        CDocHead head(nullptr, etCustomer);
-        ASSERT_TRUE(head.RowLoad(id));
-        head.GetData(*header);
-        CDecimal total;
-        ASSERT_TRUE(CDocSignature::SignedTotal(*header, total));
-        const std::string previous = One("SELECT IFNULL(MAX(dsg_sign), '') FROM doc_c_dsg WHERE dsg_dhd=" + last);
-        const std::string signature = One("SELECT dsg_sign FROM doc_c_dsg WHERE dsg_dhd=" + Id(id));
-        EXPECT_TRUE(engine_test::SignedWith(m_world.signingKey,
-                                            CDocSignature::SignedMessage(*header, total, previous.c_str()), signature));
-        EXPECT_EQ(std::string(header->dhd_fprint), CDocSignature::Fingerprint(signature));
-        EXPECT_EQ(CDocSignature::Fingerprint(signature).size(), 4u);
-    }
-}
+// Inside the fixture's namespace: its names reach no other test of the batch this file is compiled in.
+namespace quorindoc_test {
 
 // A line that fails makes Save roll back: neither the header, the lines, nor the new customer and its
 // address that New made inside the transaction remain.
@@ -677,4 +478,4 @@ TEST_F(QuorinDoc, DocMenuOfEachModuleAndAProgramErrorForOthers)
     ClearErrors();
 }
 
-}  // namespace
+}  // namespace quorindoc_test

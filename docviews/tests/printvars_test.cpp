@@ -19,7 +19,7 @@ namespace {
 
 using print_test::PrintTest;
 
-std::string T(const char* key) { return qvString2(nullptr, key); }
+std::string Tr(const char* key) { return qvString2(nullptr, key); }
 // An amount as the printed euro documents show it.
 std::string Money(double value)
 {
@@ -83,7 +83,7 @@ TEST_F(PrintVariables, LinesAndHeader)
     const VarCase cases[] = {
         {"item_no: blank on a line of quantity 0, the count of priced lines otherwise", nullptr,
          "<!-- ROWDATA_BEGIN -->\n<r>[$item_no]</r>\n<!-- ROWDATA_END -->\n<h>$$item_no</h>\n",
-         {"<r>[1]</r><r>[2]</r><r>[&nbsp;]</r><r>[3]</r>", "<h>" + T("_sItem_No") + "</h>"}, {}},
+         {"<r>[1]</r><r>[2]</r><r>[&nbsp;]</r><r>[3]</r>", "<h>" + Tr("_sItem_No") + "</h>"}, {}},
         {"dit_tax: the rate with a quantity; at quantity and price 0 a blank", nullptr,
          "<!-- ROWDATA_BEGIN -->\n<r>[$dit_tax]</r>\n<!-- ROWDATA_END -->\n",
          {"<r>[23]</r><r>[13]</r><r>[&nbsp;]</r><r>[13]</r>"}, {}},
@@ -119,13 +119,13 @@ TEST_F(PrintVariables, CopiesPagesAndSpelling)
 {
     const unsigned long id = Invoice(std::vector<const char*>(11, "1"));
     SeriesSet("ser_copies=2, ser_p_copies=1");
-    const std::string issue = " (" + T("_sCopy_1") + " - " + T("_sPage") + " 2 " + T("_sof") + " 3)";
+    const std::string issue = " (" + Tr("_sCopy_1") + " - " + Tr("_sPage") + " 2 " + Tr("_sof") + " 3)";
     const double total = std::stod(One("SELECT dhd_tot FROM doc_c_dhd WHERE rfi=" + Id(id)));
     const std::string words = Words(total, "EUR");
     const VarCase cases[] = {
         {"issue on copy 2, page 2 of 3", nullptr,
          "<i>$issue</i>\n<!-- ROWDATA_BEGIN 5 FIXED -->\n<!-- ROWDATA_END -->\n",
-         {"<i> (" + T("_sOriginal") + " - " + T("_sPage") + " 1 " + T("_sof") + " 3)</i>", "<i>" + issue + "</i>"},
+         {"<i> (" + Tr("_sOriginal") + " - " + Tr("_sPage") + " 1 " + Tr("_sof") + " 3)</i>", "<i>" + issue + "</i>"},
          {}},
         {"spell in the document's currency", nullptr, "<s>[$amount_spell]</s>\n", {"<s>[(" + words + ")]</s>"},
          {"<br>EUR"}},
