@@ -5,7 +5,7 @@
 // signed in as the first user (every privilege) unless a test signs in another.
 #pragma once
 
-#include "road_fixture.h"
+#include "../../appshell/tests/road_fixture.h"
 
 #include "test_directory.h"
 
