@@ -4,7 +4,7 @@
 // and SA ("2a").
 #pragma once
 
-#include "../../appshell/tests/import_world.h"
+#include "../../importviews/tests/import_world.h"
 
 #include "artimport.h"
 
