@@ -1,14 +1,11 @@
 #pragma once
-// Documents built in code, and the serial-number screens.
+// Documents built in code.
 //
 //   CQuorinDocument            a document started, filled and saved final by program code (demonstration
 //                              data, the opening stock of an article import, the point of sale), inside
 //                              the caller's transaction on the process-wide database
 //   CTempQuorinDoc             the point of sale's sale: a temporary document between requests, saved final
 //   DetermineDocMenuFromModule the document menu of the current module
-//   CSNBrowser, CSNSearchForm  the serial-number module's list (state prefix "NBrw", profile section "SN")
-//                              with the movement history of each number, and its search form
-//   CSNSearch                  the pop-up picker "wSN" of the serial numbers a document line may take
 //
 // Calling order of CQuorinDocument: BeginWork on GetDatabase(); construct; optionally SetDocEntity (or
 // fill the entity record); New; header fields; AddLine per line (SetItemSN after a line that needs a
@@ -29,13 +26,6 @@
 //   "ent_tmp"    request variable: a sale ('S') to a one-off customer even when one is named
 //   ent_name, ent_name2, ent_taxid, ent_email, ent_phone, ent_fax, ent_rep, adr_1 .. adr_4
 //                request fields that update the customer or supplier found (or make its "B1" address)
-//   picker       ksn_kit, snrmin, snrmax, nSNLocation, nOrgDHD, nOrgDIT (numbers), nSNMovFlag, nOrgDty
-//                (single letters): from the request when sent, kept in the session, else the session's
-//   "sn_rowmax"  hidden field of the picker: the index of its last row; row i has the check box "sn_i"
-//                whose value is the serial number, and the client function oc_selsn(id) toggles it
-// The picker answers through sel_sn (www/includes/selectitem.js): its buttons fill the opener's empty
-// inputs dsn_<snrmin> .. dsn_<snrmax> with the chosen numbers; its article link fills the opener's
-// inputs ksn_kit and kit_id.
 
 #include "doc_lib.h"
 
@@ -136,96 +126,3 @@ private:
 // The document menu of the current module (CAppContext::GetAppID); dmAll, with a program error, for a
 // module that has none.
 DocMenuEnum DetermineDocMenuFromModule();
-
-// ---- Serial and batch numbers -----------------------------------------------------------------------------------
-// The search form of CSNBrowser: "_lSearch_for", "_aSearch", "_lSearch_in", "_lLines_per_page".
-class CSNSearchForm : public CQuorinFormDriver {
-public:
-    CSNSearchForm();
-    FLD_STRU& FieldData(unsigned row, unsigned col) override;
-    bool DoField(unsigned row, unsigned col, unsigned flags) override;
-    const char* GetClassTable() override { return "FmSrch"; }
-    const char* GetClassCellTitle() override { return "FmLbl"; }
-    const char* GetClassCellData() override { return "FmSrch"; }
-    const char* GetClassCellBlank() override { return "FmSrch"; }
-    const char* GetClassCellLast() override { return "FmSrch"; }
-
-    char m_sSearchFor[80 + 1] = {};
-    COptions m_SearchIn;
-    CRowsPerPageOptions m_RowsPerPage;
-
-private:
-    FLD_STRU m_Cells[4];
-};
-
-class CSNBrowser : public CKELMBrowser {
-public:
-    CSNBrowser();
-    ~CSNBrowser() override;
-
-    bool CursorOpen() override;
-    bool CursorFetch(bool skip) override;
-    void CursorClose() override;
-    void DrawCommands(modeType mode) override;
-    // lrTitle the table "ksn" and its titles, lrData ListItem, lrEnd the close. Answers 1.
-    unsigned ListRow(unsigned code) override;
-    void PrepareReport() override;
-    virtual bool Manager();
-    // One number, one row per movement (one row with empty document cells without movements).
-    virtual void ListItem();
-
-    void setBatchNumbers(bool batch) { m_bBatchNumbers = batch; }
-    bool isBatchNumbers() const { return m_bBatchNumbers; }
-
-protected:
-    // The condition of the list (state 102 a search, else "ksnsrch1" with "ksnrfi"); "" means no list.
-    std::string SearchCondition();
-    bool OpenList(const std::string& query);
-    bool FetchRow();
-
-    // One movement's cells: its document (header and line of the movement's letter) and its party.
-    void MovementRow(const ksm_stru* move);
-
-    CHtml m_Html;
-    // Each table reads on a connection of its own, so the list query stays open while rows load.
-    CMyDB m_dbSN, m_dbMove, m_dbDoc, m_dbEntity, m_dbArticle, m_dbList;
-    CStockItem m_Article, m_MoveArticle;
-    CStockSN m_SN;
-    CStockSNMove m_Move;
-    // The fetched row.
-    unsigned long m_nSN = 0;
-    std::string m_sId, m_sArticleId, m_sStatus0, m_sStatus1;
-    unsigned long m_nLocation = 0, m_nArticle = 0;
-    unsigned m_nFetched = 0;
-    unsigned long m_nLastDrawn = 0;
-    bool m_bBatchNumbers = false;
-    bool m_bListOpen = false;
-};
-
-class CSNSearch : public CSNBrowser {
-public:
-    CSNSearch();
-
-    bool CursorOpen() override;
-    bool CursorFetch(bool skip) override;
-    unsigned ListRow(unsigned code) override;
-    // A check box "sn_<row>" (its value the number, toggled by oc_selsn), the number, its status and
-    // its warehouse or document.
-    void ListItem() override;
-    // The picker: the rows, "sn_rowmax" and oc_selsn; true. Nothing to list: the pop-up closes; false.
-    bool SelectItem();
-    virtual void ItemLinkBegin(CStockItem& article);
-    virtual void ItemLinkEnd();
-
-protected:
-    bool Qualifies();
-
-    CMyDB m_dbWarehouse;
-    CWarehouseFile m_Warehouse;
-    int m_nMode = 0;              // 0 every number of the article; 1, 2 the numbers the origin line moved
-    char m_cMoveKind = 0;
-    unsigned long m_nWarehouse = 0;
-    unsigned long m_nOrgDoc = 0, m_nOrgLine = 0;
-    char m_cOrgKind = 0;
-    unsigned m_nRow = 0;          // the index the next row takes
-};

@@ -23,6 +23,7 @@
 #include "rmabrowser.h"
 #include "servicescreens.h"
 #include "shipping.h"
+#include "snbrowser.h"
 #include "transportdocs_saft.h"
 
 #include "appcontext.h"

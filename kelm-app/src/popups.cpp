@@ -13,6 +13,7 @@
 #include "prodbrowser.h"
 #include "quorindoc.h"
 #include "servicescreens.h"
+#include "snbrowser.h"
 #include "topmenu.h"
 
 #include "appcontext.h"

@@ -15,9 +15,9 @@
 #include "artpickers.h"
 #include "docdetails.h"
 #include "docpickers.h"
-#include "quorindoc.h"
 #include "seriesconfig.h"
 #include "servicescreens.h"
+#include "snbrowser.h"
 
 #include "company.h"
 #include "privileges.h"

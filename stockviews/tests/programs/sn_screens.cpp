@@ -16,6 +16,7 @@
 // The tests of the page run it over the document engine's test company instead.
 
 #include "quorindoc.h"
+#include "snbrowser.h"
 
 #include "params.h"
 

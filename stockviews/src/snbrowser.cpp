@@ -1,6 +1,6 @@
 // CSNBrowser and CSNSearchForm: the serial-number module's list, each number with the history of its
 // movements, and its search form.
-#include "quorindoc.h"
+#include "snbrowser.h"
 
 #include "basicapp.h"
 #include "company.h"

@@ -1,5 +1,5 @@
 // CSNSearch: the pop-up picker of the serial numbers one document line may take.
-#include "quorindoc.h"
+#include "snbrowser.h"
 
 #include "controls.h"
 
