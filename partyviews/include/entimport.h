@@ -1,7 +1,7 @@
 #pragma once
 // The entity import: customers or suppliers, each with one business address, one contact and a
 // starting balance, from a delimited text file in the fixed 27-column layout that the entity list
-// exports ("expcsv=1"), through the shell's import wizard (importwizard.h).
+// exports ("expcsv=1"), through the data import's wizard (importwizard.h).
 //
 //   RunEntityImport   the module's entry: offered every request before the lists; hands over to the
 //                     shell's general data import (CLoadEntities) on "_aData_Import"

@@ -1,6 +1,6 @@
 #pragma once
 // The lead import: leads from a delimited text file in the fixed 16-column lead file layout (the
-// layout of the lead list's download too), through the shell's import wizard (importwizard.h).
+// layout of the lead list's download too), through the data import's wizard (importwizard.h).
 //
 //   RunLeadImport        the lead manager's entry, called before its own pages
 //   LeadImportFields     the 16 columns in file order (column, title key, example value)

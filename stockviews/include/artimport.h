@@ -2,12 +2,12 @@
 // Article imports: the general data import's driver for articles and families, the fixed 21-column
 // article file with its three-step wizard, and the article list's download in that file's layout.
 //
-//   CArticleImportTable      the driver of the shell's import layouts (dataimport.h) for articles
+//   CArticleImportTable      the driver of the data import's layouts (dataimport.h) for articles
 //                            ('a') or families ('f'): each source row becomes one article or family
 //                            with its family, discount category, default price and attributes
 //   CArticleImport           the fixed file (kArticleImportFields, 21 columns): analysed by
 //                            CAnalyseData, imported by ImportRows, its example by WriteSample
-//   CArticleImportWizard     the shell's import wizard (importwizard.h) over the fixed file
+//   CArticleImportWizard     the data import's wizard (importwizard.h) over the fixed file
 //   RunArticleImport         the articles module's entry: the wizard, or the data import
 //   WriteImportLayoutTitles, WriteImportLayoutRow   the list's download in the 21-column layout
 //
@@ -17,8 +17,8 @@
 // documents that bring the quantities on hand to the file's) is one transaction: a failing stock
 // document leaves nothing of the run.
 //
-// The wizard's steps, stored copy and checks are the shell's (importwizard.h); its messages name the
-// line the analysis stopped at, and its last step counts the updated articles too.
+// The wizard's steps, stored copy and checks are the data import's (importwizard.h); its messages
+// name the line the analysis stopped at, and its last step counts the updated articles too.
 //
 // Session values: "_aImport_File" the wizard is open, "_aData_Import" the data import is open.
 //

@@ -1,4 +1,4 @@
-// The world of the article import tests: the import world of the shell (the document engine's
+// The world of the article import tests: the import world of importviews (the document engine's
 // company with articles A1, SN1 and KIT, the import layouts and the temporary directory) with the
 // tables an article import writes, a default price list PV1 in euros and the stock series EN ("1a")
 // and SA ("2a").
