@@ -24,6 +24,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 using docengine::Absolute;
@@ -149,8 +150,16 @@ std::string CAuditFileWriter2013::PartyID(const SourceDocument& document)
 {
     const dhd_stru& header = *document.header;
     const EntTypeEnum side = document.letter == 's' ? etSupplier : etCustomer;
-    CEntityFile party(nullptr, side);
-    party.SetDatabase(m_lookupDb);
+    // The table is made only when a party must be read: building it costs more than the writing of
+    // a document whose party is known.
+    std::optional<CEntityFile> table;
+    const auto party = [&]() -> CEntityFile& {
+        if (!table) {
+            table.emplace(nullptr, side);
+            table->SetDatabase(m_lookupDb);
+        }
+        return *table;
+    };
     if (header.dhd_ent != 0) {
         // The parties' identifiers are read once per run: a party has many documents.
         const auto key = std::make_pair(document.letter, header.dhd_ent);
@@ -159,8 +168,8 @@ std::string CAuditFileWriter2013::PartyID(const SourceDocument& document)
             ReadBatchParties();
             known = m_partyIDs.find(key);
         }
-        if (known == m_partyIDs.end() && party.RowLoad(header.dhd_ent))
-            known = m_partyIDs.emplace(key, party.GetStr("ent_id")).first;
+        if (known == m_partyIDs.end() && party().RowLoad(header.dhd_ent))
+            known = m_partyIDs.emplace(key, party().GetStr("ent_id")).first;
         if (known != m_partyIDs.end())
             return known->second;
         ReportError(std::string(Text(side == etSupplier ? "_sSupplier" : "_sCustomer")) + " " +
@@ -168,7 +177,7 @@ std::string CAuditFileWriter2013::PartyID(const SourceDocument& document)
     }
     CEntityAddr address(nullptr, side);
     address.SetDatabase(m_lookupDb);
-    if (ParseOneOffCustomer(party, address, header.dhd_ent_data)) {
+    if (ParseOneOffCustomer(party(), address, header.dhd_ent_data)) {
         char id[32];
         std::snprintf(id, sizeof id, "%c999999%08lu", document.letter, header.rfi);
         return id;

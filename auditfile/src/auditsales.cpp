@@ -22,10 +22,12 @@
 #include "errors.h"
 #include "kstring.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 using docengine::Absolute;
 using docengine::CopyText;
@@ -202,10 +204,13 @@ void CAuditFileWriter2013::WriteInvoicePayments(CXmlStreamWriter* xml, const Sou
 {
     const dhd_stru& header = *document.header;
     constexpr int kRoom = 48;
-    DOCDEDSTRU payments[kRoom];
+    // Made only for a document that has payments: most have none, and each entry holds dates that
+    // cost a clock reading to construct.
+    std::vector<DOCDEDSTRU> payments;
     int count = 0;
     CDecimal total;
     if (DocCashSale(header.dhd_typcod)) {
+        payments.resize(1);
         ZeroRecord(payments[0]);
         payments[0].dit_up = header.dhd_tot;
         payments[0].dhd_dt = header.dhd_dt;
@@ -218,21 +223,22 @@ void CAuditFileWriter2013::WriteInvoicePayments(CXmlStreamWriter* xml, const Sou
                 ReadBatchPayments();
             total = docengine::PaymentsTotal(batched->payments);
             count = static_cast<int>(batched->payments.size());
-            for (int i = 0; i < count && i < kRoom; ++i)
-                payments[i] = batched->payments[static_cast<size_t>(i)];
+            payments.assign(batched->payments.begin(), batched->payments.begin() + std::min(count, kRoom));
         } else {
+            payments.resize(kRoom);
             count = kRoom;
-            if (!GetPreviousPayments('c', header.rfi, 0, header.dhd_cur, &total, payments, &count))
+            if (!GetPreviousPayments('c', header.rfi, 0, header.dhd_cur, &total, payments.data(), &count))
                 count = 0;
         }
     }
     if (total.IsZero())
         return;
     for (int i = 0; i < count && i < kRoom; ++i) {
+        const DOCDEDSTRU& payment = payments[static_cast<size_t>(i)];
         StartElement(xml, "Payment");
-        AddCheckedElement(xml, "PaymentMechanism", PaymentMechanismCode(payments[i].dhd_pay_type), 2, 2, true);
-        AddCheckedElement(xml, "PaymentAmount", Absolute(payments[i].dit_up).ToString(2), 1, 200, true);
-        AddCheckedElement(xml, "PaymentDate", payments[i].dhd_dt.GetY4MD(), 1, 200, true);
+        AddCheckedElement(xml, "PaymentMechanism", PaymentMechanismCode(payment.dhd_pay_type), 2, 2, true);
+        AddCheckedElement(xml, "PaymentAmount", Absolute(payment.dit_up).ToString(2), 1, 200, true);
+        AddCheckedElement(xml, "PaymentDate", payment.dhd_dt.GetY4MD(), 1, 200, true);
         EndElement(xml);
     }
 }
@@ -244,8 +250,6 @@ void CAuditFileWriter2013::WriteShipTo(CXmlStreamWriter* xml, const SourceDocume
     if (IsShippingPending(header.dhd_typcod, header.dhd_f_2, header.dhd_shp_dt))
         return;
     std::string departure = header.dhd_board_dt, arrival = header.dhd_unboard_dt;
-    CEntityAddr address(nullptr, etCustomer);
-    address.SetDatabase(m_lookupDb);
     // The first address record named; an empty address when none is, or it cannot be read.
     auto writeAddress = [&](std::initializer_list<long> records) {
         for (long record : records) {
@@ -260,6 +264,9 @@ void CAuditFileWriter2013::WriteShipTo(CXmlStreamWriter* xml, const SourceDocume
             }
             break;
         }
+        // Outside the batch's addresses only: the table costs more to build than a document to write.
+        CEntityAddr address(nullptr, etCustomer);
+        address.SetDatabase(m_lookupDb);
         address.RowReset();
         for (long record : records) {
             if (record == 0)

@@ -1,8 +1,6 @@
-// The streamed XML file over libxml2's text writer, reached through the table of xmllibrary.h.
+// The streamed XML file: its bytes made here and handed to the file a large buffer at a time.
 
 #include "xmlstream.h"
-
-#include "xmllibrary.h"
 
 #include "errors.h"
 #include "resources.h"
@@ -11,114 +9,186 @@
 
 namespace {
 
+// What the buffer holds before it goes to the file: few writes, and a bounded memory.
+constexpr size_t kFlushAt = 1 << 16;
+
 // Element content as a saved tree holds it: the three characters that would end or start markup.
-std::string EscapedText(const std::string& text)
+void AppendEscapedText(std::string& out, const std::string& text)
 {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        default: escaped += c;
+    size_t plain = 0;   // the start of the run of characters copied as they are
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* reference = nullptr;
+        switch (text[i]) {
+        case '&': reference = "&amp;"; break;
+        case '<': reference = "&lt;"; break;
+        case '>': reference = "&gt;"; break;
+        default: continue;
         }
+        out.append(text, plain, i - plain);
+        out += reference;
+        plain = i + 1;
     }
-    return escaped;
+    out.append(text, plain, std::string::npos);
 }
 
-const xmlChar* XmlText(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+// An attribute value as a saved tree holds it: markup characters and quotes as entities, the
+// white space that a reader would normalize and every character beyond ASCII as references.
+void AppendEscapedAttribute(std::string& out, const char* value)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(value);
+    while (*p) {
+        const unsigned char c = *p;
+        switch (c) {
+        case '<': out += "&lt;"; ++p; continue;
+        case '>': out += "&gt;"; ++p; continue;
+        case '&': out += "&amp;"; ++p; continue;
+        case '"': out += "&quot;"; ++p; continue;
+        case '\n': out += "&#10;"; ++p; continue;
+        case '\r': out += "&#13;"; ++p; continue;
+        case '\t': out += "&#9;"; ++p; continue;
+        default: break;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++p;
+            continue;
+        }
+        // A UTF-8 sequence: its code point as a hexadecimal reference.
+        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        unsigned long point = length == 1 ? c : c & (0x3F >> (length - 1));
+        int taken = 1;
+        for (; taken < length && (p[taken] & 0xC0) == 0x80; ++taken)
+            point = (point << 6) | (p[taken] & 0x3F);
+        char reference[16];
+        std::snprintf(reference, sizeof reference, "&#x%lX;", point);
+        out += reference;
+        p += taken;
+    }
+}
 
 }  // namespace
 
 CXmlStreamWriter::~CXmlStreamWriter()
 {
-    if (m_pWriter || m_pFile)
+    if (m_pFile)
         Discard();
-}
-
-int CXmlStreamWriter::WriteBytes(void* context, const char* bytes, int count)
-{
-    auto* self = static_cast<CXmlStreamWriter*>(context);
-    if (!self->m_pFile || std::fwrite(bytes, 1, static_cast<size_t>(count), self->m_pFile) != static_cast<size_t>(count)) {
-        self->m_bOutputFailed = true;
-        return -1;
-    }
-    return count;
-}
-
-int CXmlStreamWriter::CloseFile(void* context)
-{
-    auto* self = static_cast<CXmlStreamWriter*>(context);
-    // Buffered bytes reach the disk here: a full disk shows at this point, if not before.
-    if (self->m_pFile && std::fclose(self->m_pFile) != 0)
-        self->m_bOutputFailed = true;
-    self->m_pFile = nullptr;
-    return self->m_bOutputFailed ? -1 : 0;
 }
 
 bool CXmlStreamWriter::Open(const std::string& fileName)
 {
-    if (m_pWriter || m_pFile)
+    if (m_pFile)
         return false;
     m_sFileName = fileName;
-    m_bFailed = m_bOutputFailed = false;
-    const XmlLibrary* xml = Xml();
-    if (!xml)
-        return false;   // recorded by Xml()
-    xml->checkVersion(20630);   // the oldest version whose writer these bytes were checked against
+    m_bFailed = m_bStartTagOpen = false;
+    m_buffer.clear();
+    m_names.clear();
+    m_nameStarts.clear();
     m_pFile = std::fopen(fileName.c_str(), "wb");
-    xmlOutputBufferPtr output = m_pFile ? xml->outputBufferCreateIO(&WriteBytes, &CloseFile, this, nullptr) : nullptr;
-    m_pWriter = output ? xml->newTextWriter(output) : nullptr;
-    if (output && !m_pWriter)
-        xml->outputBufferClose(output);
-    if (!m_pWriter) {
+    if (!m_pFile) {
         Fail();
         Discard();
         return false;
     }
-    Check(xml->textWriterSetIndent(m_pWriter, 1));
-    Check(xml->textWriterSetIndentString(m_pWriter, XmlText("  ")));
-    Check(xml->textWriterStartDocument(m_pWriter, "1.0", "UTF-8", nullptr));
-    return !m_bFailed;
+    m_buffer.reserve(kFlushAt + 4096);
+    m_buffer += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    return true;
 }
+
+void CXmlStreamWriter::CloseStartTag()
+{
+    if (m_bStartTagOpen) {
+        m_buffer += ">\n";
+        m_bStartTagOpen = false;
+    }
+}
+
+void CXmlStreamWriter::Indent(size_t level) { m_buffer.append(2 * level, ' '); }
 
 void CXmlStreamWriter::StartElement(const char* name)
 {
-    if (m_pWriter && !m_bFailed)
-        Check(Xml()->textWriterStartElement(m_pWriter, XmlText(name)));
+    if (!Writing())
+        return;
+    CloseStartTag();
+    Indent(m_nameStarts.size());
+    m_buffer += '<';
+    m_buffer += name;
+    m_nameStarts.push_back(m_names.size());
+    m_names += name;
+    m_bStartTagOpen = true;
 }
 
 void CXmlStreamWriter::Attribute(const char* name, const char* value)
 {
-    if (m_pWriter && !m_bFailed)
-        Check(Xml()->textWriterWriteAttribute(m_pWriter, XmlText(name), XmlText(value)));
+    if (!Writing() || !m_bStartTagOpen)
+        return;
+    m_buffer += ' ';
+    m_buffer += name;
+    m_buffer += "=\"";
+    AppendEscapedAttribute(m_buffer, value);
+    m_buffer += '"';
 }
 
 void CXmlStreamWriter::Leaf(const char* name, const std::string& text)
 {
-    StartElement(name);
-    // Raw, not WriteString: the writer's own escaping would also turn quotes into references.
-    if (m_pWriter && !m_bFailed && !text.empty())
-        Check(Xml()->textWriterWriteRaw(m_pWriter, XmlText(EscapedText(text).c_str())));
-    EndElement();
+    if (!Writing())
+        return;
+    CloseStartTag();
+    Indent(m_nameStarts.size());
+    m_buffer += '<';
+    m_buffer += name;
+    if (text.empty()) {
+        m_buffer += "/>\n";
+    } else {
+        m_buffer += '>';
+        AppendEscapedText(m_buffer, text);
+        m_buffer += "</";
+        m_buffer += name;
+        m_buffer += ">\n";
+    }
+    if (m_buffer.size() >= kFlushAt)
+        Flush();
 }
 
 void CXmlStreamWriter::EndElement()
 {
-    if (m_pWriter && !m_bFailed)
-        Check(Xml()->textWriterEndElement(m_pWriter));
+    if (!Writing() || m_nameStarts.empty())
+        return;
+    const size_t start = m_nameStarts.back();
+    m_nameStarts.pop_back();
+    if (m_bStartTagOpen) {
+        m_buffer += "/>\n";
+        m_bStartTagOpen = false;
+    } else {
+        Indent(m_nameStarts.size());
+        m_buffer += "</";
+        m_buffer.append(m_names, start, std::string::npos);
+        m_buffer += ">\n";
+    }
+    m_names.resize(start);
+    if (m_buffer.size() >= kFlushAt)
+        Flush();
+}
+
+void CXmlStreamWriter::Flush()
+{
+    if (!Writing() || m_buffer.empty())
+        return;
+    if (std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_pFile) != m_buffer.size())
+        Fail();
+    m_buffer.clear();
 }
 
 bool CXmlStreamWriter::Close()
 {
-    if (!m_pWriter)
+    if (!m_pFile)
         return false;
-    if (!m_bFailed)
-        Check(Xml()->textWriterEndDocument(m_pWriter));
-    Xml()->freeTextWriter(m_pWriter);   // flushes what is left and closes the file (CloseFile)
-    m_pWriter = nullptr;
-    if (m_bOutputFailed)
+    while (Writing() && !m_nameStarts.empty())
+        EndElement();
+    Flush();
+    // Buffered bytes reach the disk here: a full disk shows at this point, if not before.
+    const bool closed = std::fclose(m_pFile) == 0;
+    m_pFile = nullptr;
+    if (!closed)
         Fail();
     if (m_bFailed) {
         Discard();
@@ -126,12 +196,6 @@ bool CXmlStreamWriter::Close()
     }
     m_sFileName.clear();
     return true;
-}
-
-void CXmlStreamWriter::Check(int result)
-{
-    if (result < 0 || m_bOutputFailed)
-        Fail();
 }
 
 void CXmlStreamWriter::Fail()
@@ -144,10 +208,6 @@ void CXmlStreamWriter::Fail()
 
 void CXmlStreamWriter::Discard()
 {
-    if (m_pWriter) {
-        Xml()->freeTextWriter(m_pWriter);
-        m_pWriter = nullptr;
-    }
     if (m_pFile) {
         std::fclose(m_pFile);
         m_pFile = nullptr;
@@ -155,4 +215,7 @@ void CXmlStreamWriter::Discard()
     if (!m_sFileName.empty())
         unlink(m_sFileName.c_str());   // unlink, not remove: a directory of that name stays
     m_sFileName.clear();
+    m_buffer.clear();
+    m_names.clear();
+    m_nameStarts.clear();
 }

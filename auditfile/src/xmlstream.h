@@ -4,18 +4,20 @@
 // The bytes are those libxml2 writes when it saves a tree of the same elements with indentation
 // ("UTF-8", format 1): the declaration <?xml version="1.0" encoding="UTF-8"?>, each element on a line
 // of its own indented by two blanks per level, a leaf's text on the leaf's line, an empty leaf as
-// "<Name/>", text with only "&", "<" and ">" escaped (quotes stay as they are).
+// "<Name/>", text with only "&", "<" and ">" escaped (quotes stay as they are). The writer makes these
+// bytes itself, into a buffer of its own: a year's file has millions of elements, and a general
+// writer's per-element bookkeeping was a large share of the file's cost.
 //
-// Every call of the library and the closing of the file are checked. The first failure is tracked
-// once (kind errSystem, "_eDisk_error" and the file name); the calls after it write nothing, and a
-// file that was not finished, by a failure or by destroying the writer before Close, is deleted:
-// a reader never meets a partial file.
+// Every write and the closing of the file are checked. The first failure is tracked once (kind
+// errSystem, "_eDisk_error" and the file name); the calls after it write nothing, and a file that was
+// not finished, by a failure or by destroying the writer before Close, is deleted: a reader never
+// meets a partial file.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
-
-struct _xmlTextWriter;
+#include <vector>
 
 class CXmlStreamWriter {
 public:
@@ -25,7 +27,7 @@ public:
     ~CXmlStreamWriter();
 
     // Creates (or empties) the file and writes the declaration. False, with the failure tracked,
-    // when libxml2 cannot be loaded or the file cannot be opened.
+    // when the file cannot be opened.
     [[nodiscard]] bool Open(const std::string& fileName);
 
     void StartElement(const char* name);
@@ -34,22 +36,23 @@ public:
     void Leaf(const char* name, const std::string& text);
     void EndElement();
 
-    // Ends the document and closes the file. False, with the file deleted, when any call failed.
+    // Ends the elements still open and closes the file. False, with the file deleted, when any
+    // write failed.
     [[nodiscard]] bool Close();
 
 private:
-    // The output buffer's callbacks (the context is the writer): libxml2 ignores some of their
-    // answers (the last flush and the close of a freed writer), so they also keep the failure here.
-    static int WriteBytes(void* context, const char* bytes, int count);
-    static int CloseFile(void* context);
-
-    void Check(int result);
+    bool Writing() const { return m_pFile && !m_bFailed; }
+    void CloseStartTag();                          // the pending ">" of the element just started
+    void Indent(size_t level);
+    void Flush();                                   // the buffer to the file
     void Fail();
-    void Discard();                                 // frees the writer, closes and deletes the file
+    void Discard();                                 // closes and deletes the file
 
-    _xmlTextWriter* m_pWriter = nullptr;
-    std::FILE* m_pFile = nullptr;                   // null once CloseFile has closed it
+    std::FILE* m_pFile = nullptr;
     std::string m_sFileName;                        // empty once the file is finished
+    std::string m_buffer;                           // bytes not yet handed to the file
+    std::string m_names;                            // the open elements' names, one after the other
+    std::vector<size_t> m_nameStarts;               // where each open element's name starts in m_names
+    bool m_bStartTagOpen = false;                   // the last start tag still takes attributes
     bool m_bFailed = false;
-    bool m_bOutputFailed = false;                   // a write or the close of the file failed
 };
