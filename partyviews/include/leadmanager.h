@@ -119,6 +119,9 @@ public:
 private:
     std::string ListCondition();                 // the WHERE text of BrowseLeads
     void ListRow(CHtml& html);
+    // The names of the customers the list's forwarded leads went to (the first `limit` leads of the
+    // list, 0 for all) into m_ForwardedNames.
+    void ReadForwardedCustomers(unsigned limit);
     void DrawCustomerLink(unsigned long customer);
     void DrawStageControls();
     void DrawForwardingList();                   // lea_cust_code: a customer's code or tax number; lea_cust_to "0"
@@ -131,6 +134,7 @@ private:
     bool m_bFormOptions = false;                 // LoadFormOptions is filling the form's lists
     CMyDB m_DB;                                  // the customers shown while a list streams its rows
     CEntityFile m_TempEnt;
+    std::map<unsigned long, std::string> m_ForwardedNames;   // customer record number -> name
     CLeadMatching m_Matching;
 };
 

@@ -427,6 +427,8 @@ void CLeadManagerRender::BrowseLeads()
     SetOrderBy("lea_dt DESC, rfi DESC");
     const bool limited = !download && !CAppStatus::IsPrinting() && !m_bSearching;
     SetSearchLimit(limited ? kScreenRows : 0);
+    if (!download)
+        ReadForwardedCustomers(limited ? kScreenRows : 0);
     if (!RSOpen())
         return;
     if (download) {
@@ -464,6 +466,26 @@ void CLeadManagerRender::BrowseLeads()
     RSClose();
     listing.TableEnd();
     listing.ListingEnd(rows, limited && rows >= kScreenRows);
+}
+
+void CLeadManagerRender::ReadForwardedCustomers(unsigned limit)
+{
+    // The names of the customers the listed leads went to, in one statement beside the list's own,
+    // rather than one look-up a forwarded row.
+    m_ForwardedNames.clear();
+    const std::string condition = ListCondition();
+    std::string page = std::string("SELECT lea_cust_to FROM ") + TableName();
+    if (!condition.empty())
+        page += " WHERE " + condition;
+    page += " ORDER BY lea_dt DESC, rfi DESC";
+    if (limit != 0)
+        page += " LIMIT " + std::to_string(limit);
+    if (!m_DB.OpenString("SELECT rfi, ent_name FROM ent_c_ent WHERE rfi IN (SELECT lea_cust_to FROM (" + page +
+                         ") AS listed)"))
+        return;
+    while (m_DB.Fetch())
+        m_ForwardedNames[std::strtoul(m_DB.GetColValue(1), nullptr, 10)] = m_DB.GetColValue(2);
+    m_DB.Close();
 }
 
 void CLeadManagerRender::ListRow(CHtml& html)
@@ -505,9 +527,9 @@ void CLeadManagerRender::ListRow(CHtml& html)
 
     std::string comment;
     if (IsForwarded()) {
-        const unsigned long customer = static_cast<unsigned long>(GetInt("lea_cust_to"));
-        if (customer != 0 && m_TempEnt.RowLoad(customer))
-            comment = m_TempEnt.GetStr("ent_name");
+        const auto named = m_ForwardedNames.find(static_cast<unsigned long>(GetInt("lea_cust_to")));
+        if (named != m_ForwardedNames.end())
+            comment = named->second;
     } else {
         comment = std::string(GetStr("lea_status")) + " " + GetDateTime("lea_stt_dt").FormatDate();
     }

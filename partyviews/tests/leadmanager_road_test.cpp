@@ -122,6 +122,32 @@ TEST_F(LeadManager, TheScreenShowsAHundredRowsTheDownloadEveryLead)
     EXPECT_EQ(lines[1].rfind("\"R105\";", 0), 0u) << lines[1];
 }
 
+// The list names the customer each forwarded lead went to, and its statements do not grow with the
+// forwarded leads of the page.
+TEST_F(LeadManager, TheListNamesEachForwardedLeadsCustomerAtTheSameCost)
+{
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), CONCAT('Buyer ', seq) "
+        "FROM seq_1_to_40");
+    const auto forward = [this](int from, int to) {
+        Sql("INSERT INTO ent_leads (rfi, lea_num, lea_prod, lea_dt, lea_origin, lea_s_stt, lea_cust_to, lea_cnt_name) "
+            "SELECT seq, CONCAT('R', seq), 'Offer', '2024-05-01', 'Email', '6', 100 + seq, 'Person' FROM seq_" +
+            std::to_string(from) + "_to_" + std::to_string(to));
+    };
+    m_user.Get("diag=1");
+    const auto cost = [this](int last) {
+        List();
+        return TracedStatements(m_tree, [&] {
+            const BrowserAnswer page = List();
+            EXPECT_TRUE(Has(page, "Buyer " + std::to_string(last) + "<")) << page.body;
+            EXPECT_TRUE(Has(page, "Buyer 1<")) << page.body;
+        });
+    };
+    forward(1, 3);
+    const int few = cost(3);
+    forward(4, 40);
+    EXPECT_EQ(cost(40), few);
+}
+
 TEST_F(LeadManager, ANewLeadWithSimilarRecordsIsSavedOnlyWhenConfirmed)
 {
     AddLead(1, "2024-03-01", '0');
