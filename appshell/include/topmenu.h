@@ -6,6 +6,7 @@
 //   CDocSeriesByMenu    the document series that belong to one document menu, default series first.
 //   BuildEntSearch      the SQL condition of a quick search over customers or suppliers.
 //   EntSearchCondition  the same search as a condition over the entity table alone.
+//   EntIndexedSearchCondition  the search of a name's beginning, a code or a tax number, by index.
 //   BuildArticleSearch  the SQL condition of a quick search over articles.
 //   InArticleCategories the test of an article's discount category by a condition over dsc_cat.
 //   CMenuDispatcher     the base of a module's menu dispatcher.
@@ -78,6 +79,11 @@ void BuildEntSearch(std::string& condition, std::string& order, bool& join, cons
 // nor a DISTINCT. "=" and a code or tax number is answered by an index instead: that entity alone,
 // the code compared in its stored form. "" for an empty text.
 std::string EntSearchCondition(char letter, const char* text, bool exact);
+// The search an index answers: the entities whose name begins with the text (the first `limit` of
+// them by name and record number; 0 for every one), whose code is the text (in its stored,
+// right-aligned form) or whose tax number it is, as "rfi IN (...)" over ent_<letter>_ent. "" for an
+// empty text, a text with "*" or one after "=", which only EntSearchCondition answers.
+std::string EntIndexedSearchCondition(char letter, const char* text, unsigned limit);
 // The condition over the article's code, family, subfamily, descriptions, bar codes, unit, notes
 // and discount category (dct_id, through InArticleCategories: the condition names the article's own
 // columns only). A text with "*" uses it as the wildcard; else with `exact` the code and family are

@@ -113,6 +113,33 @@ std::string IndexedEntSearch(const std::string& typed)
 
 }  // namespace
 
+std::string EntIndexedSearchCondition(char letter, const char* text, unsigned limit)
+{
+    const std::string typed = text ? text : "";
+    if (typed.empty() || typed[0] == '=' || typed.find('*') != std::string::npos)
+        return "";
+    std::string name, code, taxNumber;
+    // A backslash of the text is one character of the name, never LIKE's escape.
+    std::string likeText;
+    for (char c : typed) {
+        if (c == '\\')
+            likeText += '\\';
+        likeText += c;
+    }
+    SearchForm(likeText, name);
+    SearchForm(typed.size() <= static_cast<size_t>(kEntityCodeWidth) ? AdjustedCode(typed.c_str(), kEntityCodeWidth)
+                                                                     : typed,
+               code);
+    SearchForm(pszOptimizeVATID(typed.c_str()), taxNumber);
+    // Each part reads its own index; the names only as far as the page needs them, in the list's order,
+    // so that a name shared by thousands still costs one page.
+    const std::string table = strfmt("ent_%c_ent", letter);
+    const std::string names = "SELECT rfi FROM " + table + " WHERE ent_name LIKE '" + name + "%' ORDER BY ent_name, rfi" +
+                              (limit != 0 ? " LIMIT " + std::to_string(limit) : std::string());
+    return "rfi IN (SELECT rfi FROM ((" + names + ") UNION (SELECT rfi FROM " + table + " WHERE ent_id='" + code +
+           "') UNION (SELECT rfi FROM " + table + " WHERE ent_taxid='" + taxNumber + "')) AS hits)";
+}
+
 std::string EntSearchCondition(char letter, const char* text, bool exact)
 {
     const std::string indexed = IndexedEntSearch(text ? text : "");

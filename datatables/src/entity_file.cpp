@@ -191,6 +191,9 @@ void CEntityFile::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
     // first in a search by the beginning of a name: each one an index look-up, not a read of the table.
     for (const char* column : {"ent_taxid", "ent_phone", "ent_email", "ent_name2"})
         indexes.push_back(NamedIndex(column, column));
+    // The search by the start of a name reads its page in the list's order (name, then record number)
+    // straight from this index and stops there; the name indexes above would sort every match first.
+    indexes.push_back(NamedIndex("ent_name_rfi", "ent_name, rfi"));
 }
 
 bool CEntityFile::OnAddOptions(const char* name, COptions& options)

@@ -700,6 +700,10 @@ bool ApplyVersionSteps(const std::string& stored, bool newDatabase)
         if (!contracts.CheckSQLTable()) return false;
     }
     if (Below(version, "51.01.020") && !AddDeclaredIndexes(tables.Module())) failed = true;
+    // 51.01.021: the customers' name index that gives a search by the start of a name in the list's
+    // order (name, record number), so that it reads one page. (A database that took the step before
+    // finds nothing else missing.)
+    if (Below(version, "51.01.021") && !AddDeclaredIndexes(tables.Module())) failed = true;
     if (failed) return false;
     return CheckDefaultDocumentTypes(false) && HandleUpgradeWizard(version);
 }

@@ -15,6 +15,7 @@
 #include "addresses.h"
 #include "dochead.h"
 #include "docitems.h"
+#include "topmenu.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
                                 "information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() AND INDEX_NAME<>'PRIMARY' "
                                 "GROUP BY TABLE_NAME, INDEX_NAME ORDER BY TABLE_NAME, INDEX_NAME";
     const std::string declared = Rows(indexes);
-    for (const char* name : {"ix_ent_c_ent_ent_name_id", "ix_stk_item_kit_descr", "ix_ent_leads_lea_dt_stt",
+    for (const char* name : {"ix_ent_c_ent_ent_name_id", "ix_ent_c_ent_ent_name_rfi", "ix_stk_item_kit_descr", "ix_ent_leads_lea_dt_stt",
                              "ix_doc_c_dhd_dhd_typcod", "ix_doc_c_dit_dit_org_dit_dhd", "ix_stk_sn_mov_ksm_dit"})
         ASSERT_NE(declared.find(name), std::string::npos) << name;
     // Its application tables laid out without any of them.
@@ -158,6 +159,50 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
         ASSERT_GE(columns.size(), 13u) << figure.figure << "\n" << plan.front();
         EXPECT_NE(columns[12].find("Using index"), std::string::npos) << figure.figure << "\n" << plan.front();
         EXPECT_LE(std::stod(columns[9]), figure.most) << figure.figure << "\n" << plan.front();
+    }
+}
+
+// A database of the version before the customers' name index in list order: the update adds that index,
+// and the customer search by the start of a name then reads one page of a large table whatever the
+// number of names that match (ANALYZE runs the query: its tenth column is the rows really read).
+TEST_F(DatabaseUpgrade, From51020TheNameIndexOfTheCustomerSearchIsAdded)
+{
+    ApplicationTablesOf("51.01.020");
+    Sql("DROP INDEX ix_ent_c_ent_ent_name_rfi ON ent_c_ent");
+    const char* const index = "SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM information_schema.STATISTICS "
+                              "WHERE TABLE_SCHEMA=DATABASE() AND INDEX_NAME='ix_ent_c_ent_ent_name_rfi'";
+    ASSERT_EQ(One(index), "NULL");
+    ASSERT_TRUE(ApplyVersionSteps("51.01.020", false)) << Errors();
+    EXPECT_EQ(One(index), "ent_name,rfi");
+
+    // Customers as their creation stores them (codes of digits, right-aligned), 1 in 5 of one name.
+    Sql("INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid) SELECT LPAD(seq, 15, ' '), IF(seq % 5 = 0, "
+        "CONCAT('Silva ', seq), CONCAT('Name ', seq)), 500000000 + seq FROM seq_1_to_3000");
+    Rows("ANALYZE TABLE ent_c_ent");
+    const struct {
+        const char* text;
+        size_t rows;   // the matches the page lists (every fifth customer is a Silva)
+    } searches[] = {{"Silva", 21}, {"1234", 1}, {"500001234", 1}, {"Name 123", 9}, {"Nobody", 0}};
+    for (const auto& search : searches) {
+        const std::string query = "SELECT rfi FROM ent_c_ent WHERE " + EntIndexedSearchCondition('c', search.text, 21) +
+                                  " ORDER BY ent_name, rfi LIMIT 21";
+        EXPECT_EQ(RowList(query).size(), search.rows) << search.text;
+        const std::vector<std::string> plan = RowList("ANALYZE " + query);
+        for (const std::string& step : plan) {
+            std::vector<std::string> columns;
+            std::stringstream row(step);
+            for (std::string column; std::getline(row, column, '|');)
+                columns.push_back(column);
+            ASSERT_GE(columns.size(), 10u) << search.text << "\n" << step;
+            if (columns[2] != "ent_c_ent")
+                continue;
+            EXPECT_NE(columns[3], "ALL") << search.text << "\n" << step;
+            EXPECT_NE(columns[3], "index") << search.text << "\n" << step;
+            EXPECT_LE(std::stod(columns[9] == "NULL" ? "0" : columns[9]), 21.0) << search.text << "\n" << step;
+            // A sort here would have read every match of the name before the page's few.
+            if (columns.size() > 12)
+                EXPECT_EQ(columns[12].find("filesort"), std::string::npos) << search.text << "\n" << step;
+        }
     }
 }
 

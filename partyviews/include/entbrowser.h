@@ -81,6 +81,9 @@ protected:
     bool RecentList();
     bool Downloading() const;
     std::string ReportCondition();
+    // The search of the typed text "_lSearch_for": by the indexes when they find any (the start of a
+    // name, a code, a tax number), else in every column.
+    std::string SearchCondition();
     void ReadLabelLayout();
     // The entity's first address and first contact into m_Addresses and m_Contacts (cleared when none).
     void LoadFirstAddress(unsigned long id);

@@ -97,6 +97,10 @@ public:
     bool CheckMatchingRecords() { return m_Matching.CheckMatchingRecords(); }
     bool NewCustomerFromLead() { return m_Matching.NewCustomerFromLead(); }
     bool ForwardLeadToCustomer(unsigned long customer) { return m_Matching.ForwardLeadToCustomer(customer); }
+    // The customer a lead is assigned to: the posted record number "lea_cust_to", else the customer
+    // whose code (or else tax number) is the text "lea_cust_code"; 0 when neither is posted. False,
+    // with the error, when the text names no customer.
+    [[nodiscard]] bool CustomerToForwardTo(unsigned long& customer);
 
     // The statistics page (crm_leads6.html); true when it was shown.
     bool Stats();
@@ -115,9 +119,12 @@ public:
 private:
     std::string ListCondition();                 // the WHERE text of BrowseLeads
     void ListRow(CHtml& html);
+    // The names of the customers the list's forwarded leads went to (the first `limit` leads of the
+    // list, 0 for all) into m_ForwardedNames.
+    void ReadForwardedCustomers(unsigned limit);
     void DrawCustomerLink(unsigned long customer);
     void DrawStageControls();
-    void DrawForwardingList();                   // lea_cust_to: every customer, "0" selected
+    void DrawForwardingList();                   // lea_cust_code: a customer's code or tax number; lea_cust_to "0"
     void DrawCriteriaDropList(const char* name, COptions& options);
 
     CMyDateTime m_From;
@@ -127,6 +134,7 @@ private:
     bool m_bFormOptions = false;                 // LoadFormOptions is filling the form's lists
     CMyDB m_DB;                                  // the customers shown while a list streams its rows
     CEntityFile m_TempEnt;
+    std::map<unsigned long, std::string> m_ForwardedNames;   // customer record number -> name
     CLeadMatching m_Matching;
 };
 

@@ -16,6 +16,7 @@
 #include "dbcolumns.h"
 #include "errors.h"
 #include "kstring.h"
+#include "mydb.h"
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
@@ -107,6 +108,27 @@ std::string CEntBrowser::ReportCondition()
     return condition;
 }
 
+std::string CEntBrowser::SearchCondition()
+{
+    const char letter = static_cast<char>(m_eKind);
+    const char* typed = GetProfileDft("_lSearch_for");
+    // The start of a name, a code or a tax number is answered by the indexes, when they find any; any
+    // other text is looked for in every column, which reads the whole table.
+    const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && m_State.GetRowsPerPage() != 0;
+    const std::string indexed =
+        EntIndexedSearchCondition(letter, typed, paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0);
+    CMyDB* db = GetDatabase();
+    if (!indexed.empty() && db &&
+        db->OpenString(std::string("SELECT 1 FROM ") + m_EntFile.TableName() + " WHERE " +
+                       EntIndexedSearchCondition(letter, typed, 1) + " LIMIT 1")) {
+        const bool found = db->Fetch();
+        db->Close();
+        if (found)
+            return indexed;
+    }
+    return EntSearchCondition(letter, LikeText(typed).c_str(), false);
+}
+
 bool CEntBrowser::CursorOpen()
 {
     std::string condition;
@@ -131,8 +153,7 @@ bool CEntBrowser::CursorOpen()
         Append(condition, m_pSelAttrs->SqlCondition(std::string(m_EntFile.TableName()) + ".rfi"));
         order = GetProfileDftN("ent_byid") != 0 ? "ent_id" : "ent_name";
     } else if (m_State.GetState() == modeSearch || m_State.GetState() == modeSelect) {
-        const std::string typed = LikeText(GetProfileDft("_lSearch_for"));
-        condition = EntSearchCondition(static_cast<char>(m_eKind), typed.c_str(), false);
+        condition = SearchCondition();
         // By name, then record number: a total order, so that pages neither repeat nor skip entities
         // of the same name, and one the name index cannot give. The database so tests each entity
         // once in a plain scan and sorts the matches, rather than walking the name index with a

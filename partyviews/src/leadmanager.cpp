@@ -30,6 +30,7 @@
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
+#include "utilities.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,9 @@ constexpr const char* kSearchColumns[] = {
 };
 
 std::string Text(const char* key) { return qvString2(nullptr, key); }
+
+// The longest customer code or tax number the forwarding box takes.
+constexpr int kCustomerCodeTextLength = 40;
 
 // "(All)" in the language of the page: the entry of a criterion that filters nothing.
 std::string AllLabel() { return "(" + Text("_sAll") + ")"; }
@@ -168,8 +172,10 @@ bool ProcessStoredLead(CLeadManagerRender& page, const LeadPost& post, int& step
         return false;
     }
     bool done = true;
-    if (post.assign)
-        done = page.ForwardLeadToCustomer(static_cast<unsigned long>(GetCGILong("lea_cust_to")));
+    if (post.assign) {
+        unsigned long customer = 0;
+        done = page.CustomerToForwardTo(customer) && page.ForwardLeadToCustomer(customer);
+    }
     else if (post.convert)
         done = page.NewCustomerFromLead();
     if (!done || !page.RowSave() || !database->CommitWork()) {
@@ -421,6 +427,8 @@ void CLeadManagerRender::BrowseLeads()
     SetOrderBy("lea_dt DESC, rfi DESC");
     const bool limited = !download && !CAppStatus::IsPrinting() && !m_bSearching;
     SetSearchLimit(limited ? kScreenRows : 0);
+    if (!download)
+        ReadForwardedCustomers(limited ? kScreenRows : 0);
     if (!RSOpen())
         return;
     if (download) {
@@ -458,6 +466,26 @@ void CLeadManagerRender::BrowseLeads()
     RSClose();
     listing.TableEnd();
     listing.ListingEnd(rows, limited && rows >= kScreenRows);
+}
+
+void CLeadManagerRender::ReadForwardedCustomers(unsigned limit)
+{
+    // The names of the customers the listed leads went to, in one statement beside the list's own,
+    // rather than one look-up a forwarded row.
+    m_ForwardedNames.clear();
+    const std::string condition = ListCondition();
+    std::string page = std::string("SELECT lea_cust_to FROM ") + TableName();
+    if (!condition.empty())
+        page += " WHERE " + condition;
+    page += " ORDER BY lea_dt DESC, rfi DESC";
+    if (limit != 0)
+        page += " LIMIT " + std::to_string(limit);
+    if (!m_DB.OpenString("SELECT rfi, ent_name FROM ent_c_ent WHERE rfi IN (SELECT lea_cust_to FROM (" + page +
+                         ") AS listed)"))
+        return;
+    while (m_DB.Fetch())
+        m_ForwardedNames[std::strtoul(m_DB.GetColValue(1), nullptr, 10)] = m_DB.GetColValue(2);
+    m_DB.Close();
 }
 
 void CLeadManagerRender::ListRow(CHtml& html)
@@ -499,9 +527,9 @@ void CLeadManagerRender::ListRow(CHtml& html)
 
     std::string comment;
     if (IsForwarded()) {
-        const unsigned long customer = static_cast<unsigned long>(GetInt("lea_cust_to"));
-        if (customer != 0 && m_TempEnt.RowLoad(customer))
-            comment = m_TempEnt.GetStr("ent_name");
+        const auto named = m_ForwardedNames.find(static_cast<unsigned long>(GetInt("lea_cust_to")));
+        if (named != m_ForwardedNames.end())
+            comment = named->second;
     } else {
         comment = std::string(GetStr("lea_status")) + " " + GetDateTime("lea_stt_dt").FormatDate();
     }
@@ -578,12 +606,42 @@ void CLeadManagerRender::DrawForwardingList()
         DropList("lea_cust_to", "lea_cust_to", &none, 20, kDispFlagsDefaultList, -1);
         return;
     }
-    // Every customer by name, then the empty entry, selected: written as the rows come, as the
-    // editable drop-down of those options would be drawn.
-    cgiSelectBegin("InpEdCb", "lea_cust_to", "lea_cust_to", true, 1, 0, " onkeypress=\"return okp(this,event)\"", "");
-    WriteEntityOptions(etCustomer);
-    cgiSelectOptions(&none);
-    cgiSelectEnd();
+    // The customer is named by its code or tax number, looked up when the lead is assigned: a list of
+    // every customer would make the form cost what the company's size does.
+    cgiHiddenInput("lea_cust_to", "0");
+    const std::string hint = Text("_sForward_lead_customer_hint");
+    cgiInput(ftText, "InpEd", "lea_cust_code", "lea_cust_code", true, 0, 15, kCustomerCodeTextLength,
+             GetCGIValue("lea_cust_code"), "onkeypress=\"return okp(this,event)\"", hint.c_str());
+    cgiouts(" <span class=\"hint\">");
+    WriteEscaped(hint);
+    cgiouts("</span> ");
+}
+
+bool CLeadManagerRender::CustomerToForwardTo(unsigned long& customer)
+{
+    customer = static_cast<unsigned long>(GetCGILong("lea_cust_to"));
+    std::string typed = std::string(GetCGIValue("lea_cust_code")).substr(0, kCustomerCodeTextLength);
+    TrimWhiteSpace(typed);
+    if (customer != 0 || typed.empty())
+        return true;
+    CMyDB* db = ::GetDatabase();
+    if (!db) {
+        TrackError(errDatabase, "no database");
+        return false;
+    }
+    // The code in its stored form (right-aligned), else the tax number: each one index probe.
+    constexpr int kCodeWidth = 15;
+    const std::string code = typed.size() <= static_cast<size_t>(kCodeWidth) ? AdjustedCode(typed.c_str(), kCodeWidth)
+                                                                               : typed;
+    std::string found = SelectString("SELECT rfi FROM ent_c_ent WHERE ent_id='%s'", db->EscapeSQLString(code).c_str());
+    if (found.empty())
+        found = SelectString("SELECT MIN(rfi) FROM ent_c_ent WHERE ent_taxid='%s'",
+                             db->EscapeSQLString(pszOptimizeVATID(typed.c_str())).c_str());
+    customer = std::strtoul(found.c_str(), nullptr, 10);
+    if (customer != 0)
+        return true;
+    TrackError(errInvalidInput, "%s: %s", Text("_sCustomer_not_found").c_str(), typed.c_str());
+    return false;
 }
 
 bool CLeadManagerRender::RenderVar(const char* name, bool doubleDollar, bool)

@@ -144,8 +144,9 @@ TEST_F(EntitiesRoad, SearchListsAnEntityOnceAndTakesTypedTextAsText)
 }
 
 // Over customers the record screen stored (a code of digits kept right-aligned): "=" and a code or tax
-// number find that customer alone; any other text is still looked for everywhere ("*" standing for any
-// text), and the form says which is which.
+// number find that customer alone; a text the indexes find (the start of a name, a code, a tax number)
+// lists what they find; any other text, or one with "*" (standing for any text), is looked for
+// everywhere; and the form says which is which.
 TEST_F(EntitiesRoad, ACodeOrATaxNumberAfterAnEqualsSignFindsThatCustomerAlone)
 {
     const std::pair<const char*, const char*> made[][3] = {
@@ -163,12 +164,15 @@ TEST_F(EntitiesRoad, ACodeOrATaxNumberAfterAnEqualsSignFindsThatCustomerAlone)
     ASSERT_NE(beta, "");
     const std::pair<const char*, std::string> cases[] = {
         {"=42", alfa},     {"=500200106", beta},        {"=4", ""},           {"Alfa*", alfa + " " + beta},
-        {"Beta A*", beta}, {"lfa*", alfa + " " + beta}, {"42", alfa + " " + beta}, {"Alfa", alfa + " " + beta},
+        {"Beta A*", beta}, {"lfa*", alfa + " " + beta}, {"*42", alfa + " " + beta}, {"*Alfa", alfa + " " + beta},
+        {"42", alfa},      {"Alfa", alfa},              {"alfa l", alfa},     {"500200106", beta},
+        {"lfa", alfa + " " + beta},                     {"14", beta},
     };
     for (const auto& [text, links] : cases)
         EXPECT_EQ(RowLinks(Search(text).body), links) << text;
     const BrowserAnswer home = m_user.Get("home=1&area=C");
     EXPECT_TRUE(Has(home, "=code or =tax number")) << "the hint beside the field\n" << home.body;
+    EXPECT_TRUE(Has(home, "the start of a name, a code or a tax number is found at once")) << home.body;
 }
 
 TEST_F(EntitiesRoad, TheListingFiltersByItsCriteriaAndOrders)
@@ -206,7 +210,9 @@ TEST_F(EntitiesRoad, SearchOrdersEqualNamesByRecordNumber)
 {
     Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (5, 'T5', 'Twin'), (3, 'T3', 'Twin'), (4, 'T4', 'Twin'), "
         "(6, 'A6', 'Atwin')");
-    EXPECT_EQ(RowLinks(Search("twin").body), "6 3 4 5");
+    EXPECT_EQ(RowLinks(Search("*twin").body), "6 3 4 5");
+    // By the name index, equal names in the same order.
+    EXPECT_EQ(RowLinks(Search("twin").body), "3 4 5");
 }
 
 // The label of the drop-down cuts a long name at a blank within 16 characters.

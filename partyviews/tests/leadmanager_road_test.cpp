@@ -122,6 +122,32 @@ TEST_F(LeadManager, TheScreenShowsAHundredRowsTheDownloadEveryLead)
     EXPECT_EQ(lines[1].rfind("\"R105\";", 0), 0u) << lines[1];
 }
 
+// The list names the customer each forwarded lead went to, and its statements do not grow with the
+// forwarded leads of the page.
+TEST_F(LeadManager, TheListNamesEachForwardedLeadsCustomerAtTheSameCost)
+{
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), CONCAT('Buyer ', seq) "
+        "FROM seq_1_to_40");
+    const auto forward = [this](int from, int to) {
+        Sql("INSERT INTO ent_leads (rfi, lea_num, lea_prod, lea_dt, lea_origin, lea_s_stt, lea_cust_to, lea_cnt_name) "
+            "SELECT seq, CONCAT('R', seq), 'Offer', '2024-05-01', 'Email', '6', 100 + seq, 'Person' FROM seq_" +
+            std::to_string(from) + "_to_" + std::to_string(to));
+    };
+    m_user.Get("diag=1");
+    const auto cost = [this](int last) {
+        List();
+        return TracedStatements(m_tree, [&] {
+            const BrowserAnswer page = List();
+            EXPECT_TRUE(Has(page, "Buyer " + std::to_string(last) + "<")) << page.body;
+            EXPECT_TRUE(Has(page, "Buyer 1<")) << page.body;
+        });
+    };
+    forward(1, 3);
+    const int few = cost(3);
+    forward(4, 40);
+    EXPECT_EQ(cost(40), few);
+}
+
 TEST_F(LeadManager, ANewLeadWithSimilarRecordsIsSavedOnlyWhenConfirmed)
 {
     AddLead(1, "2024-03-01", '0');
@@ -166,12 +192,12 @@ TEST_F(LeadManager, AConvertedOrForwardedLeadShowsItsStateAndCustomerOnly)
         EXPECT_EQ(Has(form, "id=\"fwdexp\""), c.controls) << c.lead << form.body;
         EXPECT_EQ(Has(form, "name=\"lea_s_stt\""), c.controls) << c.lead;
         if (c.controls) {
-            // Every customer to forward to, by name, labelled "name - code", then the empty choice.
-            EXPECT_EQ(Between(form.body, "name=\"lea_cust_to\" title=\"\"  size=\"1\"  onkeypress=\"return okp(this,event)\">",
-                              "</select>"),
-                      " <option  value=\"1\">Alpha Shop - C1</option>\n <option  value=\"3\">Beta - C3</option>\n"
-                      " <option  value=\"2\">Zeta &amp; Co - C2</option>\n <option selected value=\"0\"></option>\n")
-                << form.body;
+            // The customer to forward to is typed (its code or tax number), not chosen from a list of
+            // every customer: no customer is named in the form.
+            EXPECT_TRUE(Has(form, "name=\"lea_cust_code\"")) << form.body;
+            EXPECT_TRUE(Has(form, "the customer's code or tax number")) << form.body;
+            EXPECT_FALSE(Has(form, "Zeta")) << form.body;
+            EXPECT_FALSE(Has(form, "Beta")) << form.body;
             continue;
         }
         EXPECT_NE(state.find(c.state), std::string::npos) << state;
@@ -222,6 +248,52 @@ TEST_F(LeadManager, ForwardingAndConversionStoreTheLeadWithItsCustomerOrNothing)
     m_user.Submit(Form(2), {{"lea_cust_to", "1"}, {"aAssign_Lead", "1"}});
     EXPECT_EQ(Rows("SELECT lea_s_stt, lea_cust_to FROM ent_leads WHERE rfi=2"), "6|1");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_c_act WHERE act_ent=1"), "1");
+
+    // Forwarded by the typed code (stored right-aligned, as the record screen stores a code of digits)
+    // or tax number; a text that names no customer is refused and the lead stays as it was.
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) VALUES (7, '" + std::string(13, ' ') +
+        "77', 'Seven', '500100209'), (8, '" + std::string(13, ' ') + "88', 'Eight', '')");
+    const struct {
+        int lead;
+        const char* typed;
+        const char* error;   // "" when forwarded
+        const char* stored;  // the lead's state and customer after
+    } typed[] = {
+        {3, "nobody", "Customer not found", "2|0"},
+        {3, "' OR '1'='1", "Customer not found", "2|0"},
+        {3, "777", "Customer not found", "2|0"},
+        {3, " 77 ", "", "6|7"},
+        {4, "88", "", "6|8"},
+        {5, "500 100 209", "", "6|7"},
+    };
+    for (int lead : {3, 4, 5})
+        AddLead(lead, "2024-03-03", '2');
+    for (const auto& t : typed) {
+        const BrowserAnswer answer = m_user.Submit(Form(t.lead), {{"lea_cust_code", t.typed}, {"aAssign_Lead", "1"}});
+        EXPECT_NE(Alert(answer).find(t.error), std::string::npos) << t.typed << ": " << Alert(answer);
+        if (!*t.error)
+            EXPECT_EQ(Alert(answer), "") << t.typed;
+        EXPECT_EQ(Rows("SELECT lea_s_stt, IFNULL(lea_cust_to, 0) FROM ent_leads WHERE rfi=" + std::to_string(t.lead)),
+                  t.stored)
+            << t.typed;
+    }
+}
+
+// The form of a lead costs the same statements whatever the number of customers it could go to.
+TEST_F(LeadManager, TheLeadFormCostsTheSameStatementsAsCustomersGrow)
+{
+    AddLead(1, "2024-03-01", '0');
+    m_user.Get("diag=1");
+    const auto cost = [this] {
+        Form(1);
+        return TracedStatements(m_tree, [this] { EXPECT_TRUE(Has(Form(1), "name=\"lea_cust_code\"")); });
+    };
+    Sql("INSERT INTO ent_c_ent (ent_id, ent_name) SELECT LPAD(seq, 15, ' '), CONCAT('Cliente ', seq) FROM seq_1_to_5");
+    const int few = cost();
+    Sql("INSERT INTO ent_c_ent (ent_id, ent_name) SELECT LPAD(seq, 15, ' '), CONCAT('Cliente ', seq) FROM "
+        "seq_6_to_500");
+    EXPECT_GT(few, 0);
+    EXPECT_EQ(cost(), few);
 }
 
 TEST_F(LeadManager, ALeadIsDeletedFromItsFormAndAGoneLeadIsNamedSo)

@@ -6,13 +6,14 @@ function on_ExportCust(el, ev) {
   return qvPostWith(qvFormOf(el), 'aNew_Customer');
 }
 
-/* "Assign lead": the lead goes to the customer chosen in the list beside the button; without a
-   choice nothing is sent and the list gets the focus. */
+/* "Assign lead": the lead goes to the customer whose code or tax number is typed in the box beside
+   the button (the server looks it up); without a text nothing is sent and the box gets the focus. */
 function on_ForwardToCust(el, ev) {
   var form = qvFormOf(el);
-  var list = form ? form.elements['lea_cust_to'] : null;
-  if (list && (list.value == '' || list.value == '0')) {
-    if (list.focus) list.focus();
+  var chosen = form ? form.elements['lea_cust_to'] : null;
+  var code = form ? form.elements['lea_cust_code'] : null;
+  if (chosen && (chosen.value == '' || chosen.value == '0') && code && code.value.replace(/\s+/g, '') == '') {
+    if (code.focus) code.focus();
     return false;
   }
   return qvPostWith(form, 'aAssign_Lead');

@@ -36,8 +36,8 @@ await withBrowser(async (context) => {
   await Promise.all([page.waitForNavigation(), rows.filter({ hasText: 'Two Ltd' }).click()]);
   await page.locator('[name=aAssign_Lead]').click();
   check(await page.locator('#fwdexp').count() === 1, 'without a customer chosen nothing is sent');
-  await page.selectOption('select[name=lea_cust_to]', { label: 'Alpha Shop - C1' }).catch(() =>
-    page.selectOption('select[name=lea_cust_to]', '1'));
+  // The customer is named by its code in the box beside the button.
+  await page.fill('[name=lea_cust_code]', 'C1');
   await send(page.locator('[name=aAssign_Lead]'));
   check((await state()).includes('Forwarded') && (await state()).includes('Alpha Shop'),
     `the forwarded lead names its customer (${await state()})`);
