@@ -584,7 +584,7 @@ protected:
     bool m_bStaleCheck, m_bHasDTModified, m_bResetStamp;
     bool m_bJsonExport;
     CColList m_Cols;
-    std::map<std::string, CCol*> m_ColIndex;   // filled on demand by GetCol
+    std::map<std::string, CCol*, std::less<>> m_ColIndex;   // filled on demand by GetCol; looked up without a copy of the name
     size_t m_nColCursor;
     std::string m_sOrderBy, m_sWhere;
     bool m_bDeclared, m_bOpen, m_bBOF, m_bEOF;

@@ -335,7 +335,7 @@ CCol* CKelmTable::GetCol(const char* name)
         return found->second;
     for (CCol& col : m_Cols) {
         if (col.m_sName == name) {
-            m_ColIndex[name] = &col;
+            m_ColIndex.emplace(name, &col);
             return &col;
         }
     }
