@@ -700,6 +700,8 @@ bool ApplyVersionSteps(const std::string& stored, bool newDatabase)
         if (!contracts.CheckSQLTable()) return false;
     }
     if (Below(version, "51.01.020") && !AddDeclaredIndexes(tables.Module())) failed = true;
+    // 51.01.021: the indexes of the article search by description and bar code.
+    if (Below(version, "51.01.021") && !AddDeclaredIndexes(tables.Module())) failed = true;
     if (failed) return false;
     return CheckDefaultDocumentTypes(false) && HandleUpgradeWizard(version);
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-const char kVersion[] = "51.01.020";
+const char kVersion[] = "51.01.021";
 
 class CleanRestore : public AdminDatabaseTest {
 protected:

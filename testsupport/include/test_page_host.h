@@ -23,7 +23,7 @@ inline bool StartTestProgram(const char* name, int argc, char** argv)
     if (!init_cgi(name, argc, argv))
         return false;
     fpOut = cgiOut;
-    SetVersionInfo("51.01.020", "51.01.020");
+    SetVersionInfo("51.01.021", "51.01.021");
     VarSet("imgDir", "images");
     return true;
 }
