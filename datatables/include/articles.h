@@ -143,7 +143,7 @@ public:
     bool SetData(const kit_stru& record);             // every member back into its column
 
     // ---- Hooks -----------------------------------------------------------------------------------------
-    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;   // ix_stk_item_kit_stock, _kit_descr
+    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;   // ix_stk_item_kit_stock, _kit_descr, _kit_descr2, _kit_bc2
     // The type of the letter, zero position, the default tax and base currency, and the next
     // unused code; false when no code can be proposed.
     bool OnRowAdd() override;

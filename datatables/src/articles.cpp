@@ -176,6 +176,10 @@ void CStockItem::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
     CKelmForm::OnDeclareIndexes(indexes);
     indexes.push_back(NamedIndex("kit_stock", "kit_stock, kit_type, kit_uc"));
     indexes.push_back(NamedIndex("kit_descr", "kit_descr"));
+    // The search by description or bar code reads both columns of its set off an index each (the
+    // first bar code has one among the columns').
+    indexes.push_back(NamedIndex("kit_descr2", "kit_descr2"));
+    indexes.push_back(NamedIndex("kit_bc2", "kit_bc2"));
 }
 
 // ---- Query hooks ---------------------------------------------------------------------------------------------

@@ -701,8 +701,9 @@ bool ApplyVersionSteps(const std::string& stored, bool newDatabase)
     }
     if (Below(version, "51.01.020") && !AddDeclaredIndexes(tables.Module())) failed = true;
     // 51.01.021: the customers' name index that gives a search by the start of a name in the list's
-    // order (name, record number), so that it reads one page. (A database that took the step before
-    // finds nothing else missing.)
+    // order (name, record number), so that it reads one page, and the indexes of the article search by
+    // its second description and bar code. (A database that took the step before finds nothing else
+    // missing.)
     if (Below(version, "51.01.021") && !AddDeclaredIndexes(tables.Module())) failed = true;
     if (failed) return false;
     return CheckDefaultDocumentTypes(false) && HandleUpgradeWizard(version);

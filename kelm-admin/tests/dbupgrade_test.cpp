@@ -120,6 +120,12 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
         {"lead list", "SELECT rfi, lea_prod FROM ent_leads WHERE 1=1 ORDER BY lea_dt DESC, rfi DESC LIMIT 21"},
         {"article list", "SELECT rfi, kit_id, kit_descr FROM stk_item WHERE kit_type='R' ORDER BY kit_descr LIMIT 21"},
         {"article by code", "SELECT rfi FROM stk_item WHERE kit_type='R' AND kit_id='A17'"},
+        {"article search by the beginning of a description",
+         "SELECT rfi FROM stk_item WHERE TRIM(kit_type)='R' AND (kit_descr LIKE 'Article 123%' OR kit_descr2 LIKE "
+         "'Article 123%') ORDER BY CONCAT(kit_descr) LIMIT 21"},
+        {"article search by bar code",
+         "SELECT rfi FROM stk_item WHERE TRIM(kit_type)='R' AND (kit_bc1='5601234' OR kit_bc2='5601234') ORDER BY "
+         "CONCAT(kit_descr) LIMIT 21"},
         {"inventory's stock by warehouse of a page", "SELECT kwi_kit, kwi_kwh, kwi_stock FROM stk_wh_stt WHERE kwi_kit IN "
                                                      "(17,18,19,1234)"},
         {"article list's prices of a page", "SELECT kup_kit, CASE kup_id WHEN 'Z1' THEN 0 WHEN 'A2' THEN 1 END, kup_up "
@@ -204,6 +210,23 @@ TEST_F(DatabaseUpgrade, From51020TheNameIndexOfTheCustomerSearchIsAdded)
                 EXPECT_EQ(columns[12].find("filesort"), std::string::npos) << search.text << "\n" << step;
         }
     }
+}
+
+// A database of the version before the article search's indexes gets them from its own step, and
+// only from it: the step of a version already passed leaves them out.
+TEST_F(DatabaseUpgrade, From51020TheArticleSearchIndexesAreAdded)
+{
+    ApplicationTablesOf("51.01.020");
+    const std::string indexes = "SELECT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() "
+                                "AND TABLE_NAME='stk_item' AND INDEX_NAME IN ('ix_stk_item_kit_descr2', "
+                                "'ix_stk_item_kit_bc2') ORDER BY INDEX_NAME";
+    ASSERT_EQ(Rows(indexes), "ix_stk_item_kit_bc2;ix_stk_item_kit_descr2");
+    Sql("DROP INDEX ix_stk_item_kit_descr2 ON stk_item");
+    Sql("DROP INDEX ix_stk_item_kit_bc2 ON stk_item");
+    ASSERT_TRUE(ApplyVersionSteps(kVersion, false)) << Errors();
+    EXPECT_EQ(Rows(indexes), "");
+    ASSERT_TRUE(ApplyVersionSteps("51.01.020", false)) << Errors();
+    EXPECT_EQ(Rows(indexes), "ix_stk_item_kit_bc2;ix_stk_item_kit_descr2");
 }
 
 TEST_F(DatabaseUpgrade, ANewDatabaseGetsItsTablesAndDocumentTypes)

@@ -32,8 +32,11 @@
 #include "mydb.h"
 #include "options.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The tables of a replay, each over a connection of its own: the moves stream while their lines and
@@ -74,6 +77,13 @@ protected:
     void ReadWarehouses();
     void ReadWarehouseStock();                        // 231: the article's rows of the selected warehouses
     void Replay();
+    // One move of the replay over its line and header (null: not loaded); false when the replay
+    // stops there.
+    bool ReplayMove(const std::string& letter, const dit_stru* line, const dhd_stru* header);
+    // 23, 238: the moves of a block's articles, and the lines and headers they name, in a statement
+    // each (a letter's lines and headers one each), so that the replay reads nothing an article.
+    bool ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures) override;
+    bool ReadBlockRecords(char letter, const std::set<long>& lines, const std::set<long>& heads);
     unsigned Row(unsigned code, bool byDate);
     void TitleRows(bool byDate, bool prices, bool weights);
     void TotalRows(bool byDate, bool prices, bool weights);
@@ -104,4 +114,14 @@ protected:
     CDecimal m_outFlow;
     // 231: the stock of the current article in each selected warehouse that has a row for it.
     std::vector<std::pair<bool, CDecimal>> m_whStock;
+    // The block's moves by article in replay order, and their lines and headers by (letter, record).
+    struct BlockMove {
+        std::string type;
+        std::string letter;
+        long line = 0;
+        long head = 0;
+    };
+    std::map<unsigned long, std::vector<BlockMove>> m_blockMoves;
+    std::map<std::pair<char, long>, dit_stru> m_blockLines;
+    std::map<std::pair<char, long>, dhd_stru> m_blockHeads;
 };

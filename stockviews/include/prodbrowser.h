@@ -149,6 +149,7 @@ protected:
     bool m_bBlockPrices = false;                      // blocks read the prices of m_asListIDs
     bool m_bBlockStock = false;                       // blocks read the stock of every warehouse
     bool m_bBlockSkipped = false;                     // rows before the page are read in blocks too
+    bool m_bBlockMore = false;                        // blocks read the screen's own figures (ReadBlockMore)
     std::deque<kit_stru> m_ahead;
     std::map<unsigned long, BlockFigures> m_figures;
 

@@ -85,7 +85,10 @@ CInventoryReport::CInventoryReport(unsigned report, bool thousands, const char* 
     // Today's stock by warehouse comes with the block of its articles; the rows before the page add
     // to the totals too.
     m_bBlockStock = m_nReport == 231 && !m_warehouses.empty();
-    m_bBlockSkipped = m_bBlockStock;
+    // The replay at a date reads its block's moves, lines and headers together, for the rows before
+    // the page too (they add to the totals).
+    m_bBlockMore = (m_nReport == 23 || m_nReport == 238) && m_pReplay;
+    m_bBlockSkipped = m_bBlockStock || m_bBlockMore;
 }
 
 CInventoryReport::~CInventoryReport() = default;
@@ -195,6 +198,27 @@ void CInventoryReport::Replay()
         stock.kwi_pnd_sc = CDecimal();
         stock.kwi_kit = m_kit.rfi;
     }
+    // The article's block read its moves, lines and headers; an article read alone reads its own.
+    if (FiguresOf(m_kit.rfi)) {
+        const auto block = m_blockMoves.find(m_kit.rfi);
+        if (block == m_blockMoves.end())
+            return;
+        for (const BlockMove& move : block->second) {
+            if (move.type == "E")
+                continue;
+            const dit_stru* line = nullptr;
+            const dhd_stru* header = nullptr;
+            if (move.letter.size() == 1) {
+                const auto foundLine = m_blockLines.find({move.letter[0], move.line});
+                const auto foundHead = m_blockHeads.find({move.letter[0], move.head});
+                line = foundLine == m_blockLines.end() ? nullptr : &foundLine->second;
+                header = foundHead == m_blockHeads.end() ? nullptr : &foundHead->second;
+            }
+            if (!ReplayMove(move.letter, line, header))
+                break;
+        }
+        return;
+    }
     // The span runs from the stock start date; the criteria's from date takes no part (and stays the
     // period's start for the sales by warehouse).
     CMyDateTime from = m_dtStockStart;
@@ -210,58 +234,139 @@ void CInventoryReport::Replay()
         return;
     auto line = std::make_unique<dit_stru>();
     auto header = std::make_unique<dhd_stru>();
-    std::string error;
     while (moves.RSFetch()) {
         const std::string type = moves.GetStr("kmv_type");
         if (type == "E")
             continue;
         const std::string letter = moves.GetStr("kmv_ety");
-        if (letter.size() != 1 || !DocumentLetter(letter[0])) {
-            m_bIncomplete = true;
-            break;
+        bool loaded = letter.size() == 1 && DocumentLetter(letter[0]);
+        if (loaded) {
+            replay.m_lines.SetLetter(static_cast<EntTypeEnum>(letter[0]));
+            replay.m_heads.SetLetter(static_cast<EntTypeEnum>(letter[0]));
+            loaded = replay.m_lines.RowLoad(moves.GetInt("kmv_dit"));
         }
-        replay.m_lines.SetLetter(static_cast<EntTypeEnum>(letter[0]));
-        replay.m_heads.SetLetter(static_cast<EntTypeEnum>(letter[0]));
-        if (!replay.m_lines.RowLoad(moves.GetInt("kmv_dit"))) {
-            m_bIncomplete = true;
-            break;
+        if (loaded) {
+            replay.m_heads.RowClear();
+            loaded = replay.m_heads.RowLoad(moves.GetInt("kmv_dhd"));
         }
-        replay.m_heads.RowClear();
-        if (!replay.m_heads.RowLoad(moves.GetInt("kmv_dhd"))) {
-            m_bIncomplete = true;
-            break;
+        if (loaded) {
+            replay.m_lines.GetData(*line);
+            replay.m_heads.GetData(*header);
         }
-        replay.m_lines.GetData(*line);
-        replay.m_heads.GetData(*header);
-        kwi_stru* source = nullptr;
-        for (kwi_stru& stock : m_stock)
-            if (stock.kwi_kwh == line->dit_loc1)
-                source = &stock;
-        if (!source)
+        if (!ReplayMove(letter, loaded ? line.get() : nullptr, header.get()))
             break;
-        if (line->dit_s_stt[1] == 'O') {
-            source->kwi_stock -= line->dit_qty;
-            kwi_stru* target = nullptr;
-            for (kwi_stru& stock : m_stock)
-                if (stock.kwi_kwh == line->dit_loc2)
-                    target = &stock;
-            if (!target)
-                break;
-            target->kwi_stock += line->dit_qty;
-            replay.m_change = CDecimal();
-        } else {
-            const CDecimal before = m_kit.kit_stock;
-            if (!UpdateStockAndCost2(m_kit, *source, *line, *header, header->dhd_ent, header->dhd_ent_id,
-                                     header->dhd_dsc, 0, false, nullptr, nullptr, error, true))
-                break;
-            replay.m_change = m_kit.kit_stock - before;
-        }
-        if (replay.m_change.AboveZero())
-            m_inFlow += replay.m_change;
-        else
-            m_outFlow -= replay.m_change;
     }
     moves.RSClose();
+}
+
+bool CInventoryReport::ReplayMove(const std::string& letter, const dit_stru* line, const dhd_stru* header)
+{
+    if (letter.size() != 1 || !DocumentLetter(letter[0]) || !line || !header) {
+        m_bIncomplete = true;
+        return false;
+    }
+    CStockReplay& replay = *m_pReplay;
+    kwi_stru* source = nullptr;
+    for (kwi_stru& stock : m_stock)
+        if (stock.kwi_kwh == line->dit_loc1)
+            source = &stock;
+    if (!source)
+        return false;
+    if (line->dit_s_stt[1] == 'O') {
+        source->kwi_stock -= line->dit_qty;
+        kwi_stru* target = nullptr;
+        for (kwi_stru& stock : m_stock)
+            if (stock.kwi_kwh == line->dit_loc2)
+                target = &stock;
+        if (!target)
+            return false;
+        target->kwi_stock += line->dit_qty;
+        replay.m_change = CDecimal();
+    } else {
+        const CDecimal before = m_kit.kit_stock;
+        std::string error;
+        if (!UpdateStockAndCost2(m_kit, *source, *line, *header, header->dhd_ent, header->dhd_ent_id, header->dhd_dsc, 0,
+                                 false, nullptr, nullptr, error, true))
+            return false;
+        replay.m_change = m_kit.kit_stock - before;
+    }
+    if (replay.m_change.AboveZero())
+        m_inFlow += replay.m_change;
+    else
+        m_outFlow -= replay.m_change;
+    return true;
+}
+
+bool CInventoryReport::ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures)
+{
+    m_blockMoves.clear();
+    m_blockLines.clear();
+    m_blockHeads.clear();
+    if (!m_bBlockMore)
+        return true;
+    for (const auto& [article, unused] : figures)
+        m_blockMoves[article];
+    // The replay's span and moves as an article's replay reads them, the block's articles in turn.
+    std::string where = "kmv_kit IN (" + ids + ")";
+    SQLFilterDates(where, "kmv_dt", m_dtStockStart, m_dtTo, false);
+    where += " AND kmv_dit_type='P' AND kmv_type<>'P' AND kmv_type<>'C'";
+    CStockMove& moves = m_pReplay->m_moves;
+    if (!moves.RSDeclare(__FILE__, __LINE__))
+        return false;
+    moves.SetWhereClause(where.c_str());
+    moves.SetOrderBy("kmv_kit, kmv_dt_inv, kmv_pri, rfi");
+    if (!moves.RSOpen())
+        return false;
+    std::map<char, std::pair<std::set<long>, std::set<long>>> wanted;   // by letter: lines, headers
+    while (moves.RSFetch()) {
+        BlockMove move{moves.GetStr("kmv_type"), moves.GetStr("kmv_ety"), moves.GetInt("kmv_dit"), moves.GetInt("kmv_dhd")};
+        if (move.type != "E" && move.letter.size() == 1 && DocumentLetter(move.letter[0])) {
+            wanted[move.letter[0]].first.insert(move.line);
+            wanted[move.letter[0]].second.insert(move.head);
+        }
+        m_blockMoves[static_cast<unsigned long>(moves.GetInt("kmv_kit"))].push_back(std::move(move));
+    }
+    moves.RSClose();
+    if (moves.GetDatabase()->Error())
+        return false;
+    for (const auto& [letter, records] : wanted)
+        if (!ReadBlockRecords(letter, records.first, records.second))
+            return false;
+    return true;
+}
+
+bool CInventoryReport::ReadBlockRecords(char letter, const std::set<long>& lines, const std::set<long>& heads)
+{
+    const auto list = [](const std::set<long>& records) {
+        std::string text;
+        for (long record : records)
+            text += (text.empty() ? "" : ",") + std::to_string(record);
+        return text;
+    };
+    CStockReplay& replay = *m_pReplay;
+    replay.m_lines.SetLetter(static_cast<EntTypeEnum>(letter));
+    replay.m_heads.SetLetter(static_cast<EntTypeEnum>(letter));
+    if (!replay.m_lines.RSDeclare(__FILE__, __LINE__))
+        return false;
+    replay.m_lines.SetWhereClause(("rfi IN (" + list(lines) + ")").c_str());
+    if (!replay.m_lines.RSOpen())
+        return false;
+    while (replay.m_lines.RSFetch()) {
+        dit_stru& line = m_blockLines[{letter, replay.m_lines.GetInt("rfi")}];
+        replay.m_lines.GetData(line);
+    }
+    replay.m_lines.RSClose();
+    if (!replay.m_heads.RSDeclare(__FILE__, __LINE__))
+        return false;
+    replay.m_heads.SetWhereClause(("rfi IN (" + list(heads) + ")").c_str());
+    if (!replay.m_heads.RSOpen())
+        return false;
+    while (replay.m_heads.RSFetch()) {
+        dhd_stru& header = m_blockHeads[{letter, replay.m_heads.GetInt("rfi")}];
+        replay.m_heads.GetData(header);
+    }
+    replay.m_heads.RSClose();
+    return !replay.m_lines.GetDatabase()->Error() && !replay.m_heads.GetDatabase()->Error();
 }
 
 unsigned CInventoryReport::ListRow(unsigned code)

@@ -126,10 +126,16 @@ std::string ArticleSearchCondition(const std::string& typed, const std::string& 
             return AnyLike({"kit_id"}, "% " + wild);
         return AnyLike({"kit_id"}, contains);
     }
-    if (searchIn == "_sDescription")
-        return exact ? AnyEqual({"kit_descr", "kit_descr2"}, text) : AnyLike({"kit_descr", "kit_descr2"}, contains);
-    if (searchIn == "_sBar_Codes")
-        return exact ? AnyEqual({"kit_bc1", "kit_bc2"}, text) : AnyLike({"kit_bc1", "kit_bc2"}, contains);
+    // "=" and a "*" pattern are read off the columns' indexes, as in the code; any other text is
+    // looked for inside the columns, which only a reading of every article answers.
+    if (searchIn == "_sDescription" || searchIn == "_sBar_Codes") {
+        const std::vector<const char*> columns = searchIn == "_sDescription"
+                                                     ? std::vector<const char*>{"kit_descr", "kit_descr2"}
+                                                     : std::vector<const char*>{"kit_bc1", "kit_bc2"};
+        if (exact)
+            return AnyEqual(columns, text);
+        return AnyLike(columns, wildcard ? wild : contains);
+    }
     if (searchIn == "_sUnit")
         return exact ? AnyEqual({"kit_unit"}, text) : AnyLike({"kit_unit"}, contains);
     if (searchIn == "_sCategory")
@@ -208,6 +214,9 @@ bool CProdBrowser::CursorOpen()
         const std::string keyword = Criterion("keyword_sel", wildcard);
         if (!keyword.empty())
             Append(condition, AnyLike({"kit_kwords"}, wildcard ? keyword : "%" + keyword + "%"));
+        // The attribute criteria in the query: the articles they pass over are never read.
+        if (!m_bFamily)
+            Append(condition, m_pSelAttrs->SqlCondition(std::string(m_item.TableName()) + ".rfi"));
         narrowed = !condition.empty();
         // A report by description that names no code reads the table plainly, as the search does.
         if (!m_bFamily && !m_bOrderByID && id.empty())
@@ -271,7 +280,7 @@ bool CProdBrowser::LoadPriceLists()
 
 bool CProdBrowser::CursorFetch(bool skip)
 {
-    return m_bBlockPrices || m_bBlockStock ? FetchAhead(skip) : FetchOne(skip);
+    return m_bBlockPrices || m_bBlockStock || m_bBlockMore ? FetchAhead(skip) : FetchOne(skip);
 }
 
 bool CProdBrowser::NextRow(bool)
@@ -280,8 +289,6 @@ bool CProdBrowser::NextRow(bool)
         m_item.GetData(m_kit);
         if (Compact())
             return true;
-        if (!m_bFamily && m_pSelAttrs && m_pSelAttrs->Rejected())
-            continue;
         if (ReportState()) {
             if ((m_nReport == 111 || m_nReport == 113 || m_nReport == 232 || m_nReport == 235) &&
                 !m_price.LoadPrice(m_kit.rfi, m_sPriceList.c_str()))

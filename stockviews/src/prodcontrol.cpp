@@ -69,6 +69,8 @@ void CProdControl::DoSearchForm(bool home)
     cgiout("<input type=\"text\" class=\"InpEd\" name=\"lSearch_for\" id=\"lSearch_for\" size=\"61\" maxlength=\"60\" "
            "value=\"%s\" onkeypress=\"return okp(this,event)\">",
            HtmlEscaped(text.c_str()).c_str());
+    // Which typed texts an index answers at once, beside the search inside the columns.
+    cgiout("<br><span class=\"subtil\">%s</span>", Text("_sArticle_search_hint"));
     cgiouts("</td><td class=\"FmSrch\">");
     DrawControl("_aSearch");
     cgiout("</td></tr><tr><td class=\"FmLbl\" colspan=\"2\">%s ", HtmlEscaped(Text("_lSearch_in")).c_str());

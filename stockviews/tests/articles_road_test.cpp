@@ -113,6 +113,35 @@ TEST_F(ArticlesRoad, TheListingShowsEveryPriceListDefaultFirstAndDownloadsItsWor
     EXPECT_NE(sheet.body.find("\"10.00\";\"12.00\";"), std::string::npos);
 }
 
+// The attribute criteria of the reports pass or skip articles in the list's own query, alone or
+// together, any or all of them.
+TEST_F(ArticlesRoad, TheAttributeCriteriaChooseTheListedArticles)
+{
+    // Criteria 1 "Fragile" and 2 "Heavy": article 1 is fragile, 2 both, 3 heavy, 4 neither.
+    Sql("INSERT INTO sys_attrs (rfi, boo_type, boo_ety, boo_ent, boo_itm, boo_name, boo_rfi, boo_s_val, boo_s_crit) "
+        "VALUES (1, 'P', 'a', 0, 0, 'Fragile', 0, '0', '1'), (2, 'P', 'a', 0, 0, 'Heavy', 0, '0', '1')");
+    Sql("INSERT INTO sys_attrs (boo_type, boo_ety, boo_ent, boo_itm, boo_name, boo_rfi, boo_s_val) VALUES "
+        "('P', 'a', 1, 0, 'Fragile', 1, '1'), ('P', 'a', 2, 0, 'Fragile', 1, '1'), ('P', 'a', 2, 0, 'Heavy', 2, '1'), "
+        "('P', 'a', 3, 0, 'Heavy', 2, '1')");
+    struct Case {
+        const char* fragile;   // 1 has it, 0 has it not, 2 ignored
+        const char* heavy;
+        bool all;
+        const char* rows;      // in description order
+    } const cases[] = {
+        {"2", "2", false, "3 2 1 4"}, {"1", "2", false, "2 1"}, {"0", "2", false, "3 4"},
+        {"1", "1", false, "3 2 1"},   {"1", "1", true, "2"},    {"0", "0", true, "4"},
+        {"1", "0", true, "1"},        {"1", "0", false, "2 1 4"},
+    };
+    for (const Case& c : cases) {
+        FormFields post = {
+            {"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "11"}, {"attrs_1", c.fragile}, {"attrs_2", c.heavy}};
+        if (c.all)
+            post.push_back({"sel_boo_and", "1"});
+        EXPECT_EQ(RowLinks(m_user.Post(post).body), c.rows) << c.fragile << c.heavy << c.all;
+    }
+}
+
 TEST_F(ArticlesRoad, AUserBoundToOnePriceListSeesAndDownloadsThatListAlone)
 {
     SignInClerk("p_a_v, p_a_e", 2);

@@ -1,5 +1,7 @@
 // The article lists cost the statements of a page, not one a row: a page of many articles runs as
-// many statements as a page of three, with each row's prices and stock by warehouse still shown.
+// many statements as a page of three, with each row's prices and stock by warehouse still shown, the
+// stock at a date replayed from the moves of a block of articles at once, and the articles an
+// attribute criterion passes chosen in the list's query.
 #include "articles_host_fixture.h"
 
 #include <functional>
@@ -18,6 +20,9 @@ protected:
         Sql("INSERT INTO stk_warehouse (rfi, kwh_id) VALUES (1, 'W1'), (2, 'W2')");
         Sql("INSERT INTO stk_pricelist (rfi, kpl_id, kpl_cur, kpl_s_dft) VALUES (1, 'Z1', 'EUR', '1'), "
             "(2, 'A2', 'EUR', '0')");
+        // The one attribute criterion, which every article has.
+        Sql("INSERT INTO sys_attrs (rfi, boo_type, boo_ety, boo_ent, boo_itm, boo_name, boo_rfi, boo_s_val, boo_s_crit) "
+            "VALUES (1, 'P', 'a', 0, 0, 'Boxed', 0, '0', '1')");
         m_user.Get("diag=1");
     }
     // Articles 100+from .. 100+to as their creation stores them (all-digit codes right-aligned), each
@@ -33,6 +38,19 @@ protected:
             "2000 + seq, '0'" + range);
         Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) SELECT 100 + seq, 1, 300 + seq" + range);
         Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) SELECT 100 + seq, 2, 400 + seq" + range);
+        Sql("INSERT INTO sys_attrs (boo_type, boo_ety, boo_ent, boo_itm, boo_name, boo_rfi, boo_s_val) SELECT 'P', 'a', "
+            "100 + seq, 0, 'Boxed', 1, '1'" + range);
+        // A purchase of 500+n of each into W1, with its line and its move as processing writes them.
+        Sql("INSERT INTO doc_s_dhd (rfi, dhd_typcod, dhd_dty, dhd_ety, dhd_ser, dhd_sqno, dhd_dt, dhd_s_tmp, dhd_cur, "
+            "dhd_ent, dhd_ent_id) SELECT 100 + seq, 'Fs', 'F', 's', 'Ss', 100 + seq, '2026-02-01', '0', 'EUR', 1, 'P1'" +
+            range);
+        Sql("INSERT INTO doc_s_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, dit_qty, dit_up, "
+            "dit_cur, dit_dt, dit_loc1, dit_loc2) SELECT 100 + seq, 100 + seq, 'Fs', 'P', 'PFQ000', 100 + seq, 'K', "
+            "500 + seq, 1, 'EUR', '2026-02-01', 1, 0" + range);
+        Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_fam, kmv_type, kmv_dt, kmv_dt_inv, kmv_doctype, kmv_ety, "
+            "kmv_dit, kmv_dhd, kmv_ser, kmv_sqno, kmv_ent, kmv_qty, kmv_up, kmv_loc, kmv_chk) SELECT 'P', 100 + seq, 90, "
+            "'F', '2026-02-01', '2026-02-01', 'Fs', 's', 100 + seq, 100 + seq, 'Ss', 100 + seq, 1, 500 + seq, 1, 1, '0'" +
+            range);
     }
 };
 
@@ -54,10 +72,21 @@ TEST_F(ListCosts, APageOfManyArticlesCostsTheStatementsOfThree)
          {{1000, "\n#.00</a>"}, {700, "\n#.00000</a>"}}},
         {"inventory of today by warehouse",
          [&] {
-             m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "231"}, {"geo_sel", "*"}, {"invtopts", ""},
+             m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "231"}, {"geo_sel", "*"}, {"invtopts", ""}, {"attrs_1", "2"},
                           {"dt1", ""}, {"dt2", ""}});
          },
          "", {{300, ">#</td>"}, {400, ">#</td></tr>"}}},
+        {"inventory at a date, each article's moves replayed",
+         [&] {
+             m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "23"}, {"geo_sel", "*"}, {"invtopts", ""}, {"attrs_1", "2"},
+                          {"dt1", ""}, {"dt2", "2026-06-30"}});
+         },
+         "", {{500, ">#</td>"}}},
+        {"listing of the articles with an attribute",
+         [&] {
+             m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "11"}, {"attrs_1", "1"}});
+         },
+         "", {{1000, ">#.00<"}, {2000, ">#.00<"}}},
     };
     // A screen's statements drawn a second time (the first may set the session up).
     const auto cost = [&](const Screen& screen, int last) {

@@ -63,6 +63,12 @@ TEST_F(ArticleSearch, EachColumnSetFindsItsRows)
         {"=Exact descr", "_sDescription", "AB7"},
         {"Exact", "_sDescription", "AB7"},
         {"560", "_sBar_Codes", "A100"},
+        {"Exa*", "_sDescription", "AB7"},        // "*": what begins with the text, off the indexes
+        {"xact*", "_sDescription", ""},
+        {"50*", "_sDescription", "AB7"},         // the second description too
+        {"560*", "_sBar_Codes", "A100"},
+        {"601*", "_sBar_Codes", ""},
+        {"=5601234", "_sBar_Codes", "A100"},
         {"=KG", "_sUnit", "A100"},
         {"CAT", "_sCategory", "BA1"},
         {"=CATX", "_sCategory", "BA1"},
@@ -75,6 +81,34 @@ TEST_F(ArticleSearch, EachColumnSetFindsItsRows)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Found(c.typed, c.in), c.found) << c.typed << " in " << c.in;
+}
+
+// The texts the search form names as answered at once are read off an index, as the list runs them,
+// in a company of thousands of articles: no reading of every article.
+TEST_F(ArticleSearch, ExactAndBeginningTextsOfTheIndexedColumnSetsReadNoWholeTable)
+{
+    // Codes of digits right-aligned as the creation stores them, every other one a code of letters.
+    Sql("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_descr2, kit_bc1, kit_bc2) SELECT 'R', IF(seq % 2, "
+        "LPAD(1000 + seq, 15, ' '), CONCAT('B', seq)), CONCAT('Article ', seq), CONCAT('Second ', seq), 5600000 + seq, "
+        "7700000 + seq FROM seq_1_to_3000");
+    Rows("ANALYZE TABLE stk_item");
+    const struct {
+        const char* typed;
+        const char* in;
+    } cases[] = {
+        {"=1235", "_sID"},          {"B12*", "_sID"},           {"=Article 17", "_sDescription"},
+        {"Article 17*", "_sDescription"}, {"Second 17*", "_sDescription"}, {"=5601234", "_sBar_Codes"},
+        {"=7701234", "_sBar_Codes"},      {"770123*", "_sBar_Codes"},
+    };
+    for (const auto& c : cases) {
+        // The article type stays a column filter for a search by code, else it is tested on the row.
+        const std::string type = std::string(c.in) == "_sID" ? "kit_type='R'" : "TRIM(kit_type)='R'";
+        const std::string query = "SELECT rfi FROM stk_item WHERE " + type + " AND " +
+                                  ArticleSearchCondition(c.typed, c.in) + " ORDER BY CONCAT(kit_descr) LIMIT 21";
+        const std::string plan = Rows("EXPLAIN " + query);
+        EXPECT_EQ(plan.find("|ALL|"), std::string::npos) << c.typed << " in " << c.in << "\n" << plan;
+        EXPECT_NE(Rows(query), "") << c.typed << " in " << c.in;
+    }
 }
 
 TEST_F(ArticleSearch, TypedQuotesBackslashesAndWildcardsAreTextNotSql)
