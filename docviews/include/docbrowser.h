@@ -181,6 +181,11 @@ private:
         std::string id, name, name2;
     };
     std::map<long, EntityNames> m_pageEntities;
+    // What a production row shows of its product (code and description), by record number: those
+    // of the rows `rows` selects (a query of dhd_ent: the page's, or the whole list's when it has no
+    // pages), read before the rows in one statement as the entities are. A row it missed reads its own.
+    void ReadRowArticles(CMyDB& db, const std::string& rows);
+    std::map<long, std::pair<std::string, std::string>> m_pageArticles;
 };
 
 // The series of a new document asked for by the CGI values `newmod` (area code) and `type`

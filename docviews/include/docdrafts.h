@@ -19,6 +19,13 @@ public:
     // The current row's entity (or nothing for an article) and its series.
     virtual void PrepareData();
 
+protected:
+    // The drafts the block lists, as a condition over the header table's columns beside
+    // dhd_s_tmp='2': the query then finds the newest of them by the drafts' index and reads no row
+    // past the block. Here the kinds of the current module; a block of other drafts says which
+    // (and its CursorFetch may still check them).
+    virtual std::string DraftsCondition(CMyDB& db);
+
 private:
     bool m_bArticle = false;
     unsigned m_nAppID = 0;

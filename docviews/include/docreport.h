@@ -204,6 +204,15 @@ private:
     bool m_bWindowLines = false;
     long m_windowLinesFor = 0;
     CNamedDocLines m_namedLines;
+    // The code, names and tax number of the open window's parties, by record number, read with the
+    // window in one statement so that a row reads none of its own (LoadEntity). Empty when the
+    // listing writes the party's whole record (the download of one line a document line) or the
+    // listing has no windows; a row whose party it misses reads its own.
+    struct PartyCaption {
+        std::string id, name, name2, taxid;
+    };
+    void ReadWindowEntities(const std::string& documents);
+    std::map<long, PartyCaption> m_windowEntities;
 
     CDecimal m_totalTendered;                        // the grand total of dhd_tendered
     CDecimal m_docNatures[3];                        // the current document's natures

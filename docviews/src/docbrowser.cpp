@@ -61,7 +61,13 @@ CDocBrowser::CDocBrowser()
       m_article(nullptr),
       m_bDownloading(CAppStatus::m_bDownloading)
 {
-    // The header cursor stays open while each row reads its series, lines and address.
+    // The header cursor stays open while each row reads its series, lines and address. A download
+    // streams every header of the list (a year's, the whole company's) while those reads run beside
+    // it: on the request's connection the headers still to come would be read into memory at the
+    // first of them, and the download's memory would grow with the company. Its cursor gets a
+    // connection of its own; a page's rows are few, and share the request's.
+    if (m_bDownloading)
+        m_dbHead.UseOwnConnection();
     m_head.SetDatabase(m_dbHead);
     m_seriesTable.SetDatabase(m_dbSeries);
     m_items.SetDatabase(m_dbRows);

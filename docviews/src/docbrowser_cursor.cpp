@@ -273,6 +273,11 @@ bool CDocBrowser::CursorOpen()
                 ReadPageRelated(db, where, limit);
             if (!layout.production && !layout.transfer && !m_bDownloading)
                 ReadPageEntities(db, where, m_State.GetRowFirst(), limit);
+            if (layout.production && m_State.GetRowFirst() < limit)
+                ReadRowArticles(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " + where +
+                                        " ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT " +
+                                        std::to_string(m_State.GetRowFirst()) + "," +
+                                        std::to_string(limit - m_State.GetRowFirst()));
         }
         // A download of one line a document names each row's entity: the entities of all its rows
         // come in one statement, not one a row.
@@ -280,6 +285,11 @@ bool CDocBrowser::CursorOpen()
         if (!limit && !columnFilters && m_bDownloading && Session.GetN("expcsv") == 0 && !layout.production &&
             !layout.transfer)
             ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " +
+                                    (condition.empty() ? "1=1" : condition));
+        // So does a list of production documents without pages (printed, or listed whole) name each
+        // row's product.
+        if (!limit && !columnFilters && layout.production)
+            ReadRowArticles(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " +
                                     (condition.empty() ? "1=1" : condition));
     }
     return m_head.RSOpen();
@@ -312,6 +322,19 @@ void CDocBrowser::ReadPageEntities(CMyDB& db, const std::string& where, unsigned
         ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " + where +
                                 " ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT " + std::to_string(first) + "," +
                                 std::to_string(limit - first));
+}
+
+void CDocBrowser::ReadRowArticles(CMyDB& db, const std::string& rows)
+{
+    m_pageArticles.clear();
+    if (!db.Open("SELECT DISTINCT k.rfi, k.kit_id, k.kit_descr FROM (%s) p JOIN %s k ON k.rfi=p.dhd_ent", rows.c_str(),
+                 m_article.TableName()))
+        return;
+    while (db.Fetch())
+        m_pageArticles[std::atol(db.GetColValue(1))] = {db.GetColValue(2), db.GetColValue(3)};
+    db.Close();
+    if (db.Error())
+        m_pageArticles.clear();
 }
 
 void CDocBrowser::ReadRowEntities(CMyDB& db, const std::string& rows)

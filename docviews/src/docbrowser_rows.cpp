@@ -169,8 +169,13 @@ void CDocBrowser::LoadRowRecords()
         m_entRec = ent_stru{};
     if (layout.production) {
         m_kitRec = kit_stru{};   // (only the production rows show it)
-        if (m_article.RowLoad(m_docRec.dhd_ent))
+        if (const auto read = m_pageArticles.find(m_docRec.dhd_ent); read != m_pageArticles.end()) {
+            m_kitRec.rfi = static_cast<unsigned long>(m_docRec.dhd_ent);
+            std::snprintf(m_kitRec.kit_id, sizeof m_kitRec.kit_id, "%s", read->second.first.c_str());
+            std::snprintf(m_kitRec.kit_descr, sizeof m_kitRec.kit_descr, "%s", read->second.second.c_str());
+        } else if (m_article.RowLoad(m_docRec.dhd_ent)) {
             m_article.GetData(m_kitRec);
+        }
     } else if (!layout.transfer) {
         // A page row, and a line of the one-line-a-document download, shows its entity's code and
         // names, read with the rows' (CursorOpen); the download of lines writes the entity and its

@@ -45,9 +45,28 @@ bool CDocDraftBrowser::CursorOpen()
     SetListAll(true);
     if (!m_head.RSDeclare(__FILE__, __LINE__))
         return false;
-    m_head.SetFilter("dhd_s_tmp", "2");
+    // The module's kinds are picked by the query, so the newest drafts of the block are the query's
+    // first rows (the drafts index by creation finds them) and nothing past the block is read.
+    CMyDB& db = *m_head.GetDatabase();
+    const std::string where = "dhd_s_tmp='2' AND (" + DraftsCondition(db) + ")";
+    m_head.SetWhereClause(where.c_str());
     m_head.SetOrderBy("dt_created DESC");
+    m_head.SetSearchLimit(kRecentRowsMax);
+    // The customers of those rows in one statement, not one a row.
+    if (!m_bArticle && Frame.GetEntType() != etArticle)
+        ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " + where +
+                                " ORDER BY dt_created DESC LIMIT " + std::to_string(kRecentRowsMax));
     return m_head.RSOpen();
+}
+
+std::string CDocDraftBrowser::DraftsCondition(CMyDB& db)
+{
+    std::string codes;
+    for (const auto& [key, kind] : GetDocDefs()) {
+        if (GetModuleIDFromDocFamily(CDocumentTypes::GetDocFamily(key.c_str())) == m_nAppID)
+            codes += (codes.empty() ? "'" : ",'") + db.EscapeSQLString(key) + "'";
+    }
+    return "dhd_typcod IN (" + (codes.empty() ? std::string("''") : codes) + ")";
 }
 
 bool CDocDraftBrowser::CursorFetch(bool)
@@ -56,8 +75,7 @@ bool CDocDraftBrowser::CursorFetch(bool)
         m_head.GetData(m_docRec);
         if (GetModuleIDFromDocFamily(CDocumentTypes::GetDocFamily(m_docRec.dhd_typcod)) != m_nAppID)
             continue;
-        PrepareData();
-        return true;
+        return true;   // (ListRow prepares the row it draws)
     }
     return false;
 }
@@ -66,7 +84,7 @@ void CDocDraftBrowser::PrepareData()
 {
     m_entRec = ent_stru{};
     if (m_docRec.dhd_ent != 0) {
-        if (!m_bArticle && m_entity.RowLoad(m_docRec.dhd_ent))
+        if (!m_bArticle && !EntityOfRows(m_docRec.dhd_ent) && m_entity.RowLoad(m_docRec.dhd_ent))
             m_entity.GetData(m_entRec);
     } else if (m_docRec.dhd_ent_data[0]) {
         OneOffCustomer(m_docRec.dhd_ent_data, m_entRec);

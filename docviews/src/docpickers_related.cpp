@@ -174,6 +174,19 @@ bool CRelatedDocSearch::CursorOpen()
                     "(dhd_shp_dt IS NULL OR dhd_shp_dt='') AND dhd_s_stt NOT LIKE 'n_____'))";
     }
     condition += (condition.empty() ? "" : " AND ") + std::string("dhd_s_tmp='0'");
+    // The checks of each row's articles, lines and references are part of the query: a row costs
+    // no statement of its own.
+    const std::string heads = m_head.TableName();
+    if (target == '4')
+        condition += " AND COALESCE(dhd_ent,0) NOT IN (SELECT rfi FROM stk_item WHERE kit_s_hdn='2')";
+    if (In(target, "RW"))
+        condition += strfmt(" AND COALESCE(SUBSTRING(dhd_s_stt,6,1),'')<>'4' AND EXISTS (SELECT 1 FROM doc_%c_dit i WHERE "
+                            "i.dit_dhd=%s.rfi AND i.dit_type IN ('S','P','T') AND i.dit_qty<>0)",
+                            entity, heads.c_str());
+    if (m_target != 0)
+        condition += strfmt(" AND %s.rfi NOT IN (SELECT r.dit_itm FROM doc_%c_dit r WHERE r.dit_dhd=%lu AND "
+                            "r.dit_type='D' AND r.dit_itm IS NOT NULL)",
+                            heads.c_str(), entity, m_target);
     SQLFilterDates(condition, "dhd_dt", m_dtFrom, m_dtTo, false);
     m_head.SetWhereClause(condition.c_str());
     m_head.SetOrderBy(rule.newest ? "dhd_dt DESC, rfi DESC" : "dhd_dt,rfi");
@@ -187,23 +200,12 @@ bool CRelatedDocSearch::CursorFetch(bool)
 {
     const char target = TargetLetter();
     const char entity = static_cast<char>(Frame.GetEntType());
-    CMyDB* db = GetDatabase();
     while (m_head.RSFetch()) {
         m_head.GetData(m_docRec);
-        if (target == '4' && db && db->ExistAny("stk_item WHERE rfi=%ld AND kit_s_hdn='2'", m_docRec.dhd_ent))
-            continue;
+        // (The articles, lines and references are checked by the query: CursorOpen.)
         if (!m_origins.Belongs(m_docRec.dhd_ser, target, "org"))
             continue;
-        if (In(target, "RW") &&
-            (m_docRec.dhd_s_stt[5] == '4' ||
-             !(db && db->ExistAny("doc_%c_dit WHERE dit_dhd=%lu AND (dit_type='%c' OR dit_type='%c' OR dit_type='%c') "
-                                  "AND dit_qty<>0",
-                                  entity, m_docRec.rfi, 'S', 'P', 'T'))))
-            continue;
         if (m_docRec.dhd_typcod[0] == 'A' && !ReturnOffered(target, m_docRec.dhd_f_go[0], entity))
-            continue;
-        if (m_target != 0 && db &&
-            db->ExistAny("doc_%c_dit WHERE dit_dhd=%lu AND dit_type='D' AND dit_itm=%lu", entity, m_target, m_docRec.rfi))
             continue;
         return true;
     }

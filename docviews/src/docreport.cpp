@@ -19,6 +19,7 @@
 #include "cgi_output.h"
 #include "errors.h"
 #include "resources.h"
+#include "session.h"
 #include "sysconfig.h"
 #include "users.h"
 
@@ -332,6 +333,10 @@ bool CDocReport::OpenWindow(bool first)
     m_windowLinesFor = 0;
     m_bWindowLines = !documents.empty() && ((m_nReport == 11 && !m_bDownloading) || m_nReport == 21) &&
                      ReadWindowLines("dit_dhd IN (" + documents + ")");
+    // And the parties the window's rows name.
+    m_windowEntities.clear();
+    if (!documents.empty())
+        ReadWindowEntities(documents);
     if (!m_head.RSDeclare(__FILE__, __LINE__))
         return false;
     m_head.SetWhereClause(condition.c_str());
@@ -430,6 +435,15 @@ void CDocReport::LoadEntity()
     if (m_docRec.dhd_ent != 0 && m_docRec.dhd_ent == m_loadedEntity)
         return;
     m_entRec = ent_stru{};
+    if (const auto read = m_windowEntities.find(m_docRec.dhd_ent); read != m_windowEntities.end()) {
+        m_entRec.rfi = static_cast<uint32_t>(m_docRec.dhd_ent);
+        std::snprintf(m_entRec.ent_id, sizeof m_entRec.ent_id, "%s", read->second.id.c_str());
+        std::snprintf(m_entRec.ent_name, sizeof m_entRec.ent_name, "%s", read->second.name.c_str());
+        std::snprintf(m_entRec.ent_name2, sizeof m_entRec.ent_name2, "%s", read->second.name2.c_str());
+        std::snprintf(m_entRec.ent_taxid, sizeof m_entRec.ent_taxid, "%s", read->second.taxid.c_str());
+        m_loadedEntity = m_docRec.dhd_ent;
+        return;
+    }
     if (m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent)) {
         m_loadedEntity = m_docRec.dhd_ent;
         m_entity.GetData(m_entRec);
@@ -605,6 +619,25 @@ bool CDocReport::ReadWindowLines(const std::string& documents)
     }
     db->Close();
     return !db->Error();
+}
+
+void CDocReport::ReadWindowEntities(const std::string& documents)
+{
+    // The download of one line a document line writes the party's whole record (ExportDocumentLine),
+    // which only the party's own read fills.
+    if ((m_bDownloading && m_nReport == 21 && Session.GetN("expcsv") != 0) || Frame.GetEntType() == etArticle)
+        return;
+    CMyDB& db = *m_head.GetDatabase();
+    if (!db.Open("SELECT DISTINCT e.rfi, e.ent_id, e.ent_name, e.ent_name2, e.ent_taxid FROM %s d JOIN %s e ON "
+                 "e.rfi=d.dhd_ent WHERE d.rfi IN (%s)",
+                 m_head.TableName(), m_entity.TableName(), documents.c_str()))
+        return;
+    while (db.Fetch())
+        m_windowEntities[std::atol(db.GetColValue(1))] = {db.GetColValue(2), db.GetColValue(3), db.GetColValue(4),
+                                                          db.GetColValue(5)};
+    db.Close();
+    if (db.Error())
+        m_windowEntities.clear();
 }
 
 bool CDocReport::ReadValueLines(const std::string& documents)

@@ -7,6 +7,7 @@
 #include "systables2.h"
 #include "test_app.h"
 
+#include "dbtraffic.h"
 #include "session.h"
 
 namespace {
@@ -71,6 +72,30 @@ TEST_F(DocDownloads, LinesLayoutWritesSixtyNineFieldsPerDocumentLine)
         EXPECT_EQ(Fields(line).size(), 69u) << line;
     EXPECT_EQ(Fields(lines[1])[44], "X1");
     EXPECT_EQ(Fields(lines[2])[44], "X2");
+}
+
+// A download streams every header of the list while each row's lines, series and party are read
+// beside it: its header cursor runs on a connection of its own, else the headers still to come would
+// be read into memory at the first of those reads. A page's few rows share the request's connection.
+TEST_F(DocDownloads, TheHeadersOfADownloadStreamOnAConnectionOfTheirOwn)
+{
+    for (const char* item : {"X1", "X2"})
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_descr, dit_qty, dit_pos) "
+            "VALUES (" + std::to_string(m_first) + ", 'Ic', 'P', 'P00000', '" + item + "', 'Item', 1, 1)");
+    Session.SetN("expcsv", 1);
+    const auto connections = [this](bool download, std::string& answer) {
+        const unsigned long before = ProcessDatabaseTraffic().connections;
+        answer = Run(modeSearch, download);
+        return ProcessDatabaseTraffic().connections - before;
+    };
+    std::string page, csv;
+    connections(false, page);   // what the first run of the process connects
+    const unsigned long pageConnections = connections(false, page);
+    const unsigned long downloadConnections = connections(true, csv);
+    EXPECT_NE(page.find("LR_DocBrowser"), std::string::npos) << page;
+    ASSERT_EQ(Lines(csv).size(), 3u) << csv;
+    EXPECT_EQ(Fields(Lines(csv)[2])[44], "X2");
+    EXPECT_EQ(downloadConnections, pageConnections + 1);
 }
 
 TEST_F(DocDownloads, ClientLayoutsOnlyWithTheirMenuRowAndUnknownLayoutsEmpty)

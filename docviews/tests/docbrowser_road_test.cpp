@@ -9,8 +9,13 @@
 #include "pdf_pages.h"
 #include "test_directory.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <regex>
+#include <functional>
 #include <vector>
 
 
@@ -48,6 +53,28 @@ protected:
         }
         return links;
     }
+    // The statements the programs sent while `requests` ran, one a line, from the traces that an
+    // administrator's requests with "diag=1" write (see TracedStatements).
+    std::string Traced(const std::function<void()>& requests)
+    {
+        const std::string folder = m_tree.Root() + "/temp";
+        std::set<std::string> before;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            before.insert(entry.path().filename().string());
+        requests();
+        std::string trace;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("log-", 0) != 0 || before.count(name))
+                continue;
+            std::ifstream file(entry.path());
+            for (std::string line; std::getline(file, line);)
+                if (const size_t at = line.find(" - TR"); at != std::string::npos)
+                    trace += line.substr(at + 3) + "\n";
+        }
+        return trace;
+    }
+    static int Lines(const std::string& trace) { return static_cast<int>(std::count(trace.begin(), trace.end(), '\n')); }
     BrowserAnswer Search(const std::string& perPage)
     {
         return m_user.Post({{"bDocSrch", "1"}, {"aSearch", "Search"}, {"lDocument", "7"}, {"lBetween", ""},
@@ -172,6 +199,72 @@ TEST_F(DocListRoad, ADownloadOfManyCustomersCostsTheStatementsOfAFewRows)
             << n << many;
     EXPECT_GT(small, 0);
     EXPECT_EQ(large, small);
+}
+
+// A page of the sales listing costs the same statements for the rows of one customer as for rows
+// of forty-one: the parties of a window of rows are read with the window, and a row reads none.
+TEST_F(DocListRoad, AListingPageOfManyCustomersCostsTheStatementsOfAPageOfOne)
+{
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    const auto statements = [&](std::string& body, std::string& trace) {
+        trace = Traced([&] {
+            body = m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", "11"},
+                                {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"}, {"lSeries", ""},
+                                {"lSales_Rep", "0"}, {"lOperator", "0"}, {"diag", "1"}})
+                       .body;
+        });
+        return Lines(trace);
+    };
+    std::string few, many, fewTrace, manyTrace;
+    statements(few, fewTrace);   // the session's first listing reads what later ones keep
+    const int small = statements(few, fewTrace);
+    // Customers as their creation stores them: all-digit codes, right-aligned; each with a tax number.
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+        "CONCAT('Cliente ', 100 + seq), CONCAT('5000000', 10 + seq) FROM seq_1_to_40");
+    Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+        "dhd_liq, dhd_cur, dhd_ent, dhd_org, dhd_orgref, dhd_ref) SELECT 100 + seq, 'FT', LPAD(100 + seq, 15, ' '), "
+        "'Ic', 'I', '" + year + "-01-01', '000000', '0', 10, 8, 'EUR', 100 + seq, 1, 'EC 1', CONCAT('R', seq) "
+        "FROM seq_1_to_40");
+    statements(many, manyTrace);   // the first listing of the longer period keeps its row count
+    const int large = statements(many, manyTrace);
+    EXPECT_NE(few.find("id=\"LR_Sales\""), std::string::npos) << few;
+    EXPECT_NE(few.find("C1 - Cliente Um"), std::string::npos) << few;
+    size_t named = 0;
+    for (int n = 101; n <= 140; ++n)
+        named += many.find(std::to_string(n) + " - Cliente " + std::to_string(n) + "  (5000000" +
+                           std::to_string(n - 90) + ")") != std::string::npos;
+    EXPECT_GT(named, 10u) << many;
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small) << "one customer:\n" << fewTrace << "\nforty-one:\n" << manyTrace;
+}
+
+// The display page of a stored document costs the same statements for fifty lines as for one: its
+// lines come in one read, and a line reads nothing of its own.
+TEST_F(DocListRoad, ADocumentOfFiftyLinesShowsWithTheStatementsOfOneOfOneLine)
+{
+    Sql("INSERT INTO stk_item (rfi, kit_id, kit_descr, kit_unit) VALUES (1, 'A1', 'Parafuso', 'UN')");
+    for (const auto& [document, lines] : {std::pair{2, 1}, std::pair{3, 50}})
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_pos, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, dit_descr, "
+            "dit_qty, dit_up, dit_tax, dit_tliq, dit_cur, dit_dt, dit_unit) SELECT " + std::to_string(document) +
+            ", seq, 'Ic', 'P', 'P00000', 1, 'A1', CONCAT('Parafuso ', seq), 1, 10, 23, 10, 'EUR', CURDATE(), 'UN' "
+            "FROM seq_1_to_" + std::to_string(lines));
+    const auto shown = [&](int document, std::string& body, std::string& trace) {
+        trace = Traced([&] {
+            body = m_user.Get("DDet:stt=110&DDet:rfi=" + std::to_string(document) + "&lDocument=7&diag=1").body;
+        });
+        return Lines(trace);
+    };
+    // Each document is shown twice: the first display of a session, and of another document, keeps
+    // the session's changes; the second is the page's own cost.
+    std::string one, fifty, oneTrace, fiftyTrace;
+    shown(2, one, oneTrace);
+    const int small = shown(2, one, oneTrace);
+    shown(3, fifty, fiftyTrace);
+    const int large = shown(3, fifty, fiftyTrace);
+    EXPECT_NE(one.find("Parafuso 1"), std::string::npos) << one;
+    EXPECT_NE(fifty.find("Parafuso 50"), std::string::npos) << fifty;
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small) << "one line:\n" << oneTrace << "\nfifty lines:\n" << fiftyTrace;
 }
 
 TEST_F(DocListRoad, TheSeriesTitleInTheListTitleStaysText)

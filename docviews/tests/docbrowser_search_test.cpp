@@ -3,6 +3,7 @@
 // the entity lookup of "_lID"; typed quotes; module 25's periodic documents.
 #include "docbrowser_world.h"
 
+#include "dbtraffic.h"
 #include "errors.h"
 #include "options.h"
 
@@ -184,6 +185,36 @@ TEST_F(DocSearch, EachPageListsItsRowsInOrder)
         EXPECT_EQ(shown, expected) << "first row " << first;
     }
     CRowsPerPageOptions::SetDefault(rowsPerPage);
+    EXPECT_EQ(Errors(), "");
+}
+
+// A page of production documents names each one's product: the products of the page's rows are
+// read with the page, so a page of three products costs the statements of a page of one.
+TEST_F(DocSearch, ProductionRowsNameTheirProductsReadWithThePage)
+{
+    Frame.SetAppID(78);
+    Frame.SetEntType(etArticle);
+    Criteria({});
+    const auto statements = [this](std::string& page) {
+        const unsigned long before = ProcessDatabaseTraffic().statements;
+        page = Run(modeSearch, false);
+        return ProcessDatabaseTraffic().statements - before;
+    };
+    // The orders' series, in the documents' language: a row finds it as the list reads it.
+    Sql(std::string("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, "
+                    "ser_title, ser_c_mnu_u) VALUES ('") + GetDocLangID() + "', 'p', 'p', '4', 'a', 'OP', '4a', "
+        "'Ordem', '1')");
+    Add({"OP", "1", "4a", 310, "000000", "0", "0", ""}, 'a', m_world.article);
+    std::string one, three;
+    statements(one);   // what the process's first list reads once
+    const unsigned long small = statements(one);
+    Add({"OP", "2", "4a", 311, "000000", "0", "0", ""}, 'a', m_world.kit);
+    Add({"OP", "3", "4a", 312, "000000", "0", "0", ""}, 'a', m_world.serialArticle);
+    const unsigned long large = statements(three);
+    EXPECT_NE(one.find("A1 - Parafuso"), std::string::npos) << one;
+    for (const char* product : {"A1 - Parafuso", "KIT - Conjunto", "SN1 - Berbequim"})
+        EXPECT_NE(three.find(product), std::string::npos) << product << three;
+    EXPECT_EQ(large, small);
     EXPECT_EQ(Errors(), "");
 }
 

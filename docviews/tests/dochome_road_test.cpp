@@ -172,6 +172,38 @@ TEST_F(DocHomeRoad, DraftsOfTheModuleNewestFirstAndNothingWithoutThem)
     EXPECT_LT(std::count(many.begin(), many.end(), '@'), 30);
 }
 
+// The drafts block costs the same statements for two drafts of one customer as for a block of
+// drafts of as many customers: their customers are read with the block, a row reads none, and the
+// query stops at the block's last row.
+TEST_F(DocHomeRoad, TheDraftsOfManyCustomersCostTheStatementsOfOne)
+{
+    Series(7, "Ic", "FT", "Fatura");
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (1, 'C1', 'Cliente Um')");
+    Draft(21, "Ic", "2020-01-01 10:00:00");
+    Draft(22, "Ic", "2020-01-02 10:00:00");
+    const auto statements = [this](std::string& body) {
+        return TracedStatements(m_tree, [&] { body = m_user.Get("home=1&diag=1").body; });
+    };
+    std::string few, many;
+    statements(few);   // the session's first page reads what later ones keep
+    const int small = statements(few);
+    // Customers as their creation stores them: all-digit codes, right-aligned; a draft each, and
+    // more drafts than the block shows.
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+        "CONCAT('Cliente ', 100 + seq) FROM seq_1_to_40");
+    Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+        "dhd_liq, dhd_cur, dhd_ent, dhd_ref, dt_created) SELECT 100 + seq, 'FT', LPAD(100 + seq, 15, ' '), 'Ic', 'I', "
+        "CURDATE(), '000000', '2', 10, 8, 'EUR', 100 + seq, CONCAT('D', seq), '2021-01-01 10:00:00' + INTERVAL seq "
+        "MINUTE FROM seq_1_to_40");
+    const int large = statements(many);
+    EXPECT_NE(few.find(" - Cliente Um</a>"), std::string::npos) << few;
+    for (int n = 140; n > 120; --n)   // the newest twenty
+        EXPECT_NE(many.find(std::to_string(n) + " - Cliente " + std::to_string(n) + "</a>"), std::string::npos)
+            << n << many;
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small);
+}
+
 TEST_F(DocHomeRoad, ListingsByModuleAndTheModulesTableScreens)
 {
     const BrowserAnswer sales = m_user.Get("home=1");

@@ -332,6 +332,26 @@ TEST_F(DocPickers, RelatedDocumentsByTargetKind)
     EXPECT_EQ(browser.Faults(), "");
 }
 
+// A document being edited is offered no origin it already brings in (a reference line of it names
+// that origin); the query leaves those out, so a row costs no statement of its own.
+TEST_F(DocPickers, RelatedDocumentsLeaveOutTheOriginsTheTargetAlreadyHolds)
+{
+    const unsigned long held = Document(m_orderSeries, etCustomer, {"2"});
+    const unsigned long offered = Document(m_orderSeries, etCustomer, {"2"});
+    const unsigned long target = Document(m_deliverySeries, etCustomer, {"1"}, Kept::copy);
+    Sql("INSERT INTO doc_c_dit (dit_dhd, dit_type, dit_s_stt, dit_itm, dit_qty, dit_pos) VALUES (" + Id(target) +
+        ", 'D', 'D00000', " + Id(held) + ", 0, 9)");
+    CgiBrowser browser = Pickers();
+    const std::string related = "company=1&wDoc=1&lDocument=" + Id(m_deliverySeries) + "&ent=" + Id(m_world.customer);
+    for (const auto& [query, expected] : std::vector<std::pair<std::string, std::set<std::string>>>{
+             {related, {Id(held), Id(offered)}}, {related + "&target=" + Id(target), {Id(offered)}}}) {
+        const BrowserAnswer page = browser.Get(query);
+        const std::vector<std::string> rows = Numbered(page, "doc_");
+        EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()), expected) << query << page.body;
+    }
+    EXPECT_EQ(browser.Faults(), "");
+}
+
 // The origin-series filter: the condition asks for each valid letter, series hidden from the user
 // menu are left out, a zero-valued parameter restricts without allowing, and a series Initialize did
 // not return never belongs.

@@ -46,6 +46,8 @@ public:
     ~CPOSDraftBrowser() override;
 
     bool CursorFetch(bool skip) override;
+    // The point of sale's drafts of letters M, Q and S (CursorFetch checks them again).
+    std::string DraftsCondition(CMyDB& db) override;
     // lrTitle opens the div "drafts", lrData one button (the heading "_sDrafts" before the first),
     // lrEnd closes the div.
     unsigned ListRow(unsigned code) override;

@@ -243,6 +243,11 @@ CPOSDraftBrowser::CPOSDraftBrowser(bool tables) : m_bTables(tables) {}
 
 CPOSDraftBrowser::~CPOSDraftBrowser() = default;
 
+std::string CPOSDraftBrowser::DraftsCondition(CMyDB&)
+{
+    return std::string("LEFT(dhd_typcod,1) IN ('M','Q','S') AND LEFT(dhd_mod,1)='") + kPOSModuleLetter + "'";
+}
+
 bool CPOSDraftBrowser::CursorFetch(bool)
 {
     while (m_head.RSFetch()) {
