@@ -2,13 +2,11 @@
 
 #include "mainapp.h"
 
+#include "dispatcher.h"
 #include "homepage.h"
 #include "sidemenu.h"
-#include "popups.h"
 
 #include "appshell.h"
-
-#include "kelmmodule.h"
 
 #include "appcontext.h"
 #include "appstatus.h"
@@ -18,20 +16,6 @@
 #include "users.h"
 
 #include <string>
-
-// A browser window that asks for a session of its own (a pop-up, or `newsession`) gets one, once:
-// the session is cloned (new number, same values and key) and the clone is marked as made for it.
-void GiveWindowItsSession(bool popup)
-{
-    if (!popup && GetCGILong("newsession") == 0)
-        return;
-    if (Session.IsSet(("nsss_" + std::to_string(CQuorinSession::InspectSID())).c_str()))
-        return;
-    MakeWindowSession(popup);
-    CState("nsss").Reset();
-    Session.Set("nsss:rfi", "");
-    Session.SetN("newsession", 1);
-}
 
 CMainApp::CMainApp() : CBasicApp("kelm", "Kelm") {}
 

@@ -3,7 +3,7 @@
 // shared with kelm-app). Instead of kelm-app's side menu of module groups it offers five menu pages
 // (agenda 2, sales 3, products 5, purchases 6, finance 7), each a template page of the wizard
 // "kelmMenu" with a side menu of icon cells; a module chosen from a page is dispatched as kelm-app
-// dispatches it (mainapp.h), without a side menu.
+// dispatches it (appfront's dispatcher.h), without a side menu.
 //
 // Values read and written:
 //   request  "cpage_kelmMenu"   the page asked for (a number; another text or number is no page)

@@ -2,8 +2,8 @@
 
 #include "menuapp.h"
 
+#include "dispatcher.h"
 #include "homepage.h"
-#include "mainapp.h"
 
 #include "appshell.h"
 

@@ -32,9 +32,9 @@ RECORD_TYPE = "TXT"
 TEXT_MAX = 500   # characters of one translation the loader keeps
 
 # The folders whose programs show texts; their tests/ folders use keys of their own fixtures.
-CODE_FOLDERS = ["foundation", "htmlui", "datatables", "docengine", "appshell", "importviews", "docviews",
-                "stockviews", "partyviews", "kelm-app", "kelm-menu", "kelm-pos", "kelm-admin", "mailer",
-                "siteinstaller", "netclients"]
+CODE_FOLDERS = ["foundation", "htmlui", "datatables", "docengine", "appshell", "importviews", "auditfile",
+                "docviews", "stockviews", "partyviews", "appfront", "kelm-app", "kelm-menu", "kelm-pos",
+                "kelm-admin", "mailer", "siteinstaller", "netclients"]
 # Kind letters of resource keys. A key's identifier starts with a capital or a digit, except the
 # number words the amount in words is spelled with ("_sone", "_stwenty", "_sand", ...).
 KINDS = "saledn"

@@ -1,9 +1,10 @@
-// The pop-up windows of kelm-app: the pickers that hand a choice back to the form that opened
-// them, and the windows that show one document, entity or article.
+// The pop-up windows of the programs that show the business modules: the pickers that hand a
+// choice back to the form that opened them, and the windows that show one document, entity or article.
 
-#include "mainapp.h"
 #include "popups.h"
+#include "dispatcher.h"
 
+#include "basicapp.h"
 #include "seriesconfig.h"
 #include "docdetails.h"
 #include "docpickers.h"
@@ -15,6 +16,8 @@
 #include "servicescreens.h"
 #include "snbrowser.h"
 #include "topmenu.h"
+
+#include "kelmmodule.h"
 
 #include "appcontext.h"
 #include "appstatus.h"
@@ -224,6 +227,20 @@ void MakeWindowSession(bool popup)
     Session.SetN(("nsss_" + std::to_string(CQuorinSession::InspectSID())).c_str(), 1);
     if (popup)
         Session.Set("wPopup", "1");
+}
+
+// A browser window that asks for a session of its own (a pop-up, or `newsession`) gets one, once:
+// the session is cloned (new number, same values and key) and the clone is marked as made for it.
+void GiveWindowItsSession(bool popup)
+{
+    if (!popup && GetCGILong("newsession") == 0)
+        return;
+    if (Session.IsSet(("nsss_" + std::to_string(CQuorinSession::InspectSID())).c_str()))
+        return;
+    MakeWindowSession(popup);
+    CState("nsss").Reset();
+    Session.Set("nsss:rfi", "");
+    Session.SetN("newsession", 1);
 }
 
 bool HandleSelectionPopup()

@@ -1,5 +1,5 @@
 #pragma once
-// What the pop-up windows of kelm-app share beyond mainapp.h's handlers:
+// What the pop-up windows share beyond the handlers of dispatcher.h:
 //   CFinishingForm   the finishing options of a furniture line ("wAux"): the template
 //                    "opti_furniture1.html" of the includes folder over the system parameters
 //   MakeWindowSession the one new session a window gets in a request (the clone marked

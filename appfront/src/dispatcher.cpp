@@ -1,13 +1,14 @@
-// The dispatch of kelm-app: the screen of an area and the numbered modules. Every screen is made
-// for the request, run once and gone when the dispatch returns.
+// The dispatch of kelm-app and kelm-menu: the screen of an area and the numbered modules. Every
+// screen is made for the request, run once and gone when the dispatch returns.
 
-#include "mainapp.h"
+#include "dispatcher.h"
 
 #include "globalscope.h"
 #include "homepage.h"
 #include "sidemenu.h"
 
 #include "autobilling.h"
+#include "basicapp.h"
 #include "batchprint.h"
 #include "calendar.h"
 #include "contracts.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The home page of kelm-app and the task alerts of a sign-in.
+// The home page of kelm-app and the task alerts of a sign-in (kelm-menu runs the alerts too).
 //
 // The home page is shown when no module is chosen or the chosen one cannot be shown: the eight
 // module menu groups of sidemenu.h, with group objects of its own, laid out as a table of six cells

@@ -1,5 +1,6 @@
 #pragma once
-// The side menu of kelm-app and the eight module menu groups it is made of.
+// The side menu of kelm-app and the eight module menu groups it is made of; the item rules here
+// (UserMayUseModule, AddModuleItem, AddAreaItem, AddLedgerItem) fill kelm-menu's pages too.
 //
 // Every dispatched page of the main program shows, beside its body, the modules the signed-in user
 // may use: financial, CRM, customers, sales, products, services, suppliers and system, each a menu
