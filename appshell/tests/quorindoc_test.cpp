@@ -34,8 +34,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The document classes with the tables the tests look into.
 template <class Doc>
 class Exposed : public Doc {
