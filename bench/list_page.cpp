@@ -7,7 +7,6 @@
 #include "systables.h"
 
 #include "basicapp.h"
-#include "company.h"
 
 #include "cgi_input.h"
 #include "cgi_output.h"

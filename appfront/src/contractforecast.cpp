@@ -3,7 +3,7 @@
 
 #include "contractforecast.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "cgi_input.h"
 #include "cgi_output.h"

@@ -4,7 +4,7 @@
 
 #include "monthlycompare.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 #include "formfield.h"
 #include "toolbar.h"

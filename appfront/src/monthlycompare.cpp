@@ -2,7 +2,7 @@
 
 #include "monthlycompare.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "paytypes.h"
 
 #include "cgi_input.h"

@@ -6,6 +6,7 @@
 
 #include "basicapp.h"
 #include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 #include "formfield.h"
 #include "querylink.h"

@@ -20,7 +20,7 @@
 #include "services.h"
 
 #include "basicapp.h"
-#include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 #include "formfield.h"
 #include "kelmtable.h"

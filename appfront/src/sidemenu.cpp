@@ -5,7 +5,6 @@
 #include "sidemenu_links.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "privileges.h"
 #include "querylink.h"
 

@@ -53,7 +53,8 @@ void MakeDefaultUser()
     users.Set("usr_pw", hash.c_str());
     users.Set("usr_disabled", "0");
     users.Set("usr_priv", 1);
-    users.RowSave();
+    // A refused save records its error; the next request tries again while no user exists.
+    (void)users.RowSave();
 }
 
 void ForgetUser()

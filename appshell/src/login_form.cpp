@@ -19,6 +19,7 @@
 #include "session.h"
 #include "sysconfig.h"
 #include "utilities.h"
+#include "company.h"
 
 #include <string>
 

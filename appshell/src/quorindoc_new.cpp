@@ -21,8 +21,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 template <size_t N>
 void CopyText(char (&member)[N], const char* text)
 {

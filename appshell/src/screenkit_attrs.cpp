@@ -3,7 +3,6 @@
 #include "screenkit.h"
 
 #include "basicapp.h"
-#include "company.h"
 
 #include "cgi_input.h"
 #include "cgi_output.h"

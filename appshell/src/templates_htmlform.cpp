@@ -2,7 +2,6 @@
 #include "templates.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "kelmtable.h"
 #include "listing.h"

@@ -2,7 +2,7 @@
 #include "templates.h"
 
 #include "company.h"
-#include "privileges.h"
+#include "companyswitches.h"
 
 #include "appstatus.h"
 #include "cgi_output.h"

@@ -19,8 +19,6 @@
 
 namespace quorindoc_test {
 
-inline const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The document classes with the tables the tests look into.
 template <class Doc>
 class Exposed : public Doc {

@@ -7,8 +7,8 @@
 #include "test_directory.h"
 
 #include "company.h"
+#include "companyswitches.h"
 #include "params.h"
-#include "privileges.h"
 
 #include "appstatus.h"
 #include "sysconfig.h"

@@ -10,6 +10,7 @@
 
 #include "cgi_output.h"
 #include "errors.h"
+#include "companyswitches.h"
 
 #include <gtest/gtest.h>
 

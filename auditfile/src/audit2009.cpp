@@ -9,7 +9,7 @@
 #include "xmlstream.h"
 
 #include "addresses.h"
-#include "company.h"
+#include "numfmt.h"
 #include "entities.h"
 
 #include "kstring.h"
@@ -22,7 +22,6 @@ using docengine::CompanyText;
 using docengine::FirstCharacters;
 using docengine::IsAsciiLetterOrDigit;
 using docengine::IsBlank;
-using docengine::Text;
 
 namespace {
 

@@ -25,7 +25,6 @@
 using docengine::FirstCharacters;
 using docengine::IsBlank;
 using docengine::OneOf;
-using docengine::Text;
 
 CAuditFileWriter2009::InvoiceKind CAuditFileWriter2009::KindOf(const dhd_stru& header) const
 {

@@ -17,7 +17,7 @@
 #include "addresses.h"
 #include "currencies.h"
 #include "entities.h"
-#include "privileges.h"
+#include "companyswitches.h"
 
 #include "errors.h"
 #include "kstring.h"
@@ -31,7 +31,6 @@ using docengine::Absolute;
 using docengine::CompanyText;
 using docengine::FirstCharacters;
 using docengine::IsBlank;
-using docengine::Text;
 using docengine::ZeroRecord;
 
 CAuditFileWriter::SourceDocument::SourceDocument() : header(std::make_unique<dhd_stru>())

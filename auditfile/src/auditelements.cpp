@@ -24,7 +24,6 @@ using docengine::FirstCharacters;
 using docengine::IsBlank;
 using docengine::RateKey;
 using docengine::StoredText;
-using docengine::Text;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "audittext.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "countries.h"
 #include "paytypes.h"
 #include "taxes.h"

@@ -23,7 +23,6 @@ using docengine::CompanyText;
 using docengine::FirstCharacters;
 using docengine::IsAsciiLetterOrDigit;
 using docengine::IsBlank;
-using docengine::Text;
 
 namespace {
 

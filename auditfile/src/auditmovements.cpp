@@ -20,7 +20,6 @@
 #include <vector>
 
 using docengine::Absolute;
-using docengine::Text;
 
 namespace {
 

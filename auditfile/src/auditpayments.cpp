@@ -22,7 +22,6 @@
 
 using docengine::Absolute;
 using docengine::OneOf;
-using docengine::Text;
 using docengine::ZeroRecord;
 
 bool CAuditFileWriter2013::SelectPayments(const char* extraCondition)

@@ -63,7 +63,7 @@ bool CAuditFileWriter::EndsAfterHeader()
     for (const std::string& name : missing)
         names += (names.empty() ? "" : ", ") + name;
     if (!missing.empty())
-        TrackError(errInvalidInput, "%s: %s", docengine::Text("_sSetting_not_defined"), names.c_str());
+        TrackError(errInvalidInput, "%s: %s", Text("_sSetting_not_defined"), names.c_str());
     if (missing.empty() || m_nErrors > static_cast<int>(missing.size()) + 1)
         TrackError(errInvalidInput, "_sInvalid_Company_Identification");
     return true;

@@ -32,7 +32,6 @@
 using docengine::Absolute;
 using docengine::CopyText;
 using docengine::OneOf;
-using docengine::Text;
 using docengine::ZeroRecord;
 
 namespace {

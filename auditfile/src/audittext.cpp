@@ -3,6 +3,7 @@
 #include "audittext.h"
 
 #include "company.h"
+#include "numfmt.h"
 
 #include "kstring.h"
 #include "sysconfig.h"

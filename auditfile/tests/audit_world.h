@@ -12,6 +12,7 @@
 #include "paytypes.h"
 
 #include "kstring.h"
+#include "company.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>

@@ -7,6 +7,7 @@
 
 #include "params.h"
 #include "test_directory.h"
+#include "company.h"
 
 #include <memory>
 #include <string>

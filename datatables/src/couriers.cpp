@@ -61,8 +61,9 @@ CShippingCouriers::CShippingCouriers(CKelmModule* module) : CKelmForm(module)
 bool CShippingCouriers::OnCreateTable()
 {
     for (const char* courier : {"CHRONOPOST", "DHL", "FEDEX", "UPS"}) {
+        // The seed is a convenience: a courier that fails is recorded as an error and added by hand.
         if (RowAdd() && Set("shpc_id", courier))
-            RowSave();
+            (void)RowSave();
     }
     return true;
 }

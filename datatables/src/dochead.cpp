@@ -5,7 +5,7 @@
 #include "record_binding.h"
 
 #include "cgi_output.h"
-#include "company.h"
+#include "numfmt.h"
 #include "errors.h"
 #include "mydb.h"
 #include "resources.h"

@@ -265,5 +265,5 @@ void SetRecentObject(const char* table, unsigned long id, bool removeOnly)
     recent.Set("rel_tab", table ? table : "");
     recent.Set("rel_obj", object);
     recent.Set("rel_dt", strtimestamp(0));
-    recent.RowSave();
+    (void)recent.RowSave();   // the recent list is a convenience; a refused save records its error
 }

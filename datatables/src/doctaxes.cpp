@@ -5,7 +5,7 @@
 
 #include "taxes.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include <cstring>
 

@@ -2,7 +2,6 @@
 #include "listing.h"
 
 #include "basicapp.h"
-#include "company.h"
 
 #include "appstatus.h"
 #include "cgi_output.h"

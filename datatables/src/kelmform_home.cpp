@@ -3,7 +3,6 @@
 #include "kelmform.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "listing.h"
 
 #include "appstatus.h"

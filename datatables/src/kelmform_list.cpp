@@ -2,7 +2,7 @@
 // HTML in a printed report, or as a CSV download; and the select list built on it.
 #include "kelmform.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "listing.h"
 #include "querylink.h"
 

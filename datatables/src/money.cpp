@@ -8,6 +8,7 @@
 #include "spellamount.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "errors.h"
 #include "mydb.h"
 #include "resources.h"

@@ -113,7 +113,7 @@ void CPOSLocation::OnRowFinish(bool saved)
     workstation.Set("pws_plo", GetCurrentRFI());
     workstation.Set("pws_id", GetStr("plo_id"));
     workstation.Set("pws_descr", descr.c_str());
-    workstation.RowSave();   // a department without a workstation can still get one by hand
+    (void)workstation.RowSave();   // a department without a workstation can still get one by hand
 }
 
 bool CPOSLocation::RowCanDelete()

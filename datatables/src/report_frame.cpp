@@ -3,7 +3,6 @@
 #include "listing.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "kelmform.h"
 
 #include "appstatus.h"

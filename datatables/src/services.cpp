@@ -10,7 +10,7 @@
 #include "table_probe.h"
 #include "taxes.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "errors.h"
 #include "htmltable.h"
 #include "mydb.h"

@@ -3,6 +3,7 @@
 #include "spellamount.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "resources.h"
 #include "sysconfig.h"
 

@@ -4,10 +4,11 @@
 
 #include "column_name.h"
 #include "company.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "countries.h"
 #include "mydb.h"
 #include "params.h"
-#include "privileges.h"
 #include "resources.h"
 #include "shortread.h"
 #include "sysconfig.h"

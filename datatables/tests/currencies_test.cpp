@@ -8,6 +8,7 @@
 #include "systables.h"
 
 #include "company.h"
+#include "numfmt.h"
 
 #include "test_app.h"
 

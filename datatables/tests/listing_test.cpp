@@ -4,7 +4,7 @@
 #include "kelmmodule.h"
 #include "listing.h"
 
-#include "company.h"
+#include "basicapp.h"
 
 #include "appstatus.h"
 #include "cgi_output.h"

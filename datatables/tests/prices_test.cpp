@@ -9,6 +9,7 @@
 #include "articles.h"
 #include "dochead.h"
 #include "docitems.h"
+#include "company.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,6 @@
 #include "taxes.h"
 
 #include "test_app.h"
-#include "company.h"
 #include "sysconfig.h"
 
 #include <string>

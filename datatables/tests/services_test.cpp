@@ -8,7 +8,7 @@
 #include "docitems.h"
 #include "doctypes.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "kstring.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // reads "one hundred "), which is enough to see every word the grammar picks.
 
 #include "company.h"
+#include "numfmt.h"
 #include "spellamount.h"
 #include "sysconfig.h"
 

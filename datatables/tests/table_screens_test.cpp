@@ -46,7 +46,6 @@ protected:
     InstallTree m_tree;
 };
 
-
 // The rows of tst_items as "code|name|kind", one per line, ordered by code.
 std::string Items(TableScreens& t);
 
@@ -112,7 +111,6 @@ std::string Items(TableScreens& t)
 {
     return t.Query("SELECT itm_code, itm_name, itm_kind FROM tst_items ORDER BY itm_code");
 }
-
 
 // Adds rows straight into tst_items (created first by a list request).
 void AddItems(TableScreens& t, Browser& browser, int count)
@@ -721,6 +719,17 @@ TEST_F(TableScreens, ASixtyCharacterDirectoryPasswordIsStoredEncrypted)
     EXPECT_EQ(plain, password);
     EXPECT_EQ(saved.body.find(password), std::string::npos);
     EXPECT_EQ(browser.Faults(), "");
+}
+
+// The company record's secrets in a real answer.
+class PageAnswers : public TableScreens {};
+
+TEST_F(PageAnswers, AWebServiceSecretIsNeverWrittenIntoThePage)
+{
+    Browser browser(m_tree, m_db.Name());
+    Answer page = browser.Get("company=1");
+    EXPECT_NE(page.body.find("<p id=\"secret\">**********</p>"), std::string::npos) << page.body;
+    EXPECT_EQ(page.all.find("do-not-show-me"), std::string::npos);
 }
 
 }  // namespace

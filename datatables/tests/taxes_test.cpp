@@ -8,6 +8,7 @@
 #include "taxes.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "resources.h"
 
 #include "test_app.h"

@@ -8,6 +8,7 @@
 #include "systables.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "dbserverlock.h"
 #include "dbtraffic.h"
 #include "resources.h"

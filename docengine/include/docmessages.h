@@ -4,20 +4,12 @@
 // Operations that change documents return false after adding their messages, sentence by
 // sentence, to an error text that the caller passes in (AppendSentence); the owner of the
 // transaction rolls back and reports the collected text once. Amounts, quantities and prices in
-// those sentences are written by the shorthands over fmtnum of company.h.
+// those sentences are written by the shorthands over fmtnum of numfmt.h.
 
-#include "company.h"   // fmtnum_Money, fmtnum_Quantity, fmtnum_Decimals
 #include "decimal.h"
 #include "resources.h"
 
 #include <string>
-
-namespace docengine {
-
-// The translation of a resource key in the document language.
-inline const char* Text(const char* key) { return qvString2(nullptr, key); }
-
-}  // namespace docengine
 
 // Appends a sentence: first "." when the text is not empty and does not end with one, then a blank
 // when the text is not empty, then the sentence (null appends nothing after that).

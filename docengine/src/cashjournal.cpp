@@ -3,7 +3,7 @@
 
 #include "posshared.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "dochead.h"
 
 #include "datetime.h"

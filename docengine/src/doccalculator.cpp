@@ -4,10 +4,11 @@
 #include "docstatus.h"
 
 #include "company.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "currencies.h"
 #include "dockinds.h"
 #include "params.h"
-#include "privileges.h"
 
 #include <cstring>
 

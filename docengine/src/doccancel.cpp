@@ -18,7 +18,6 @@
 #include <string>
 
 using docengine::FirstValue;
-using docengine::Text;
 
 bool RememberDeletedNumber(const char* number, const char* seriesId)
 {

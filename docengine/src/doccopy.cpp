@@ -19,7 +19,6 @@
 
 using docengine::CopyText;
 using docengine::OneOf;
-using docengine::Text;
 
 namespace {
 

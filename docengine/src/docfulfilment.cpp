@@ -19,7 +19,6 @@
 #include <vector>
 
 using docengine::OneOf;
-using docengine::Text;
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <string>
 
 using docengine::OneOf;
-using docengine::Text;
 
 namespace {
 

@@ -12,10 +12,9 @@
 #include "kstring.h"
 #include "mydb.h"
 #include "sysconfig.h"
+#include "numfmt.h"
 
 #include <string>
-
-using docengine::Text;
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include <string>
 
 using docengine::CopyText;
-using docengine::Text;
 
 namespace docengine {
 

@@ -8,6 +8,8 @@
 
 #include "cgi_input.h"
 #include "company.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "currencies.h"
 #include "dbcolumns.h"
 #include "discounts.h"
@@ -18,7 +20,6 @@
 #include "mydb.h"
 #include "paytypes.h"
 #include "prices.h"
-#include "privileges.h"
 #include "resources.h"
 #include "serialnumbers.h"
 #include "sysconfig.h"
@@ -33,8 +34,6 @@
 using docengine::CopyText;
 using docengine::OneOf;
 using docengine::ZeroRecord;
-
-using docengine::Text;
 
 namespace {
 

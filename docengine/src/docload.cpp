@@ -4,11 +4,11 @@
 #include "records.h"
 
 #include "company.h"
+#include "companyswitches.h"
 #include "errors.h"
 #include "htmltable.h"
 #include "kstring.h"
 #include "mydb.h"
-#include "privileges.h"
 #include "resources.h"
 #include "shortread.h"
 #include "sysconfig.h"

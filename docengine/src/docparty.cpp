@@ -5,6 +5,7 @@
 #include "docwork.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "currencies.h"
 #include "dbcolumns.h"
 #include "dockinds.h"

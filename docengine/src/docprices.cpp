@@ -8,6 +8,7 @@
 #include "stockcache.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "currencies.h"
 #include "errors.h"
 #include "kstring.h"
@@ -18,8 +19,6 @@
 
 #include <cstring>
 #include <string>
-
-using docengine::Text;
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "kstring.h"
 #include "options.h"
 #include "params.h"
+#include "numfmt.h"
 
 #include <cstring>
 #include <memory>
 
 using docengine::OneOf;
-using docengine::Text;
 
 bool CKelmDoc::DocProcess(std::string& error)
 {

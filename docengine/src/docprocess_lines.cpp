@@ -16,7 +16,6 @@
 
 using docengine::CopyText;
 using docengine::OneOf;
-using docengine::Text;
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "records.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "currencies.h"
 #include "errors.h"
 #include "kstring.h"

@@ -13,8 +13,6 @@
 
 #include <string>
 
-using docengine::Text;
-
 void CKelmDoc::NewDoc()
 {
     MakeTempDoc();

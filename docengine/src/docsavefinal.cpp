@@ -18,7 +18,6 @@
 #include <string>
 
 using docengine::FirstValue;
-using docengine::Text;
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <map>
 
 using docengine::OneOf;
-using docengine::Text;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "doctaxvalues.h"
 #include "records.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "datetime.h"
 #include "dockinds.h"
 #include "errors.h"

@@ -21,7 +21,6 @@
 
 using docengine::CopyText;
 using docengine::OneOf;
-using docengine::Text;
 
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include "basicapp.h"
 #include "company.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "currencies.h"
 #include "dockinds.h"
 #include "doctypes.h"
@@ -14,7 +16,6 @@
 #include "kstring.h"
 #include "mydb.h"
 #include "params.h"
-#include "privileges.h"
 #include "resources.h"
 #include "shortread.h"
 #include "sysconfig.h"
@@ -29,8 +30,6 @@
 
 using docengine::CompanyNumber;
 using docengine::OneOf;
-
-using docengine::Text;
 
 namespace {
 

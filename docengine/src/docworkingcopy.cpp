@@ -14,8 +14,6 @@
 #include <cstdlib>
 #include <string>
 
-using docengine::Text;
-
 bool CKelmDoc::ModifyDoc(bool)
 {
     if (!m_bLoaded)

@@ -6,7 +6,7 @@
 
 #include "currencies.h"
 #include "paytypes.h"
-#include "privileges.h"
+#include "companyswitches.h"
 #include "stockmoves.h"
 #include "taxes.h"
 

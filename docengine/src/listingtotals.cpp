@@ -4,11 +4,11 @@
 #include "docprocessing.h"
 #include "docstatus.h"
 
-#include "company.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "currencies.h"
 #include "docitems.h"
 #include "mydb.h"
-#include "privileges.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 #include "posshared.h"
 
 #include "errors.h"
-#include "privileges.h"
+#include "companyswitches.h"
 #include "resources.h"
 
 #include <cctype>

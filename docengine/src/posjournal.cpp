@@ -125,7 +125,7 @@ void CPOSJournal::OnRowFinish(bool saved)
     ShareDatabase(*this, previous);
     if (previous.LoadLastJournalRecord(GetCurrentRFI()) && previous.RowModifyLoaded() &&
         previous.Set("pj_closed", "2"))
-        previous.RowSave();   // reports its own failure
+        (void)previous.RowSave();   // reports its own failure
 }
 
 bool CPOSJournal::OnAddOptions(const char* name, COptions& options)

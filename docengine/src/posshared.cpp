@@ -4,7 +4,6 @@
 #include "pos.h"
 
 #include "basicapp.h"
-#include "company.h"
 
 namespace {
 

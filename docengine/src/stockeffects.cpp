@@ -16,12 +16,11 @@
 #include "privileges.h"
 #include "resources.h"
 #include "rowbatch.h"
+#include "numfmt.h"
 
 #include <cctype>
 #include <memory>
 #include <string>
-
-using docengine::Text;
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "records.h"
 
 #include "company.h"
+#include "companyswitches.h"
 #include "currencies.h"
 #include "errors.h"
 #include "kstring.h"
 #include "mydb.h"
-#include "privileges.h"
 #include "resources.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "transportdocs.h"
 
 #include "mydb.h"
-#include "privileges.h"
+#include "companyswitches.h"
 #include "records.h"
 
 #include <cstdio>

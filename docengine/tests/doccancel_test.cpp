@@ -15,8 +15,6 @@
 namespace engine_test {
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 class Cancel : public SaveTest {
 protected:
     // Loads the document and cancels it; the answer of the cancel.

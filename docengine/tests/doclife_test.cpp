@@ -13,8 +13,6 @@
 namespace engine_test {
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 class DocLife : public SaveTest {
 protected:
     std::string LineIds(unsigned long document, char side = 'c')

@@ -2,7 +2,8 @@
 // in the display currency's format.
 #include "docmessages.h"
 
-#include "company.h"
+#include "numfmt.h"
+#include "basicapp.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "mydb.h"
 #include "session.h"
 #include "sysconfig.h"
+#include "company.h"
 
 #include <gtest/gtest.h>
 

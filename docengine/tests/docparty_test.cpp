@@ -10,6 +10,7 @@
 #include "sysconfig.h"
 #include "users.h"
 #include "utilities.h"
+#include "company.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "paytypes.h"
 #include "users.h"
+#include "company.h"
 
 #include <gtest/gtest.h>
 

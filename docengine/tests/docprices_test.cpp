@@ -6,6 +6,8 @@
 
 #include "docmessages.h"
 #include "params.h"
+#include "numfmt.h"
+#include "company.h"
 
 #include <memory>
 #include <string>

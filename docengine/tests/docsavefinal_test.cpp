@@ -18,8 +18,6 @@
 namespace engine_test {
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 class FinalSave : public SaveTest {
 protected:
     // A final invoice of FT dated `date`, signed with the text "signed" and fingerprinted, made the

@@ -3,7 +3,7 @@
 // printable form (billed documents, serial numbers) and the documents a payment settles.
 #include "work_doc.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "errors.h"
 #include "mydb.h"
 

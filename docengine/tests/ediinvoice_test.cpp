@@ -10,6 +10,7 @@
 
 #include "params.h"
 #include "test_directory.h"
+#include "company.h"
 
 #include <libxml/tree.h>
 #include <libxml/xpath.h>

@@ -2,8 +2,8 @@
 #include "engine_fixture.h"
 
 #include "company.h"
+#include "companyswitches.h"
 #include "currencies.h"
-#include "privileges.h"
 #include "stockmoves.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,8 @@
 #include "listingtotals.h"
 
 #include "company.h"
-#include "privileges.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,8 @@
 
 #include "datetime.h"
 #include "resources.h"
+#include "numfmt.h"
+#include "company.h"
 
 #include <gtest/gtest.h>
 

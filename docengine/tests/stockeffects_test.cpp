@@ -6,6 +6,7 @@
 #include "test_process.h"
 
 #include "params.h"
+#include "company.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,7 +7,7 @@
 #include "transportdocs.h"
 
 #include "errors.h"
-#include "privileges.h"
+#include "companyswitches.h"
 #include "transport_service.h"
 
 #include <gtest/gtest.h>

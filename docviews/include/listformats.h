@@ -2,7 +2,7 @@
 // Small texts shared by the document lists and listing reports.
 //
 // The number shorthands (fmtnum_Money, fmtnum_Fixed, fmtnum_Decimals, fmtnum_Quantity) live beside
-// fmtnum in company.h, the shipping-pending test is the document engine's (IsShippingPending,
+// fmtnum in numfmt.h, the shipping-pending test is the document engine's (IsShippingPending,
 // transportdocs.h) and the series totals clear themselves (AccumArrayStruct::Clear, listingtotals.h).
 
 #include "entities.h"

@@ -27,8 +27,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 bool g_secondRow = false;   // alternating row colours of the current list
 
 void RowStart()

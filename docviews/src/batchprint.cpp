@@ -8,7 +8,7 @@
 #include "doctoolbar.h"
 
 #include "company.h"
-#include "privileges.h"
+#include "companyswitches.h"
 #include "querylink.h"
 
 #include "params.h"
@@ -31,8 +31,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 bool g_secondRow = false;
 

@@ -1,7 +1,7 @@
 // CGraphRender: the bar chart drawn from its sets, on screen and for the PDF converter.
 #include "charts.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "cgi_output.h"
 #include "errors.h"

@@ -14,7 +14,6 @@
 
 using contracts::CopyText;
 using contracts::StoredDate;
-using contracts::Text;
 
 namespace {
 

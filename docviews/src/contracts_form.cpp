@@ -21,7 +21,6 @@
 #include <string>
 
 using contracts::StoredDate;
-using contracts::Text;
 
 namespace {
 

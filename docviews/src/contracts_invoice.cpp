@@ -10,6 +10,7 @@
 #include "spellamount.h"
 
 #include "company.h"
+#include "numfmt.h"
 
 #include "cgi_input.h"
 #include "errors.h"
@@ -27,7 +28,6 @@ using contracts::CContractDoc;
 using contracts::CopyText;
 using contracts::DaysBetween;
 using contracts::StoredDate;
-using contracts::Text;
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "contracts_shared.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "cgi_output.h"
 #include "errors.h"
@@ -14,7 +14,6 @@
 #include <string>
 
 using contracts::StoredDate;
-using contracts::Text;
 
 namespace {
 

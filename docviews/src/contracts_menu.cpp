@@ -8,7 +8,6 @@
 #include "entactions.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "querylink.h"
 
@@ -26,7 +25,6 @@
 #include <string>
 
 using contracts::CContractDoc;
-using contracts::Text;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "templates.h"
 
 #include "company.h"
+#include "numfmt.h"
 
 #include "appstatus.h"
 #include "cgi_input.h"
@@ -16,7 +17,6 @@
 #include <string>
 
 using contracts::CContractDoc;
-using contracts::Text;
 
 namespace {
 

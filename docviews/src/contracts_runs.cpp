@@ -9,7 +9,7 @@
 #include "paytypes.h"
 #include "systables.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "querylink.h"
 
 #include "cgi_input.h"
@@ -25,7 +25,6 @@
 
 using contracts::CContractDoc;
 using contracts::StoredDate;
-using contracts::Text;
 
 namespace {
 

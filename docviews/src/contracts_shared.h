@@ -40,8 +40,6 @@ void CopyText(char (&member)[N], const char* text)
     std::snprintf(member, N, "%s", text ? text : "");
 }
 
-inline const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // A date kept as "yyyy-mm-dd" (the empty date for "" or a text that is no date).
 CMyDateTime StoredDate(const char* text);
 // The number of days from `from` to `to`, both included.

@@ -5,6 +5,7 @@
 #include "currencyscreen_shared.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 #include "formfield.h"
 #include "kelmmodule.h"

@@ -3,7 +3,7 @@
 
 #include "currencyscreen_shared.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "querylink.h"
 
 #include "cgi_output.h"

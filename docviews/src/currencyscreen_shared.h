@@ -12,8 +12,6 @@ class CMyDB;
 
 namespace currencyscreen {
 
-inline const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The rate of `code` valid today (and, when asked, the first day of that rate). False when the
 // currency has no such rate, and also, without an error, when there are no rates at all: a page
 // that shows "n.d." for a missing rate has nothing to report.

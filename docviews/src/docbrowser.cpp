@@ -13,7 +13,6 @@
 #include "topmenu.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "querylink.h"
 #include "toolbar.h"
 
@@ -35,8 +34,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The top menu's data import entry posts its hidden field with every submit of the page, "0" unless
 // the entry itself was clicked: its presence alone is no click.

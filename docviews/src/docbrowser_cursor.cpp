@@ -26,8 +26,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The most rows a page of a reference search names by their numbers (see PageRows).
 constexpr unsigned long kMostRowsByNumber = 1000;
 

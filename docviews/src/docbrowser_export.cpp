@@ -5,7 +5,7 @@
 
 #include "docbrowser.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "appcontext.h"
 #include "cgi_output.h"

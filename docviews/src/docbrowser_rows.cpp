@@ -8,7 +8,7 @@
 #include "doc_lib.h"
 #include "docstorage.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "querylink.h"
 
 #include "currencies.h"
@@ -30,8 +30,6 @@
 #include <vector>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 bool Credit(const dhd_stru& record) { return record.dhd_s_stt[0] && record.dhd_s_stt[1] == '1'; }
 

@@ -26,8 +26,6 @@ namespace {
 constexpr int kDisplay = 110, kAdd = 201;
 constexpr unsigned kAsk = 1, kAct = 2;
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 void WriteText(const char* key) { EscapeHTML(Text(key)); }
 
 // The posted reason without blanks at either end.

@@ -6,6 +6,7 @@
 
 #include "basicapp.h"
 #include "company.h"
+#include "companyswitches.h"
 #include "kelmmodule.h"
 #include "privileges.h"
 

@@ -5,7 +5,6 @@
 #include "docforms.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "privileges.h"
 
 #include "appstatus.h"

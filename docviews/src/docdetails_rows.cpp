@@ -3,8 +3,8 @@
 #include "docdetails.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "controls.h"
-#include "privileges.h"
 #include "querylink.h"
 
 #include "cgi_input.h"

@@ -8,7 +8,6 @@
 #include "basicapp.h"
 #include "company.h"
 #include "kelmmodule.h"
-#include "privileges.h"
 
 #include "appstatus.h"
 #include "articles.h"

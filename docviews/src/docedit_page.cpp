@@ -5,7 +5,8 @@
 #include "docforms.h"
 
 #include "basicapp.h"
-#include "company.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "privileges.h"
 
 #include "appstatus.h"

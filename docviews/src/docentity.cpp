@@ -4,7 +4,7 @@
 
 #include "basicapp.h"
 #include "company.h"
-#include "privileges.h"
+#include "companyswitches.h"
 
 #include "addresses.h"
 #include "cgi_input.h"

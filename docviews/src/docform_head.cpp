@@ -5,11 +5,10 @@
 #include "docdetails.h"
 
 #include "appshell.h"
-#include "company.h"
+#include "companyswitches.h"
 #include "controls.h"
 #include "params.h"
 #include "paytypes.h"
-#include "privileges.h"
 #include "querylink.h"
 
 #include "appstatus.h"

@@ -4,8 +4,8 @@
 #include "docdetails.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "controls.h"
-#include "privileges.h"
 #include "querylink.h"
 
 #include "appstatus.h"

@@ -5,8 +5,9 @@
 #include "docdetails.h"
 
 #include "company.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "controls.h"
-#include "privileges.h"
 #include "screenkit.h"
 #include "taxes.h"
 #include "textlines.h"

@@ -12,8 +12,8 @@
 
 #include "basicapp.h"
 #include "company.h"
+#include "companyswitches.h"
 #include "kelmmodule.h"
-#include "privileges.h"
 #include "querylink.h"
 #include "reportmenu.h"
 
@@ -36,8 +36,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The listing reports of the modules that have them; none elsewhere.
 void AddListingReports(CReports& reports)

@@ -4,6 +4,7 @@
 #include "pos.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 
 #include "appstatus.h"

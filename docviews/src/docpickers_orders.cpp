@@ -8,6 +8,7 @@
 #include "docprices.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 #include "params.h"
 
@@ -31,8 +32,6 @@
 #include <utility>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The first column of a one-row query on the process-wide database; "" when there is none.
 std::string FirstValue(const std::string& statement)

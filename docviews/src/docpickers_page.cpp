@@ -14,7 +14,6 @@
 #include "users.h"
 
 #include "basicapp.h"
-#include "company.h"
 
 #include <string>
 

@@ -8,10 +8,10 @@
 #include "listformats.h"
 #include "printabledoc.h"
 
-#include "company.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "controls.h"
 #include "params.h"
-#include "privileges.h"
 
 #include "currencies.h"
 #include "dockinds.h"
@@ -36,8 +36,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 bool In(char letter, const char* letters) { return letter && std::strchr(letters, letter); }
 

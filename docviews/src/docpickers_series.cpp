@@ -17,8 +17,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // A value escaped for a short read (a borrowed connection's escape buffer is its owner's).
 std::string Escaped(const std::string& text) { return EscapeSQLWithoutConnection(text.data(), text.size()); }
 

@@ -7,7 +7,8 @@
 #include "docstorage.h"
 
 #include "company.h"
-#include "privileges.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "topmenu.h"
 
 #include "currencies.h"
@@ -31,8 +32,6 @@
 #include <vector>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 const char* TitleKey(unsigned long report, bool customers)
 {

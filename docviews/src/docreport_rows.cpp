@@ -8,7 +8,6 @@
 
 #include "listformats.h"
 
-#include "company.h"
 #include "pdfoutput.h"
 #include "querylink.h"
 

@@ -6,7 +6,7 @@
 
 #include "docreport_text.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "dockinds.h"
 #include "paytypes.h"

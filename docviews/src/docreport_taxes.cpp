@@ -8,8 +8,6 @@
 #include "docstorage.h"
 #include "doc_lib.h"
 
-#include "company.h"
-
 #include "dockinds.h"
 
 #include "appcontext.h"

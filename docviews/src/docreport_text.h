@@ -2,7 +2,7 @@
 // The short texts the listing report writers share: translations, money and rate texts, download
 // fields.
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "cgi_output.h"
 #include "decimal.h"
@@ -11,7 +11,6 @@
 
 namespace docreport_text {
 
-inline const char* Text(const char* key) { return qvString2(nullptr, key); }
 // fmtnum's buffer: valid until its next call.
 inline const char* Money(const CDecimal& amount) { return fmtnum_Money(0, 0, amount); }
 inline const char* Rate(const CDecimal& rate) { return fmtnum_Decimals(0, 2, 0, rate); }

@@ -7,7 +7,6 @@
 #include "docforms.h"
 
 #include "basicapp.h"
-#include "company.h"
 
 #include "appstatus.h"
 #include "cgi_input.h"

@@ -26,8 +26,6 @@ namespace {
 constexpr unsigned kSearchFieldFlags = 0x31000;
 constexpr unsigned kGridColumns = 5;
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // Grid positions a wide cell covers are never asked for; they hold an empty cell.
 FLD_STRU kDocSearchCells[4][kGridColumns] = {
     {{"_lNumber", 2, 1}, {nullptr, 1, 1}, {"_lID", 2, 1}, {nullptr, 1, 1}, {"_aSearch", 1, 1}},

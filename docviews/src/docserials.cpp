@@ -3,6 +3,7 @@
 #include "docdetails.h"
 
 #include "company.h"
+#include "numfmt.h"
 
 #include "cgi_input.h"
 #include "cgi_output.h"

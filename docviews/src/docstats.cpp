@@ -3,7 +3,7 @@
 
 #include "docstats.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 #include "currencies.h"
 #include "querylink.h"
@@ -28,8 +28,6 @@ namespace {
 #define DELIVERY_FILTER                                                                                     \
     "(dhd_dty='I' OR dhd_dty='S') AND (dhd_shp_dt IS NULL OR dhd_shp_dt < '1900-01-01') AND dhd_f_2='1'"
 #define CREDIT_FILTER "dhd_dty='R' OR dhd_dty='C'"
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 const char* const kCacheFields[] = {"val", "ok", "tax", "irs", "age", "cnt"};
 

@@ -5,7 +5,7 @@
 
 #include "dockinds.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "privileges.h"
 #include "querylink.h"
 

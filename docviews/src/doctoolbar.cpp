@@ -48,11 +48,6 @@ const PrintChoice kPrintChoices[] = {
 };
 static_assert(std::size(kPrintChoices) == CDocToolbar::kChoiceLists);
 
-const char* Text(const char* key)
-{
-    return qvString2(nullptr, key);
-}
-
 std::string EntityText(EntTypeEnum type)
 {
     return type == etNone ? std::string() : std::string(1, static_cast<char>(type));

@@ -7,7 +7,7 @@
 #include "spellamount.h"
 
 #include "kelmtable.h"
-#include "privileges.h"
+#include "companyswitches.h"
 
 #include "appstatus.h"
 #include "cgi_output.h"
@@ -15,6 +15,8 @@
 #include "mydb.h"
 #include "resources.h"
 #include "sysconfig.h"
+#include "numfmt.h"
+#include "company.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include "printabledoc.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "decimal.h"
 
 #include <string>

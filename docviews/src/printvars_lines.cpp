@@ -4,12 +4,13 @@
 #include "prices.h"
 
 #include "kelmtable.h"
-#include "privileges.h"
+#include "companyswitches.h"
 
 #include "appstatus.h"
 #include "cgi_output.h"
 #include "mydb.h"
 #include "resources.h"
+#include "company.h"
 
 #include <cmath>
 #include <cstring>

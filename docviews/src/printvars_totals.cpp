@@ -10,6 +10,7 @@
 #include "kstring.h"
 #include "resources.h"
 #include "sysconfig.h"
+#include "company.h"
 
 #include <cstdlib>
 #include <cstring>

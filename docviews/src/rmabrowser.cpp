@@ -8,7 +8,6 @@
 #include "sqlcondition.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "querylink.h"
 
 #include "dockinds.h"
@@ -31,8 +30,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 bool Unchecked(char outcome) { return outcome == 0 || outcome == '0'; }
 

@@ -8,7 +8,6 @@
 #include "topmenu.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "kelmmodule.h"
 
 #include "services.h"
@@ -25,8 +24,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The outcomes the home page lists, in order.
 constexpr char kHomeOutcomes[] = {'0', '1', '2', '3', '9'};

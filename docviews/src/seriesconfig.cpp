@@ -23,8 +23,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The document letters whose series may count as sales or purchases.
 bool ListedLetter(char letter) { return letter && std::strchr("ACDIKMNORSTWY", letter); }
 

@@ -7,6 +7,7 @@
 #include "autobilling.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "querylink.h"
 #include "toolbar.h"
 
@@ -28,8 +29,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The documents that leave with a courier: delivery memos, invoices not held back for a later
 // delivery, simplified invoices, quotes, replacements and rejected returns, not yet shipped.

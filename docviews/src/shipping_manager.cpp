@@ -6,7 +6,6 @@
 #include "params.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "querylink.h"
 #include "toolbar.h"
 
@@ -23,8 +22,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // Writes the batch's rows with the table's own export, in record order. False when the batch has
 // no row (nothing is written then).

@@ -3,7 +3,7 @@
 
 #include "shipping.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "kstring.h"
 #include "sysconfig.h"

@@ -32,8 +32,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 bool g_secondRow = false;
 
 void Warning(const std::string& text)

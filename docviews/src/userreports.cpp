@@ -3,7 +3,6 @@
 #include "dochome.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "formfield.h"
 #include "reportmenu.h"

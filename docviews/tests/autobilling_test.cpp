@@ -73,7 +73,6 @@ protected:
                 more(header);
         });
     }
-    static std::string Text(const char* key) { return qvString2(nullptr, key); }
     std::vector<std::string> TempFiles() { return NamesIn(m_tree.Root() + "/temp"); }
 
     InstallTree m_tree;

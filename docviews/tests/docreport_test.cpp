@@ -12,6 +12,7 @@
 #include "params.h"
 #include "session.h"
 #include "test_text.h"
+#include "numfmt.h"
 
 #include <algorithm>
 #include <map>

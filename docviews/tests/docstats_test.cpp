@@ -8,7 +8,7 @@
 
 #include "paytypes.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "options.h"
 #include "session.h"
 

@@ -3,7 +3,8 @@
 // (Pending shipping is the document engine's and tested there.)
 #include "listformats.h"
 
-#include "company.h"
+#include "numfmt.h"
+#include "basicapp.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "session.h"
 #include "sysconfig.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "kstring.h"
 
 #include <filesystem>

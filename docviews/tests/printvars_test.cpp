@@ -2,7 +2,7 @@
 // forms (value, label, query), the hide-prices modes and the escaped texts of users.
 #include "print_world.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "currencies.h"
 #include "spellamount.h"
 

@@ -81,18 +81,18 @@ public:
     virtual bool OpenDeclaredRS();
     virtual bool TableExists(const char* format, ...) KELM_PRINTF(2, 3) = 0;
     virtual bool ExistAny(const char* format, ...) KELM_PRINTF(2, 3);
-    virtual bool ExecuteDirect(const char* statement) = 0;
+    [[nodiscard]] virtual bool ExecuteDirect(const char* statement) = 0;
     virtual bool CreateDatabase(const char* name) = 0;
     virtual bool GetTableInfo(const char* table, CTableInfo& info) = 0;
-    virtual bool BeginWork() = 0;
-    virtual bool CommitWork() = 0;
+    [[nodiscard]] virtual bool BeginWork() = 0;
+    [[nodiscard]] virtual bool CommitWork() = 0;
     virtual bool RollbackWork() = 0;
     // SQL type for creating a column of the data kind; null for a kind without one.
     virtual const char* SQLColumnType(ftType inputKind, fdtType dataKind, unsigned length) = 0;
 
     // ---- Statements ------------------------------------------------------------------------------------
     bool Execute(const char* format, ...) KELM_PRINTF(2, 3);   // at most 65,535 characters
-    bool ExecuteString(const std::string& statement);       // run as it stands
+    [[nodiscard]] bool ExecuteString(const std::string& statement);       // run as it stands
     std::string EscapeSQLString(const std::string& text);
 
     // ---- Bindings -----------------------------------------------------------------------------------------
@@ -201,15 +201,15 @@ public:
     KELM_PRINTF(2, 3) bool Open(const char* format, ...) override;
     // Open for a statement the caller built (values escaped), run as it stands: a multi-row write
     // that returns its rows (INSERT ... RETURNING) is longer than Open's formatting limit.
-    bool OpenString(const std::string& statement);
+    [[nodiscard]] bool OpenString(const std::string& statement);
     bool Fetch() override;
     void Close() override;
     KELM_PRINTF(2, 3) bool TableExists(const char* format, ...) override;
-    bool ExecuteDirect(const char* statement) override;
+    [[nodiscard]] bool ExecuteDirect(const char* statement) override;
     bool CreateDatabase(const char* name) override;
     bool GetTableInfo(const char* table, CTableInfo& info) override;
-    bool BeginWork() override;
-    bool CommitWork() override;
+    [[nodiscard]] bool BeginWork() override;
+    [[nodiscard]] bool CommitWork() override;
     bool RollbackWork() override;
     const char* SQLColumnType(ftType inputKind, fdtType dataKind, unsigned length) override;
 

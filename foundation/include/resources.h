@@ -16,6 +16,9 @@
 // missing translation gives the English text. Keys match rows as the server compares them: letter
 // case and trailing blanks do not count.
 const char* qvString2(const char* languageId, const char* key);
+// The text of a key in the request's language: qvString2(nullptr, key), the lookup every screen
+// writes its texts with.
+const char* Text(const char* key);
 
 // The readable form of a key: a leading "_" and the kind letter are dropped, every "_" becomes a
 // blank. Static result, overwritten by the next call.

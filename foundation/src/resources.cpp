@@ -157,6 +157,8 @@ const char* qvString2(const char* languageId, const char* key) {
     return g_readable.emplace(exact, EnglishText(database, identifier)).first->second.c_str();
 }
 
+const char* Text(const char* key) { return qvString2(nullptr, key); }
+
 const char* qvStringToClearText(const char* key) {
     static std::string text;
     if (g_inClearText) return key;

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: the one object every CGI program creates per request.
 //
-// Calling order within a request: constructor, SetApp (company.h), Start, then (from the
+// Calling order within a request: constructor, SetApp (below), Start, then (from the
 // application shell) Authenticate, BeginAuthenticatedSession and Run, which writes the page body;
 // finally Finish writes the whole answer and the object is destroyed.
 //
@@ -24,7 +24,15 @@ class CMenuCellList;
 class CMyDB;
 class COptions;
 class CReportMenu;
-class CSysCompany;
+
+// What the application object needs of the company record. The record itself is datatables'
+// CSysCompany, made on the first GetCompany and kept here, so that it closes its result before the
+// database goes.
+class CCompanyRecord {
+public:
+    virtual ~CCompanyRecord() = default;
+    virtual const char* GetCompanyName() = 0;
+};
 
 class CBasicApp {
 public:
@@ -135,7 +143,9 @@ public:
     CMyDB* GetDatabase();          // the company database
     CMyDB* GetStringsDB();         // the resources database
     CCurrency* GetCurrency();
-    CSysCompany* GetCompany();     // without module
+    // The company record once GetCompany (company.h) has made it; null before.
+    CCompanyRecord* GetCompanyRecord() { return m_pCompany.get(); }
+    void SetCompanyRecord(std::unique_ptr<CCompanyRecord> record);
 
 protected:
     std::string m_sAppID;
@@ -168,7 +178,7 @@ protected:
     std::unique_ptr<CMyDB> m_pDatabase;
     std::unique_ptr<CMyDB> m_pStringsDB;
     std::unique_ptr<CCurrency> m_pCurrency;
-    std::unique_ptr<CSysCompany> m_pCompany;
+    std::unique_ptr<CCompanyRecord> m_pCompany;
     void* m_pWorkstation = nullptr;
     std::string m_sFormID = "form1";
     unsigned m_nLoginFailedReason = 0;
@@ -177,6 +187,12 @@ protected:
     bool m_bAdmin = false;
     std::unique_ptr<CMenuCellList> m_pMenuCells;
 };
+
+// ---- The registered application object -------------------------------------------------------------
+// Once per process, right after the program created its object; registers its display currency
+// too (GetCurrency of numfmt.h). Null unregisters both.
+void SetApp(CBasicApp* app);
+CBasicApp* GetApp();
 
 // ---- The body file and the answer ------------------------------------------------------------------
 // Creates the body file and makes it the output target; on failure answers in plain text and

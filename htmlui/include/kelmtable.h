@@ -407,13 +407,13 @@ public:
     bool RowAdd();
     bool RowModify();
     bool RowModifyLoaded();
-    bool RowDelete(unsigned long id);
+    [[nodiscard]] bool RowDelete(unsigned long id);
     // Carries out the pending add, change or delete. An add or change is refused when the last
     // form read met an invalid date or a drop-down key that OnAddOptions does not list (asked with
     // the posted values in place; a list the table does not make takes any key). Once OnRowSave
     // or OnRowDelete has run, OnRowFinish always follows with the outcome, so that a hook can end
     // what it began (a transaction of its own).
-    bool RowSave();
+    [[nodiscard]] bool RowSave();
     // The check RowSave makes of the drop-down keys the last form read took from the post, for a
     // screen that copies the posted values into another record before saving that one. False
     // (each refusal recorded, the column back at its value) when a key is not listed.

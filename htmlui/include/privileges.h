@@ -1,5 +1,5 @@
 #pragma once
-// Privilege checks and company-wide switches.
+// Privilege checks and the integrity flag.
 //
 // A privilege is a named one-character value of the signed-in user's privilege profile ('1' grants),
 // read and cached by IsUserAllowed (users.h). Module privileges are named "p_<area>_<op>": the area
@@ -7,8 +7,8 @@
 // administration program (9090) is not subject to module privileges. A name the profile does not
 // know counts as not granted.
 //
-// The switches live for the request: the Portuguese rules and the global sales tax are read from the
-// company record once known; the integrity flag is set while a stock consistency check runs.
+// The integrity flag lives for the request: it is set while a stock consistency check runs. The
+// company-wide switches (the Portuguese rules, the global sales tax) are in companyswitches.h.
 
 // The character of the privilege (after loading the user's privileges); 0 when unknown.
 char GetPrivValue(const char* name);
@@ -20,12 +20,6 @@ bool CheckModulePermission(char operation);
 bool CheckPermissions(const char* moduleID);
 // The view privilege of the application's area; true when the area code is not one letter.
 bool UserAccessToModule(unsigned appID);
-
-bool IsPortugalLaw();
-bool GlobalSalesTaxEnabled();
-// Forgets both answers above, so that a process serving more than one company (a test program)
-// asks again.
-void ResetCompanySwitches();
 
 void SetIntegrityChecking();
 bool IsIntegrityChecking();

@@ -2,7 +2,6 @@
 
 #include "basicapp.h"
 
-#include "company.h"
 #include "frame_text.h"
 #include "menucell.h"
 #include "menus.h"
@@ -12,6 +11,7 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "mydb.h"
+#include "numfmt.h"
 #include "options.h"
 #include "page_action.h"
 #include "pdfoutput.h"
@@ -81,9 +81,10 @@ void CBasicApp::Finish() {
 
 const char* CBasicApp::GetLogoFileForPrint() { return "logo1-paper.jpg"; }
 
+// A program without a company record (a test's page host) has the name of the request, if any.
 const char* CBasicApp::GetCompanyName() {
-    if (CSysCompany::m_sCompanyName.empty()) return GetCompany()->GetCompanyName();
-    return CSysCompany::m_sCompanyName.c_str();
+    if (m_pCompany) return m_pCompany->GetCompanyName();
+    return VarGet("cmpName");
 }
 
 void CBasicApp::WriteStyles() {}
@@ -170,7 +171,4 @@ CCurrency* CBasicApp::GetCurrency() {
     return m_pCurrency.get();
 }
 
-CSysCompany* CBasicApp::GetCompany() {
-    if (!m_pCompany) m_pCompany = std::make_unique<CSysCompany>(nullptr);
-    return m_pCompany.get();
-}
+void CBasicApp::SetCompanyRecord(std::unique_ptr<CCompanyRecord> record) { m_pCompany = std::move(record); }

@@ -3,7 +3,7 @@
 
 #include "formfield.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "control_text.h"
 #include "field_value.h"
 #include "kelmtable.h"

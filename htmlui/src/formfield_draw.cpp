@@ -3,7 +3,7 @@
 #include "formfield.h"
 
 #include "basicapp.h"
-#include "company.h"
+#include "numfmt.h"
 #include "control_text.h"
 #include "controls.h"
 #include "kelmtable.h"

@@ -24,8 +24,6 @@ std::string ScriptSafeUrl(const char* url) {
     return safe;
 }
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 bool VarIsSet(const char* name) {
     const char* value = VarGet(name);
     return *value && std::strcmp(value, "0") != 0;

@@ -4,7 +4,6 @@
 
 #include "appstatus.h"
 #include "basicapp.h"
-#include "company.h"
 #include "errors.h"
 #include "kelmtable.h"
 #include "menus.h"

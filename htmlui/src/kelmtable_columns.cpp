@@ -5,7 +5,7 @@
 #include "field_value.h"
 
 #include "appstatus.h"
-#include "company.h"
+#include "numfmt.h"
 #include "errors.h"
 #include "kstring.h"
 #include "mydb.h"

@@ -6,7 +6,7 @@
 
 #include "cgi_input.h"
 #include "cgi_output.h"
-#include "company.h"
+#include "numfmt.h"
 #include "datetime.h"
 #include "decimal.h"
 #include "httpclient.h"

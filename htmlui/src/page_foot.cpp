@@ -12,6 +12,7 @@
 #include "cgi_output.h"
 #include "datetime.h"
 #include "errors.h"
+#include "resources.h"
 #include "mydb.h"
 #include "session.h"
 #include "sysconfig.h"

@@ -8,6 +8,7 @@
 #include "querylink.h"
 
 #include "cgi_output.h"
+#include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
 #include "users.h"

@@ -2,7 +2,6 @@
 
 #include "basicapp.h"
 
-#include "company.h"
 #include "frame_text.h"
 #include "pageframe.h"
 #include "pdfoutput.h"
@@ -13,6 +12,7 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "errors.h"
+#include "resources.h"
 #include "mydb.h"
 #include "session.h"
 #include "sysconfig.h"

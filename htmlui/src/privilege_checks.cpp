@@ -1,10 +1,9 @@
-// Module privileges of the signed-in user, and the company-wide switches of the request.
+// Module privileges of the signed-in user, and the integrity flag of the request.
 
 #include "privileges.h"
 
 #include "appcontext.h"
 #include "basicapp.h"
-#include "company.h"
 #include "kelmtable.h"
 #include "sysconfig.h"
 #include "users.h"
@@ -19,10 +18,6 @@ namespace {
 // The administration program is not subject to module privileges.
 constexpr unsigned kAdministrationProgram = 9090;
 
-enum Known : int { kUnknown = -1, kNo = 0, kYes = 1 };
-
-Known s_portugal = kUnknown;
-Known s_globalSalesTax = kUnknown;
 bool s_integrityChecking = false;
 
 char LowerLetter(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -77,37 +72,6 @@ bool UserAccessToModule(unsigned appID)
     if (!area || std::strlen(area) != 1)
         return true;
     return AskModulePrivilege(area[0], 'v');
-}
-
-bool IsPortugalLaw()
-{
-    if (s_portugal != kUnknown)
-        return s_portugal == kYes;
-    CSysCompany* company = GetCompany();
-    bool newDatabase = VarGet("NewDB")[0] != '\0';
-    // Asked before the company row is loaded: no answer yet, ask again later.
-    if (!company || (!newDatabase && company->GetCurrentRFI() == 0))
-        return false;
-    s_portugal = company->InPortugal() ? kYes : kNo;
-    return s_portugal == kYes;
-}
-
-void ResetCompanySwitches()
-{
-    s_portugal = kUnknown;
-    s_globalSalesTax = kUnknown;
-}
-
-bool GlobalSalesTaxEnabled()
-{
-    if (s_globalSalesTax != kUnknown)
-        return s_globalSalesTax == kYes;
-    CSysCompany* company = GetCompany();
-    if (!company)
-        return false;
-    bool salesTax = company->RequestsSalesTax();
-    s_globalSalesTax = salesTax ? kYes : kNo;
-    return salesTax;
 }
 
 void SetIntegrityChecking() { s_integrityChecking = true; }

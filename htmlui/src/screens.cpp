@@ -8,7 +8,6 @@
 #include "basicapp.h"
 #include "cgi_input.h"
 #include "cgi_output.h"
-#include "company.h"
 #include "errors.h"
 #include "resources.h"
 

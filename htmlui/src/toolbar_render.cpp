@@ -4,7 +4,6 @@
 #include "toolbar.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "control_text.h"
 #include "controls.h"
 #include "kelmtable.h"

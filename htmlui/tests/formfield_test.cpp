@@ -1,7 +1,7 @@
 // Form fields: construction rules, values, flags, the value as text and the input control of every
 // input kind in display, edit and print.
 
-#include "company.h"
+#include "numfmt.h"
 #include "control_fixture.h"
 #include "formfield.h"
 #include "kelmtable.h"

@@ -7,7 +7,6 @@
 #include "appcontext.h"
 #include "appstatus.h"
 #include "cgi_input.h"
-#include "company.h"
 #include "kelmtable.h"
 #include "menus.h"
 #include "session.h"
@@ -295,38 +294,6 @@ TEST_F(Privileges, TheAdministrationProgramIsAlwaysAllowed)
     EXPECT_TRUE(CheckModulePermission(0));
     SetApp(&m_app);
     EXPECT_FALSE(CheckModulePermission('e'));
-}
-
-TEST_F(Privileges, PortugalIsAskedAgainUntilTheCompanyRowIsThere)
-{
-    CSysCompany* company = GetCompany();
-    company->Set("cmp_country", "PT");
-    EXPECT_FALSE(IsPortugalLaw());               // no company row yet
-    VarSet("NewDB", "1");
-    EXPECT_TRUE(IsPortugalLaw());
-    company->Set("cmp_country", "ES");
-    EXPECT_TRUE(IsPortugalLaw());                // kept for the request
-}
-
-TEST_F(Privileges, GlobalSalesTaxFollowsTheCompany)
-{
-    CSysCompany* company = GetCompany();
-    company->Set("cmp_country", "ES");
-    company->Set("cmp_s_salestax", "0");
-    EXPECT_FALSE(GlobalSalesTaxEnabled());
-    company->Set("cmp_s_salestax", "1");
-    EXPECT_FALSE(GlobalSalesTaxEnabled());       // kept once known
-    EXPECT_FALSE(IsIntegrityChecking());
-    SetIntegrityChecking();
-    EXPECT_TRUE(IsIntegrityChecking());
-}
-
-TEST_F(Privileges, APortugueseCompanyAlwaysHasTheGlobalSalesTax)
-{
-    CSysCompany* company = GetCompany();
-    company->Set("cmp_country", "PT");
-    company->Set("cmp_s_salestax", "0");
-    EXPECT_TRUE(GlobalSalesTaxEnabled());
 }
 
 }  // namespace

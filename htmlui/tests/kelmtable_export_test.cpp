@@ -2,9 +2,9 @@
 
 #include "kelmtable.h"
 
-#include "company.h"
+#include "numfmt.h"
+#include "basicapp.h"
 #include "control_fixture.h"
-#include "numfmt_state.h"
 #include "test_app.h"
 #include "utilities.h"
 

@@ -330,10 +330,4 @@ TEST_F(PageAnswers, ALinksTextsCannotLeaveTheirAttributes) {
     EXPECT_EQ(page.body.find("onmouseover=\""), std::string::npos);
 }
 
-TEST_F(PageAnswers, AWebServiceSecretIsNeverWrittenIntoThePage) {
-    PageAnswer page = Run("case=company");
-    EXPECT_NE(page.body.find("<p id=\"secret\">**********</p>"), std::string::npos);
-    EXPECT_EQ(page.all.find("do-not-show-me"), std::string::npos);
-}
-
 }  // namespace

@@ -4,7 +4,7 @@
 #include "screens.h"
 
 #include "cgi_input.h"
-#include "company.h"
+#include "basicapp.h"
 #include "control_fixture.h"
 #include "datetime.h"
 #include "session.h"

@@ -3,7 +3,6 @@
 
 #include "test_app.h"
 #include "basicapp.h"
-#include "company.h"
 #include "control_fixture.h"
 #include "toolbar.h"
 

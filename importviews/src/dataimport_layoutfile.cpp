@@ -2,7 +2,6 @@
 #include "dataimport.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "querylink.h"
 

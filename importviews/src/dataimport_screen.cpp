@@ -5,7 +5,6 @@
 #include "dataimport_input.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "querylink.h"
 

@@ -4,7 +4,7 @@
 #include "dataimport.h"
 #include "listing.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "cgi_output.h"
 #include "errors.h"

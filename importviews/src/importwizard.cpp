@@ -2,7 +2,6 @@
 #include "importwizard.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 
 #include "appstatus.h"
@@ -20,8 +19,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 constexpr const char* kInputFileVar = "InputFile";
 constexpr unsigned kLastStep = 3;

@@ -13,6 +13,7 @@
 #include "sysconfig.h"
 #include "test_cgi.h"
 #include "test_text.h"
+#include "company.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "systables.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "querylink.h"
 
 #include "cgi_input.h"
@@ -20,8 +20,6 @@
 #include <string>
 
 namespace {
-
-std::string Text(const char* key) { return qvString2(nullptr, key); }
 
 // tax_id as stored: a code column keeps an all-digit code right-aligned.
 std::string StoredTaxID(CMyDB& db, const std::string& text) { return db.EscapeSQLString(AdjustedCode(text.c_str(), 5)); }
@@ -94,10 +92,10 @@ bool WriteRateCounts(CMyDB& db, const CDecimal& rate)
     const long articles = Count(db, "SELECT COUNT(*) FROM stk_item WHERE kit_tax=%s", sql);
     const long services = Count(db, "SELECT COUNT(*) FROM srv_item WHERE srv_tax=%s", sql);
     if (articles > 0)
-        cgiout("<p>%s %s%%: %ld</p>", HtmlEscaped(Text("_sArticles_with_Sales_Tax_like").c_str()).c_str(),
+        cgiout("<p>%s %s%%: %ld</p>", HtmlEscaped(Text("_sArticles_with_Sales_Tax_like")).c_str(),
                shown.c_str(), articles);
     if (services > 0)
-        cgiout("<p>%s %s%%: %ld</p>", HtmlEscaped(Text("_sServices_with_Sales_Tax_like").c_str()).c_str(),
+        cgiout("<p>%s %s%%: %ld</p>", HtmlEscaped(Text("_sServices_with_Sales_Tax_like")).c_str(),
                shown.c_str(), services);
     return articles > 0 || services > 0;
 }
@@ -146,11 +144,11 @@ bool AdminTaxesForm::OnRowSave()
 {
     const char* field = GetColIDSuffixed("tax");
     if (*field && *GetCGIValue(field) && !TypedRateIsNumber(GetCGIValue(field))) {
-        TrackError(errInvalidInput, "%s: %s", Text("_sInvalid_value").c_str(), Text("_sTax").c_str());
+        TrackError(errInvalidInput, "%s: %s", Text("_sInvalid_value"), Text("_sTax"));
         return false;
     }
     if (GetPercent("tax").BelowZero()) {
-        TrackError(errInvalidInput, "%s: %s", Text("_sInvalid_value").c_str(), Text("_sTax").c_str());
+        TrackError(errInvalidInput, "%s: %s", Text("_sInvalid_value"), Text("_sTax"));
         return false;
     }
     if (!CTaxes::OnRowSave())
@@ -166,7 +164,7 @@ bool AdminTaxesForm::OnRowSave()
                          taxID.c_str(), id))
             return false;
     } else if (!db->ExistAny("doc_taxes WHERE tax_dft='1' AND rfi<>%ld", id)) {
-        TrackError(errInvalidInput, "%s", Text("_sPlease_define_the_Default_Sales_Tax").c_str());
+        TrackError(errInvalidInput, "%s", Text("_sPlease_define_the_Default_Sales_Tax"));
         // The form is drawn again from the post: GetFormData ticks the box there.
         m_bTickDefault = true;
         Set("tax_dft", "1");
@@ -207,9 +205,9 @@ void AdminTaxesForm::OnRowFinish(bool saved)
         const std::string oldRate = SqlRate(m_OldTax);
         const std::string newRate = SqlRate(m_NewTax);
         const std::string link = BuildPostLink("modivat=" + std::to_string(id) + "&oldtax=" + oldRate + "&newtax=" + newRate);
-        LinkBegin("change_tax", link.c_str(), HtmlEscaped(Text("_sChange_Tax").c_str()).c_str());
-        cgiout("%s: %s%% %s: %s%% ", HtmlEscaped(Text("_sClick_here_to_change_the_old_VAT_rate_from").c_str()).c_str(),
-               SalesTaxText(m_OldTax).c_str(), HtmlEscaped(Text("_sto_this_new_rate").c_str()).c_str(),
+        LinkBegin("change_tax", link.c_str(), HtmlEscaped(Text("_sChange_Tax")).c_str());
+        cgiout("%s: %s%% %s: %s%% ", HtmlEscaped(Text("_sClick_here_to_change_the_old_VAT_rate_from")).c_str(),
+               SalesTaxText(m_OldTax).c_str(), HtmlEscaped(Text("_sto_this_new_rate")).c_str(),
                SalesTaxText(m_NewTax).c_str());
         LinkEnd();
     }
@@ -235,7 +233,7 @@ bool ChangeSalesTax()
 {
     // Every item's rate moves: only the post of the page's link, with its action number, does it.
     if (!Session.IsActionPending()) {
-        TrackError(errInvalidInput, "%s", Text("_sInvalid_request").c_str());
+        TrackError(errInvalidInput, "%s", Text("_sInvalid_request"));
         return false;
     }
     // Each value copied: the request's values share one buffer.
@@ -250,7 +248,7 @@ bool ChangeSalesTax(const char* oldtax, const char* newtax, CMyDB& db)
     CDecimal oldRate;
     CDecimal newRate;
     if (!ReadLinkRate(oldtax, oldRate) || !ReadLinkRate(newtax, newRate)) {
-        TrackError(errInvalidInput, "%s", Text("_sInvalid_request").c_str());
+        TrackError(errInvalidInput, "%s", Text("_sInvalid_request"));
         return false;
     }
     if (oldRate.IsEqual(newRate, 2))
@@ -262,7 +260,7 @@ bool ChangeSalesTax(const char* oldtax, const char* newtax, CMyDB& db)
         moved = MoveRates(db, oldRate, newRate) && db.CommitWork();
         if (!moved) {
             db.RollbackWork();
-            TrackError(errDatabase, "%s", Text("_sError_updating_table").c_str());
+            TrackError(errDatabase, "%s", Text("_sError_updating_table"));
         }
     }
     if (moved) {

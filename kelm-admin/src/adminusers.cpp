@@ -42,7 +42,8 @@ bool AdminUserForm::OnRowAdd()
         return true;
     if (representatives.RowAdd()) {
         representatives.Set("ent_name", qvString2(nullptr, "_sSalesperson"));
-        representatives.RowSave();
+        // Only a convenience of the form: a refused save records its error, the user is still added.
+        (void)representatives.RowSave();
     }
     return true;
 }

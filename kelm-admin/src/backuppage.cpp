@@ -29,8 +29,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 bool DemoExamplesSet() { return CParams::Restore("DemoExamples") != 0; }
 
 // The maintenance actions change or drop data for every user: only the page's own post, with its

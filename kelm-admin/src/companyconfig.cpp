@@ -8,7 +8,6 @@
 #include "basicapp.h"
 #include "company.h"
 #include "pdfoutput.h"
-#include "privileges.h"
 
 #include "params.h"
 #include "taxes.h"

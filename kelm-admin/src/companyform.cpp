@@ -2,7 +2,7 @@
 
 #include "companyform.h"
 
-#include "privileges.h"
+#include "companyswitches.h"
 
 #include "countries.h"
 #include "doctypes.h"

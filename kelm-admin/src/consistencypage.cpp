@@ -4,7 +4,6 @@
 #include "signaturecheck.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "querylink.h"
 #include "templates.h"

@@ -15,7 +15,6 @@
 #include "params.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "programrun.h"
 #include "querylink.h"
 

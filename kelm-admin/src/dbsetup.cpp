@@ -11,6 +11,7 @@
 #include "systables2.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "kelmmodule.h"
 
 #include "cgi_input.h"

@@ -117,7 +117,7 @@ const T& Pick(const std::vector<T>& list)
 }
 
 // Resource keys are translated; other texts stand as they are.
-std::string Text(const char* text) { return text && text[0] == '_' ? qvString2(nullptr, text) : (text ? text : ""); }
+std::string DemoText(const char* text) { return text && text[0] == '_' ? qvString2(nullptr, text) : (text ? text : ""); }
 
 CMyDateTime Today() { return CMyDateTime(); }
 CMyDateTime DaysFromToday(long days) { return CMyDateTime(static_cast<uint32_t>(static_cast<long>(static_cast<uint32_t>(Today())) + days)); }
@@ -126,7 +126,7 @@ CMyDateTime NotAfterToday(long day) { return CMyDateTime(static_cast<uint32_t>(s
 
 void Progress(CKelmTable& table, const std::string& name)
 {
-    par("", "%s %s", HtmlEscaped(Text(table.TitleSingular()).c_str()).c_str(), HtmlEscaped(name.c_str()).c_str());
+    par("", "%s %s", HtmlEscaped(DemoText(table.TitleSingular()).c_str()).c_str(), HtmlEscaped(name.c_str()).c_str());
 }
 
 // A new row of a table with the user log off.
@@ -184,7 +184,7 @@ public:
 
 bool TextRow(DemoDocument& document)
 {
-    return document.AddLine('T', 0, nullptr, Text("_sDemonstration").c_str(), CDecimal(), CDecimal(-1), CDecimal(),
+    return document.AddLine('T', 0, nullptr, DemoText("_sDemonstration").c_str(), CDecimal(), CDecimal(-1), CDecimal(),
                             CDecimal(), false);
 }
 
@@ -325,7 +325,7 @@ bool PopulateItems()
     const CDecimal multiplier(IsAOA() ? 888 : 1);
     long running = DayNumber(DaysFromToday(-1080));
     for (const DemoArticle& row : kArticles) {
-        const std::string familyName = Text(row.family), name = Text(row.name), unit = Text(row.unit);
+        const std::string familyName = DemoText(row.family), name = DemoText(row.name), unit = DemoText(row.unit);
         CStockItem family;
         family.SetEntity(kFamilyEntity);
         family.SetUserLog(false);
@@ -370,7 +370,7 @@ bool PopulateItems()
         // The opening stock: a receipt of its own.
         DemoDocument receipt(dmWarehouse, etArticle);
         if (Begin(receipt, 0, '1') != Start::Started) continue;   // skipped; the article stays
-        receipt.SetReferences(Text("_sExample").c_str(), nullptr);
+        receipt.SetReferences(DemoText("_sExample").c_str(), nullptr);
         receipt.SetHeader("dhd_dt", CMyDateTime(static_cast<uint32_t>(running)));
         running = DayNumber(NotAfterToday(running + Random(21)));
         const CDecimal cost = CDecimal(row.price) * multiplier;
@@ -386,7 +386,7 @@ bool PopulateItems()
         CWarehouseFile warehouse;
         if (!NewRow(warehouse)) return ItemsStepFailed();
         char id[64];
-        std::snprintf(id, sizeof id, "%s %d", Text("_sDepartment").c_str(), number);
+        std::snprintf(id, sizeof id, "%s %d", DemoText("_sDepartment").c_str(), number);
         const char* postal = kPostalLines[Random(Count(kPostalLines))];
         warehouse.Set("kwh_id", id);
         warehouse.Set("kwh_descr", postal);
@@ -400,7 +400,7 @@ bool PopulateItems()
 bool PopulateServices()
 {
     for (const char* key : kServices) {
-        const std::string name = Text(key);
+        const std::string name = DemoText(key);
         CServiceFile service;
         if (!NewRow(service)) return false;
         service.Set("srv_id", Code("SVC-%-1.1s%05ld", name, Random(10000)).c_str());
@@ -442,7 +442,7 @@ bool PopulateCustomers()
         return false;
     }
     for (const char* key : kCustomers) {
-        const std::string name = Text(key);
+        const std::string name = DemoText(key);
         CEntityFile customer(nullptr, etCustomer);
         unsigned long record = 0;
         const bool saved = NewRow(customer) && customer.Set("ent_name", name.c_str()) &&
@@ -455,7 +455,7 @@ bool PopulateCustomers()
         }
         if (AddDemoAddress(etCustomer, record)) AddDemoContact(etCustomer, record);
         std::vector<std::string> attributes;
-        for (long pick = Random(6); pick > 0; --pick) attributes.push_back(Text(kAttributes[Random(Count(kAttributes))]));
+        for (long pick = Random(6); pick > 0; --pick) attributes.push_back(DemoText(kAttributes[Random(Count(kAttributes))]));
         if (!SaveAttributeNames(etCustomer, record, attributes)) {
             TrackError(errInformation, "%s", "PopulateCustomers");
             return false;
@@ -471,7 +471,7 @@ bool PopulateProjects()
         const unsigned long customer = Pick(customers);
         const std::vector<unsigned long> contacts =
             RecordNumbers("SELECT rfi FROM ent_c_cnt WHERE cnt_ent=" + std::to_string(customer) + " ORDER BY rfi");
-        const std::string title = (RandomStreetAddress() + " " + Text("_sAudit")).substr(0, 40);
+        const std::string title = (RandomStreetAddress() + " " + DemoText("_sAudit")).substr(0, 40);
         CProjectFile project;
         const bool saved = NewRow(project) && project.Set("prj_fm", DaysFromToday(-Random(366))) &&
                            project.Set("prj_title", title.c_str()) && project.Set("prj_ent", customer) &&
@@ -528,7 +528,7 @@ bool TransactionDocument(EntTypeEnum letter, long number, long day, const std::v
         stop = start == Start::NoTransaction;
         return false;
     }
-    document.SetReferences((Text("_sExample") + " " + std::to_string(number)).c_str(), nullptr);
+    document.SetReferences((DemoText("_sExample") + " " + std::to_string(number)).c_str(), nullptr);
     document.SetHeader("dhd_dt", CMyDateTime(static_cast<uint32_t>(day)));
     if (!document.SetDateEff()) {
         document.Cancel();
@@ -621,7 +621,7 @@ bool PopulateEntityTransactions(EntTypeEnum letter)
             DemoDocument receipt(customers ? dmInvoicing : dmPurchases, letter);
             const bool ok = Begin(receipt, entity, 'P') == Start::Started;
             if (ok) {
-                receipt.SetReferences(Text("_sTest").c_str(), nullptr);
+                receipt.SetReferences(DemoText("_sTest").c_str(), nullptr);
                 receipt.SetHeader("dhd_dt", CMyDateTime(static_cast<uint32_t>(receiptDay)));
             }
             if (!ok || !receipt.AddLine('D', saved.record, nullptr, nullptr, CDecimal(1), total, CDecimal(), CDecimal(), false) ||
@@ -655,11 +655,11 @@ bool PopulateActivities()
         const unsigned long customer = Pick(customers);
         CActionItemForm action;
         action.SetUserLog(false);
-        action.InitDefaults(etCustomer, customer, Pick(types).c_str(), Text("_sDemonstration").c_str(), 0, 0, 0);
+        action.InitDefaults(etCustomer, customer, Pick(types).c_str(), DemoText("_sDemonstration").c_str(), 0, 0, 0);
         action.Set("act_due_dt", CMyDateTime(static_cast<uint32_t>(due)));
         if (due < DayNumber(DaysFromToday(-8))) action.Set("act_s_done", "1");
         if (!action.SaveAction()) return false;
-        Progress(action, Text("_sDemonstration"));
+        Progress(action, DemoText("_sDemonstration"));
         due = std::min(due + Random(9), latest);
     }
     return true;
@@ -708,7 +708,7 @@ bool CareStepFailed()
 bool PopulateCareContracts()
 {
     CMyDB& db = *GetDatabase();
-    const std::string socialName = Text("_sSocial_Security");
+    const std::string socialName = DemoText("_sSocial_Security");
     unsigned long social = 0;
     if (db.Open("SELECT rfi FROM ent_c_ent WHERE ent_name='%s' ORDER BY rfi", db.EscapeSQLTextData(socialName.c_str()))) {
         if (db.Fetch()) social = std::strtoul(db.GetColValue(1), nullptr, 10);
@@ -716,15 +716,15 @@ bool PopulateCareContracts()
     }
     if (social == 0) return CareStepFailed();
     if (!db.Execute("UPDATE doc_taxes SET tax_reasons='%s' WHERE tax=0 AND COALESCE(tax_reasons, '')=''",
-                    db.EscapeSQLTextData(Text("_sAs_per_the_Legal_Precepts_below").c_str())))
+                    db.EscapeSQLTextData(DemoText("_sAs_per_the_Legal_Precepts_below").c_str())))
         return CareStepFailed();
 
     std::vector<unsigned long> records;
     unsigned long entityCopay = 0, dailyFee = 0, medication = 0;
-    const std::string days = Text("_sDays");
+    const std::string days = DemoText("_sDays");
     for (const CareService& row : kCareServices) {
         CServiceFile service;
-        const std::string name = Text(row.name);
+        const std::string name = DemoText(row.name);
         bool ok = NewRow(service) && service.Set("srv_id", row.id) && service.Set("srv_descr", name.c_str()) &&
                   service.Set("srv_unit", days.c_str()) && service.Set("srv_tax", "0");
         if (ok && row.price) ok = service.Set("srv_up", CDecimal(row.price));
@@ -748,7 +748,7 @@ bool PopulateCareContracts()
     } classes[] = {{"REC", "_sSocial_Care_Recipient"}, {"PRIV", "_sPrivate_Customer"}};
     for (const auto& row : classes) {
         CEntityClasses cls(nullptr, etCustomer);
-        const std::string name = Text(row.name);
+        const std::string name = DemoText(row.name);
         if (!NewRow(cls) || !cls.Set("cls_id", row.id) || !cls.Set("cls_descr", name.c_str()) || !cls.Set("cls_taxes", "0") ||
             !cls.Set("cls_s_dft", "0") || !SaveRow(cls, name))
             return CareStepFailed();
@@ -783,8 +783,8 @@ bool PopulateCareContracts()
         }
         unsigned long record = 0;
         if (!ok || !SaveEntity(entity, name, record) || !AddDemoAddress(etCustomer, record)) return CareStepFailed();
-        std::vector<std::string> attributes{Text("_sMedication")};
-        if (client % 4 == 0) attributes.push_back(Text("_sVIP"));
+        std::vector<std::string> attributes{DemoText("_sMedication")};
+        if (client % 4 == 0) attributes.push_back(DemoText("_sVIP"));
         if (!SaveAttributeNames(etCustomer, record, attributes)) return CareStepFailed();
         const long offset = Random(361);
         char id[32];
@@ -812,7 +812,9 @@ void PopulateDemoData()
     if (company && company->IsRowLoaded() && company->RowModifyLoaded()) {
         company->Set("cmp_s_c_dsc2", "1");
         company->Set("cmp_s_s_dsc2", "1");
-        company->RowSave();
+        // Nothing is written yet: a refused save (its error recorded) stops the examples here.
+        if (!company->RowSave())
+            return;
     }
     std::string clean;
     if (!GetCleanDatabaseFile(clean) && !CreateBackupFile(clean)) {

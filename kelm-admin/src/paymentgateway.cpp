@@ -5,6 +5,7 @@
 #include "templates.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 
 #include "appcontext.h"
@@ -110,9 +111,11 @@ void RunPaymentGatewaySettings(CEasypayGatewayConfig& config)
     if (FormDataSubmited()) {
         if (loaded && config.RowModifyLoaded()) {
             config.GetFormDataForColumn("epc_enable");
-            config.RowSave();
-            const std::string enabled = std::atol(config.GetStr("epc_enable")) == 1 ? "1" : "0";
-            SetDefaultCompanyProfileValue("enable_epg", enabled.c_str());
+            // The profile follows the stored row only: a refused save leaves both as they were.
+            if (config.RowSave()) {
+                const std::string enabled = std::atol(config.GetStr("epc_enable")) == 1 ? "1" : "0";
+                SetDefaultCompanyProfileValue("enable_epg", enabled.c_str());
+            }
         }
         SetDefaultCompanyProfileValue("enable_sdd", On(GetCGIValue("enable_sdd")) ? "1" : "0");
     }

@@ -29,8 +29,6 @@
 
 namespace {
 
-std::string Text(const char* key) { return qvString2(nullptr, key); }
-
 // A stored name shown as the system's text when it is a resource key.
 std::string ShownName(const std::string& name)
 {
@@ -41,7 +39,7 @@ std::string ShownName(const std::string& name)
 std::string ModuleTitle(char letter)
 {
     if (letter == 'd')
-        return Text("_sContracts") + "/" + Text("_sFees");
+        return std::string(Text("_sContracts")) + "/" + Text("_sFees");
     COptions titles;
     CAppHelper helper(titles);
     const std::string key(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
@@ -132,12 +130,12 @@ void DrawProfilesTable(const std::vector<ProfileColumn>& profiles, const std::ve
         cgiouts(HtmlEscaped(ShownName(profile.name).c_str()).c_str());
         LinkEnd();
         cgiouts("<br>");
-        LinkBegin("prof_edit", ProfileLink(modeModify, rfi).c_str(), Text("_sModify").c_str());
-        cgiImage(nullptr, "edit_s.png", HtmlEscaped(Text("_sModify").c_str()).c_str(), nullptr, nullptr);
+        LinkBegin("prof_edit", ProfileLink(modeModify, rfi).c_str(), Text("_sModify"));
+        cgiImage(nullptr, "edit_s.png", HtmlEscaped(Text("_sModify")).c_str(), nullptr, nullptr);
         LinkEnd();
         if (profile.deletable) {
-            LinkBegin("prof_del", ProfileLink(modeDelete, rfi).c_str(), Text("_sDelete").c_str());
-            cgiImage(nullptr, "delete_s.png", HtmlEscaped(Text("_sDelete").c_str()).c_str(), nullptr, nullptr);
+            LinkBegin("prof_del", ProfileLink(modeDelete, rfi).c_str(), Text("_sDelete"));
+            cgiImage(nullptr, "delete_s.png", HtmlEscaped(Text("_sDelete")).c_str(), nullptr, nullptr);
             LinkEnd();
         }
         html.CellEnd();
@@ -159,7 +157,7 @@ void DrawProfilesTable(const std::vector<ProfileColumn>& profiles, const std::ve
 
 void DrawUsersByProfile(const std::vector<ProfileColumn>& profiles)
 {
-    cgiout("<h2>%s</h2>", HtmlEscaped(Text("_sUsers_by_Role").c_str()).c_str());
+    cgiout("<h2>%s</h2>", HtmlEscaped(Text("_sUsers_by_Role")).c_str());
     CHtml html;
     BeginProfileTable(html, "_sUsers");
     for (const ProfileColumn& profile : profiles) {
@@ -200,8 +198,8 @@ void RunPrivilegeProfiles(SysPrivForm& profiles)
         TrackError(errProgram, "%s", "");
         return;
     }
-    cgiout("<h1>%s/%s</h1>", HtmlEscaped(Text("_sPrivileges_Profile").c_str()).c_str(),
-           HtmlEscaped(Text("_sRole").c_str()).c_str());
+    cgiout("<h1>%s/%s</h1>", HtmlEscaped(Text("_sPrivileges_Profile")).c_str(),
+           HtmlEscaped(Text("_sRole")).c_str());
     const std::string script = std::string("window.location.href='") + ProfileLink(modeAdd, 0) + "'; return false;";
     DrawControlHandled("_sNew", nullptr, "onclick", nullptr, nullptr, script.c_str());
     DrawProfilesTable(columns, labels);
@@ -234,7 +232,7 @@ bool PrivilegesPage::RenderVar(const char* name, bool doubleDollar, bool query)
 void PrivilegesPage::DrawAccessTable(bool pointOfSale)
 {
     cgiout("<h2>%s</h2>",
-           HtmlEscaped(Text(pointOfSale ? "_sPOS_Access_Control" : "_sInvoicing_Access_Control").c_str()).c_str());
+           HtmlEscaped(Text(pointOfSale ? "_sPOS_Access_Control" : "_sInvoicing_Access_Control")).c_str());
     struct Profile {
         long rfi;
         std::string name;
@@ -263,7 +261,7 @@ void PrivilegesPage::DrawAccessTable(bool pointOfSale)
         menu.CloseSeries();
     }
 
-    cgiout("<p class=\"Listing\">%s</p>", HtmlEscaped(Text("_sDocument_Series").c_str()).c_str());
+    cgiout("<p class=\"Listing\">%s</p>", HtmlEscaped(Text("_sDocument_Series")).c_str());
     CHtml html;
     html.TableBegin("docac");
     html.RowBegin("class=\"ttl1\"");

@@ -9,7 +9,6 @@
 #include "params.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "querylink.h"
 #include "templates.h"

@@ -44,8 +44,6 @@ bool IsModuleColumn(const char* name, char operation)
     return IsPrivilegeColumn(name) && std::strlen(name) == 5 && name[3] == '_' && name[4] == operation;
 }
 
-std::string Text(const char* key) { return qvString2(nullptr, key); }
-
 // The title of a module letter (the area titles, keyed by the upper-case letter).
 std::string ModuleTitle(char letter)
 {

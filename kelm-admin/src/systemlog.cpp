@@ -28,7 +28,6 @@
 
 namespace {
 
-std::string Text(const char* key) { return qvString2(nullptr, key); }
 std::string Escaped(const std::string& text) { return HtmlEscaped(text.c_str()); }
 
 // The rows shown on screen at most; a printed list has no limit.

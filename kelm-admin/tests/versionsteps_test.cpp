@@ -19,8 +19,6 @@
 
 namespace {
 
-std::string Text(const char* key) { return qvString2(nullptr, key); }
-
 // One conversion: rows as a version before it left them (laid out again before every run), and what
 // a query over them answers before and after the conversion ran.
 struct Mark {
@@ -402,7 +400,7 @@ TEST_F(DatabaseUpgrade, DraftsOrTemporaryCopiesAreDeleted)
     EXPECT_EQ(Rows("SELECT h.dhd_s_tmp, COUNT(i.rfi) FROM doc_c_dhd h LEFT JOIN doc_c_dit i ON i.dit_dhd=h.rfi GROUP BY "
                    "h.rfi ORDER BY h.rfi"),
               "2|1;1|1;0|1");
-    EXPECT_NE(Errors().find(Text("_sError_deleting") + " " + signedDraft), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find(std::string(Text("_sError_deleting")) + " " + signedDraft), std::string::npos) << Errors();
     EXPECT_EQ(One("SELECT COUNT(*) FROM doc_c_dit"), "3");
 
     ClearErrors();
@@ -414,7 +412,7 @@ TEST_F(DatabaseUpgrade, DraftsOrTemporaryCopiesAreDeleted)
     Sql("DELETE FROM doc_c_dsg");
     Sql("DROP TABLE doc_c_dci");
     DeleteDraftDocuments(etCustomer, true);
-    EXPECT_NE(Errors().find(Text("_sError_deleting") + " " + signedDraft), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find(std::string(Text("_sError_deleting")) + " " + signedDraft), std::string::npos) << Errors();
     EXPECT_EQ(Rows("SELECT h.dhd_s_tmp, COUNT(i.rfi) FROM doc_c_dhd h LEFT JOIN doc_c_dit i ON i.dit_dhd=h.rfi GROUP BY "
                    "h.rfi ORDER BY h.rfi"),
               "2|1;0|1");

@@ -7,7 +7,7 @@
 
 #include "appshell.h"
 
-#include "company.h"
+#include "basicapp.h"
 
 #include "appcontext.h"
 #include "cgi_input.h"

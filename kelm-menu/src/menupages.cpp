@@ -4,7 +4,7 @@
 
 #include "sidemenu.h"
 
-#include "company.h"
+#include "basicapp.h"
 #include "querylink.h"
 
 #include "appcontext.h"

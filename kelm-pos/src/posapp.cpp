@@ -3,10 +3,10 @@
 #include "appshell.h"
 #include "posdashboard.h"
 
-#include "company.h"
+#include "basicapp.h"
+#include "companyswitches.h"
 #include "kelmmodule.h"
 #include "params.h"
-#include "privileges.h"
 
 #include "cgi_output.h"
 #include "errors.h"

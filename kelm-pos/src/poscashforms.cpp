@@ -6,7 +6,7 @@
 #include "pos.h"
 
 #include "basicapp.h"
-#include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 
 #include "cgi_input.h"

@@ -5,7 +5,7 @@
 
 #include "cashjournal.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 
 #include "cgi_output.h"
@@ -17,8 +17,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The journal the report lists and the workstation of its last title block: the application's,
 // or the report's own without a point-of-sale application.

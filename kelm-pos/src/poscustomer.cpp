@@ -4,9 +4,8 @@
 #include "entpickers.h"
 
 #include "basicapp.h"
-#include "company.h"
+#include "companyswitches.h"
 #include "controls.h"
-#include "privileges.h"
 
 #include "cgi_input.h"
 #include "cgi_output.h"
@@ -19,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The LIKE pattern of a typed text, escaped once for SQL: "*" is the wildcard; a text without one is
 // looked for anywhere.

@@ -19,7 +19,6 @@
 
 #include "basicapp.h"
 #include "controls.h"
-#include "privileges.h"
 #include "querylink.h"
 #include "toolbar.h"
 
@@ -32,14 +31,13 @@
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
+#include "numfmt.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 long Setting(const char* column)
 {

@@ -7,7 +7,7 @@
 
 #include "topmenu.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "dockinds.h"
 #include "doctypes.h"
 #include "pos.h"

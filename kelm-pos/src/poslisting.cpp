@@ -9,7 +9,8 @@
 #include "paytypes.h"
 #include "pos.h"
 
-#include "company.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "currencies.h"
 #include "controls.h"
 #include "pdfoutput.h"
@@ -37,8 +38,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 bool Is(const char* name, const char* text) { return std::strcmp(name, text) == 0; }
 

@@ -5,7 +5,7 @@
 #include "paytypes.h"
 
 #include "cgi_output.h"
-#include "company.h"
+#include "numfmt.h"
 #include "sysconfig.h"
 
 #include <string>

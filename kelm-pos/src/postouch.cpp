@@ -9,7 +9,8 @@
 #include "pospayment.h"
 #include "posprint.h"
 
-#include "company.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "controls.h"
 #include "currencies.h"
 #include "paytypes.h"

@@ -10,7 +10,8 @@
 #include "paytypes.h"
 #include "systables.h"
 
-#include "company.h"
+#include "numfmt.h"
+#include "basicapp.h"
 
 #include "appcontext.h"
 #include "cgi_output.h"

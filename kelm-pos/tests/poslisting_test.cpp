@@ -11,7 +11,7 @@
 #include "paytypes.h"
 #include "pos.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "appcontext.h"
 #include "appstatus.h"

@@ -32,8 +32,6 @@ namespace {
 constexpr unsigned kPreferencesForm = 36;
 constexpr int kGridDays = 42;
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // A text of the form "yyyy-mm-dd" that names a real day; the empty date otherwise.
 CMyDateTime ExactDate(const std::string& text)
 {

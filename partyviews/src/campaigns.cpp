@@ -11,7 +11,6 @@
 #include "textlines.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "querylink.h"
 
@@ -32,8 +31,6 @@
 namespace {
 
 constexpr long kListLimit = 50;
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 std::string Today() { return CMyDateTime().GetY4MD(); }
 

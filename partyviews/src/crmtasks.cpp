@@ -6,7 +6,6 @@
 #include "topmenu.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "formfield.h"
 #include "kelmmodule.h"
@@ -29,8 +28,6 @@
 namespace {
 
 constexpr unsigned kModule = 36;
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The task of the form: a posted "taskorg" (a number, else 0) is kept in the session.
 unsigned long TakeTaskOrg()

@@ -29,8 +29,6 @@ constexpr unsigned kNamesRead = 1000;   // customers' names read ahead for a pag
 constexpr size_t kNotesShown = 160;
 constexpr int kExactKeyWidth = 15;
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 void Join(std::string& where, const std::string& condition)
 {
     if (condition.empty())

@@ -6,7 +6,6 @@
 #include "templates.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "formfield.h"
 

@@ -7,7 +7,6 @@
 #include "topmenu.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "privileges.h"
 
@@ -28,8 +27,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 FLD_STRU kSearchLayout[2][5] = {
     {{"title", 4, 1}, {nullptr, 0, 0}, {nullptr, 0, 0}, {nullptr, 0, 0}, {"_aNew", 1, 1}},

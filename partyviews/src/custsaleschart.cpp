@@ -3,7 +3,7 @@
 
 #include "templates.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "cgi_output.h"
 #include "datetime.h"
@@ -18,8 +18,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The document letters a customer's purchases are made of: invoices, sales, credit notes, debit
 // notes and the like.

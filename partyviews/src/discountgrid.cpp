@@ -25,8 +25,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The availability flag of a category for the kind ("" for a kind without one).
 const char* KindFlag(EntTypeEnum letter)
 {

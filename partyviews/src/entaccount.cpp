@@ -8,7 +8,7 @@
 #include "dockinds.h"
 #include "params.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "querylink.h"
 
 #include "appstatus.h"
@@ -26,8 +26,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // A view of the "_aDisplay" drop-down: its mode, whether it shows Amount and Total (else Debit,
 // Credit and Balance), and its order.

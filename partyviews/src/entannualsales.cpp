@@ -2,7 +2,7 @@
 #include "entannualsales.h"
 #include "entmoves.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "paytypes.h"
 
@@ -14,7 +14,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 using entmoves::Translated;
 
 constexpr char kSeparator = ';';

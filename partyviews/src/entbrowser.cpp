@@ -11,7 +11,6 @@
 #include "templates.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "pdfoutput.h"
 #include "privileges.h"
 
@@ -31,8 +30,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 constexpr size_t kSearchTextLength = 60;
 

@@ -26,8 +26,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // A typed text for a LIKE pattern: a backslash stays one character (LIKE would take it as its escape).
 std::string LikeText(const char* typed)
 {

@@ -26,8 +26,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 constexpr char kSeparator = ';';
 
 // The columns of the CSV download after the code and the full name.

@@ -42,8 +42,6 @@ namespace {
 using recordstates::RecordNumber;
 using recordstates::RequestState;
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The tabs of a kind in the order they are offered.
 bool TabApplies(EntTypeEnum kind, unsigned step)
 {

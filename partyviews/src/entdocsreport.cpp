@@ -5,7 +5,7 @@
 #include "pdfoutput.h"
 #include "querylink.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "currencies.h"
 #include "dockinds.h"
 #include "docstorage.h"
@@ -25,8 +25,6 @@
 #include <vector>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 constexpr char kSeparator = ';';
 constexpr int kAgeOpenEnd = 3600;   // the last age column reaches this many days beyond its limit

@@ -6,7 +6,6 @@
 #include "topmenu.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 
 #include "appcontext.h"
@@ -27,8 +26,6 @@
 #include <vector>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 const ImportFieldsStruct kFields[kEntityImportFieldCount] = {
     {"ent_id", "_sCode/ID", "C1001"},

@@ -1,7 +1,7 @@
 // The movement rules the entity sales, commission and pending reports share.
 #include "entmoves.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "params.h"
 

@@ -2,7 +2,7 @@
 #include "entmovesreport.h"
 #include "entmoves.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "cgi_output.h"
 

@@ -2,7 +2,7 @@
 #include "entpendingorders.h"
 #include "entmoves.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "querylink.h"
 
 #include "appstatus.h"

@@ -24,8 +24,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 constexpr size_t kSearchTextLength = 60;
 
 void StoreSearchText(const char* text)

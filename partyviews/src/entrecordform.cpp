@@ -24,8 +24,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // No page writes more forms than the rows an entity has plus the empty ones; a larger count is a
 // crafted post.
 constexpr long kMaxSubForms = 500;

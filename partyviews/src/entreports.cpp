@@ -27,8 +27,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 constexpr unsigned kCriteriaFlags = 0x31000;
 
 struct ReportRow {

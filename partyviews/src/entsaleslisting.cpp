@@ -2,7 +2,7 @@
 #include "entsaleslisting.h"
 #include "entmoves.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "params.h"
 

@@ -6,7 +6,6 @@
 #include "entsaleslisting.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "pdfoutput.h"
 
 #include "params.h"

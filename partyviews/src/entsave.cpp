@@ -8,7 +8,7 @@
 #include "taxes.h"
 
 #include "company.h"
-#include "privileges.h"
+#include "companyswitches.h"
 
 #include "appstatus.h"
 #include "cgi_input.h"
@@ -24,8 +24,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 bool CompanyFlag(const char* column)
 {

@@ -5,7 +5,6 @@
 
 #include "controls.h"
 #include "listing.h"
-#include "privileges.h"
 #include "querylink.h"
 
 #include "params.h"
@@ -26,8 +25,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 constexpr unsigned kCriteriaFlags = 0x31000;
 // Lists longer than this repeat their title row at the bottom.

@@ -9,7 +9,7 @@
 #include "topmenu.h"
 
 #include "basicapp.h"
-#include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 #include "privileges.h"
 #include "querylink.h"
@@ -40,7 +40,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 std::string Esc(const char* text) { return HtmlEscaped(text); }
 std::string Esc(const std::string& text) { return HtmlEscaped(text.c_str()); }
 

@@ -1,8 +1,6 @@
 // The lead import wizard, its analyser and importer, and the lead manager's entry (leadimport.h).
 #include "leadimport.h"
 
-#include "company.h"
-
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "datetime.h"
@@ -19,8 +17,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 const ImportFieldsStruct kFields[kLeadImportFieldCount] = {
     {"lea_num", "_sLead_Ref", "xyz-123"},

@@ -12,7 +12,6 @@
 #include "params.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "formfield.h"
 #include "querylink.h"
@@ -69,13 +68,11 @@ constexpr const char* kSearchColumns[] = {
     "lea_ent_phone", "lea_ent_taxid", "lea_notes", "lea_obs", "lea_adr_4",
 };
 
-std::string Text(const char* key) { return qvString2(nullptr, key); }
-
 // The longest customer code or tax number the forwarding box takes.
 constexpr int kCustomerCodeTextLength = 40;
 
 // "(All)" in the language of the page: the entry of a criterion that filters nothing.
-std::string AllLabel() { return "(" + Text("_sAll") + ")"; }
+std::string AllLabel() { return "(" + std::string(Text("_sAll")) + ")"; }
 
 // The link to a customer's record page, "&amp;" between the parameters turned into "&": the caller
 // escapes it for the attribute it writes.
@@ -523,7 +520,7 @@ void CLeadManagerRender::ListRow(CHtml& html)
     }
     cell(contacts);
     cell(HtmlEscaped(GetStr("lea_adr_4")));
-    cell(HtmlEscaped(Text(StateLabel(GetStr("lea_s_stt")[0])).c_str()));
+    cell(HtmlEscaped(Text(StateLabel(GetStr("lea_s_stt")[0]))));
 
     std::string comment;
     if (IsForwarded()) {
@@ -676,12 +673,12 @@ bool CLeadManagerRender::RenderVar(const char* name, bool doubleDollar, bool)
     if (IsLeadVariable(name, "rfi")) {
         if (GetMode() != modeAdd)
             return false;
-        cgiout("(%s)", HtmlEscaped(Text("_sNew").c_str()).c_str());
+        cgiout("(%s)", HtmlEscaped(Text("_sNew")).c_str());
         return true;
     }
     if (IsLeadVariable(name, "delete")) {
         if (GetMode() == modeModify && RowCanDelete()) {
-            const std::string text = Text("_sDelete") + " " + Text("_sLead") + ". " + Text("_sYou_will_loose_data");
+            const std::string text = std::string(Text("_sDelete")) + " " + Text("_sLead") + ". " + Text("_sYou_will_loose_data");
             const std::string script = "return cfmAction(this,event,'" + ScriptStringInAttribute(text.c_str()) + "')";
             DrawControlHandled("_aDelete", "delete.png", "onclick", nullptr, nullptr, script.c_str());
         }

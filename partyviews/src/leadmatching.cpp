@@ -29,8 +29,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // Names that go into the SQL as they stand: only the program's own.
 bool IsColumnName(const char* name)
 {

@@ -6,6 +6,7 @@
 #include "pdfoutput.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "currencies.h"
 #include "dockinds.h"
 
@@ -26,8 +27,6 @@
 #include <vector>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 constexpr size_t kLineMax = 4095;
 const char* const kLogoExtensions[] = {"gif", "jpg", "png", "bmp"};

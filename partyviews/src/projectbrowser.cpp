@@ -9,7 +9,6 @@
 #include "screenkit.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "pdfoutput.h"
 #include "privileges.h"
@@ -36,8 +35,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 constexpr size_t kSearchTextLength = 60;
 

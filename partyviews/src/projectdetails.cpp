@@ -35,8 +35,6 @@ namespace {
 using recordstates::RecordNumber;
 using recordstates::RequestState;
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 bool KnownStep(unsigned step) { return step == 1 || step == 2 || step == 3 || step == 4 || step == 9; }
 
 void TrimLeft(CProjectFile& projects)

@@ -2,7 +2,7 @@
 // against its budgets.
 #include "projectreports.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "querylink.h"
 
 #include "currencies.h"
@@ -16,8 +16,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 std::string Money(const CDecimal& amount) { return fmtnum_Money(0, 0, amount); }
 

@@ -3,7 +3,7 @@
 #include "projectreports.h"
 #include "entmoves.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "params.h"
 #include "paytypes.h"

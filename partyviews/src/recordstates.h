@@ -2,7 +2,6 @@
 // typed into it, the states a screen knows, and the module right each state needs.
 #pragma once
 
-#include "company.h"
 #include "kelmmodule.h"
 #include "privileges.h"
 

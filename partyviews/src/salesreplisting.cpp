@@ -2,7 +2,7 @@
 #include "entsaleslisting.h"
 #include "entmoves.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "appstatus.h"
 #include "cgi_output.h"

@@ -9,6 +9,7 @@
 #include "test_text.h"
 
 #include "sysconfig.h"
+#include "numfmt.h"
 
 #include <filesystem>
 #include <fstream>

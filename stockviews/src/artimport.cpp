@@ -5,7 +5,7 @@
 
 #include "quorindoc.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "taxes.h"
 
 #include "appstatus.h"

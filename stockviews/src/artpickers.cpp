@@ -2,8 +2,6 @@
 #include "artpickers.h"
 
 #include "basicapp.h"
-#include "company.h"
-#include "privileges.h"
 
 #include "doctypes.h"
 #include "currencies.h"
@@ -24,8 +22,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // A number of the session value, taken from the request first; 0 for a text that is no number.
 long SessionNumber(const char* name)

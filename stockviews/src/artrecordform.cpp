@@ -8,7 +8,8 @@
 
 #include "basicapp.h"
 #include "company.h"
-#include "privileges.h"
+#include "numfmt.h"
+#include "companyswitches.h"
 #include "querylink.h"
 
 #include "appstatus.h"
@@ -28,8 +29,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 const char* Quantity(const CDecimal& value) { return fmtnum(value, 0, 5, fmtThousands | fmtCutZeros); }
 const char* Amount(const CDecimal& value) { return fmtnum(value, 0, 0, fmtMoney | fmtThousands); }

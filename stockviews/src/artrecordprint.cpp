@@ -15,8 +15,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 class CArticlePrintOut : public CPrintOut {
 public:
     explicit CArticlePrintOut(CStockItem* item) : m_pItem(item) {}

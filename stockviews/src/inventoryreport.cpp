@@ -5,6 +5,7 @@
 #include "stockeffects.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "currencies.h"
 #include "paytypes.h"
 #include "privileges.h"
@@ -22,8 +23,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 constexpr char kSeparator = ';';
 

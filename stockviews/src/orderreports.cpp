@@ -2,7 +2,7 @@
 // and the replenishment report (34).
 #include "orderreports.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "pdfoutput.h"
 #include "querylink.h"
 
@@ -19,8 +19,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 constexpr char kSeparator = ';';
 

@@ -6,7 +6,7 @@
 
 #include "doctypes.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "appstatus.h"
 #include "cgi_input.h"

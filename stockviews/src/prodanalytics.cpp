@@ -9,6 +9,7 @@
 #include "paytypes.h"
 
 #include "company.h"
+#include "numfmt.h"
 #include "querylink.h"
 
 #include "cgi_input.h"
@@ -27,8 +28,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 using movetables::IsEntryType;
 using movetables::IsExitType;

@@ -21,8 +21,6 @@ bool CProdBrowser::m_bOrderByID = false;
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The company flag "family code before the description", from the company row the program loaded
 // for the request; read from the table only when there is none.
 bool FamilyInDescription()

@@ -2,7 +2,7 @@
 // control file "barcodeprint.txt" handed to the page's client control, and the label sheet.
 #include "prodbrowser.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "pdfoutput.h"
 
 #include "params.h"
@@ -22,8 +22,6 @@
 #include <strings.h>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The most rows a sheet has, and the most labels one article may ask for.
 constexpr unsigned kMaxLabelRows = 33;

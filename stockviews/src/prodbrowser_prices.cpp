@@ -22,8 +22,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The typed percentage; false for a text that is no number, or one that would make a price negative
 // or zero (at most 100, more than -100).
 bool ParseFactor(std::string text, double& factor)

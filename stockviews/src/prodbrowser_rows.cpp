@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The worksheet's columns before and after the price columns.
 const char* const kSheetHead[] = {"kit_id",  "kit_fam", "kit_subfam", "kit_descr", "kit_descr2",
                                   "kit_unit", "kit_kwords", "kit_bc1", "kit_bc2", "kit_obs"};

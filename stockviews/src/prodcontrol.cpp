@@ -7,7 +7,6 @@
 #include "topmenu.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "kelmmodule.h"
 #include "privileges.h"
@@ -28,8 +27,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The columns a search may look in, in the order the form offers them.
 const char* const kSearchColumns[] = {"_sAll", "_sID", "_sFamily", "_sDescription", "_sBar_Codes", "_sUnit",

@@ -39,8 +39,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The states the screen knows; any other posted state is shown as a view.
 bool KnownState(long state)
 {

@@ -11,8 +11,6 @@
 #include "templates.h"
 
 #include "basicapp.h"
-#include "company.h"
-#include "privileges.h"
 
 #include "appcontext.h"
 #include "appstatus.h"
@@ -31,8 +29,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 // The top menu's data import entry posts its hidden field with every submit of the page, "0" unless
 // the entry itself was clicked: its presence alone is no click.

@@ -1,7 +1,7 @@
 // CProdSalesSummary: the monthly sales, margin or purchase series of each article of the list.
 #include "prodsalessummary.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "currencies.h"
 #include "paytypes.h"
 #include "pdfoutput.h"
@@ -14,8 +14,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 constexpr char kSeparator = ';';
 // The table's columns: the row's name (5), its total, its quantity and the twelve months.

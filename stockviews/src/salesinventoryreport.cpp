@@ -2,7 +2,7 @@
 // warehouses, with its replayed stock per warehouse at the period's end.
 #include "salesinventoryreport.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "prices.h"
 
 #include "appstatus.h"
@@ -18,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 constexpr char kSeparator = ';';
 // The main program: only there the sales series decide what a sale is.

@@ -9,7 +9,7 @@
 
 #include "listing.h"
 
-#include "company.h"
+#include "numfmt.h"
 
 #include "appstatus.h"
 #include "cgi_output.h"

@@ -3,7 +3,7 @@
 
 #include "templates.h"
 
-#include "company.h"
+#include "numfmt.h"
 #include "controls.h"
 #include "kelmtable.h"
 #include "privileges.h"

@@ -3,7 +3,6 @@
 #include "snbrowser.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "toolbar.h"
 
 #include "appcontext.h"
@@ -24,8 +23,6 @@
 #include <string>
 
 namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
 
 constexpr unsigned kSerialWidth = 20;        // ksn_id
 constexpr unsigned kArticleCodeWidth = 15;   // kit_id

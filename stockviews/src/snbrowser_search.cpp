@@ -19,8 +19,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // The picker's values come from the request when sent and stay in the session for the pages after.
 // Numbers are read as numbers and letters as one letter, so that nothing else reaches a query or
 // the page's scripts.

@@ -23,8 +23,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 constexpr unsigned kCriteriaFlags = 0x31000;
 
 // The label sheets: rows per page and labels per row.

@@ -13,12 +13,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
-}  // namespace
-
 CStockItemFile::CStockItemFile(CKelmModule* module) : CStockItem(module) {}
 
 const char* CStockItemFile::IndustryTitle(const char* column, bool shortTitle)

@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* Text(const char* key) { return qvString2(nullptr, key); }
-
 // An inventory title with the stock start date, when one is set.
 std::string InventoryTitle(const char* key)
 {

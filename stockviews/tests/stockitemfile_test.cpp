@@ -90,7 +90,7 @@ TEST_F(StockItemFile, AFailedPropagationIsReportedAndRemembered)
     Modify(item, m_a);
     item.Set("kit_f_rfi", m_f2);
     item.Set("kit_fam", "F2");
-    item.RowSave();
+    (void)item.RowSave();   // the outcome asked for is the propagation's, below
     EXPECT_TRUE(item.FinishFailed());
     EXPECT_NE(Errors().find("OnRowFinish"), std::string::npos) << Errors();
 }

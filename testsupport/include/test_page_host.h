@@ -7,7 +7,6 @@
 // Compiles only in programs that link htmlui.
 
 #include "basicapp.h"
-#include "company.h"
 
 #include "cgi_input.h"
 #include "cgi_output.h"

@@ -18,7 +18,6 @@
 #include "docsignature.h"
 
 #include "basicapp.h"
-#include "company.h"
 
 #include "cgi_input.h"
 #include "cgi_output.h"

@@ -29,7 +29,6 @@
 #include "screenkit.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "kelmform.h"
 
 #include "appcontext.h"
@@ -49,7 +48,6 @@
 #include <string>
 
 namespace {
-
 
 // A parameter of the screen. A request that names no screen (a link the screen built itself, such as
 // a row of the managed list, or a post of its page) continues the last one with the parameters it

@@ -13,7 +13,6 @@
 #include "topmenu.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "doctypes.h"
 #include "kelmform.h"
 #include "kelmmodule.h"

@@ -14,14 +14,15 @@
 //   select=<name>            the select list returning the chosen row under <name>, instead of Home
 //   home=1                   the request comes from the home page
 //   print=1, download=1      the page is printed / answered as a download
+//   company=1                instead of Home, the company record's web-service secret drawn as data
 
+#include "company.h"
 #include "kelmform.h"
 #include "kelmmodule.h"
 #include "params.h"
 #include "systables.h"
 
 #include "basicapp.h"
-#include "company.h"
 
 #include "appstatus.h"
 #include "cgi_input.h"
@@ -119,7 +120,7 @@ public:
     {
         if (RowAdd()) {
             m_Layout.GetFormData();
-            RowSave();
+            (void)RowSave();   // a refused save shows in the page's errors
         }
     }
 
@@ -173,6 +174,7 @@ public:
 
     bool Run() override
     {
+        if (Flag("company")) return Company();
         CKelmModule module;
         CTestItems items(&module);
         CTestCodes codes(&module);
@@ -195,6 +197,17 @@ public:
     const char* DefaultTitle() override { return "_sTest_Program"; }
     const char* ScriptName() override { return "table_screens.cgi"; }
     bool Authenticate() override { return true; }
+
+private:
+    bool Company()
+    {
+        CSysCompany* company = GetCompany();
+        company->Set("cmp_ta_pw", "do-not-show-me");
+        cgiouts("<p id=\"secret\">");
+        company->DrawFieldData("cmp_ta_pw", false, false, nullptr);
+        cgiouts("</p>");
+        return true;
+    }
 };
 
 }  // namespace

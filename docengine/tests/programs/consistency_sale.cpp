@@ -5,7 +5,6 @@
 #include "doc_lib.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "errors.h"
 #include "mydb.h"
 #include "privileges.h"

@@ -20,6 +20,7 @@
 #include "users.h"
 
 #include "document_host.h"
+#include "company.h"
 
 namespace {
 

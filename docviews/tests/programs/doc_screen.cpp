@@ -19,7 +19,6 @@
 #include "basicapp.h"
 #include "company.h"
 #include "kelmmodule.h"
-#include "privileges.h"
 
 #include "appstatus.h"
 #include "cgi_input.h"

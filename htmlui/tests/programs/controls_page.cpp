@@ -10,7 +10,6 @@
 // "fmt" sets the company's date format. The body holds a "tbc2" place for the toolbar's lower part.
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "formfield.h"
 #include "kelmtable.h"

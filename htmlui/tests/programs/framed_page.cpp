@@ -7,13 +7,11 @@
 //   case=download   a download body; the request field "name" sets the download name
 //   case=print      the page printed (pdf=1: converted to PDF; keep=1: kept for a caller)
 //   case=off        output disabled: nothing is answered
-//   case=company    the web-service secret columns drawn as record data
 //   case=faults     faults whose particulars users must not read: a program fault with its source
 //                   position, a refused database sign-in and a statement on a missing table
 //   case=link       a link whose class, href, title and id are the request fields of those names
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "pdfoutput.h"
 #include "querylink.h"
@@ -48,7 +46,6 @@ public:
             CAppStatus::TurnOff();
             return true;
         }
-        if (which == "company") return Company();
         if (which == "faults") return Faults();
         if (which == "link") return Link();
         return Page();
@@ -91,15 +88,6 @@ private:
         // Only the converter's case asks for an image: the browser's test tree serves none.
         if (GetCGILong("logo") != 0) cgiout("<img src=\"%s\">\n", GetImageFilePath("logo.gif", true));
         cgiout("<h1>%s</h1><p>PDFWORDS %s</p>\n", Accented("Printed page").c_str(), Accented("with accents").c_str());
-        return true;
-    }
-
-    bool Company() {
-        CSysCompany* company = GetCompany();
-        company->Set("cmp_ta_pw", "do-not-show-me");
-        cgiouts("<p id=\"secret\">");
-        company->DrawFieldData("cmp_ta_pw", false, false, nullptr);
-        cgiouts("</p>");
         return true;
     }
 

@@ -12,7 +12,6 @@
 // The table is created on the first request by the module's CheckSQLTables.
 
 #include "basicapp.h"
-#include "company.h"
 #include "controls.h"
 #include "forms.h"
 #include "kelmmodule.h"

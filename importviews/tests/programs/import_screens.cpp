@@ -10,7 +10,6 @@
 #include "params.h"
 
 #include "basicapp.h"
-#include "company.h"
 #include "kelmmodule.h"
 
 #include "appcontext.h"

@@ -18,7 +18,6 @@
 #include "taxes.h"
 
 #include "basicapp.h"
-#include "company.h"
 
 #include "appcontext.h"
 #include "appstatus.h"

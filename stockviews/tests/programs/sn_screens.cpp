@@ -21,7 +21,6 @@
 #include "params.h"
 
 #include "basicapp.h"
-#include "company.h"
 
 #include "appcontext.h"
 #include "cgi_input.h"

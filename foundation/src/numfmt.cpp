@@ -1,7 +1,7 @@
-// Amounts as text and back: fmtnum, MoneyValue and their process-wide state.
+// The display currency, and amounts as text and back: fmtnum, MoneyValue and their process-wide
+// state.
 
-#include "company.h"
-#include "numfmt_state.h"
+#include "numfmt.h"
 
 #include "kstring.h"
 #include "sysconfig.h"
@@ -12,6 +12,8 @@
 #include <string>
 
 namespace {
+
+CCurrency* g_pDisplayCurrency = nullptr;
 
 struct NumberState {
     bool separatorsRead = false;
@@ -90,6 +92,23 @@ const char* Store(const std::string& text) {
 }
 
 }  // namespace
+
+void CCurrency::SetUnit(const char* unit) { m_sUnit = unit ? unit : ""; }
+void CCurrency::SetUnitLiteral(const char* literal) { m_sUnitLiteral = literal ? literal : ""; }
+void CCurrency::SetCentsLiteral(const char* literal) { m_sCentsLiteral = literal ? literal : ""; }
+
+void CCurrency::SetDecimals(int decimals) {
+    if (decimals < 0) decimals = 0;
+    if (decimals > 5) decimals = 5;
+    m_nDecimals = static_cast<unsigned char>(decimals);
+}
+
+void CCurrency::SetDecCalc(int decimals) { m_nDecCalc = static_cast<unsigned char>(decimals); }
+void CCurrency::SetSymbol(const char* symbol) { m_sSymbol = symbol ? symbol : ""; }
+void CCurrency::SetSymbolPos(moneyConst position) { m_nSymbolPos = position; }
+
+void SetDisplayCurrency(CCurrency* currency) { g_pDisplayCurrency = currency; }
+CCurrency* GetCurrency() { return g_pDisplayCurrency; }
 
 void SetNumberSeparators(char decimalSeparator, char thousandsSeparator) {
     NumberState& state = State();

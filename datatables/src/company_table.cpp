@@ -4,6 +4,7 @@
 
 #include "appcontext.h"
 #include "cgi_output.h"
+#include "companyswitches.h"
 #include "errors.h"
 #include "resources.h"
 #include "secrets.h"
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 std::string CSysCompany::m_sCompanyName;
 
@@ -33,7 +35,33 @@ bool IsStoredSecret(const char* text) {
     return std::strncmp(text, kStoredSecretPrefix, std::strlen(kStoredSecretPrefix)) == 0;
 }
 
+// The company-wide switches read from the record. The Portuguese rules wait for the loaded row,
+// except while a new database is made (its row is being written).
+CompanyAnswer PortugalLawOfTheRecord() {
+    CSysCompany* company = GetCompany();
+    bool newDatabase = VarGet("NewDB")[0] != '\0';
+    if (!company || (!newDatabase && company->GetCurrentRFI() == 0)) return CompanyAnswer::unknown;
+    return company->InPortugal() ? CompanyAnswer::yes : CompanyAnswer::no;
+}
+
+CompanyAnswer GlobalSalesTaxOfTheRecord() {
+    CSysCompany* company = GetCompany();
+    if (!company) return CompanyAnswer::unknown;
+    return company->RequestsSalesTax() ? CompanyAnswer::yes : CompanyAnswer::no;
+}
+
 }  // namespace
+
+CSysCompany* GetCompany() {
+    CBasicApp* app = GetApp();
+    if (!app) return nullptr;
+    if (!app->GetCompanyRecord()) {
+        app->SetCompanyRecord(std::make_unique<CSysCompany>(nullptr));
+        SetCompanySwitchReaders(PortugalLawOfTheRecord, GlobalSalesTaxOfTheRecord);
+    }
+    // Only this function fills the application's company slot.
+    return static_cast<CSysCompany*>(app->GetCompanyRecord());
+}
 
 bool IsGoldsmithIndustry() { return g_bGoldsmithIndustry; }
 bool IsPyrotechnicsIndustry() { return g_bPyrotechnicsIndustry; }

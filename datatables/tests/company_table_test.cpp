@@ -1,11 +1,15 @@
-// The company record over the real sys_company table: its schema, its option lists and flags, and
-// the web-service secrets kept encrypted.
+// The company record over the real sys_company table: its schema, its option lists and flags, the
+// web-service secrets kept encrypted, and the company-wide switches it decides.
 
-#include "test_text.h"
 #include "company.h"
 #include "test_app.h"
 #include "test_database.h"
+#include "test_text.h"
 
+#include "numfmt.h"
+#include "privileges.h"
+
+#include "companyswitches.h"
 #include "errors.h"
 #include "mydb.h"
 #include "resources.h"
@@ -225,10 +229,53 @@ TEST(ApplicationObject, CompanyAndCurrencyAreReachedThroughTheRegisteredApp) {
     CTestApp app;
     SetApp(&app);
     EXPECT_EQ(GetApp(), &app);
-    EXPECT_EQ(GetCompany(), app.GetCompany());
+    EXPECT_EQ(app.GetCompanyRecord(), nullptr);   // made on the first GetCompany
+    CSysCompany* company = GetCompany();
+    EXPECT_EQ(app.GetCompanyRecord(), company);
     EXPECT_EQ(GetCurrency(), app.GetCurrency());
     EXPECT_EQ(GetCompany(), GetCompany());   // made once
     SetApp(nullptr);
+}
+
+// ---- the company-wide switches the record decides -------------------------------------------------------
+
+class Privileges : public ::testing::Test {
+protected:
+    void SetUp() override { SetApp(&m_app); }
+    void TearDown() override { SetApp(nullptr); }
+    CTestApp m_app;
+};
+
+TEST_F(Privileges, PortugalIsAskedAgainUntilTheCompanyRowIsThere)
+{
+    CSysCompany* company = GetCompany();
+    company->Set("cmp_country", "PT");
+    EXPECT_FALSE(IsPortugalLaw());               // no company row yet
+    VarSet("NewDB", "1");
+    EXPECT_TRUE(IsPortugalLaw());
+    company->Set("cmp_country", "ES");
+    EXPECT_TRUE(IsPortugalLaw());                // kept for the request
+}
+
+TEST_F(Privileges, GlobalSalesTaxFollowsTheCompany)
+{
+    CSysCompany* company = GetCompany();
+    company->Set("cmp_country", "ES");
+    company->Set("cmp_s_salestax", "0");
+    EXPECT_FALSE(GlobalSalesTaxEnabled());
+    company->Set("cmp_s_salestax", "1");
+    EXPECT_FALSE(GlobalSalesTaxEnabled());       // kept once known
+    EXPECT_FALSE(IsIntegrityChecking());
+    SetIntegrityChecking();
+    EXPECT_TRUE(IsIntegrityChecking());
+}
+
+TEST_F(Privileges, APortugueseCompanyAlwaysHasTheGlobalSalesTax)
+{
+    CSysCompany* company = GetCompany();
+    company->Set("cmp_country", "PT");
+    company->Set("cmp_s_salestax", "0");
+    EXPECT_TRUE(GlobalSalesTaxEnabled());
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // Number formatting: fmtnum, MoneyValue and ConvertFromLocalized with the user's separators and the
 // display currency.
 
-#include "company.h"
-#include "numfmt_state.h"
-#include "test_app.h"
+#include "numfmt.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +18,10 @@ struct Currency {
 
 class NumberFormatting : public ::testing::Test {
 protected:
-    void SetUp() override { SetApp(&m_app); }
+    void SetUp() override { SetDisplayCurrency(&m_currency); }
     void TearDown() override {
         fmtnum_ForceThousands(false);
-        SetApp(nullptr);
+        SetDisplayCurrency(nullptr);
     }
     void Use(const Currency& c, char decimalSeparator, char thousandsSeparator) {
         CCurrency* currency = GetCurrency();
@@ -33,7 +31,7 @@ protected:
         currency->SetDecCalc(c.calcDecimals);
         SetNumberSeparators(decimalSeparator, thousandsSeparator);
     }
-    CTestApp m_app;
+    CCurrency m_currency;
 };
 
 struct FmtCase {
