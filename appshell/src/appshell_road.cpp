@@ -332,7 +332,9 @@ void ProcessCGIRequest()
     if (!AjaxRunning() && !HandOverDecided(app, available, companyLoaded, stored))
         return;
 
-    qvStringAvailable(AjaxRunning() || CheckResourcesDatabase(false));
+    // A session already read names the language its page will be in: its texts come with the check.
+    const char* sessionLanguage = CQuorinSession::InspectSID() != 0 ? Session.Get("langID") : nullptr;
+    qvStringAvailable(AjaxRunning() || CheckResourcesDatabase(false, sessionLanguage));
     SetAtHome(GetCGILong("home") != 0);
     // A database without a version was already given state 1 above.
     if (!AjaxRunning() && CAppStatus::m_bEnable && !CAppStatus::m_bIsPrinting && !stored.empty() &&

@@ -339,8 +339,8 @@ TEST_F(Road, APickerSparesTheChecksOfTheMainProgramButNotKelmAdmins)
 }
 
 // What a signed-in page asks of the database server before its own work, read from the program's
-// own count: the road's reads, on one connection, and in Portuguese one query more than in English
-// (the language's texts come in one query, not one a text).
+// own count: the road's reads, on one connection, and in Portuguese no query more than in English
+// (the session's language comes with the strings table's check, in the same query).
 TEST_F(Road, ASignedInPageCostsTheSameFewStatementsInEveryLanguage)
 {
     CgiBrowser browser = Browser();
@@ -368,9 +368,10 @@ TEST_F(Road, ASignedInPageCostsTheSameFewStatementsInEveryLanguage)
     browser.Get("lang=PT");
     const Traffic portuguese = page("");
     // The connection's set-up, the parameters, company, currency, session, the page's action number,
-    // the strings' state with the English texts, the taxes, and the user with the rights and settings.
+    // the strings' state with the English texts (and the session language's), the taxes, and the user
+    // with the rights and settings.
     EXPECT_LE(english.statements, 9u);
-    EXPECT_LE(portuguese.statements, english.statements + 1);
+    EXPECT_LE(portuguese.statements, english.statements);
     EXPECT_EQ(english.connections, 1u);
     EXPECT_EQ(portuguese.connections, 1u);
     EXPECT_EQ(browser.Faults(), "");

@@ -104,8 +104,9 @@ private:
 
 // Makes sure the resource strings exist and were loaded whole (and, with `checkBuild`, by this
 // build); reloads the language file when they are missing, empty or partial (no load completed:
-// the English "x" row holds no build) or stale.
-bool CheckResourcesDatabase(bool checkBuild);
+// the English "x" row holds no build) or stale. With `languageId`, the language the request's page is
+// expected in, that language's texts come with the check's own query.
+bool CheckResourcesDatabase(bool checkBuild, const char* languageId = nullptr);
 // Whether the resource strings were loaded whole (CheckResourcesDatabase's rule), changing nothing.
 bool ResourceStringsLoaded();
 // Brings the resource-strings table up to date and loads this build's language file into it.

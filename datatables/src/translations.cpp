@@ -92,8 +92,10 @@ enum class StringsState { missing, incomplete, loaded };
 // the page would otherwise ask for on its own. A load writes the build into the English "x" row only
 // after its transaction committed, so a table without it (laid out empty, or filled by hand with a
 // few rows) was never loaded whole. `loadedBuild` gets that row's build ("" when there is none).
+// With `language` (not English), that language's texts come in the same query into `texts`.
 StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseName, const std::string& table,
-                                 std::string& loadedBuild, std::vector<std::pair<std::string, std::string>>& english)
+                                 std::string& loadedBuild, std::vector<std::pair<std::string, std::string>>& english,
+                                 const std::string& language, std::vector<std::pair<std::string, std::string>>& texts)
 {
     CMyDB* application = GetDatabase();
     const bool shared = application && IsIdleCompanyConnection(*application) && IsPlainSQLName(databaseName.c_str());
@@ -101,17 +103,23 @@ StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseNa
     const std::string name = shared ? databaseName + "." + table : table;
     loadedBuild.clear();
     english.clear();
+    texts.clear();
+    std::string condition = std::string("(res_lang='") + kEnglish + "' AND res_data<>'')";
+    if (!language.empty() && language != kEnglish)
+        condition += " OR res_lang='" + EscapeSQLWithoutConnection(language.c_str(), language.size()) + "'";
     // One statement answers both questions: a table (or database) that is not there fails it, and
     // that is an answer here, not an error.
     const bool checking = db.ErrorChecking();
     db.SetErrorChecking(false);
-    const bool read = db.Open("SELECT res_rid, res_data FROM %s WHERE res_lang='%s' AND res_data<>''", name.c_str(),
-                              kEnglish);
+    const bool read =
+        db.Open("SELECT res_rid, res_data, res_lang='%s' FROM %s WHERE %s", kEnglish, name.c_str(), condition.c_str());
     db.SetErrorChecking(checking);
     if (!read)
         return StringsState::missing;
     while (db.IsRowsetOpen() && db.Fetch()) {
-        if (std::strcmp(db.GetColValue(1), "x") == 0)
+        if (std::strcmp(db.GetColValue(3), "1") != 0)
+            texts.emplace_back(db.GetColValue(1), db.GetColValue(2));
+        else if (std::strcmp(db.GetColValue(1), "x") == 0)
             loadedBuild = db.GetColValue(2);
         else
             english.emplace_back(db.GetColValue(1), db.GetColValue(2));
@@ -175,11 +183,11 @@ constexpr int kLoadWaitSeconds = 120;
 // build (the stamp a load leaves in the parameters, or the build in its "x" row). `state` gets what
 // was found.
 bool StringsUpToDate(CMyDB& db, const std::string& databaseName, const std::string& table, bool checkBuild,
-                     StringsState& state)
+                     const std::string& language, StringsState& state)
 {
     std::string loaded;
-    std::vector<std::pair<std::string, std::string>> english;
-    state = ResourcesTableState(db, databaseName, table, loaded, english);
+    std::vector<std::pair<std::string, std::string>> english, texts;
+    state = ResourcesTableState(db, databaseName, table, loaded, english, language, texts);
     if (state == StringsState::missing) {
         // A missing database or table is the expected state of a new installation.
         ClearErrors();
@@ -197,8 +205,10 @@ bool StringsUpToDate(CMyDB& db, const std::string& databaseName, const std::stri
         }
     }
     // Texts of a table about to be loaded again are not kept: the load may change them.
-    if (upToDate)
+    if (upToDate) {
         KeepEnglishTexts(english);
+        KeepLanguageTexts(language.c_str(), texts);
+    }
     return upToDate;
 }
 
@@ -230,19 +240,20 @@ bool LoadTableAndFile()
 
 }  // namespace
 
-bool CheckResourcesDatabase(bool checkBuild)
+bool CheckResourcesDatabase(bool checkBuild, const char* languageId)
 {
     const std::string databaseName = GetResourcesDBName();
     const std::string table = GetResourcesTable();
+    const std::string language = languageId ? languageId : "";
     CMyDB db(databaseName.c_str());
     StringsState state = StringsState::missing;
-    if (StringsUpToDate(db, databaseName, table, checkBuild, state))
+    if (StringsUpToDate(db, databaseName, table, checkBuild, language, state))
         return true;
     DatabaseServerLock lock(databaseName);
     if (!TakeLoadLock(lock))
         return false;
     // The request that held the lock may have done the work meanwhile.
-    if (StringsUpToDate(db, databaseName, table, checkBuild, state))
+    if (StringsUpToDate(db, databaseName, table, checkBuild, language, state))
         return true;
     if (state == StringsState::missing && !db.CreateDatabase(databaseName.c_str()))
         return false;
@@ -254,8 +265,8 @@ bool ResourceStringsLoaded()
     const std::string databaseName = GetResourcesDBName();
     CMyDB db(databaseName.c_str());
     std::string loaded;
-    std::vector<std::pair<std::string, std::string>> english;
-    const StringsState state = ResourcesTableState(db, databaseName, GetResourcesTable(), loaded, english);
+    std::vector<std::pair<std::string, std::string>> english, texts;
+    const StringsState state = ResourcesTableState(db, databaseName, GetResourcesTable(), loaded, english, "", texts);
     if (state == StringsState::missing)
         ClearErrors();   // a new installation's state, not a fault
     return state == StringsState::loaded;

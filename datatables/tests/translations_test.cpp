@@ -321,26 +321,28 @@ TEST_F(LanguageFile, AnEnglishPairFillsTheEnglishRow)
     EXPECT_EQ(Text("PT", "Save"), "Gravar");
 }
 
-// The check of the strings table reads the English texts the page will show in the same query; a
-// table found out of date keeps none of them, its load may change them. (The texts are kept for the
-// process: each case is a test of its own.)
+// The check of the strings table reads the English texts the page will show in the same query, and
+// those of the language it is told the page is in; a table found out of date keeps none of them, its
+// load may change them. (The texts are kept for the process: each case is a test of its own.)
 class CheckedEnglishTexts : public LanguageFile {
 protected:
-    // Loads a file whose English row the table then holds changed, checks the table as the program of
-    // `build` does, and answers the English text with the statements its lookup cost.
-    std::pair<std::string, unsigned long> CheckThenLookUp(const char* build)
+    // Loads a file whose English and Portuguese rows the table then holds changed, checks the table as
+    // the program of `build` does for a page in `language`, and answers the text in that language
+    // with the statements its lookup cost.
+    std::pair<std::string, unsigned long> CheckThenLookUp(const char* build, const char* language = "EN.US")
     {
         CreateResourcesTable();
         WriteLanguageFile("type;key;id\nTXT;;Apointment;EN.US;Appointment;PT;Marca\xE7\xE3o\nV;v;x\n");
         EXPECT_TRUE(LoadTranslation(FileName())) << Errors();
         Sql("UPDATE " + Table() + " SET res_data='Old words' WHERE res_rid='Apointment' AND res_lang='EN.US'");
+        Sql("UPDATE " + Table() + " SET res_data='Velhas' WHERE res_rid='Apointment' AND res_lang='PT'");
         VarSet("build", build);
         CMyDB strings(m_resources.c_str());
         SetStringsDB(&strings);
-        EXPECT_TRUE(CheckResourcesDatabase(true)) << Errors();
+        EXPECT_TRUE(CheckResourcesDatabase(true, language)) << Errors();
         qvStringAvailable(true);
         const unsigned long before = ProcessDatabaseTraffic().statements;
-        std::string text = qvString2("EN.US", "_sApointment");
+        std::string text = qvString2(language, "_sApointment");
         const unsigned long cost = ProcessDatabaseTraffic().statements - before;
         qvStringAvailable(false);
         SetStringsDB(nullptr);
@@ -356,6 +358,24 @@ TEST_F(CheckedEnglishTexts, ATableUpToDateServesThePageFromTheCheck)
 TEST_F(CheckedEnglishTexts, ATableLoadedAgainIsReadAfterItsLoad)
 {
     EXPECT_EQ(CheckThenLookUp("5.1.02.001"), std::make_pair(std::string("Appointment"), 1ul));
+}
+
+TEST_F(CheckedEnglishTexts, ThePageLanguageComesWithTheCheck)
+{
+    EXPECT_EQ(CheckThenLookUp(kBuild, "PT"), std::make_pair(std::string("Velhas"), 0ul));
+}
+
+TEST_F(CheckedEnglishTexts, ThePageLanguageOfATableLoadedAgainIsReadAfterItsLoad)
+{
+    const auto [text, cost] = CheckThenLookUp("5.1.02.001", "PT");
+    EXPECT_EQ(text.rfind("Marca", 0), 0u) << text;
+    EXPECT_EQ(cost, 1ul);
+}
+
+// The language comes from the session, which the browser names: a quote in it is text.
+TEST_F(CheckedEnglishTexts, AQuoteInThePageLanguageIsText)
+{
+    EXPECT_EQ(CheckThenLookUp(kBuild, "P'T"), std::make_pair(std::string("Old words"), 0ul));
 }
 
 // Reads the delivered language file into the strings table and looks its texts up as a page of a

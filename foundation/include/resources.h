@@ -36,6 +36,10 @@ bool ResourceLanguageExists(const char* languageId);
 // taken as the first English lookup would have read them: a page's check and its English texts then
 // cost one query. Ignored once English was read.
 void KeepEnglishTexts(const std::vector<std::pair<std::string, std::string>>& rows);
+// The same for another language's texts read in that check: the request's language known from its
+// session, so that a page in that language asks the strings table once. Ignored once the language
+// was read; English goes to KeepEnglishTexts.
+void KeepLanguageTexts(const char* languageId, const std::vector<std::pair<std::string, std::string>>& rows);
 
 // Switches the database lookups on or off (off at start); returns null.
 const char* qvStringAvailable(bool on);

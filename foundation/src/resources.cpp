@@ -196,6 +196,16 @@ void KeepEnglishTexts(const std::vector<std::pair<std::string, std::string>>& ro
     for (const auto& [identifier, text] : rows) Remember(identifier, kEnglish, text);
 }
 
+void KeepLanguageTexts(const char* languageId, const std::vector<std::pair<std::string, std::string>>& rows) {
+    if (!languageId || !*languageId) return;
+    if (std::strcmp(languageId, kEnglish) == 0) {
+        KeepEnglishTexts(rows);
+        return;
+    }
+    if (!g_languagesRead.insert(languageId).second) return;
+    for (const auto& [identifier, text] : rows) Remember(identifier, languageId, text);
+}
+
 const char* qvStringAvailable(bool on) {
     g_lookupsOn = on;
     return nullptr;
