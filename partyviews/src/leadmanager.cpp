@@ -637,7 +637,7 @@ bool CLeadManagerRender::CustomerToForwardTo(unsigned long& customer)
     customer = std::strtoul(found.c_str(), nullptr, 10);
     if (customer != 0)
         return true;
-    TrackError(errInvalidInput, "%s: %s", Text("_sCustomer_not_found").c_str(), typed.c_str());
+    TrackError(errInvalidInput, "%s: %s", Text("_sCustomer_not_found"), typed.c_str());
     return false;
 }
 
