@@ -191,18 +191,10 @@ bool ResourceLanguageExists(const char* languageId) {
     return found;
 }
 
-void KeepEnglishTexts(const std::vector<std::pair<std::string, std::string>>& rows) {
-    if (!g_languagesRead.insert(kEnglish).second) return;
-    for (const auto& [identifier, text] : rows) Remember(identifier, kEnglish, text);
-}
+void KeepEnglishTexts(const std::vector<std::pair<std::string, std::string>>& rows) { KeepLanguageTexts(kEnglish, rows); }
 
 void KeepLanguageTexts(const char* languageId, const std::vector<std::pair<std::string, std::string>>& rows) {
-    if (!languageId || !*languageId) return;
-    if (std::strcmp(languageId, kEnglish) == 0) {
-        KeepEnglishTexts(rows);
-        return;
-    }
-    if (!g_languagesRead.insert(languageId).second) return;
+    if (!languageId || !*languageId || !g_languagesRead.insert(languageId).second) return;
     for (const auto& [identifier, text] : rows) Remember(identifier, languageId, text);
 }
 
