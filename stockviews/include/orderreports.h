@@ -13,6 +13,11 @@
 // the family (kmv_fam) and no stock columns are written. With one warehouse chosen ("geo_sel" neither
 // empty nor "*"), the stock is that warehouse's (0 when it or the row is missing); security and pending
 // quantities stay the article's. Downloads: ";" fields, "\r\n" lines, no totals line.
+//
+// Costs: the articles are read a block ahead of those drawn (prodbrowser.h), and each block reads its
+// moves of the period, the chosen warehouse's stock and, for the detail lines, the parties and the
+// ordered quantities of the lines those moves name in a statement each, so that a report of many
+// articles costs the statements of a few. An article whose block was not read reads its own.
 
 #include "prodbrowser.h"
 
@@ -25,7 +30,11 @@
 #include "decimal.h"
 #include "mydb.h"
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What the order reports share: the setters of the period and modes, the chosen warehouse ("geo_sel"),
 // the moves table and the sales series (of customers).
@@ -46,9 +55,10 @@ public:
 protected:
     // With one warehouse chosen, the current article's stock (row and record) becomes that warehouse's.
     void TakeChosenWarehouseStock();
-    // The moves of the current article (of the family in the families mode) of the period, in the order
-    // they happened.
-    bool OpenMoves();
+    // The moves of the period of the articles (families in the families mode) of the record numbers
+    // `ids` ("1,2"), article by article in the order they happened, each given to `each` with its
+    // article's record; false when they could not be read.
+    bool ReadMoves(const std::string& ids, const std::function<void(unsigned long, const kmv_stru&)>& each);
     // The format flags of values: in thousands when asked.
     unsigned MoneyFlags() const;
 
@@ -78,6 +88,27 @@ public:
     unsigned ListRow(unsigned code) override;
 
 protected:
+    // What a detail line of a kept move shows, and the sign of its kind.
+    struct KeptMove {
+        char kmv_ser[TextBytes(4)];
+        char kmv_sqno[TextBytes(15)];
+        char kmv_doctype[TextBytes(2)];
+        char kmv_ety[1 + 1];
+        CMyDateTime kmv_dt_inv;
+        long kmv_ent;
+        long kmv_dit;
+        long kmv_dhd;
+        CDecimal kmv_qty;
+        CDecimal kmv_up;
+        CDecimal kmv_dsc;
+        int sign;
+    };
+    bool ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures) override;
+    // The parties and ordered quantities of the kept moves of a block, a statement a letter each.
+    bool ReadBlockParties();
+    // The kept moves of the current article: from its block, else read.
+    bool ArticleMoves(std::vector<KeptMove>& moves);
+    void Keep(std::vector<KeptMove>& moves, const kmv_stru& move);
     bool Kept(const kmv_stru& move, int& sign);
     void TitleRows();
     void Heading();
@@ -92,6 +123,11 @@ protected:
     CDecimal m_qty;
     bool m_bDeliveriesNeedCheck = false;
     bool m_bOrdersExcluded = false;
+    // The block's kept moves by article, and what their lines show by (letter, record): a party's
+    // code and name, a document line's ordered quantity.
+    std::map<unsigned long, std::vector<KeptMove>> m_blockMoves;
+    std::map<std::pair<char, long>, std::pair<std::string, std::string>> m_blockParties;
+    std::map<std::pair<char, long>, CDecimal> m_blockOrdered;
 };
 
 class CReplenishmentReport : public CStockMoveReport {
@@ -103,6 +139,10 @@ public:
     unsigned ListRow(unsigned code) override;
 
 protected:
+    // The sales of a block's articles, as (amount, quantity) in the order of their moves.
+    using Sales = std::vector<std::pair<CDecimal, CDecimal>>;
+    bool ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures) override;
+    void AddSale(Sales& sales, const kmv_stru& move);
     void TitleRow();
     void ArticleRow();
 
@@ -119,4 +159,6 @@ protected:
     CDecimal m_totAmount;
     CDecimal m_sales;
     CDecimal m_salesQty;
+    bool m_bSeriesDefined = false;
+    std::map<unsigned long, Sales> m_blockSales;
 };

@@ -16,6 +16,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -31,10 +33,12 @@ std::string ColumnTitle(CKelmTable& table, const char* column)
 std::string Translated(const char* key) { return HtmlEscaped(Text(key)); }
 
 // The value of a move: qty x price less its discount, with the sign of its kind.
-CDecimal MoveValue(const kmv_stru& move, int sign)
+CDecimal MoveValue(const CDecimal& qty, const CDecimal& price, const CDecimal& discount, int sign)
 {
-    return move.kmv_qty * move.kmv_up * (CDecimal(100) - move.kmv_dsc) / CDecimal(100) * CDecimal(sign);
+    return qty * price * (CDecimal(100) - discount) / CDecimal(100) * CDecimal(sign);
 }
+
+CDecimal MoveValue(const kmv_stru& move, int sign) { return MoveValue(move.kmv_qty, move.kmv_up, move.kmv_dsc, sign); }
 
 }  // namespace
 
@@ -49,6 +53,11 @@ CStockMoveReport::CStockMoveReport(unsigned report)
     m_sWarehouse = GetProfileDft("geo_sel");
     m_bOneWarehouse = !m_sWarehouse.empty() && m_sWarehouse != "*";
     m_series.Initialize('c');
+    // A block's moves and the chosen warehouse's stock come with the block, for the rows before the
+    // page too (the replenishment's filter reads their stock).
+    m_bBlockMore = true;
+    m_bBlockStock = m_bOneWarehouse;
+    m_bBlockSkipped = true;
 }
 
 CStockMoveReport::~CStockMoveReport() = default;
@@ -73,20 +82,35 @@ void CStockMoveReport::TakeChosenWarehouseStock()
             m_nWarehouse = m_warehouseFile.GetInt("rfi");
     }
     m_kit.kit_stock = CDecimal();
-    if (m_nWarehouse != 0 && m_warehouseItem.RowLoad(strfmt("kwi_kwh=%ld AND kwi_kit=%ld", m_nWarehouse, m_kit.rfi)))
+    if (const BlockFigures* figures = FiguresOf(m_kit.rfi); figures && m_bBlockStock) {
+        const auto found = figures->stock.find(m_nWarehouse);
+        if (m_nWarehouse != 0 && found != figures->stock.end())
+            m_kit.kit_stock = found->second;
+    } else if (m_nWarehouse != 0 &&
+               m_warehouseItem.RowLoad(strfmt("kwi_kwh=%ld AND kwi_kit=%ld", m_nWarehouse, m_kit.rfi))) {
         m_kit.kit_stock = m_warehouseItem.GetQty("kwi_stock");
+    }
     m_item.Set("kit_stock", m_kit.kit_stock);
 }
 
-bool CStockMoveReport::OpenMoves()
+bool CStockMoveReport::ReadMoves(const std::string& ids, const std::function<void(unsigned long, const kmv_stru&)>& each)
 {
-    std::string where = strfmt("%s=%ld AND kmv_dit_type='P'", m_bFamily ? "kmv_fam" : "kmv_kit", m_kit.rfi);
+    const char* key = m_bFamily ? "kmv_fam" : "kmv_kit";
+    std::string where = strfmt("%s IN (%s) AND kmv_dit_type='P'", key, ids.c_str());
     SQLFilterDates(where, "kmv_dt_inv", m_dtFrom, m_dtTo, false);
     if (!m_moves.RSDeclare(__FILE__, __LINE__))
         return false;
     m_moves.SetWhereClause(where.c_str());
-    m_moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
-    return m_moves.RSOpen();
+    m_moves.SetOrderBy(strfmt("%s, kmv_dt_inv, kmv_pri, stk_mov.rfi", key));
+    if (!m_moves.RSOpen())
+        return false;
+    auto move = std::make_unique<kmv_stru>();
+    while (m_moves.RSFetch()) {
+        m_moves.GetData(*move);
+        each(static_cast<unsigned long>(m_bFamily ? move->kmv_fam : move->kmv_kit), *move);
+    }
+    m_moves.RSClose();
+    return !m_moves.GetDatabase()->Error();
 }
 
 // ---- CPendingOrderbyItem ---------------------------------------------------------------------------------------
@@ -135,6 +159,99 @@ bool CPendingOrderbyItem::Kept(const kmv_stru& move, int& sign)
     return true;
 }
 
+void CPendingOrderbyItem::Keep(std::vector<KeptMove>& moves, const kmv_stru& move)
+{
+    int sign = 1;
+    if (!Kept(move, sign))
+        return;
+    KeptMove& kept = moves.emplace_back();
+    std::memcpy(kept.kmv_ser, move.kmv_ser, sizeof kept.kmv_ser);
+    std::memcpy(kept.kmv_sqno, move.kmv_sqno, sizeof kept.kmv_sqno);
+    std::memcpy(kept.kmv_doctype, move.kmv_doctype, sizeof kept.kmv_doctype);
+    std::memcpy(kept.kmv_ety, move.kmv_ety, sizeof kept.kmv_ety);
+    kept.kmv_dt_inv = move.kmv_dt_inv;
+    kept.kmv_ent = move.kmv_ent;
+    kept.kmv_dit = move.kmv_dit;
+    kept.kmv_dhd = move.kmv_dhd;
+    kept.kmv_qty = move.kmv_qty;
+    kept.kmv_up = move.kmv_up;
+    kept.kmv_dsc = move.kmv_dsc;
+    kept.sign = sign;
+}
+
+bool CPendingOrderbyItem::ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures)
+{
+    m_blockMoves.clear();
+    m_blockParties.clear();
+    m_blockOrdered.clear();
+    for (const auto& [article, unused] : figures)
+        m_blockMoves[article];
+    m_series.IsDefined();
+    const bool read = ReadMoves(ids, [&](unsigned long article, const kmv_stru& move) {
+        const auto found = m_blockMoves.find(article);
+        if (found != m_blockMoves.end())
+            Keep(found->second, move);
+    });
+    if (!read)
+        return false;
+    return m_bSummary || ReadBlockParties();
+}
+
+bool CPendingOrderbyItem::ReadBlockParties()
+{
+    // By letter: the parties, and the document lines whose ordered quantity a line shows.
+    std::map<char, std::pair<std::set<long>, std::set<long>>> wanted;
+    for (const auto& [article, moves] : m_blockMoves)
+        for (const KeptMove& move : moves) {
+            const char letter = move.kmv_ety[0];
+            if (move.kmv_ent != 0 && (letter == etCustomer || letter == etSupplier))
+                wanted[letter].first.insert(move.kmv_ent);
+            if (m_nReport != 322 && (letter == etCustomer || letter == etSupplier || letter == etArticle))
+                wanted[letter].second.insert(move.kmv_dit);
+        }
+    const auto list = [](const std::set<long>& records) {
+        std::string text;
+        for (long record : records)
+            text += (text.empty() ? "" : ",") + std::to_string(record);
+        return text;
+    };
+    for (const auto& [letter, records] : wanted) {
+        if (!records.first.empty()) {
+            if (!m_dbEntities.Open("SELECT rfi, ent_id, ent_name FROM ent_%c_ent WHERE rfi IN (%s)", letter,
+                                   list(records.first).c_str()))
+                return false;
+            while (m_dbEntities.Fetch())
+                m_blockParties[{letter, std::atol(m_dbEntities.GetColValue(1))}] = {m_dbEntities.GetColValue(2),
+                                                                                   m_dbEntities.GetColValue(3)};
+            m_dbEntities.Close();
+        }
+        if (!records.second.empty()) {
+            if (!m_dbEntities.Open("SELECT rfi, dit_qty FROM doc_%c_dit WHERE rfi IN (%s)", letter,
+                                   list(records.second).c_str()))
+                return false;
+            while (m_dbEntities.Fetch())
+                m_blockOrdered[{letter, std::atol(m_dbEntities.GetColValue(1))}] = CDecimal(m_dbEntities.GetColValue(2));
+            m_dbEntities.Close();
+        }
+        if (m_dbEntities.Error())
+            return false;
+    }
+    return true;
+}
+
+bool CPendingOrderbyItem::ArticleMoves(std::vector<KeptMove>& moves)
+{
+    moves.clear();
+    if (FiguresOf(m_kit.rfi)) {
+        const auto found = m_blockMoves.find(m_kit.rfi);
+        if (found != m_blockMoves.end())
+            moves.swap(found->second);
+        return true;
+    }
+    m_series.IsDefined();
+    return ReadMoves(std::to_string(m_kit.rfi), [&](unsigned long, const kmv_stru& move) { Keep(moves, move); });
+}
+
 unsigned CPendingOrderbyItem::ListRow(unsigned code)
 {
     if (code == lrEnd) {
@@ -144,37 +261,42 @@ unsigned CPendingOrderbyItem::ListRow(unsigned code)
     }
     if (code != lrData)
         return 0;
-    m_series.IsDefined();
-    if (!OpenMoves())
+    std::vector<KeptMove> moves;
+    if (!ArticleMoves(moves) || moves.empty())
         return 0;
-    bool kept = false;
-    kmv_stru move{};
-    while (m_moves.RSFetch()) {
-        m_moves.GetData(move);
-        int sign = 1;
-        if (!Kept(move, sign))
-            continue;
-        if (!kept) {
-            kept = true;
-            if (!m_bHeader) {
-                TitleRows();
-                m_bHeader = true;
-            }
-            Heading();
-            m_value = CDecimal();
-            m_qty = CDecimal();
-        }
-        const CDecimal value = MoveValue(move, sign);
+    if (!m_bHeader) {
+        TitleRows();
+        m_bHeader = true;
+    }
+    Heading();
+    m_value = CDecimal();
+    m_qty = CDecimal();
+    auto shown = std::make_unique<kmv_stru>();
+    for (const KeptMove& kept : moves) {
+        const CDecimal quantity = kept.kmv_qty * CDecimal(kept.sign);
+        const CDecimal value = MoveValue(kept.kmv_qty, kept.kmv_up, kept.kmv_dsc, kept.sign);
         m_value += value;
         m_totValue += value;
-        m_qty += move.kmv_qty * CDecimal(sign);
-        m_totQty += move.kmv_qty * CDecimal(sign);
-        if (!m_bSummary)
-            MoveRow(move, sign, value);
+        m_qty += quantity;
+        m_totQty += quantity;
+        if (m_bSummary)
+            continue;
+        // The line's cells of the moves table show the move.
+        *shown = kmv_stru{};
+        std::memcpy(shown->kmv_ser, kept.kmv_ser, sizeof kept.kmv_ser);
+        std::memcpy(shown->kmv_sqno, kept.kmv_sqno, sizeof kept.kmv_sqno);
+        std::memcpy(shown->kmv_doctype, kept.kmv_doctype, sizeof kept.kmv_doctype);
+        std::memcpy(shown->kmv_ety, kept.kmv_ety, sizeof kept.kmv_ety);
+        shown->kmv_dt_inv = kept.kmv_dt_inv;
+        shown->kmv_ent = kept.kmv_ent;
+        shown->kmv_dit = kept.kmv_dit;
+        shown->kmv_dhd = kept.kmv_dhd;
+        shown->kmv_qty = kept.kmv_qty;
+        shown->kmv_up = kept.kmv_up;
+        shown->kmv_dsc = kept.kmv_dsc;
+        m_moves.SetData(*shown);
+        MoveRow(*shown, kept.sign, value);
     }
-    m_moves.RSClose();
-    if (!kept)
-        return 0;
     CDecimal need;
     if (m_nReport == 33)
         need = m_qty - m_kit.kit_pnd_po - m_kit.kit_stock + m_kit.kit_sec;
@@ -307,19 +429,30 @@ void CPendingOrderbyItem::Heading()
 void CPendingOrderbyItem::MoveRow(const kmv_stru& move, int sign, const CDecimal& value)
 {
     const char letter = move.kmv_ety[0];
-    if (move.kmv_ent == 0 || (letter != etCustomer && letter != etSupplier)) {
-        m_entities.RowClear();
-    } else {
+    // The block read the parties and lines its moves name; a move of an article read alone reads its own.
+    const bool block = FiguresOf(m_kit.rfi) != nullptr;
+    const bool party = move.kmv_ent != 0 && (letter == etCustomer || letter == etSupplier);
+    m_entities.RowClear();
+    if (party && block) {
+        if (const auto found = m_blockParties.find({letter, move.kmv_ent}); found != m_blockParties.end()) {
+            m_entities.Set("ent_id", found->second.first.c_str());
+            m_entities.Set("ent_name", found->second.second.c_str());
+        }
+    } else if (party) {
         m_entities.SetLetter(static_cast<EntTypeEnum>(letter));
         if (!m_entities.RowLoad(move.kmv_ent))
             m_entities.RowClear();
     }
     CDecimal ordered;
-    if (m_nReport != 322 && (letter == etCustomer || letter == etSupplier || letter == etArticle) &&
-        m_dbEntities.Open("SELECT dit_qty FROM doc_%c_dit WHERE rfi=%ld", letter, move.kmv_dit)) {
-        if (m_dbEntities.Fetch())
-            ordered = CDecimal(m_dbEntities.GetColValue(1));
-        m_dbEntities.Close();
+    if (m_nReport != 322 && (letter == etCustomer || letter == etSupplier || letter == etArticle)) {
+        if (block) {
+            if (const auto found = m_blockOrdered.find({letter, move.kmv_dit}); found != m_blockOrdered.end())
+                ordered = found->second;
+        } else if (m_dbEntities.Open("SELECT dit_qty FROM doc_%c_dit WHERE rfi=%ld", letter, move.kmv_dit)) {
+            if (m_dbEntities.Fetch())
+                ordered = CDecimal(m_dbEntities.GetColValue(1));
+            m_dbEntities.Close();
+        }
     }
     const unsigned money = MoneyFlags();
     const CDecimal quantity = move.kmv_qty * CDecimal(sign);
@@ -524,29 +657,48 @@ unsigned CReplenishmentReport::ListRow(unsigned code)
     default:
         return 0;
     }
-    const bool defined = m_series.IsDefined();
-    if (!OpenMoves())
-        return 0;
-    kmv_stru move{};
-    while (m_moves.RSFetch()) {
-        m_moves.GetData(move);
-        if (move.kmv_qty.IsZero())
-            continue;
-        if (defined && !m_series.Belongs(move.kmv_ser))
-            continue;
-        const char type = move.kmv_type[0];
-        if (type != 'S' && type != 'D' && type != 'Q')
-            continue;
-        const int sign = type == 'D' ? -1 : 1;
-        const CDecimal value = MoveValue(move, sign);
+    Sales sales;
+    if (FiguresOf(m_kit.rfi)) {
+        if (const auto found = m_blockSales.find(m_kit.rfi); found != m_blockSales.end())
+            sales.swap(found->second);
+    } else {
+        m_bSeriesDefined = m_series.IsDefined();
+        if (!ReadMoves(std::to_string(m_kit.rfi), [&](unsigned long, const kmv_stru& move) { AddSale(sales, move); }))
+            return 0;
+    }
+    for (const auto& [value, quantity] : sales) {
         m_sales += value;
         m_totSales += value;
-        m_salesQty += move.kmv_qty * CDecimal(sign);
-        m_totQty += move.kmv_qty * CDecimal(sign);
+        m_salesQty += quantity;
+        m_totQty += quantity;
     }
-    m_moves.RSClose();
     ArticleRow();
     return 1;
+}
+
+void CReplenishmentReport::AddSale(Sales& sales, const kmv_stru& move)
+{
+    if (move.kmv_qty.IsZero())
+        return;
+    if (m_bSeriesDefined && !m_series.Belongs(move.kmv_ser))
+        return;
+    const char type = move.kmv_type[0];
+    if (type != 'S' && type != 'D' && type != 'Q')
+        return;
+    const int sign = type == 'D' ? -1 : 1;
+    sales.emplace_back(MoveValue(move, sign), move.kmv_qty * CDecimal(sign));
+}
+
+bool CReplenishmentReport::ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures)
+{
+    m_blockSales.clear();
+    for (const auto& [article, unused] : figures)
+        m_blockSales[article];
+    m_bSeriesDefined = m_series.IsDefined();
+    return ReadMoves(ids, [&](unsigned long article, const kmv_stru& move) {
+        if (const auto found = m_blockSales.find(article); found != m_blockSales.end())
+            AddSale(found->second, move);
+    });
 }
 
 void CReplenishmentReport::TitleRow()

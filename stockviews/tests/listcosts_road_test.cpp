@@ -1,7 +1,8 @@
 // The article lists cost the statements of a page, not one a row: a page of many articles runs as
 // many statements as a page of three, with each row's prices and stock by warehouse still shown, the
-// stock at a date replayed from the moves of a block of articles at once, and the articles an
-// attribute criterion passes chosen in the list's query.
+// stock at a date replayed from the moves of a block of articles at once, the articles an attribute
+// criterion passes chosen in the list's query, and the order reports' moves, parties and ordered
+// quantities read a block of articles at once.
 #include "articles_host_fixture.h"
 
 #include <functional>
@@ -52,17 +53,94 @@ protected:
             "'F', '2026-02-01', '2026-02-01', 'Fs', 's', 100 + seq, 100 + seq, 'Ss', 100 + seq, 1, 500 + seq, 1, 1, '0'" +
             range);
     }
-};
+    // Orders, sales and purchase orders of articles 100+from .. 100+to as processing writes their
+    // documents, lines and moves: for article 100+n, customer and supplier 100+n (all-digit codes,
+    // right-aligned) each order a quantity 800+n (customer) or 900+n (supplier) of which the moves
+    // carry 600+n, and the customer buys 700+n; every article lacks 5,000 more than it has.
+    void Orders(int from, int to)
+    {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("UPDATE stk_item SET kit_pnd_so=5000 + rfi WHERE rfi BETWEEN " + std::to_string(100 + from) + " AND " +
+            std::to_string(100 + to));
+        for (const char* side : {"c", "s"})
+            Sql(std::string("INSERT INTO ent_") + side + "_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, "
+                "15, ' '), CONCAT('" + (side[0] == 'c' ? "Cliente " : "Fornecedor ") + "', 100 + seq)" + range);
+        struct Document {
+            const char* side;
+            int base;            // record numbers base + n
+            const char* typcod;
+            char move;           // its moves' type
+            int ordered, moved;  // the line's quantity and its move's, each plus n
+        } const documents[] = {{"c", 300, "Oc", 'P', 800, 600}, {"c", 400, "Ic", 'S', 700, 700}, {"s", 300, "Es", 'C', 900, 600}};
+        for (const Document& d : documents) {
+            const std::string id = std::to_string(d.base) + " + seq";
+            const std::string side = d.side;
+            const std::string move(1, d.move);
+            Sql("INSERT INTO doc_" + side + "_dhd (rfi, dhd_typcod, dhd_dty, dhd_ety, dhd_ser, dhd_sqno, dhd_dt, dhd_s_tmp, "
+                "dhd_cur, dhd_ent, dhd_ent_id) SELECT " + id + ", '" + d.typcod + "', '" + d.typcod[0] + "', '" + side +
+                "', 'S" + side + "', LPAD(" + id + ", 15, ' '), '2026-02-01', '0', 'EUR', 100 + seq, LPAD(100 + seq, 15, ' ')" +
+                range);
+            Sql("INSERT INTO doc_" + side + "_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, "
+                "dit_qty, dit_up, dit_cur, dit_dt, dit_loc1, dit_loc2) SELECT " + id + ", " + id + ", '" + d.typcod +
+                "', 'P', 'P" + move + "Q000', 100 + seq, LPAD(100 + seq, 15, ' '), " + std::to_string(d.ordered) +
+                " + seq, 2, 'EUR', '2026-02-01', 1, 0" + range);
+            Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_kit_id, kmv_fam, kmv_type, kmv_dt, kmv_dt_inv, kmv_doctype, "
+                "kmv_ety, kmv_dit, kmv_dhd, kmv_ser, kmv_sqno, kmv_ent, kmv_ent_id, kmv_qty, kmv_up, kmv_loc, kmv_chk) "
+                "SELECT 'P', 100 + seq, LPAD(100 + seq, 15, ' '), 90, '" + move + "', '2026-02-01', '2026-02-01', '" +
+                d.typcod + "', '" + side + "', " + id + ", " + id + ", 'S" + side + "', LPAD(" + id + ", 15, ' '), "
+                "100 + seq, LPAD(100 + seq, 15, ' '), " + std::to_string(d.moved) + " + seq, 2, 1, '1'" + range);
+        }
+    }
 
-TEST_F(ListCosts, APageOfManyArticlesCostsTheStatementsOfThree)
-{
-    // The texts the row of article 100+n shows: "{n}" stands for that n plus the figure's base.
+    // A screen and the texts the row of article 100+n shows: "{n}" stands for that n plus the figure's base.
     struct Screen {
         const char* name;
         std::function<void()> open;                   // brings the session to the screen
         std::string draw;                             // the request that draws it again
         std::vector<std::pair<int, std::string>> shows;   // (base, text around "#")
-    } const screens[] = {
+    };
+    // A screen's statements drawn a second time (the first may set the session up).
+    int Cost(const Screen& screen, int last)
+    {
+        screen.open();
+        m_user.Get(screen.draw);
+        std::string body;
+        const int count = TracedStatements(m_tree, [&] { body = m_user.Get(screen.draw).body; });
+        for (const auto& [base, around] : screen.shows) {
+            std::string text = around;
+            for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at))
+                text.replace(at, 1, std::to_string(base + last));
+            EXPECT_NE(body.find(text), std::string::npos) << screen.name << " " << text << body;
+        }
+        return count;
+    }
+    // Each screen over the rows `rows` makes of articles 101 to 103, then of 101 to 112: the same statements.
+    void ExpectFlat(const std::vector<Screen>& screens, const std::function<void(int, int)>& rows)
+    {
+        rows(1, 3);
+        std::vector<int> few;
+        for (const Screen& screen : screens)
+            few.push_back(Cost(screen, 3));
+        rows(4, 12);
+        for (size_t n = 0; n < screens.size(); ++n) {
+            EXPECT_GT(few[n], 0) << screens[n].name;
+            EXPECT_EQ(Cost(screens[n], 12), few[n]) << screens[n].name;
+        }
+    }
+    // The criteria of a stock report as its form posts them.
+    void Report(const char* code, const char* warehouse, bool summary)
+    {
+        FormFields fields{{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code}, {"geo_sel", warehouse},
+                          {"invtopts", ""},   {"attrs_1", "2"},  {"dt1", ""},       {"dt2", ""}};
+        if (summary)
+            fields.emplace_back("bysummary", "1");
+        m_user.Post(fields);
+    }
+};
+
+TEST_F(ListCosts, APageOfManyArticlesCostsTheStatementsOfThree)
+{
+    const std::vector<Screen> screens = {
         {"search with the price lists",
          [&] { m_user.Post({{"aSearch", "Search"}, {"lSearch_for", "Costed"}, {"lSearch_in", "_sAll"}}); }, "",
          {{1000, ">#.00<"}, {2000, ">#.00<"}}},
@@ -88,28 +166,27 @@ TEST_F(ListCosts, APageOfManyArticlesCostsTheStatementsOfThree)
          },
          "", {{1000, ">#.00<"}, {2000, ">#.00<"}}},
     };
-    // A screen's statements drawn a second time (the first may set the session up).
-    const auto cost = [&](const Screen& screen, int last) {
-        screen.open();
-        m_user.Get(screen.draw);
-        std::string body;
-        const int count = TracedStatements(m_tree, [&] { body = m_user.Get(screen.draw).body; });
-        for (const auto& [base, around] : screen.shows) {
-            const std::string text =
-                around.substr(0, around.find('#')) + std::to_string(base + last) + around.substr(around.find('#') + 1);
-            EXPECT_NE(body.find(text), std::string::npos) << screen.name << " " << text << body;
-        }
-        return count;
+    ExpectFlat(screens, [this](int from, int to) { Articles(from, to); });
+}
+
+// The order reports read a block's moves, the chosen warehouse's stock and the parties and ordered
+// quantities of their lines together: each detail line still shows its own.
+TEST_F(ListCosts, TheOrderReportsOfManyArticlesCostTheStatementsOfThree)
+{
+    const std::vector<Screen> screens = {
+        {"pending sales orders", [&] { Report("33", "", false); }, "", {{100, ">Cliente #</td>"}, {800, ">#</td>"}}},
+        {"pending sales orders downloaded", [&] { Report("33", "", false); }, "print=1&download=1",
+         {{100, ";\"#\";\"Cliente #\";"}, {800, ";\"#\";"}}},
+        {"pending purchase orders", [&] { Report("43", "", false); }, "", {{100, ">Fornecedor #</td>"}, {900, ">#</td>"}}},
+        {"sales listing", [&] { Report("322", "", false); }, "", {{100, ">Cliente #</td>"}, {700, ">#</td>"}}},
+        {"pending sales orders in one warehouse", [&] { Report("33", "W1", true); }, "", {{300, ">#</td>"}}},
+        {"replenishment from one warehouse", [&] { Report("34", "W1", false); }, "",
+         {{700, ">#</td>"}, {300, ">#</td>"}, {100, ">5,#</td>"}}},
     };
-    Articles(1, 3);
-    int few[std::size(screens)];
-    for (size_t n = 0; n < std::size(screens); ++n)
-        few[n] = cost(screens[n], 3);
-    Articles(4, 12);
-    for (size_t n = 0; n < std::size(screens); ++n) {
-        EXPECT_GT(few[n], 0) << screens[n].name;
-        EXPECT_EQ(cost(screens[n], 12), few[n]) << screens[n].name;
-    }
+    ExpectFlat(screens, [this](int from, int to) {
+        Articles(from, to);
+        Orders(from, to);
+    });
 }
 
 }  // namespace
