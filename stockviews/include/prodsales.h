@@ -36,7 +36,9 @@
 #include "mydb.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +84,13 @@ public:
     // Computes the rows and adds their total into `total` (never cleared here). Answers the number
     // of rows, the total row included; 0 when no movement counted or they could not be read.
     unsigned ProcessReport(RepRowStruct& total);
+    // The rows of the articles (families with the family flag of SetParams) of the record numbers
+    // `ids` ("1,2"), as ProcessReport computes them of each with the other parameters of SetParams,
+    // read in a statement (and their entities' names in one), each given to `each` with its record,
+    // its rows (the total row included) and their total; an article none of whose movements counted
+    // gets none. False when they could not be read.
+    using SubjectRows = std::function<void(unsigned long, std::vector<RepRowStruct>&, const RepRowStruct&)>;
+    bool ProcessBlock(const std::string& ids, const SubjectRows& each);
     std::vector<RepRowStruct>& GetData() { return m_Rows; }
     // The row at that index; past the end, one shared row cleared to zero at each such call (valid
     // until the next such call).
@@ -90,9 +99,28 @@ public:
     void OverviewRow(RepRowStruct& row, kmv_stru& move);
 
 private:
+    // The grouping key of a movement: the year (summary), the line type, article and description
+    // (entity subject) or the entity (article subject).
+    struct RowKey {
+        int year = 0;
+        std::string lineType, description;
+        long article = 0, entity = 0;
+
+        bool operator==(const RowKey&) const = default;
+    };
     bool Counts(const kmv_stru& move);
     unsigned ForgetNames();                           // 0
     void Accumulate(RepRowStruct& row, const kmv_stru& move, int sign);
+    // One subject's rows from its movements in the order of its read: begun, fed, then ended with its
+    // total added into `total`; the end answers the number of rows.
+    void BeginRows();
+    void AddMove(kmv_stru& move);
+    unsigned EndRows(RepRowStruct& total);
+    void CloseRow(kmv_stru& last);
+    // The movements' condition and order: `subjects` is the record number, or with `list` a list of
+    // article (family) record numbers.
+    std::string MovesWhere(const std::string& subjects, bool list) const;
+    const char* MovesOrder() const;
 
     bool m_bSummary = false;
     CMyDateTime m_dtFrom{0u};
@@ -115,4 +143,9 @@ private:
     bool m_bProfitMargin = false;
     bool m_bFamily = false;
     CSalesSeries m_Series;
+    // The subject's row being built, its key and its first movement (the row's code and name).
+    RepRowStruct m_row;
+    RowKey m_key;
+    bool m_bStarted = false;
+    std::unique_ptr<kmv_stru> m_first;
 };

@@ -13,6 +13,10 @@
 //
 // Downloads: ";" fields, "\r\n" lines: titles, the rows (code, description, total, quantity, the
 // twelve month cells) and the totals line.
+//
+// Costs: the articles are read a block ahead of those drawn (prodbrowser.h), and a block's series
+// come from one read of its movements and one of their entities' names (CProdSales::ProcessBlock);
+// an article whose block was not read reads its own.
 
 #include "prodbrowser.h"
 #include "prodsales.h"
@@ -20,7 +24,10 @@
 #include "htmltable.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CProdSalesSummary : public CProdBrowser {
 public:
@@ -43,6 +50,9 @@ public:
 protected:
     // Whether the current article has any stock move of type 'P'.
     bool HasMoves();
+    bool ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures) override;
+    // The current article's rows into m_rows, its total added into m_Total: from its block, else read.
+    unsigned ArticleRows();
     void TitleRows();
     void DataRow();
     void TotalsRow();
@@ -57,6 +67,9 @@ protected:
     CHtml m_Html;
     RepRowStruct m_Row;
     RepRowStruct m_Total;
+    std::vector<RepRowStruct> m_rows;                 // the current article's
+    // The block's articles with their rows and the rows' total; an article without rows has none.
+    std::map<unsigned long, std::pair<std::vector<RepRowStruct>, RepRowStruct>> m_blockRows;
     bool m_bRowValid = false;
     bool m_bQty = false;
     bool m_bSummary = false;

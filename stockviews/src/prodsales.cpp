@@ -20,16 +20,6 @@ namespace {
 using movetables::IsEntryType;
 using movetables::IsExitType;
 
-// The grouping key of a movement: the year (summary), the line type, article and description (entity
-// subject) or the entity (article subject).
-struct RowKey {
-    int year = 0;
-    std::string lineType, description;
-    long article = 0, entity = 0;
-
-    bool operator==(const RowKey&) const = default;
-};
-
 }  // namespace
 
 // ---- RepRowStruct -----------------------------------------------------------------------------------------------
@@ -161,24 +151,38 @@ void CProdSales::Accumulate(RepRowStruct& row, const kmv_stru& move, int sign)
     }
 }
 
-unsigned CProdSales::ProcessReport(RepRowStruct& total)
+std::string CProdSales::MovesWhere(const std::string& subjects, bool list) const
 {
-    m_Rows.clear();
-
     std::string where;
     if (m_bByEntity) {
         if (m_nEntType == etSalesRep)
-            where = "kmv_srep=" + std::to_string(m_nRecord) + " AND kmv_ety='c'";
+            where = "kmv_srep=" + subjects + " AND kmv_ety='c'";
         else if (m_nEntType == etProject)
-            where = "kmv_prj=" + std::to_string(m_nRecord);
+            where = "kmv_prj=" + subjects;
         else if (movetables::IsEntityLetter(static_cast<char>(m_nEntType)))
-            where = std::string("kmv_ety='") + static_cast<char>(m_nEntType) + "' AND kmv_ent=" + std::to_string(m_nRecord);
+            where = std::string("kmv_ety='") + static_cast<char>(m_nEntType) + "' AND kmv_ent=" + subjects;
         else
-            return 0;   // no subject of a known kind: nothing to read
+            return "";   // no subject of a known kind: nothing to read
+    } else if (list) {
+        where = std::string(m_bFamily ? "kmv_fam IN (" : "kmv_kit IN (") + subjects + ") AND kmv_dit_type='P'";
     } else {
-        where = std::string(m_bFamily ? "kmv_fam=" : "kmv_kit=") + std::to_string(m_nRecord) + " AND kmv_dit_type='P'";
+        where = std::string(m_bFamily ? "kmv_fam=" : "kmv_kit=") + subjects + " AND kmv_dit_type='P'";
     }
     SQLFilterDates(where, "kmv_dt_inv", m_dtFrom, m_dtTo, false);
+    return where;
+}
+
+const char* CProdSales::MovesOrder() const
+{
+    return m_bSummary ? "kmv_dt_inv" : m_bByEntity ? "kmv_kit_id,kmv_kit,kmv_kit_descr" : "kmv_ent_id";
+}
+
+unsigned CProdSales::ProcessReport(RepRowStruct& total)
+{
+    m_Rows.clear();
+    const std::string where = MovesWhere(std::to_string(m_nRecord), false);
+    if (where.empty())
+        return 0;
 
     // A row an entity: their names come in a read of their own rather than one a row.
     m_EntityNames.clear();
@@ -190,68 +194,139 @@ unsigned CProdSales::ProcessReport(RepRowStruct& total)
     if (!moves.RSDeclare(__FILE__, __LINE__))
         return ForgetNames();
     moves.SetWhereClause(where.c_str());
-    moves.SetOrderBy(m_bSummary ? "kmv_dt_inv" : m_bByEntity ? "kmv_kit_id,kmv_kit,kmv_kit_descr" : "kmv_ent_id");
+    moves.SetOrderBy(MovesOrder());
     if (!moves.RSOpen())
         return ForgetNames();
 
-    const int sign = m_bPurchases ? -1 : 1;
     auto move = std::make_unique<kmv_stru>();
-    auto first = std::make_unique<kmv_stru>();   // the first movement of the current row
-    first->rfi = 0;
-    RepRowStruct row;
-    RowKey current;
-    bool started = false;
-    const auto closeRow = [&](kmv_stru& last) {
-        if (m_bSummary) {
-            if (current.year != 0) {
-                std::snprintf(last.kmv_kit_id, sizeof last.kmv_kit_id, "%d", current.year);
-                OverviewRow(row, last);
-            }
-        } else if (started && first->rfi != 0) {
-            OverviewRow(row, *first);
-        }
-    };
+    BeginRows();
     while (moves.RSFetch()) {
         moves.GetData(*move);
-        if (!Counts(*move))
-            continue;
-        if (!m_sCurrency.empty()) {
-            const char* base = GetDefaultCurrency();
-            if (std::strcmp(base, m_sCurrency.c_str()) != 0) {
-                // A failed conversion keeps the stored figure; MoneyConvert reports it.
-                MoneyConvert(&move->kmv_up, base, move->kmv_up, m_sCurrency.c_str(), move->kmv_dt_inv, nullptr);
-                MoneyConvert(&move->kmv_uc, base, move->kmv_uc, m_sCurrency.c_str(), move->kmv_dt_inv, nullptr);
-            }
-        }
-        RowKey key;
-        if (m_bSummary) {
-            key.year = move->kmv_dt_inv.GetYear();
-        } else if (m_bByEntity) {
-            key.lineType = move->kmv_dit_type;
-            key.article = move->kmv_kit;
-            key.description = move->kmv_kit_descr;
-        } else {
-            key.entity = move->kmv_ent;
-        }
-        if (!started || !(key == current)) {
-            if (started) {
-                // The closing movement carries the year of the row being closed in summary mode.
-                auto closing = std::make_unique<kmv_stru>(*move);
-                closeRow(*closing);
-            }
-            current = key;
-            *first = *move;
-            started = true;
-            row.Clear();
-        }
-        Accumulate(row, *move, sign);
+        AddMove(*move);
     }
     moves.RSClose();
-    if (started) {
-        auto closing = std::make_unique<kmv_stru>(*first);
-        closeRow(*closing);
-    }
+    const unsigned rows = EndRows(total);
     ForgetNames();
+    return rows;
+}
+
+bool CProdSales::ProcessBlock(const std::string& ids, const SubjectRows& each)
+{
+    m_Rows.clear();
+    if (m_bByEntity || ids.empty())
+        return false;
+    const std::string where = MovesWhere(ids, true);
+    m_EntityNames.clear();
+    m_bNamesRead = !m_bSummary && movetables::ReadEntityNames(m_dbEntity, where, m_EntityNames);
+    // Without the names the block's rows would read one a row: its articles read their own instead.
+    const bool named = m_bSummary || m_bNamesRead;
+    CMyDB db;
+    CStockMove moves;
+    moves.SetDatabase(db);
+    if (!named || !moves.RSDeclare(__FILE__, __LINE__)) {
+        ForgetNames();
+        return false;
+    }
+    moves.SetWhereClause(where.c_str());
+    moves.SetOrderBy(strfmt("%s, %s", m_bFamily ? "kmv_fam" : "kmv_kit", MovesOrder()));
+    if (!moves.RSOpen()) {
+        ForgetNames();
+        return false;
+    }
+
+    const auto finish = [&](unsigned long record) {
+        RepRowStruct sum;
+        if (EndRows(sum) != 0)
+            each(record, m_Rows, sum);
+        m_Rows.clear();
+    };
+    auto move = std::make_unique<kmv_stru>();
+    unsigned long current = 0;
+    bool any = false;
+    while (moves.RSFetch()) {
+        moves.GetData(*move);
+        const unsigned long record = static_cast<unsigned long>(m_bFamily ? move->kmv_fam : move->kmv_kit);
+        if (!any || record != current) {
+            if (any)
+                finish(current);
+            current = record;
+            any = true;
+            BeginRows();
+        }
+        AddMove(*move);
+    }
+    moves.RSClose();
+    if (any)
+        finish(current);
+    ForgetNames();
+    return !db.Error();
+}
+
+void CProdSales::BeginRows()
+{
+    m_Rows.clear();
+    if (!m_first)
+        m_first = std::make_unique<kmv_stru>();
+    m_first->rfi = 0;
+    m_row.Clear();
+    m_key = RowKey();
+    m_bStarted = false;
+}
+
+void CProdSales::CloseRow(kmv_stru& last)
+{
+    if (m_bSummary) {
+        if (m_key.year != 0) {
+            std::snprintf(last.kmv_kit_id, sizeof last.kmv_kit_id, "%d", m_key.year);
+            OverviewRow(m_row, last);
+        }
+    } else if (m_bStarted && m_first->rfi != 0) {
+        OverviewRow(m_row, *m_first);
+    }
+}
+
+void CProdSales::AddMove(kmv_stru& move)
+{
+    if (!Counts(move))
+        return;
+    if (!m_sCurrency.empty()) {
+        const char* base = GetDefaultCurrency();
+        if (std::strcmp(base, m_sCurrency.c_str()) != 0) {
+            // A failed conversion keeps the stored figure; MoneyConvert reports it.
+            MoneyConvert(&move.kmv_up, base, move.kmv_up, m_sCurrency.c_str(), move.kmv_dt_inv, nullptr);
+            MoneyConvert(&move.kmv_uc, base, move.kmv_uc, m_sCurrency.c_str(), move.kmv_dt_inv, nullptr);
+        }
+    }
+    RowKey key;
+    if (m_bSummary) {
+        key.year = move.kmv_dt_inv.GetYear();
+    } else if (m_bByEntity) {
+        key.lineType = move.kmv_dit_type;
+        key.article = move.kmv_kit;
+        key.description = move.kmv_kit_descr;
+    } else {
+        key.entity = move.kmv_ent;
+    }
+    if (!m_bStarted || !(key == m_key)) {
+        if (m_bStarted) {
+            // The closing movement carries the year of the row being closed in summary mode.
+            auto closing = std::make_unique<kmv_stru>(move);
+            CloseRow(*closing);
+        }
+        m_key = key;
+        *m_first = move;
+        m_bStarted = true;
+        m_row.Clear();
+    }
+    Accumulate(m_row, move, m_bPurchases ? -1 : 1);
+}
+
+unsigned CProdSales::EndRows(RepRowStruct& total)
+{
+    if (m_bStarted) {
+        auto closing = std::make_unique<kmv_stru>(*m_first);
+        CloseRow(*closing);
+    }
     if (m_Rows.empty())
         return 0;
 

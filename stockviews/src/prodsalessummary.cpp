@@ -30,6 +30,10 @@ CProdSalesSummary::CProdSalesSummary() : m_Sales(kSubject)
     m_dtTo = CMyDateTime();
     // An article gives several rows or none: a page cannot be read with a row limit on articles.
     m_bRowsFiltered = true;
+    // The series come with the block of their articles, for the rows before the page too (they add
+    // to the grand totals).
+    m_bBlockMore = true;
+    m_bBlockSkipped = true;
 }
 
 CProdSalesSummary::~CProdSalesSummary() = default;
@@ -55,10 +59,45 @@ bool CProdSalesSummary::HasMoves()
     return found;
 }
 
+bool CProdSalesSummary::ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>&)
+{
+    m_blockRows.clear();
+    CMyDateTime from = m_dtFrom;
+    CMyDateTime to = m_dtTo;
+    m_Sales.SetParams(0, m_bSummary, from, to, 1, GetDefaultCurrency(), m_bFamily);
+    return m_Sales.ProcessBlock(ids, [this](unsigned long article, std::vector<RepRowStruct>& rows, const RepRowStruct& sum) {
+        auto& kept = m_blockRows[article];
+        kept.first.swap(rows);
+        kept.second = sum;
+    });
+}
+
+unsigned CProdSalesSummary::ArticleRows()
+{
+    m_rows.clear();
+    if (FiguresOf(m_kit.rfi)) {
+        const auto found = m_blockRows.find(m_kit.rfi);
+        if (found == m_blockRows.end())
+            return 0;
+        m_rows.swap(found->second.first);
+        m_Total.Add(found->second.second);
+        return static_cast<unsigned>(m_rows.size());
+    }
+    if (!m_bFamily && !HasMoves())
+        return 0;
+    CMyDateTime from = m_dtFrom;
+    CMyDateTime to = m_dtTo;
+    m_Sales.SetParams(static_cast<uint32_t>(m_kit.rfi), m_bSummary, from, to, 1, GetDefaultCurrency(), m_bFamily);
+    if (m_Sales.ProcessReport(m_Total) == 0)
+        return 0;
+    m_rows = m_Sales.GetData();
+    return static_cast<unsigned>(m_rows.size());
+}
+
 bool CProdSalesSummary::CursorFetch(bool skip)
 {
     if (m_nRowIndex < m_nRowCount) {
-        m_Row = m_Sales.GetRow(m_nRowIndex++);
+        m_Row = m_rows[m_nRowIndex++];
         m_bRowValid = true;
         return true;
     }
@@ -66,15 +105,10 @@ bool CProdSalesSummary::CursorFetch(bool skip)
     for (;;) {
         if (!CProdBrowser::CursorFetch(skip))
             return false;
-        if (!m_bFamily && !HasMoves())
-            continue;
-        CMyDateTime from = m_dtFrom;
-        CMyDateTime to = m_dtTo;
-        m_Sales.SetParams(static_cast<uint32_t>(m_kit.rfi), m_bSummary, from, to, 1, GetDefaultCurrency(), m_bFamily);
-        m_nRowCount = m_Sales.ProcessReport(m_Total);
+        m_nRowCount = ArticleRows();
         if (m_nRowCount == 0)
             continue;
-        m_Row = m_Sales.GetRow(0);
+        m_Row = m_rows[0];
         m_nRowIndex = 1;
         m_bRowValid = true;
         return true;

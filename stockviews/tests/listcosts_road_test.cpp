@@ -128,12 +128,14 @@ protected:
         }
     }
     // The criteria of a stock report as its form posts them.
-    void Report(const char* code, const char* warehouse, bool summary)
+    void Report(const char* code, const char* warehouse, bool summary, bool quantities = false)
     {
         FormFields fields{{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", code}, {"geo_sel", warehouse},
-                          {"invtopts", ""},   {"attrs_1", "2"},  {"dt1", ""},       {"dt2", ""}};
+                          {"invtopts", ""},   {"attrs_1", "2"},  {"dt1", "2026-01-01"}, {"dt2", "2026-12-31"}};
         if (summary)
             fields.emplace_back("bysummary", "1");
+        if (quantities)
+            fields.emplace_back("byqty", "1");
         m_user.Post(fields);
     }
 };
@@ -182,6 +184,25 @@ TEST_F(ListCosts, TheOrderReportsOfManyArticlesCostTheStatementsOfThree)
         {"pending sales orders in one warehouse", [&] { Report("33", "W1", true); }, "", {{300, ">#</td>"}}},
         {"replenishment from one warehouse", [&] { Report("34", "W1", false); }, "",
          {{700, ">#</td>"}, {300, ">#</td>"}, {100, ">5,#</td>"}}},
+    };
+    ExpectFlat(screens, [this](int from, int to) {
+        Articles(from, to);
+        Orders(from, to);
+    });
+}
+
+// The sales summary reads a block's moves and the names of their parties together: each article's
+// rows still name their own customers (suppliers) with their own figures.
+TEST_F(ListCosts, TheSalesSummaryOfManyArticlesCostsTheStatementsOfThree)
+{
+    const std::vector<Screen> screens = {
+        {"sales by customer in quantities", [&] { Report("321", "", false, true); }, "",
+         {{100, " &nbsp; Cliente #"}, {700, ">#<"}}},
+        {"sales by customer downloaded", [&] { Report("321", "", false, true); }, "print=1&download=1",
+         {{100, "\"Cliente #\";"}, {700, "\"#\";"}}},
+        {"margins by customer", [&] { Report("51", "", false); }, "", {{100, " &nbsp; Cliente #"}}},
+        {"purchases by supplier", [&] { Report("421", "", false, true); }, "", {{100, " &nbsp; Fornecedor #"}}},
+        {"sales by year", [&] { Report("321", "", true, true); }, "", {{100, ">Costed #&nbsp;"}, {700, ">#<"}}},
     };
     ExpectFlat(screens, [this](int from, int to) {
         Articles(from, to);
