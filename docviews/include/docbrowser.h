@@ -127,6 +127,10 @@ protected:
     // dhd_ent) in one statement into m_pageEntities, in place of a read per row. A row whose
     // entity it missed reads its own.
     void ReadRowEntities(CMyDB& db, const std::string& rows);
+    // The query of `columns` over the rows the header table's cursor reads as it stands (its
+    // condition, order and row limit), from row `first` on; without a row limit every row, unordered.
+    // What a list reads beside its rows reads through it, so that it reads the same rows.
+    std::string PageQuery(const char* columns, unsigned long first);
     // m_entRec as the rows' read left the entity `entity` (its code and names); false when it has
     // not got it.
     bool EntityOfRows(long entity);
@@ -154,13 +158,11 @@ private:
     // rows settle, in one statement, into m_related.
     void ReadRelatedAhead(const char* heads, const char* lines);
     // Reads the documents the rows of a page settle before the rows are opened, in two statements
-    // on the header's connection: the record numbers of the page's first `limit` rows of `where`
-    // (the query's order), then the documents of those rows into m_related. A row it missed reads
-    // its own as above.
-    void ReadPageRelated(CMyDB& db, const std::string& where, unsigned long limit);
-    // Reads the entities of the page's rows (rows `first` to `limit` of `where`, the query's
-    // order) as ReadRowEntities does.
-    void ReadPageEntities(CMyDB& db, const std::string& where, unsigned long first, unsigned long limit);
+    // on the header's connection: the record numbers of the rows the cursor will read (PageQuery),
+    // then the documents of those rows into m_related. A row it missed reads its own as above.
+    void ReadPageRelated(CMyDB& db);
+    // Reads the entities of the page's rows (the cursor's rows from `first` on) as ReadRowEntities does.
+    void ReadPageEntities(CMyDB& db, unsigned long first);
     void SelectButton();
     bool LookupEntity(const std::string& text);
     bool RunListingReport();

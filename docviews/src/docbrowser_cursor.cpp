@@ -78,9 +78,9 @@ bool RequestDate(const char* name, CMyDateTime& date)
 // query may return: bounding the dates lets the date index find the page instead of the database
 // reading and sorting every matching row. Answers the bound as a condition, or "" when there is none
 // (fewer rows than the limit) or it cannot be worked out.
-std::string DateBound(CMyDB& db, const std::string& condition, unsigned long limit)
+std::string DateBound(CMyDB& db, const char* table, const std::string& condition, unsigned long limit)
 {
-    if (!db.Open("SELECT dhd_dt IS NULL, dhd_dt FROM doc_c_dhd WHERE %s ORDER BY dhd_dt LIMIT %lu,1",
+    if (!db.Open("SELECT dhd_dt IS NULL, dhd_dt FROM %s WHERE %s ORDER BY dhd_dt LIMIT %lu,1", table,
                  condition.c_str(), limit - 1))
         return "";
     std::string bound;
@@ -95,14 +95,13 @@ std::string DateBound(CMyDB& db, const std::string& condition, unsigned long lim
 }
 
 // A text looked for inside the references may match rows anywhere in the table, so no index finds
-// the page: its rows are read once, in the list's order and no further than the page, and the
-// list's queries then read those rows by their numbers instead of testing the text again each.
+// the page: its rows are read once (`page`, the list's query of their numbers), and the list's
+// queries then read those rows by their numbers instead of testing the text again each.
 // Answers the condition naming them in `rows` ("1=0" when none); false when they could not be read
 // (the database's error is tracked).
-bool PageRows(CMyDB& db, const char* table, const std::string& condition, unsigned long limit, std::string& rows)
+bool PageRows(CMyDB& db, const std::string& page, std::string& rows)
 {
-    if (!db.Open("SELECT rfi FROM %s WHERE %s ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT %lu", table,
-                 condition.c_str(), limit))
+    if (!db.Open("%s", page.c_str()))
         return false;
     std::string numbers;
     while (db.Fetch())
@@ -257,9 +256,9 @@ bool CDocBrowser::CursorOpen()
             // Past a thousand rows the numbers would no longer fit a statement: the page is found as
             // any other is, by its date bound.
             const bool byNumbers = textSearch && limit <= kMostRowsByNumber;
-            const std::string bound = byNumbers ? "" : DateBound(db, where, limit);
+            const std::string bound = byNumbers ? "" : DateBound(db, m_head.TableName(), where, limit);
             if (byNumbers) {
-                if (!PageRows(db, m_head.TableName(), condition, limit, where))
+                if (!PageRows(db, PageQuery("rfi", 0), where))
                     return false;
                 m_head.SetWhereClause(where.c_str());
             } else if (!bound.empty()) {
@@ -268,36 +267,42 @@ bool CDocBrowser::CursorOpen()
             }
             const Layout layout = CurrentLayout();
             if (m_bRelatedCells && !layout.production && !layout.transfer && !webshop)
-                ReadPageRelated(db, where, limit);
+                ReadPageRelated(db);
             if (!layout.production && !layout.transfer && !m_bDownloading)
-                ReadPageEntities(db, where, m_State.GetRowFirst(), limit);
+                ReadPageEntities(db, m_State.GetRowFirst());
             if (layout.production && m_State.GetRowFirst() < limit)
-                ReadRowArticles(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " + where +
-                                        " ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT " +
-                                        std::to_string(m_State.GetRowFirst()) + "," +
-                                        std::to_string(limit - m_State.GetRowFirst()));
+                ReadRowArticles(db, PageQuery("dhd_ent", m_State.GetRowFirst()));
         }
         // A download of one line a document names each row's entity: the entities of all its rows
         // come in one statement, not one a row.
         const Layout layout = CurrentLayout();
         if (!limit && !columnFilters && m_bDownloading && Session.GetN("expcsv") == 0 && !layout.production &&
             !layout.transfer)
-            ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " +
-                                    (condition.empty() ? "1=1" : condition));
+            ReadRowEntities(db, PageQuery("dhd_ent", 0));
         // So does a list of production documents without pages (printed, or listed whole) name each
         // row's product.
         if (!limit && !columnFilters && layout.production)
-            ReadRowArticles(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " +
-                                    (condition.empty() ? "1=1" : condition));
+            ReadRowArticles(db, PageQuery("dhd_ent", 0));
     }
     return m_head.RSOpen();
 }
 
-void CDocBrowser::ReadPageRelated(CMyDB& db, const std::string& where, unsigned long limit)
+std::string CDocBrowser::PageQuery(const char* columns, unsigned long first)
+{
+    const char* where = m_head.GetWhereClause();
+    std::string query = std::string("SELECT ") + columns + " FROM " + m_head.TableName() + " WHERE " + (*where ? where : "1=1");
+    const unsigned long limit = m_head.GetSearchLimit();
+    if (limit == 0)
+        return query;
+    if (*m_head.GetOrderBy())
+        query += std::string(" ORDER BY ") + m_head.GetOrderBy();
+    return query + " LIMIT " + std::to_string(first) + "," + std::to_string(limit > first ? limit - first : 0);
+}
+
+void CDocBrowser::ReadPageRelated(CMyDB& db)
 {
     m_related.clear();
-    if (!db.Open("SELECT rfi, dhd_typcod, dhd_org FROM %s WHERE %s ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT %lu",
-                 m_head.TableName(), where.c_str(), limit))
+    if (!db.Open("%s", PageQuery("rfi, dhd_typcod, dhd_org", 0).c_str()))
         return;
     std::vector<unsigned long> documents;
     while (db.Fetch()) {
@@ -313,13 +318,11 @@ void CDocBrowser::ReadPageRelated(CMyDB& db, const std::string& where, unsigned 
         m_related.clear();
 }
 
-void CDocBrowser::ReadPageEntities(CMyDB& db, const std::string& where, unsigned long first, unsigned long limit)
+void CDocBrowser::ReadPageEntities(CMyDB& db, unsigned long first)
 {
     m_pageEntities.clear();
-    if (first < limit)
-        ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " + where +
-                                " ORDER BY dhd_dt,dhd_ser,dhd_sqno,dt_created LIMIT " + std::to_string(first) + "," +
-                                std::to_string(limit - first));
+    if (first < m_head.GetSearchLimit())
+        ReadRowEntities(db, PageQuery("dhd_ent", first));
 }
 
 void CDocBrowser::ReadRowArticles(CMyDB& db, const std::string& rows)

@@ -54,8 +54,7 @@ bool CDocDraftBrowser::CursorOpen()
     m_head.SetSearchLimit(kRecentRowsMax);
     // The customers of those rows in one statement, not one a row.
     if (!m_bArticle && Frame.GetEntType() != etArticle)
-        ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE " + where +
-                                " ORDER BY dt_created DESC LIMIT " + std::to_string(kRecentRowsMax));
+        ReadRowEntities(db, PageQuery("dhd_ent", 0));
     return m_head.RSOpen();
 }
 

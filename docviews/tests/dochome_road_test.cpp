@@ -204,6 +204,27 @@ TEST_F(DocHomeRoad, TheDraftsOfManyCustomersCostTheStatementsOfOne)
     EXPECT_EQ(large, small);
 }
 
+// A page of the purchases is found among the purchases' own dates: sales documents of earlier dates
+// that would pass the same criteria take no part.
+TEST_F(DocHomeRoad, APageOfPurchasesIsBoundedByThePurchasesDates)
+{
+    Series(9, "Is", "FC", "Fatura de compra", "0", "s");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    for (const auto& [side, month] : {std::pair{"s", "02"}, std::pair{"c", "01"}})
+        Sql(std::string("INSERT INTO doc_") + side + "_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, "
+            "dhd_s_stt, dhd_s_tmp, dhd_tot, dhd_liq, dhd_cur, dhd_ent) SELECT seq, 'FC', LPAD(seq, 15, ' '), 'Is', 'I', "
+            "CONCAT('" + year + "-" + month + "-0', seq), '000000', '0', 10, 8, 'EUR', 1 FROM seq_1_to_3");
+    CgiBrowser purchases = Home("53:P:s");
+    SignIn(purchases);
+    const BrowserAnswer page = purchases.Post({{"bDocSrch", "1"}, {"aSearch", "Search"}, {"lDocument", "9"},
+                                               {"lBetween", ""}, {"lAnd", ""}, {"lStatus", "*"},
+                                               {"lLines_per_page", "2"}});
+    for (const char* row : {"DDet:rfi=1&", "DDet:rfi=2&"})
+        EXPECT_NE(page.body.find(row), std::string::npos) << row << page.body;
+    EXPECT_EQ(page.body.find("DDet:rfi=3&"), std::string::npos);
+    EXPECT_EQ(purchases.Faults(), "");
+}
+
 TEST_F(DocHomeRoad, ListingsByModuleAndTheModulesTableScreens)
 {
     const BrowserAnswer sales = m_user.Get("home=1");
