@@ -59,6 +59,8 @@ protected:
     // `ids` ("1,2"), article by article in the order they happened, each given to `each` with its
     // article's record; false when they could not be read.
     bool ReadMoves(const std::string& ids, const std::function<void(unsigned long, const kmv_stru&)>& each);
+    // The condition of those moves.
+    std::string MovesWhere(const std::string& ids) const;
     // The format flags of values: in thousands when asked.
     unsigned MoneyFlags() const;
 
@@ -104,8 +106,8 @@ protected:
         int sign;
     };
     bool ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures) override;
-    // The parties and ordered quantities of the kept moves of a block, a statement a letter each.
-    bool ReadBlockParties();
+    // The parties and ordered quantities of the kept moves of the block `ids`, a statement a letter each.
+    bool ReadBlockParties(const std::string& ids);
     // The kept moves of the current article: from its block, else read.
     bool ArticleMoves(std::vector<KeptMove>& moves);
     void Keep(std::vector<KeptMove>& moves, const kmv_stru& move);

@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace {
@@ -93,11 +92,17 @@ void CStockMoveReport::TakeChosenWarehouseStock()
     m_item.Set("kit_stock", m_kit.kit_stock);
 }
 
+std::string CStockMoveReport::MovesWhere(const std::string& ids) const
+{
+    std::string where = strfmt("%s IN (%s) AND kmv_dit_type='P'", m_bFamily ? "kmv_fam" : "kmv_kit", ids.c_str());
+    SQLFilterDates(where, "kmv_dt_inv", m_dtFrom, m_dtTo, false);
+    return where;
+}
+
 bool CStockMoveReport::ReadMoves(const std::string& ids, const std::function<void(unsigned long, const kmv_stru&)>& each)
 {
     const char* key = m_bFamily ? "kmv_fam" : "kmv_kit";
-    std::string where = strfmt("%s IN (%s) AND kmv_dit_type='P'", key, ids.c_str());
-    SQLFilterDates(where, "kmv_dt_inv", m_dtFrom, m_dtTo, false);
+    const std::string where = MovesWhere(ids);
     if (!m_moves.RSDeclare(__FILE__, __LINE__))
         return false;
     m_moves.SetWhereClause(where.c_str());
@@ -194,40 +199,39 @@ bool CPendingOrderbyItem::ReadBlockMore(const std::string& ids, std::map<unsigne
     });
     if (!read)
         return false;
-    return m_bSummary || ReadBlockParties();
+    return m_bSummary || ReadBlockParties(ids);
 }
 
-bool CPendingOrderbyItem::ReadBlockParties()
+bool CPendingOrderbyItem::ReadBlockParties(const std::string& ids)
 {
-    // By letter: the parties, and the document lines whose ordered quantity a line shows.
-    std::map<char, std::pair<std::set<long>, std::set<long>>> wanted;
+    // By letter: whether a kept move names a party, and whether a line shows its ordered quantity.
+    std::map<char, std::pair<bool, bool>> wanted;
     for (const auto& [article, moves] : m_blockMoves)
         for (const KeptMove& move : moves) {
             const char letter = move.kmv_ety[0];
             if (move.kmv_ent != 0 && (letter == etCustomer || letter == etSupplier))
-                wanted[letter].first.insert(move.kmv_ent);
+                wanted[letter].first = true;
             if (m_nReport != 322 && (letter == etCustomer || letter == etSupplier || letter == etArticle))
-                wanted[letter].second.insert(move.kmv_dit);
+                wanted[letter].second = true;
         }
-    const auto list = [](const std::set<long>& records) {
-        std::string text;
-        for (long record : records)
-            text += (text.empty() ? "" : ",") + std::to_string(record);
-        return text;
-    };
+    // The records are those the block's moves name, chosen by the moves' own condition: a list of
+    // them could outgrow a statement.
+    const std::string where = MovesWhere(ids);
     for (const auto& [letter, records] : wanted) {
-        if (!records.first.empty()) {
-            if (!m_dbEntities.Open("SELECT rfi, ent_id, ent_name FROM ent_%c_ent WHERE rfi IN (%s)", letter,
-                                   list(records.first).c_str()))
+        if (records.first) {
+            if (!m_dbEntities.Open("SELECT rfi, ent_id, ent_name FROM ent_%c_ent WHERE rfi IN (SELECT kmv_ent FROM "
+                                   "stk_mov WHERE (%s) AND kmv_ety='%c')",
+                                   letter, where.c_str(), letter))
                 return false;
             while (m_dbEntities.Fetch())
                 m_blockParties[{letter, std::atol(m_dbEntities.GetColValue(1))}] = {m_dbEntities.GetColValue(2),
                                                                                    m_dbEntities.GetColValue(3)};
             m_dbEntities.Close();
         }
-        if (!records.second.empty()) {
-            if (!m_dbEntities.Open("SELECT rfi, dit_qty FROM doc_%c_dit WHERE rfi IN (%s)", letter,
-                                   list(records.second).c_str()))
+        if (records.second) {
+            if (!m_dbEntities.Open("SELECT rfi, dit_qty FROM doc_%c_dit WHERE rfi IN (SELECT kmv_dit FROM stk_mov WHERE "
+                                   "(%s) AND kmv_ety='%c')",
+                                   letter, where.c_str(), letter))
                 return false;
             while (m_dbEntities.Fetch())
                 m_blockOrdered[{letter, std::atol(m_dbEntities.GetColValue(1))}] = CDecimal(m_dbEntities.GetColValue(2));
