@@ -55,6 +55,10 @@ public:
     bool RenderVar(const char* name, bool doubleDollar, bool query) override;
 
 private:
+    // Handlers of the variables' table.
+    bool DrawTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawAmount(const char* name, bool doubleDollar, bool query);
+
     DocKindTotals& m_Totals;
     const CMyDateTime& m_From;
     const CMyDateTime& m_To;
@@ -74,6 +78,16 @@ public:
     DocKindTotals& Purchases() { return m_Purchases; }
 
 private:
+    // Handlers of the variables' table.
+    bool DrawPrint(const char* name, bool doubleDollar, bool query);
+    bool DrawUpdate(const char* name, bool doubleDollar, bool query);
+    bool DrawPeriodDate(const char* name, bool doubleDollar, bool query);
+    bool DrawComparisonSection(const char* name, bool doubleDollar, bool query);
+    bool DrawComparison(const char* name, bool doubleDollar, bool query);
+    bool DrawTotals(const char* name, bool doubleDollar, bool query);
+    bool DrawGraph(const char* name, bool doubleDollar, bool query);
+    bool DrawDifference(const char* name, bool doubleDollar, bool query);
+
     void DrawDate(const char* name, CMyDateTime& date, unsigned number);
     void Comparison(EntTypeEnum letter);
     void Graph(EntTypeEnum letter);

@@ -65,6 +65,13 @@ public:
     uint32_t PreviousWeekStart() const { return m_nPreviousWeekStart; }
 
 private:
+    // Handlers of the variables' table.
+    bool DrawMaximum(const char* name, bool doubleDollar, bool query);
+    bool DrawPeriodAmount(const char* name, bool doubleDollar, bool query);
+    bool DrawPeriodNumber(const char* name, bool doubleDollar, bool query);
+    bool DrawLegend(const char* name, bool doubleDollar, bool query);
+    bool DrawSide(const char* name, bool doubleDollar, bool query);
+
     void WriteBar(int series, int month);
     void WriteLegend();
     void WriteAmount(const CDecimal& amount);

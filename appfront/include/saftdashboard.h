@@ -59,6 +59,18 @@ public:
     const CMyDateTime& To() const { return m_To; }
 
 private:
+    // Handlers of the variables' table.
+    bool DrawTotal(const char* name, bool doubleDollar, bool query);
+    bool DrawVersionStyle(const char* name, bool doubleDollar, bool query);
+    bool DrawPeriodDate(const char* name, bool doubleDollar, bool query);
+    bool DrawAddressCheck(const char* name, bool doubleDollar, bool query);
+    bool DrawProblems(const char* name, bool doubleDollar, bool query);
+    bool DrawNothing(const char* name, bool doubleDollar, bool query);
+    bool DrawTestButton(const char* name, bool doubleDollar, bool query);
+    bool DrawDownloadButton(const char* name, bool doubleDollar, bool query);
+    bool DrawVersionChoice(const char* name, bool doubleDollar, bool query);
+    bool DrawSeriesRows(const char* name, bool doubleDollar, bool query);
+
     void RenderProblems();
     void RenderVersionChoice();
     void RenderSeriesRows();

@@ -68,6 +68,23 @@ public:
     bool SearchSerialNumbers();
 
 private:
+    // Handlers of the variables' table.
+    bool DrawBrand(const char* name, bool doubleDollar, bool query);
+    bool DrawSearchBox(const char* name, bool doubleDollar, bool query);
+    bool DrawSearchButton(const char* name, bool doubleDollar, bool query);
+    bool DrawExactBox(const char* name, bool doubleDollar, bool query);
+    bool DrawResults(const char* name, bool doubleDollar, bool query);
+    bool DrawStyles(const char* name, bool doubleDollar, bool query);
+    bool DrawPreferencesButton(const char* name, bool doubleDollar, bool query);
+    bool DrawPrint(const char* name, bool doubleDollar, bool query);
+    bool DrawUpdate(const char* name, bool doubleDollar, bool query);
+    bool DrawPeriodDate(const char* name, bool doubleDollar, bool query);
+    bool DrawLeadsGraph(const char* name, bool doubleDollar, bool query);
+    bool DrawRefresh(const char* name, bool doubleDollar, bool query);
+    bool DrawStockValue(const char* name, bool doubleDollar, bool query);
+    bool DrawContractForecast(const char* name, bool doubleDollar, bool query);
+    bool DrawFigure(const char* name, bool doubleDollar, bool query);
+
     void PreparePeriod();
     void RenderResults();
     void RenderPreferences();

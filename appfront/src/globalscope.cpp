@@ -24,6 +24,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -112,34 +113,53 @@ CDocKindTotalsRender::CDocKindTotalsRender(DocKindTotals& totals, const CMyDateT
 {
 }
 
-bool CDocKindTotalsRender::RenderVar(const char* name, bool doubleDollar, bool)
+bool CDocKindTotalsRender::RenderVar(const char* name, bool doubleDollar, bool query)
 {
     if (doubleDollar)
         return false;
     ComputeDocKindTotals(m_Totals, m_From, m_To);
+    static const CVarHandlers<CDocKindTotalsRender> kVariables = {
+        {"title", &CDocKindTotalsRender::DrawTitle},
+        {"inv_net", &CDocKindTotalsRender::DrawAmount}, {"inv_vat", &CDocKindTotalsRender::DrawAmount},
+        {"inv_tot", &CDocKindTotalsRender::DrawAmount}, {"ret_net", &CDocKindTotalsRender::DrawAmount},
+        {"ret_vat", &CDocKindTotalsRender::DrawAmount}, {"ret_tot", &CDocKindTotalsRender::DrawAmount},
+        {"tot_net", &CDocKindTotalsRender::DrawAmount}, {"tot_vat", &CDocKindTotalsRender::DrawAmount},
+        {"tot_tot", &CDocKindTotalsRender::DrawAmount},
+    };
+    bool drawn = false;
+    return kVariables.Render(*this, name, doubleDollar, query, drawn) && drawn;
+}
+
+bool CDocKindTotalsRender::DrawTitle(const char*, bool, bool)
+{
+    const std::string& key = m_Totals.titleKey;
+    cgiouts(HtmlEscaped(key.empty() ? "" : qvString2(nullptr, key.c_str())).c_str());
+    return true;
+}
+
+// "<row>_<column>": the row inv (invoices), ret (returns) or tot (both); the column net, vat or tot
+// (both).
+bool CDocKindTotalsRender::DrawAmount(const char* name, bool, bool)
+{
     const DocKindTotals& t = m_Totals;
-    if (Is(name, "title"))
-        cgiouts(HtmlEscaped(t.titleKey.empty() ? "" : qvString2(nullptr, t.titleKey.c_str())).c_str());
-    else if (Is(name, "inv_net"))
-        WriteAmount(t.invoiceNet);
-    else if (Is(name, "inv_vat"))
-        WriteAmount(t.invoiceTax);
-    else if (Is(name, "inv_tot"))
-        WriteAmount(t.invoiceNet + t.invoiceTax);
-    else if (Is(name, "ret_net"))
-        WriteAmount(t.returnNet);
-    else if (Is(name, "ret_vat"))
-        WriteAmount(t.returnTax);
-    else if (Is(name, "ret_tot"))
-        WriteAmount(t.returnNet + t.returnTax);
-    else if (Is(name, "tot_net"))
-        WriteAmount(t.invoiceNet + t.returnNet);
-    else if (Is(name, "tot_vat"))
-        WriteAmount(t.invoiceTax + t.returnTax);
-    else if (Is(name, "tot_tot"))
-        WriteAmount(t.invoiceNet + t.invoiceTax + t.returnNet + t.returnTax);
+    const std::string_view row(name, 3), column(name + 4);
+    if (row == "tot") {
+        if (column == "net")
+            WriteAmount(t.invoiceNet + t.returnNet);
+        else if (column == "vat")
+            WriteAmount(t.invoiceTax + t.returnTax);
+        else
+            WriteAmount(t.invoiceNet + t.invoiceTax + t.returnNet + t.returnTax);
+        return true;
+    }
+    const CDecimal& net = row == "inv" ? t.invoiceNet : t.returnNet;
+    const CDecimal& tax = row == "inv" ? t.invoiceTax : t.returnTax;
+    if (column == "net")
+        WriteAmount(net);
+    else if (column == "vat")
+        WriteAmount(tax);
     else
-        return false;
+        WriteAmount(net + tax);
     return true;
 }
 
@@ -210,43 +230,88 @@ void CGlobalScopeRender::Totals(DocKindTotals& totals, const char* templateName)
     RenderTemplate(renderer, templateName);
 }
 
-bool CGlobalScopeRender::RenderVar(const char* name, bool doubleDollar, bool)
+bool CGlobalScopeRender::RenderVar(const char* name, bool doubleDollar, bool query)
 {
     if (doubleDollar)
         return false;
     PreparePeriod();
-    if (Is(name, "print")) {
-        DrawPrintControl5(nullptr, true);
-    } else if (Is(name, "update")) {
-        DrawControl("_aUpdate");
-        const bool byMonth = MonthlyGraphChosen();
-        cgiout("<label for=\"dbgr1\">%s</label>", HtmlEscaped(qvString2(nullptr, "_sBy_month")).c_str());
-        CheckBox("dbgr1", "InpEd", byMonth);
-        cgiouts("&nbsp;");
-    } else if (Is(name, "dt1")) {
+    using Self = CGlobalScopeRender;
+    static const CVarHandlers<Self> kVariables = {
+        {"print", &Self::DrawPrint},
+        {"update", &Self::DrawUpdate},
+        {"dt1", &Self::DrawPeriodDate},
+        {"dt2", &Self::DrawPeriodDate},
+        {"sales_section", &Self::DrawComparisonSection},
+        {"purchases_section", &Self::DrawComparisonSection},
+        {"sales_s", &Self::DrawComparison},
+        {"purch_s", &Self::DrawComparison},
+        {"sales_a", &Self::DrawTotals},
+        {"purch_a", &Self::DrawTotals},
+        {"sales_g", &Self::DrawGraph},
+        {"purch_g", &Self::DrawGraph},
+        {"diff1", &Self::DrawDifference},
+    };
+    bool drawn = false;
+    return kVariables.Render(*this, name, doubleDollar, query, drawn) && drawn;
+}
+
+bool CGlobalScopeRender::DrawPrint(const char*, bool, bool)
+{
+    DrawPrintControl5(nullptr, true);
+    return true;
+}
+
+bool CGlobalScopeRender::DrawUpdate(const char*, bool, bool)
+{
+    DrawControl("_aUpdate");
+    const bool byMonth = MonthlyGraphChosen();
+    cgiout("<label for=\"dbgr1\">%s</label>", HtmlEscaped(qvString2(nullptr, "_sBy_month")).c_str());
+    CheckBox("dbgr1", "InpEd", byMonth);
+    cgiouts("&nbsp;");
+    return true;
+}
+
+bool CGlobalScopeRender::DrawPeriodDate(const char* name, bool, bool)
+{
+    if (Is(name, "dt1"))
         DrawDate("dt1", m_From, 1);
-    } else if (Is(name, "dt2")) {
+    else
         DrawDate("dt2", m_To, 2);
-    } else if (Is(name, "sales_section") || Is(name, "purchases_section")) {
-        DivBegin("se");
-        Comparison(Is(name, "sales_section") ? etCustomer : etSupplier);
-        DivEnd();
-    } else if (Is(name, "sales_s") || Is(name, "purch_s")) {
-        Comparison(Is(name, "sales_s") ? etCustomer : etSupplier);
-    } else if (Is(name, "sales_a")) {
-        Totals(m_Sales, "dashboard_an1.html");
-    } else if (Is(name, "purch_a")) {
-        Totals(m_Purchases, "dashboard_an1.html");
-    } else if (Is(name, "sales_g") || Is(name, "purch_g")) {
-        Graph(Is(name, "sales_g") ? etCustomer : etSupplier);
-    } else if (Is(name, "diff1")) {
-        ComputeDocKindTotals(m_Sales, m_From, m_To);
-        ComputeDocKindTotals(m_Purchases, m_From, m_To);
-        DocKindTotals difference = SubtractDocKindTotals(m_Sales, m_Purchases);
-        Totals(difference, "dashboard_an2.html");
-    } else {
-        return false;
-    }
+    return true;
+}
+
+bool CGlobalScopeRender::DrawComparisonSection(const char* name, bool, bool)
+{
+    DivBegin("se");
+    Comparison(Is(name, "sales_section") ? etCustomer : etSupplier);
+    DivEnd();
+    return true;
+}
+
+bool CGlobalScopeRender::DrawComparison(const char* name, bool, bool)
+{
+    Comparison(Is(name, "sales_s") ? etCustomer : etSupplier);
+    return true;
+}
+
+bool CGlobalScopeRender::DrawTotals(const char* name, bool, bool)
+{
+    Totals(Is(name, "sales_a") ? m_Sales : m_Purchases, "dashboard_an1.html");
+    return true;
+}
+
+bool CGlobalScopeRender::DrawGraph(const char* name, bool, bool)
+{
+    Graph(Is(name, "sales_g") ? etCustomer : etSupplier);
+    return true;
+}
+
+bool CGlobalScopeRender::DrawDifference(const char*, bool, bool)
+{
+    ComputeDocKindTotals(m_Sales, m_From, m_To);
+    ComputeDocKindTotals(m_Purchases, m_From, m_To);
+    DocKindTotals difference = SubtractDocKindTotals(m_Sales, m_Purchases);
+    Totals(difference, "dashboard_an2.html");
     return true;
 }
 

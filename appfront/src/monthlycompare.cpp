@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -196,41 +197,78 @@ bool CMonthlyCompareForm::RenderVar(const char* name, bool doubleDollar, bool qu
         return true;
     }
 
-    const std::string variable = name;
-    if (variable == "val_max") {
-        if (m_bThousands)
-            cgiout("%s k", HtmlEscaped(fmtnum(m_Maximum, 0, 0, fmtMoney | fmtThousands | fmtThousandUnits)).c_str());
-        else
-            WriteAmount(m_Maximum);
-    } else if (variable == "sales_w") {
-        WriteAmount(m_WeekCurrent);
-    } else if (variable == "sales_w0") {
-        WriteAmount(m_WeekPrevious);
-    } else if (variable == "sales_m") {
-        WriteAmount(m_MonthCurrent);
-    } else if (variable == "sales_m0") {
-        WriteAmount(m_MonthPrevious);
-    } else if (variable == "sales_q") {
-        WriteAmount(m_QuarterCurrent);
-    } else if (variable == "sales_q0") {
-        WriteAmount(m_QuarterPrevious);
-    } else if (variable == "nw") {
-        cgiout("%d", m_nWeek);
-    } else if (variable == "nq") {
-        cgiout("%d", m_nQuarter);
-    } else if (variable == "nm") {
-        cgiout("%d", m_nMonth);
-    } else if (variable == "yy") {
-        cgiout("%d", m_nYear);
-    } else if (variable == "yy0") {
-        cgiout("%d", m_nPreviousYear);
-    } else if (variable == "subtitles") {
-        WriteLegend();
-    } else if (variable == "sal_pur") {
-        cgiout("<p class=\"Stats\">%s</p>",
-               HtmlEscaped(qvString2(nullptr, m_Letter == etCustomer ? "_sSales" : "_sPurchases")).c_str());
-    } else {
-        return CHtmlForm::RenderVar(name, doubleDollar, query);
+    using Self = CMonthlyCompareForm;
+    static const CVarHandlers<Self> kVariables = {
+        {"val_max", &Self::DrawMaximum},
+        {"sales_w", &Self::DrawPeriodAmount},
+        {"sales_w0", &Self::DrawPeriodAmount},
+        {"sales_m", &Self::DrawPeriodAmount},
+        {"sales_m0", &Self::DrawPeriodAmount},
+        {"sales_q", &Self::DrawPeriodAmount},
+        {"sales_q0", &Self::DrawPeriodAmount},
+        {"nw", &Self::DrawPeriodNumber},
+        {"nq", &Self::DrawPeriodNumber},
+        {"nm", &Self::DrawPeriodNumber},
+        {"yy", &Self::DrawPeriodNumber},
+        {"yy0", &Self::DrawPeriodNumber},
+        {"subtitles", &Self::DrawLegend},
+        {"sal_pur", &Self::DrawSide},
+    };
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
+    return CHtmlForm::RenderVar(name, doubleDollar, query);
+}
+
+bool CMonthlyCompareForm::DrawMaximum(const char*, bool, bool)
+{
+    if (m_bThousands)
+        cgiout("%s k", HtmlEscaped(fmtnum(m_Maximum, 0, 0, fmtMoney | fmtThousands | fmtThousandUnits)).c_str());
+    else
+        WriteAmount(m_Maximum);
+    return true;
+}
+
+// "sales_<w|m|q>": the last full week, the month or the quarter; with "0" the same period a year before.
+bool CMonthlyCompareForm::DrawPeriodAmount(const char* name, bool, bool)
+{
+    const bool previous = name[7] == '0';
+    switch (name[6]) {
+    case 'w':
+        WriteAmount(previous ? m_WeekPrevious : m_WeekCurrent);
+        break;
+    case 'm':
+        WriteAmount(previous ? m_MonthPrevious : m_MonthCurrent);
+        break;
+    default:
+        WriteAmount(previous ? m_QuarterPrevious : m_QuarterCurrent);
+        break;
     }
+    return true;
+}
+
+// "nw", "nm", "nq": the number of the week, month, quarter; "yy" the year, "yy0" the one before.
+bool CMonthlyCompareForm::DrawPeriodNumber(const char* name, bool, bool)
+{
+    const std::string_view variable(name);
+    const int number = variable == "nw"   ? m_nWeek
+                       : variable == "nq" ? m_nQuarter
+                       : variable == "nm" ? m_nMonth
+                       : variable == "yy" ? m_nYear
+                                          : m_nPreviousYear;
+    cgiout("%d", number);
+    return true;
+}
+
+bool CMonthlyCompareForm::DrawLegend(const char*, bool, bool)
+{
+    WriteLegend();
+    return true;
+}
+
+bool CMonthlyCompareForm::DrawSide(const char*, bool, bool)
+{
+    cgiout("<p class=\"Stats\">%s</p>",
+           HtmlEscaped(qvString2(nullptr, m_Letter == etCustomer ? "_sSales" : "_sPurchases")).c_str());
     return true;
 }

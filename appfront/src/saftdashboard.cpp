@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -220,62 +221,98 @@ bool CSaftDashboardRender::RenderVar(const char* name, bool doubleDollar, bool q
     if (doubleDollar || query || !name || *name == '_')
         return false;
     ReadSaftTotals();
-    const std::string variable = name;
+    using Self = CSaftDashboardRender;
+    static const CVarHandlers<Self> kVariables = {
+        // "<side><total>" with "2" for the payments: side d(ebit) or c(redit); total n(et), t(ax)
+        // or g(ross).
+        {"dn", &Self::DrawTotal}, {"cn", &Self::DrawTotal}, {"dt", &Self::DrawTotal},
+        {"ct", &Self::DrawTotal}, {"dg", &Self::DrawTotal}, {"cg", &Self::DrawTotal},
+        {"dn2", &Self::DrawTotal}, {"cn2", &Self::DrawTotal}, {"dt2", &Self::DrawTotal},
+        {"ct2", &Self::DrawTotal}, {"dg2", &Self::DrawTotal}, {"cg2", &Self::DrawTotal},
+        {"styleV13", &Self::DrawVersionStyle},
+        {"saft_dt1", &Self::DrawPeriodDate},
+        {"saft_dt2", &Self::DrawPeriodDate},
+        {"chk_addr", &Self::DrawAddressCheck},
+        {"problems", &Self::DrawProblems},
+        {"warns", &Self::DrawNothing},
+        {"test", &Self::DrawTestButton},
+        {"download", &Self::DrawDownloadButton},
+        {"saftver", &Self::DrawVersionChoice},
+        {"series_tot", &Self::DrawSeriesRows},
+    };
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
+    return RenderSummary(name);
+}
 
-    // "cn" "dn" "ct" "dt" "cg" "dg", with "2" for the payments.
-    if ((variable.size() == 2 || (variable.size() == 3 && variable[2] == '2')) &&
-        (variable[0] == 'c' || variable[0] == 'd') &&
-        (variable[1] == 'n' || variable[1] == 't' || variable[1] == 'g')) {
-        const int map = variable.size() == 3 ? 1 : 0;
-        const int total = variable[1] == 'n' ? 0 : variable[1] == 't' ? 1 : 2;
-        const int side = variable[0] == 'd' ? 0 : 1;
-        cgiouts(Amount(m_Amounts[map][total][side]));
-        const CDecimal& net = m_Amounts[map][0][side];
-        if (total == 1 && net.NotZero()) {
-            const CDecimal percent = m_Amounts[map][1][side] * 100 / net;
-            cgiout("<br>(%s%%) ", fmtnum(percent, 0, 2, fmtThousands | fmtCutZeros));
-        }
-        return true;
+bool CSaftDashboardRender::DrawTotal(const char* name, bool, bool)
+{
+    const std::string_view variable(name);
+    const int map = variable.size() == 3 ? 1 : 0;
+    const int total = variable[1] == 'n' ? 0 : variable[1] == 't' ? 1 : 2;
+    const int side = variable[0] == 'd' ? 0 : 1;
+    cgiouts(Amount(m_Amounts[map][total][side]));
+    const CDecimal& net = m_Amounts[map][0][side];
+    if (total == 1 && net.NotZero()) {
+        const CDecimal percent = m_Amounts[map][1][side] * 100 / net;
+        cgiout("<br>(%s%%) ", fmtnum(percent, 0, 2, fmtThousands | fmtCutZeros));
     }
-    if (variable == "styleV13") {
-        if (atof(m_Extractor.GetXMLVersion()) < 1.03)
-            cgiouts(".saft13{display:none}\n");
-        return true;
-    }
-    if (variable == "saft_dt1" || variable == "saft_dt2") {
-        CFormField field(ftDate, 1, name, name, fdtDate, variable == "saft_dt1" ? &m_From : &m_To, 10, 1,
-                         kDispFlagsDefault);
-        field.SetEnable(true);
-        field.DrawControl();
-        return true;
-    }
-    if (variable == "chk_addr") {
-        CheckBox("chk_addr", "InpEd", UserProfile.IsSet("chk_addr"));
-        return true;
-    }
-    if (variable == "problems") {
-        RenderProblems();
-        return true;
-    }
-    if (variable == "warns")
-        return true;
-    if (variable == "test") {
-        DrawControl("_aTest_SAFT");
-        return true;
-    }
-    if (variable == "download") {
-        DrawControl("_aDownload_SAFT");
-        return true;
-    }
-    if (variable == "saftver") {
-        RenderVersionChoice();
-        return true;
-    }
-    if (variable == "series_tot") {
-        RenderSeriesRows();
-        return true;
-    }
-    return RenderSummary(variable);
+    return true;
+}
+
+bool CSaftDashboardRender::DrawVersionStyle(const char*, bool, bool)
+{
+    if (atof(m_Extractor.GetXMLVersion()) < 1.03)
+        cgiouts(".saft13{display:none}\n");
+    return true;
+}
+
+bool CSaftDashboardRender::DrawPeriodDate(const char* name, bool, bool)
+{
+    CFormField field(ftDate, 1, name, name, fdtDate, std::strcmp(name, "saft_dt1") == 0 ? &m_From : &m_To, 10, 1,
+                     kDispFlagsDefault);
+    field.SetEnable(true);
+    field.DrawControl();
+    return true;
+}
+
+bool CSaftDashboardRender::DrawAddressCheck(const char*, bool, bool)
+{
+    CheckBox("chk_addr", "InpEd", UserProfile.IsSet("chk_addr"));
+    return true;
+}
+
+bool CSaftDashboardRender::DrawProblems(const char*, bool, bool)
+{
+    RenderProblems();
+    return true;
+}
+
+bool CSaftDashboardRender::DrawNothing(const char*, bool, bool) { return true; }
+
+bool CSaftDashboardRender::DrawTestButton(const char*, bool, bool)
+{
+    DrawControl("_aTest_SAFT");
+    return true;
+}
+
+bool CSaftDashboardRender::DrawDownloadButton(const char*, bool, bool)
+{
+    DrawControl("_aDownload_SAFT");
+    return true;
+}
+
+bool CSaftDashboardRender::DrawVersionChoice(const char*, bool, bool)
+{
+    RenderVersionChoice();
+    return true;
+}
+
+bool CSaftDashboardRender::DrawSeriesRows(const char*, bool, bool)
+{
+    RenderSeriesRows();
+    return true;
 }
 
 bool CSaftDashboardRender::RenderSummary(const std::string& name)

@@ -234,65 +234,151 @@ bool CSearchBoardRender::RenderVar(const char* name, bool doubleDollar, bool que
     if (doubleDollar || query || !name)
         return false;
     PreparePeriod();
-    const std::string variable = name;
-    if (variable == "prod") {
-        cgiouts(VarGet("prodBrand"));
-    } else if (variable == "sr1") {
-        cgiout("<input type=\"text\" class=\"InpEd\" id=\"gsrch0\" name=\"gsrch0\" size=\"46\" maxlength=\"46\" "
-               "value=\"%s\">",
-               HtmlEscaped(GetCGIValue("gsrch0")).c_str());
-        cgiHiddenInput("gsrch1", "1");
-    } else if (variable == "sr2") {
-        DrawControl("_aSearch");
-    } else if (variable == "sr3") {
-        CheckBox("exact1", "InpEd", UserProfile.GetN("exact1") != 0);
-    } else if (variable == "res1") {
-        RenderResults();
-    } else if (variable == "styles") {
-        for (const char* key : {"shoCust", "shoSupp", "shoLeads"})
-            if (UserProfile.GetN(key) != 0)
-                cgiout("#id_%s{display:none}\n", key);
-        bool allOut = true;
-        for (const char* key : {"seaCust", "seaSupp", "seaFees", "seaLead", "seaTask", "seaItem"})
-            allOut = allOut && UserProfile.GetN(key) != 0;
-        if (allOut)
-            cgiouts("#id_search{display:none}\n");
-    } else if (variable == "prefs") {
-        DrawControl("_aPreferences", "edit_s.png");
-    } else if (variable.compare(0, 3, "sea") == 0 || variable.compare(0, 3, "sho") == 0) {
-        bool known = false;
-        for (const char* key : kPreferenceKeys)
-            known = known || variable == key;
-        if (!known)
-            return false;
-        CheckBox(name, "InpEd", UserProfile.GetN(name) == 0);
-    } else if (variable == "print") {
-        DrawPrintControl5(nullptr, true);
-    } else if (variable == "update") {
-        DrawControl("_aUpdate");
-    } else if (variable == "dt1" || variable == "dt2") {
-        CFormField field(ftDate, 1, name, name, fdtDate, variable == "dt1" ? &m_From : &m_To, 10, 1,
-                         kDispFlagsDefault);
-        field.SetEnable(true);
-        field.DrawControl();
-    } else if (variable == "leads") {
-        RenderLeadsGraph();
-    } else if (variable == "refresh") {
-        DrawControl("_aRecalculate", "update_s.png");
-    } else if (variable == "stocks") {
-        RenderStockValue();
-    } else if (variable == "contract") {
-        RenderContractForecast();
-    } else {
-        static const char* const figures[] = {"receivable", "unful", "delivery", "i",   "c",   "q",   "o",
-                                              "payable",    "delayed", "delivery_s", "i_s", "c_s", "q_s", "o_s"};
-        for (const char* figure : figures)
-            if (variable == figure) {
-                RenderFigure(variable);
-                return true;
-            }
-        return false;
-    }
+    using Self = CSearchBoardRender;
+    static const CVarHandlers<Self> kVariables = {
+        {"prod", &Self::DrawBrand},
+        {"sr1", &Self::DrawSearchBox},
+        {"sr2", &Self::DrawSearchButton},
+        {"sr3", &Self::DrawExactBox},
+        {"res1", &Self::DrawResults},
+        {"styles", &Self::DrawStyles},
+        {"prefs", &Self::DrawPreferencesButton},
+        {"print", &Self::DrawPrint},
+        {"update", &Self::DrawUpdate},
+        {"dt1", &Self::DrawPeriodDate},
+        {"dt2", &Self::DrawPeriodDate},
+        {"leads", &Self::DrawLeadsGraph},
+        {"refresh", &Self::DrawRefresh},
+        {"stocks", &Self::DrawStockValue},
+        {"contract", &Self::DrawContractForecast},
+        {"receivable", &Self::DrawFigure},
+        {"unful", &Self::DrawFigure},
+        {"delivery", &Self::DrawFigure},
+        {"i", &Self::DrawFigure},
+        {"c", &Self::DrawFigure},
+        {"q", &Self::DrawFigure},
+        {"o", &Self::DrawFigure},
+        {"payable", &Self::DrawFigure},
+        {"delayed", &Self::DrawFigure},
+        {"delivery_s", &Self::DrawFigure},
+        {"i_s", &Self::DrawFigure},
+        {"c_s", &Self::DrawFigure},
+        {"q_s", &Self::DrawFigure},
+        {"o_s", &Self::DrawFigure},
+    };
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
+    // The preferences' check boxes: the keys the preferences form posts.
+    for (const char* key : kPreferenceKeys)
+        if (std::strcmp(name, key) == 0) {
+            CheckBox(name, "InpEd", UserProfile.GetN(name) == 0);
+            return true;
+        }
+    return false;
+}
+
+bool CSearchBoardRender::DrawBrand(const char*, bool, bool)
+{
+    cgiouts(VarGet("prodBrand"));
+    return true;
+}
+
+bool CSearchBoardRender::DrawSearchBox(const char*, bool, bool)
+{
+    cgiout("<input type=\"text\" class=\"InpEd\" id=\"gsrch0\" name=\"gsrch0\" size=\"46\" maxlength=\"46\" "
+           "value=\"%s\">",
+           HtmlEscaped(GetCGIValue("gsrch0")).c_str());
+    cgiHiddenInput("gsrch1", "1");
+    return true;
+}
+
+bool CSearchBoardRender::DrawSearchButton(const char*, bool, bool)
+{
+    DrawControl("_aSearch");
+    return true;
+}
+
+bool CSearchBoardRender::DrawExactBox(const char*, bool, bool)
+{
+    CheckBox("exact1", "InpEd", UserProfile.GetN("exact1") != 0);
+    return true;
+}
+
+bool CSearchBoardRender::DrawResults(const char*, bool, bool)
+{
+    RenderResults();
+    return true;
+}
+
+// The kinds the user chose not to see or not to search are hidden; the whole search with them all.
+bool CSearchBoardRender::DrawStyles(const char*, bool, bool)
+{
+    for (const char* key : {"shoCust", "shoSupp", "shoLeads"})
+        if (UserProfile.GetN(key) != 0)
+            cgiout("#id_%s{display:none}\n", key);
+    bool allOut = true;
+    for (const char* key : {"seaCust", "seaSupp", "seaFees", "seaLead", "seaTask", "seaItem"})
+        allOut = allOut && UserProfile.GetN(key) != 0;
+    if (allOut)
+        cgiouts("#id_search{display:none}\n");
+    return true;
+}
+
+bool CSearchBoardRender::DrawPreferencesButton(const char*, bool, bool)
+{
+    DrawControl("_aPreferences", "edit_s.png");
+    return true;
+}
+
+bool CSearchBoardRender::DrawPrint(const char*, bool, bool)
+{
+    DrawPrintControl5(nullptr, true);
+    return true;
+}
+
+bool CSearchBoardRender::DrawUpdate(const char*, bool, bool)
+{
+    DrawControl("_aUpdate");
+    return true;
+}
+
+bool CSearchBoardRender::DrawPeriodDate(const char* name, bool, bool)
+{
+    CFormField field(ftDate, 1, name, name, fdtDate, std::strcmp(name, "dt1") == 0 ? &m_From : &m_To, 10, 1,
+                     kDispFlagsDefault);
+    field.SetEnable(true);
+    field.DrawControl();
+    return true;
+}
+
+bool CSearchBoardRender::DrawLeadsGraph(const char*, bool, bool)
+{
+    RenderLeadsGraph();
+    return true;
+}
+
+bool CSearchBoardRender::DrawRefresh(const char*, bool, bool)
+{
+    DrawControl("_aRecalculate", "update_s.png");
+    return true;
+}
+
+bool CSearchBoardRender::DrawStockValue(const char*, bool, bool)
+{
+    RenderStockValue();
+    return true;
+}
+
+bool CSearchBoardRender::DrawContractForecast(const char*, bool, bool)
+{
+    RenderContractForecast();
+    return true;
+}
+
+bool CSearchBoardRender::DrawFigure(const char* name, bool, bool)
+{
+    RenderFigure(name);
     return true;
 }
 

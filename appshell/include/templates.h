@@ -14,6 +14,8 @@
 //   CReportTypeSelector  the report kinds as radio buttons, in one column or in two halves.
 //   gotoCustomerLink     the small link that opens a customer, supplier, serial number, project or
 //                        contract in a pop-up.
+//   CVarHandlers         a hook's variables as one table from name to the member function that
+//                        draws it.
 //
 // The template format (the installation's template files rely on it):
 //   - Lines end with CR, LF or CR LF; at most 2,047 characters of a line are read, the rest of a
@@ -45,8 +47,13 @@
 #include "options.h"
 #include "screens.h"
 
+#include <cassert>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The feature toggles of templates, in the order that decides when several are on.
@@ -293,6 +300,52 @@ private:
 
     CHtml* m_pHtml;                                   // not owned
     CReports* m_pReports;                             // not owned
+};
+
+// ---- CVarHandlers: a hook's variables as a table ---------------------------------------------------------------
+// A hook that draws more than a few variables names them in one table, from the exact name to the
+// member function that draws it, built once (a function-local static) and read once a variable:
+// every variable no longer walks a chain of comparisons to its end, and each name is listed once.
+// A handler answers as RenderVar does (true: drawn); it gets the name, so one handler can serve
+// several names. What the table lacks stays the hook's own: names by prefix or pattern, and the
+// fall-back to the base class it had before.
+template <class Owner>
+class CVarHandlers {
+public:
+    using Handler = bool (Owner::*)(const char* name, bool doubleDollar, bool query);
+
+    // A name listed twice is a program fault.
+    CVarHandlers(std::initializer_list<std::pair<std::string_view, Handler>> entries)
+    {
+        m_Handlers.reserve(entries.size());
+        for (const auto& [name, handler] : entries) {
+            [[maybe_unused]] const bool added = m_Handlers.emplace(name, handler).second;
+            assert(added);
+        }
+    }
+
+    // The handler of the name; null for a name the table lacks, and for a null name.
+    Handler Find(const char* name) const
+    {
+        if (!name)
+            return nullptr;
+        const auto found = m_Handlers.find(name);
+        return found == m_Handlers.end() ? nullptr : found->second;
+    }
+
+    // When the table has the name: true, with the handler's answer (called on owner) in drawn.
+    // False, drawn untouched, when it has not.
+    bool Render(Owner& owner, const char* name, bool doubleDollar, bool query, bool& drawn) const
+    {
+        const Handler handler = Find(name);
+        if (!handler)
+            return false;
+        drawn = (owner.*handler)(name, doubleDollar, query);
+        return true;
+    }
+
+private:
+    std::unordered_map<std::string_view, Handler> m_Handlers;
 };
 
 // ---- gotoCustomerLink ------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The template language: comments, skipped blocks, line ends, feature toggles and variables as one
 // table of cases; scanning without output, toggles kept from one pass to the next, style blocks of
-// printed pages and a missing file.
+// printed pages and a missing file; a hook's variables drawn through a table of handlers.
 
 #include "templates.h"
 
@@ -57,6 +57,38 @@ private:
 };
 
 class TemplateLanguage : public TemplateTest {};
+
+// A hook whose variables are a table: "one" and "two" share a handler that writes the name it got,
+// "label" draws only as a label, anything else goes to the base parser.
+class CTableParser : public CFileParser {
+public:
+    using CFileParser::CFileParser;
+    bool RenderVar(const char* name, bool doubleDollar, bool query) override
+    {
+        static const CVarHandlers<CTableParser> kVariables = {
+            {"one", &CTableParser::DrawName},
+            {"two", &CTableParser::DrawName},
+            {"label", &CTableParser::DrawLabelOnly},
+        };
+        bool drawn = false;
+        if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+            return drawn;
+        return CTemplateParser::RenderVar(name, doubleDollar, query);
+    }
+
+private:
+    bool DrawName(const char* name, bool doubleDollar, bool)
+    {
+        cgiout("<%s%s>", doubleDollar ? "$$" : "", name);
+        return true;
+    }
+    bool DrawLabelOnly(const char* name, bool doubleDollar, bool)
+    {
+        if (doubleDollar)
+            cgiout("[%s]", name);
+        return doubleDollar;
+    }
+};
 
 TEST_F(TemplateLanguage, EachCaseWritesWhatTheFormatSays)
 {
@@ -118,6 +150,20 @@ TEST_F(TemplateLanguage, ScanningWritesNothingAndKeepsLabelsFromTheHook)
     EXPECT_EQ(parser.Output(), "<p>Total $$label $value a $?query [hookx]</p>\n");
     EXPECT_EQ(parser.seen,
               (std::vector<std::string>{"_sTotal|1|0", "label|1|0", "value a|0|0", "?query|0|1", "hookx|0|0"}));
+}
+
+TEST_F(TemplateLanguage, AHooksTableDrawsItsNamesExactlyAndLeavesTheRestToTheParser)
+{
+    CTableParser parser(Template("table.html", "$one $$two $label $$label $one2 $on $$_sTotal $?one\n"));
+    EXPECT_EQ(parser.Output(), "<one> <$$two> $label [label] $one2 $on Total $?one\n");
+    EXPECT_TRUE(parser.result);
+
+    const CVarHandlers<CTableParser> table = {{"x", nullptr}};
+    EXPECT_EQ(table.Find(nullptr), nullptr);
+    EXPECT_EQ(table.Find("y"), nullptr);
+    bool drawn = true;
+    EXPECT_FALSE(table.Render(parser, "y", false, false, drawn));
+    EXPECT_TRUE(drawn) << "untouched when the table lacks the name";
 }
 
 TEST_F(TemplateLanguage, TogglesKeepTheirStateFromOnePassToTheNext)

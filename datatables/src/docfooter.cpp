@@ -14,8 +14,6 @@
 
 namespace {
 
-std::string Tr(const char* key) { return qvString2(nullptr, key); }
-
 const char* Setting(const char* name)
 {
     const char* value = GetSysConfig(name);
@@ -55,7 +53,7 @@ const char* CDocHead::GetSignature()
         CMyDB* db = GetDatabase();
         std::string escaped = db ? db->EscapeSQLString(typcod) : std::string();
         std::string title = SelectString("SELECT dty_title FROM doc_types WHERE dty_typcod='%s'", escaped.c_str());
-        certified = title + " - " + fingerprint + " - " + Tr("_sProcessed_by_Certified_Program_No") + " " +
+        certified = title + " - " + fingerprint + " - " + Text("_sProcessed_by_Certified_Program_No") + " " +
                     Setting("KELM_CERT_NUMBER") + "/AT ";
     }
 
@@ -64,18 +62,18 @@ const char* CDocHead::GetSignature()
     if (letter == 'c') {
         const std::string company = CompanyName();
         if (certified.empty()) {
-            footer = company + " - " + Tr("_sproduced_by_computer");
+            footer = company + " - " + Text("_sproduced_by_computer");
             return footer.c_str();
         }
         footer = certified + ProgramIdText();
         if (InvoiceMessageCode(typcod.empty() ? '\0' : typcod[0]) != 1)
-            footer += " (" + Tr("_sNot_valid_as_an_Invoice") + ")";
+            footer += std::string(" (") + Text("_sNot_valid_as_an_Invoice") + ")";
         if (IsTrainingCompany(company))
-            footer += " - " + Tr("_sDocument_for_training_purposes_only");
+            footer += std::string(" - ") + Text("_sDocument_for_training_purposes_only");
     } else {
-        footer = certified + ProgramIdText() + " - " + Tr("_sproduced_by_computer") + " (" +
-                 Tr("_sNot_valid_as_an_Invoice") + ")";
+        footer = certified + ProgramIdText() + " - " + Text("_sproduced_by_computer") + " (" +
+                 Text("_sNot_valid_as_an_Invoice") + ")";
     }
-    footer += " " + Tr("_sDocument_ID") + ": " + ToLower(typcod) + " " + GetStr("dhd_ser") + "/" + TrimLeft(GetStr("dhd_sqno"));
+    footer += std::string(" ") + Text("_sDocument_ID") + ": " + ToLower(typcod) + " " + GetStr("dhd_ser") + "/" + TrimLeft(GetStr("dhd_sqno"));
     return footer.c_str();
 }

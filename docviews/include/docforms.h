@@ -137,6 +137,34 @@ protected:
     void EnableEntityFields();
     // One cnt_email row per contact of the entity that has an e-mail.
     void ContactEmails(unsigned long entity);
+    bool AutomaticDates();
+    // Handlers of the variables' table.
+    bool DrawEntityTitle(const char* name, bool doubleDollar, bool query);
+    bool ClassOfShipping(const char* name, bool doubleDollar, bool query);
+    bool ClassOfTransportControl(const char* name, bool doubleDollar, bool query);
+    bool ClassOfLoading(const char* name, bool doubleDollar, bool query);
+    bool DrawTransportCode(const char* name, bool doubleDollar, bool query);
+    bool ClassOfSecondLocation(const char* name, bool doubleDollar, bool query);
+    bool DrawManufactured(const char* name, bool doubleDollar, bool query);
+    bool DrawLocation(const char* name, bool doubleDollar, bool query);
+    bool DrawShipping(const char* name, bool doubleDollar, bool query);
+    bool DrawInfoTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawProductSearch(const char* name, bool doubleDollar, bool query);
+    bool DrawStockMove(const char* name, bool doubleDollar, bool query);
+    bool DrawCustomFlag(const char* name, bool doubleDollar, bool query);
+    bool ClassOfLocation(const char* name, bool doubleDollar, bool query);
+    bool ClassShown(const char* name, bool doubleDollar, bool query);
+    bool ClassOfPrices(const char* name, bool doubleDollar, bool query);
+    bool ClassOfRooms(const char* name, bool doubleDollar, bool query);
+    bool ClassOfOrigin(const char* name, bool doubleDollar, bool query);
+    bool DrawOrigin(const char* name, bool doubleDollar, bool query);
+    bool DrawRoomLabel(const char* name, bool doubleDollar, bool query);
+    bool DrawEntity(const char* name, bool doubleDollar, bool query);
+    bool DrawNumber(const char* name, bool doubleDollar, bool query);
+    bool DrawDate(const char* name, bool doubleDollar, bool query);
+    bool DrawDeliveryLabel(const char* name, bool doubleDollar, bool query);
+    bool DrawCustomerDisplay(const char* name, bool doubleDollar, bool query);
+    bool DrawLineEditor(const char* name, bool doubleDollar, bool query);
 
     CDocDetails* m_pScreen;
     bool m_bOrgSelectable = false;

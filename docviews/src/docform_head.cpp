@@ -188,226 +188,43 @@ bool CDocFormHead::FallBack(const char* name, bool doubleDollar, bool query)
 
 bool CDocFormHead::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    CDocHeadForm& head = m_pDoc->HeadTable();
-    const bool output = DoOutput();
-    const char* typcod = head.GetStr("dhd_typcod");
-    const char letter = typcod[0];
-    const bool customer = head.GetLetter() == etCustomer;
-    const bool autoDates = m_pScreen->IsPOS() || (customer && AutomaticDocDate());
-    const unsigned mode = m_pScreen->DocMode();
-    auto is = [name](const char* other) { return std::strcmp(name, other) == 0; };
-
-    if (is("entity")) {
-        if (!output)
-            return true;
-        if (m_bEditable) {
-            cgiouts("<div id=\"tbcTop\"></div>");
-        } else {
-            cgiout("<div class=\"doc-entity\">%s", qvString2(nullptr, m_pDoc->EntityTable().TitleSingular()));
-            if (m_pDoc->GetEntRecord().rfi != 0 && head.GetStr("dhd_s_stt")[2] == '2')
-                cgiout("<span class=\"italic\"> (%s)</span>", qvString2(nullptr, "_sVAT_on_Cash_Accounting"));
-            cgiouts("</div>");
-        }
-        return true;
-    }
-    if (is("sh_class")) {
-        WriteClass(letter != '1' && letter != '2');
-        return true;
-    }
-    const char hdn = m_pDoc->GetProdRecord().kit_s_hdn[0];
-    if (is("at_class")) {
-        WriteClass(IsShippingDocControlled(typcod));
-        return true;
-    }
-    if (is("load_class")) {
-        WriteClass(m_pScreen->GetSelectedSeries().ser_p_loading[0] > '0');
-        return true;
-    }
-    if (is("dsg_idcode")) {
-        if (output && !m_bEditable && IsShippingDocControlled(typcod))
-            return FallBack(name, doubleDollar, query);
-        return true;
-    }
-    if (is("loc2_class")) {
-        if (output && mode == 6 && m_bProductTemplate)
-            WriteClass(hdn != '2');
-        return true;
-    }
-    if (is("dhd_qty") && m_bProductTemplate && output) {
-        if (doubleDollar)
-            cgiouts(qvString2(nullptr, "_sManufactured"));
-        else
-            cgiouts(hdn == '1' ? qvString2(nullptr, "_sProduct") : hdn == '2' ? qvString2(nullptr, "_sKit/Package") : "&nbsp;");
-        return true;
-    }
-    if (is("dhd_loc") || is("dhd_loc2")) {
-        const bool first = is("dhd_loc");
-        if (first && !m_bWarehouse)
-            return true;
-        if (output && doubleDollar && OneOf(letter, "456")) {
-            if (letter == '5')
-                cgiouts(qvString2(nullptr, first ? "_sManufacturing_Stage" : "_sFinal_Stage"));
-            else
-                cgiouts(qvString2(nullptr, first ? "_sSource_Warehouse" : "_sManufacturing_Stage"));
-            return true;
-        }
-        return FallBack(name, doubleDollar, query);
-    }
-    if (is("dhd_sh")) {
-        if (output) {
-            if (doubleDollar) {
-                head.DrawFieldLabel("dhd_sh");
-            } else {
-                head.DrawFieldData("dhd_sh", m_bEditable, false, nullptr);
-                if (GlobalSalesTaxEnabled())
-                    head.DrawFieldData("dhd_sh_tax", m_bEditable, false, nullptr);
-            }
-        }
-        return true;
-    }
-    if (is("info")) {
-        if (output) {
-            const char move = DocMovesStock(typcod, head.GetStr("dhd_f_2"), head.GetStr("dhd_f_go")[0]);
-            const char* key = "_sInfo";
-            if (move == 0)
-                key = letter == 'G' ? "_sShipping" : "_sInfo";
-            else if (move != 'C' && move != 'P' && customer)
-                key = "_sDetails";
-            cgiouts(qvString2(nullptr, key));
-        }
-        return true;
-    }
-    if (is("_aSearch_Product")) {
-        if (m_bEditable && output && m_pDoc->CanChangeEntity()) {
-            CAppStatus::AddClientScript("selectprod.js");
-            if (m_pDoc->GetProdRecord().rfi != 0)
-                DrawControl2("_aClear_Product", nullptr, "delete_s.png");
-            else
-                DrawControlHandled("_aSearch_Product", nullptr, "onclick", "on_product",
-                                   BuildQueryLine("wPrd=1&bKit=%d", letter == '4' ? 1 : 0));
-        }
-        return true;
-    }
-    if (is("dhd_f_go") && !doubleDollar && output && !m_bEditable) {
-        const bool command = head.GetStr("dhd_s_stt")[0] != '1';
-        if (command)
-            cgiouts("<span class=\"RMACmd\">");
-        head.DrawFieldData("dhd_f_go", false, false, nullptr);
-        if (command)
-            cgiouts("</span>");
-        return true;
-    }
-    if (is("dhd_s_custom") && !doubleDollar && output) {
-        if ((head.GetLetter() == etSupplier || letter == '1') && (mode == 2 || mode == 8))
-            head.DrawFieldData("dhd_s_custom", m_bEditable, false, nullptr);
-        return true;
-    }
-    if (is("loc_class")) {
-        if (output)
-            WriteClass(mode == 6 ? !m_bProductTemplate : m_bWarehouse);
-        return true;
-    }
-    if (is("cur_class") || is("srep_class") || is("dossier_class")) {
-        if (output)
-            WriteClass(true);
-        return true;
-    }
-    if (is("mulprc_class")) {
-        if (output)
-            WriteClass(m_bEditable);
-        return true;
-    }
-    if (is("room_class")) {
-        if (output)
-            WriteClass(VarGetBool("Tables/Rooms"));
-        return true;
-    }
-    if (is("orgref_class")) {
-        if (output)
-            WriteClass(m_bOrgSelectable || head.GetInt("dhd_freq") != 0);
-        return true;
-    }
-    if (is("dhd_orgref"))
-        return RenderOrgRef(doubleDollar, query);
-    if (is("dhd_wrk") && output && doubleDollar) {
-        cgiouts(qvString2(nullptr, "_sTable/Room"));
-        return true;
-    }
-    if (is("dhd_ent")) {
-        if (mode == 6)
-            ArticleBox(doubleDollar);
-        else if (output || m_bEditable)
-            HandleEntityEditDisplay();
-        return true;
-    }
-    if (is("dhd_sqno") && !output && !doubleDollar) {
-        // The pass that only gathers the posted columns: the number is one of them wherever the page
-        // draws it as an input (a supplier's own number typed on a purchase, say).
-        if (!head.IsDraft() && !IsDocSigned(typcod) && !autoDates)
-            AddDrawn(head.GetCol("dhd_sqno"));
-        return true;
-    }
-    if (is("dhd_sqno") && output) {
-        if (doubleDollar) {
-            cgiouts(HtmlEscaped(m_pDoc->GetDocName()).c_str());   // the series' title, as a user typed it
-            return true;
-        }
-        if (head.IsDraft()) {
-            cgiout("(%s)", qvString2(nullptr, "_sDraft"));
-            return true;
-        }
-        if (IsDocSigned(typcod) || autoDates) {
-            cgiout("<span class=\"InpRo2\">%s</span>", HtmlEscaped(head.GetText("dhd_sqno")).c_str());
-            return true;
-        }
-    }
-    if (is("dhd_dt") && output) {
-        if (doubleDollar) {
-            cgiouts(qvString2(nullptr, "_sDate"));
-            return true;
-        }
-        const CMyDateTime date = head.GetDateTime("dhd_dt");
-        if (autoDates) {
-            cgiouts(date.FormatDate());
-            return true;
-        }
-        const bool warn = std::strcmp(date.GetY4MD(), dtToday().GetY4MD()) != 0;
-        if (warn)
-            cgiouts("<div class=\"warn\">");
-        head.DrawFieldData("dhd_dt", m_bEditable, true, nullptr);   // a new date re-posts the page
-        if (warn)
-            cgiouts("</div>");
-        AddDrawn(head.GetCol("dhd_dt"));
-        return true;
-    }
-    if (is("dhd_dt_ef") && doubleDollar && m_bDeliveryDate) {
-        if (output)
-            cgiouts(qvString2(nullptr, "_sDelivery"));
-        return true;
-    }
-    if (is("custDisp")) {
-        if (!output)
-            return true;
-        cgiout("<div class=\"custDisp\"><label class=\"custName\">%s</label>", qvString2(nullptr, "_sCustomer"));
-        const ent_stru& entity = m_pDoc->GetEntRecord();
-        if (entity.ent_name[0])
-            cgiout("<span class=\"custDisp\" id=\"custName\">%s %s</span>", HtmlEscaped(entity.ent_name).c_str(),
-                   HtmlEscaped(entity.ent_name2).c_str());
-        cgiouts("</div>");
-        return true;
-    }
-    if (is("lineEdit")) {
-        if (!output)
-            return true;
-        CHtml table;
-        table.TableBegin("#lineTable");
-        m_pScreen->DocRowTitle(table, "FmTtl", true);
-        m_pScreen->DocRowForm(table);
-        table.TableEnd();
-        return true;
-    }
+    using Self = CDocFormHead;
+    static const CVarHandlers<Self> kVariables = {
+        {"entity", &Self::DrawEntityTitle},
+        {"sh_class", &Self::ClassOfShipping},
+        {"at_class", &Self::ClassOfTransportControl},
+        {"load_class", &Self::ClassOfLoading},
+        {"dsg_idcode", &Self::DrawTransportCode},
+        {"loc2_class", &Self::ClassOfSecondLocation},
+        {"dhd_qty", &Self::DrawManufactured},
+        {"dhd_loc", &Self::DrawLocation},
+        {"dhd_loc2", &Self::DrawLocation},
+        {"dhd_sh", &Self::DrawShipping},
+        {"info", &Self::DrawInfoTitle},
+        {"_aSearch_Product", &Self::DrawProductSearch},
+        {"dhd_f_go", &Self::DrawStockMove},
+        {"dhd_s_custom", &Self::DrawCustomFlag},
+        {"loc_class", &Self::ClassOfLocation},
+        {"cur_class", &Self::ClassShown},
+        {"srep_class", &Self::ClassShown},
+        {"dossier_class", &Self::ClassShown},
+        {"mulprc_class", &Self::ClassOfPrices},
+        {"room_class", &Self::ClassOfRooms},
+        {"orgref_class", &Self::ClassOfOrigin},
+        {"dhd_orgref", &Self::DrawOrigin},
+        {"dhd_wrk", &Self::DrawRoomLabel},
+        {"dhd_ent", &Self::DrawEntity},
+        {"dhd_sqno", &Self::DrawNumber},
+        {"dhd_dt", &Self::DrawDate},
+        {"dhd_dt_ef", &Self::DrawDeliveryLabel},
+        {"custDisp", &Self::DrawCustomerDisplay},
+        {"lineEdit", &Self::DrawLineEditor},
+    };
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
     if (std::strncmp(name, "ent_", 4) == 0) {
-        if (output) {
+        if (DoOutput()) {
             if (doubleDollar)
                 m_pDoc->EntityTable().DrawFieldLabel(name);
             else
@@ -416,6 +233,313 @@ bool CDocFormHead::RenderVar(const char* name, bool doubleDollar, bool query)
         return true;
     }
     return FallBack(name, doubleDollar, query);
+}
+
+// The point of sale, and a customer's document where the company dates documents itself, take the
+// date and number as the program gives them.
+bool CDocFormHead::AutomaticDates()
+{
+    const bool customer = m_pDoc->HeadTable().GetLetter() == etCustomer;
+    return m_pScreen->IsPOS() || (customer && AutomaticDocDate());
+}
+
+bool CDocFormHead::DrawEntityTitle(const char*, bool, bool)
+{
+    if (!DoOutput())
+        return true;
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    if (m_bEditable) {
+        cgiouts("<div id=\"tbcTop\"></div>");
+    } else {
+        cgiout("<div class=\"doc-entity\">%s", qvString2(nullptr, m_pDoc->EntityTable().TitleSingular()));
+        if (m_pDoc->GetEntRecord().rfi != 0 && head.GetStr("dhd_s_stt")[2] == '2')
+            cgiout("<span class=\"italic\"> (%s)</span>", qvString2(nullptr, "_sVAT_on_Cash_Accounting"));
+        cgiouts("</div>");
+    }
+    return true;
+}
+
+bool CDocFormHead::ClassOfShipping(const char*, bool, bool)
+{
+    const char letter = m_pDoc->HeadTable().GetStr("dhd_typcod")[0];
+    WriteClass(letter != '1' && letter != '2');
+    return true;
+}
+
+bool CDocFormHead::ClassOfTransportControl(const char*, bool, bool)
+{
+    WriteClass(IsShippingDocControlled(m_pDoc->HeadTable().GetStr("dhd_typcod")));
+    return true;
+}
+
+bool CDocFormHead::ClassOfLoading(const char*, bool, bool)
+{
+    WriteClass(m_pScreen->GetSelectedSeries().ser_p_loading[0] > '0');
+    return true;
+}
+
+bool CDocFormHead::DrawTransportCode(const char* name, bool doubleDollar, bool query)
+{
+    if (DoOutput() && !m_bEditable && IsShippingDocControlled(m_pDoc->HeadTable().GetStr("dhd_typcod")))
+        return FallBack(name, doubleDollar, query);
+    return true;
+}
+
+bool CDocFormHead::ClassOfSecondLocation(const char*, bool, bool)
+{
+    if (DoOutput() && m_pScreen->DocMode() == 6 && m_bProductTemplate)
+        WriteClass(m_pDoc->GetProdRecord().kit_s_hdn[0] != '2');
+    return true;
+}
+
+// On a product template the quantity is the one manufactured, of a product or of a kit.
+bool CDocFormHead::DrawManufactured(const char* name, bool doubleDollar, bool query)
+{
+    if (!m_bProductTemplate || !DoOutput())
+        return FallBack(name, doubleDollar, query);
+    const char hdn = m_pDoc->GetProdRecord().kit_s_hdn[0];
+    if (doubleDollar)
+        cgiouts(qvString2(nullptr, "_sManufactured"));
+    else
+        cgiouts(hdn == '1' ? qvString2(nullptr, "_sProduct") : hdn == '2' ? qvString2(nullptr, "_sKit/Package") : "&nbsp;");
+    return true;
+}
+
+// The two locations of a stock transfer or of manufacturing, labelled by what they are there.
+bool CDocFormHead::DrawLocation(const char* name, bool doubleDollar, bool query)
+{
+    const char letter = m_pDoc->HeadTable().GetStr("dhd_typcod")[0];
+    const bool first = std::strcmp(name, "dhd_loc") == 0;
+    if (first && !m_bWarehouse)
+        return true;
+    if (DoOutput() && doubleDollar && OneOf(letter, "456")) {
+        if (letter == '5')
+            cgiouts(qvString2(nullptr, first ? "_sManufacturing_Stage" : "_sFinal_Stage"));
+        else
+            cgiouts(qvString2(nullptr, first ? "_sSource_Warehouse" : "_sManufacturing_Stage"));
+        return true;
+    }
+    return FallBack(name, doubleDollar, query);
+}
+
+bool CDocFormHead::DrawShipping(const char*, bool doubleDollar, bool)
+{
+    if (!DoOutput())
+        return true;
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    if (doubleDollar) {
+        head.DrawFieldLabel("dhd_sh");
+    } else {
+        head.DrawFieldData("dhd_sh", m_bEditable, false, nullptr);
+        if (GlobalSalesTaxEnabled())
+            head.DrawFieldData("dhd_sh_tax", m_bEditable, false, nullptr);
+    }
+    return true;
+}
+
+// The title of the information box: shipping on a transport document, details on a customer's
+// document that moves no stock.
+bool CDocFormHead::DrawInfoTitle(const char*, bool, bool)
+{
+    if (!DoOutput())
+        return true;
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    const char* typcod = head.GetStr("dhd_typcod");
+    const char letter = typcod[0];
+    const bool customer = head.GetLetter() == etCustomer;
+    const char move = DocMovesStock(typcod, head.GetStr("dhd_f_2"), head.GetStr("dhd_f_go")[0]);
+    const char* key = "_sInfo";
+    if (move == 0)
+        key = letter == 'G' ? "_sShipping" : "_sInfo";
+    else if (move != 'C' && move != 'P' && customer)
+        key = "_sDetails";
+    cgiouts(qvString2(nullptr, key));
+    return true;
+}
+
+bool CDocFormHead::DrawProductSearch(const char*, bool, bool)
+{
+    if (m_bEditable && DoOutput() && m_pDoc->CanChangeEntity()) {
+        const char letter = m_pDoc->HeadTable().GetStr("dhd_typcod")[0];
+        CAppStatus::AddClientScript("selectprod.js");
+        if (m_pDoc->GetProdRecord().rfi != 0)
+            DrawControl2("_aClear_Product", nullptr, "delete_s.png");
+        else
+            DrawControlHandled("_aSearch_Product", nullptr, "onclick", "on_product",
+                               BuildQueryLine("wPrd=1&bKit=%d", letter == '4' ? 1 : 0));
+    }
+    return true;
+}
+
+// Shown, a stock move still to be carried out stands out.
+bool CDocFormHead::DrawStockMove(const char* name, bool doubleDollar, bool query)
+{
+    if (doubleDollar || !DoOutput() || m_bEditable)
+        return FallBack(name, doubleDollar, query);
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    const bool command = head.GetStr("dhd_s_stt")[0] != '1';
+    if (command)
+        cgiouts("<span class=\"RMACmd\">");
+    head.DrawFieldData("dhd_f_go", false, false, nullptr);
+    if (command)
+        cgiouts("</span>");
+    return true;
+}
+
+bool CDocFormHead::DrawCustomFlag(const char* name, bool doubleDollar, bool query)
+{
+    if (doubleDollar || !DoOutput())
+        return FallBack(name, doubleDollar, query);
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    const char letter = head.GetStr("dhd_typcod")[0];
+    const unsigned mode = m_pScreen->DocMode();
+    if ((head.GetLetter() == etSupplier || letter == '1') && (mode == 2 || mode == 8))
+        head.DrawFieldData("dhd_s_custom", m_bEditable, false, nullptr);
+    return true;
+}
+
+bool CDocFormHead::ClassOfLocation(const char*, bool, bool)
+{
+    if (DoOutput())
+        WriteClass(m_pScreen->DocMode() == 6 ? !m_bProductTemplate : m_bWarehouse);
+    return true;
+}
+
+bool CDocFormHead::ClassShown(const char*, bool, bool)
+{
+    if (DoOutput())
+        WriteClass(true);
+    return true;
+}
+
+bool CDocFormHead::ClassOfPrices(const char*, bool, bool)
+{
+    if (DoOutput())
+        WriteClass(m_bEditable);
+    return true;
+}
+
+bool CDocFormHead::ClassOfRooms(const char*, bool, bool)
+{
+    if (DoOutput())
+        WriteClass(VarGetBool("Tables/Rooms"));
+    return true;
+}
+
+bool CDocFormHead::ClassOfOrigin(const char*, bool, bool)
+{
+    if (DoOutput())
+        WriteClass(m_bOrgSelectable || m_pDoc->HeadTable().GetInt("dhd_freq") != 0);
+    return true;
+}
+
+bool CDocFormHead::DrawOrigin(const char*, bool doubleDollar, bool query) { return RenderOrgRef(doubleDollar, query); }
+
+bool CDocFormHead::DrawRoomLabel(const char* name, bool doubleDollar, bool query)
+{
+    if (!DoOutput() || !doubleDollar)
+        return FallBack(name, doubleDollar, query);
+    cgiouts(qvString2(nullptr, "_sTable/Room"));
+    return true;
+}
+
+// Mode 6 (a product template) chooses an article in place of an entity.
+bool CDocFormHead::DrawEntity(const char*, bool doubleDollar, bool)
+{
+    if (m_pScreen->DocMode() == 6)
+        ArticleBox(doubleDollar);
+    else if (DoOutput() || m_bEditable)
+        HandleEntityEditDisplay();
+    return true;
+}
+
+// The number as the document has it: "(draft)", or fixed once signed or numbered by the program;
+// else the column as the form draws it.
+bool CDocFormHead::DrawNumber(const char* name, bool doubleDollar, bool query)
+{
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    const char* typcod = head.GetStr("dhd_typcod");
+    if (!DoOutput()) {
+        if (doubleDollar)
+            return FallBack(name, doubleDollar, query);
+        // The pass that only gathers the posted columns: the number is one of them wherever the page
+        // draws it as an input (a supplier's own number typed on a purchase, say).
+        if (!head.IsDraft() && !IsDocSigned(typcod) && !AutomaticDates())
+            AddDrawn(head.GetCol("dhd_sqno"));
+        return true;
+    }
+    if (doubleDollar) {
+        cgiouts(HtmlEscaped(m_pDoc->GetDocName()).c_str());   // the series' title, as a user typed it
+        return true;
+    }
+    if (head.IsDraft()) {
+        cgiout("(%s)", qvString2(nullptr, "_sDraft"));
+        return true;
+    }
+    if (IsDocSigned(typcod) || AutomaticDates()) {
+        cgiout("<span class=\"InpRo2\">%s</span>", HtmlEscaped(head.GetText("dhd_sqno")).c_str());
+        return true;
+    }
+    return FallBack(name, doubleDollar, query);
+}
+
+// A date other than today's is shown as a warning; a new date re-posts the page.
+bool CDocFormHead::DrawDate(const char* name, bool doubleDollar, bool query)
+{
+    if (!DoOutput())
+        return FallBack(name, doubleDollar, query);
+    if (doubleDollar) {
+        cgiouts(qvString2(nullptr, "_sDate"));
+        return true;
+    }
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    const CMyDateTime date = head.GetDateTime("dhd_dt");
+    if (AutomaticDates()) {
+        cgiouts(date.FormatDate());
+        return true;
+    }
+    const bool warn = std::strcmp(date.GetY4MD(), dtToday().GetY4MD()) != 0;
+    if (warn)
+        cgiouts("<div class=\"warn\">");
+    head.DrawFieldData("dhd_dt", m_bEditable, true, nullptr);
+    if (warn)
+        cgiouts("</div>");
+    AddDrawn(head.GetCol("dhd_dt"));
+    return true;
+}
+
+bool CDocFormHead::DrawDeliveryLabel(const char* name, bool doubleDollar, bool query)
+{
+    if (!doubleDollar || !m_bDeliveryDate)
+        return FallBack(name, doubleDollar, query);
+    if (DoOutput())
+        cgiouts(qvString2(nullptr, "_sDelivery"));
+    return true;
+}
+
+bool CDocFormHead::DrawCustomerDisplay(const char*, bool, bool)
+{
+    if (!DoOutput())
+        return true;
+    cgiout("<div class=\"custDisp\"><label class=\"custName\">%s</label>", qvString2(nullptr, "_sCustomer"));
+    const ent_stru& entity = m_pDoc->GetEntRecord();
+    if (entity.ent_name[0])
+        cgiout("<span class=\"custDisp\" id=\"custName\">%s %s</span>", HtmlEscaped(entity.ent_name).c_str(),
+               HtmlEscaped(entity.ent_name2).c_str());
+    cgiouts("</div>");
+    return true;
+}
+
+bool CDocFormHead::DrawLineEditor(const char*, bool, bool)
+{
+    if (!DoOutput())
+        return true;
+    CHtml table;
+    table.TableBegin("#lineTable");
+    m_pScreen->DocRowTitle(table, "FmTtl", true);
+    m_pScreen->DocRowForm(table);
+    table.TableEnd();
+    return true;
 }
 
 bool CDocFormHead::RenderOrgRef(bool doubleDollar, bool query)

@@ -64,6 +64,16 @@ private:
     void DrawMessage();
     void DrawInfo();
     void DrawButtons();
+    // Handlers of the variables' table.
+    bool DrawDescriptionVar(const char* name, bool doubleDollar, bool query);
+    bool DrawPreviewVar(const char* name, bool doubleDollar, bool query);
+    bool DrawTitleVar(const char* name, bool doubleDollar, bool query);
+    bool DrawMessageVar(const char* name, bool doubleDollar, bool query);
+    bool DrawUpdatedVar(const char* name, bool doubleDollar, bool query);
+    bool DrawCreatedVar(const char* name, bool doubleDollar, bool query);
+    bool DrawInfoVar(const char* name, bool doubleDollar, bool query);
+    bool DrawInputFileVar(const char* name, bool doubleDollar, bool query);
+    bool DrawButtonsVar(const char* name, bool doubleDollar, bool query);
 
     CAnalyseData& m_Analyser;
     CKelmTable& m_Records;

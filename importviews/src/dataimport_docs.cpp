@@ -23,8 +23,6 @@
 #include <cstring>
 #include <string>
 
-using dataimport_entities::Tr;
-
 namespace {
 
 // The pseudo-columns, (key, label), of the header and of the lines.
@@ -80,7 +78,7 @@ bool CLoadDocs::Home()
     if (db && chosen != 0 &&
         series.RowLoad(strfmt("ser_lang='%s' AND ser_ent='%c' AND (rfi=%ld)",
                               db->EscapeSQLString(GetDocLangID()).c_str(), static_cast<char>(GetEntType()), chosen))) {
-        const std::string subtitle = std::string(Tr("_sData_Import")) + " | " + series.GetStr("ser_title") + " (" +
+        const std::string subtitle = std::string(Text("_sData_Import")) + " | " + series.GetStr("ser_title") + " (" +
                                      series.GetStr("ser_id") + ")";
         AppSubtitle(subtitle.c_str());
     }
@@ -123,7 +121,7 @@ bool CLoadDocs::OnAddOptions(const char* name, COptions& options)
 bool CLoadDocs::ImportData(std::vector<ImportColDefsStruct>& definitions, char separator)
 {
     if (IsIntegrityChecking()) {
-        TrackError(errInvalidInput, "%s", Tr("_sCannot_run_while_Consistency_Check_is_in_progress"));
+        TrackError(errInvalidInput, "%s", Text("_sCannot_run_while_Consistency_Check_is_in_progress"));
         return false;
     }
     // Documents are imported as they were: stock and orders may go below zero, for this request only.
@@ -192,7 +190,7 @@ bool CLoadDocs::ProcessFinish(std::vector<ImportColDefsStruct>& definitions)
     const long examined = m_nImported + m_nRejectedItems + m_nRejectedContent + m_nRepeated;
     cgiReport("_sDocuments_examined", FmtLong(static_cast<unsigned long>(examined)));
     if (!m_bTestRun) {
-        const std::string info = strfmt("%s: %ld %s %s", m_Series.ser_id, m_nImported, m_Head.Title(), Tr("_simported"));
+        const std::string info = strfmt("%s: %ld %s %s", m_Series.ser_id, m_nImported, m_Head.Title(), Text("_simported"));
         LogAction(modeImport, "_sDocuments_imported", GetDocumentName(m_Series.ser_id), 0, info.c_str(), nullptr);
         cgiReport("_sNew_Documents", FmtLong(static_cast<unsigned long>(m_nImported)));
         const std::pair<const char*, long> counts[] = {{"_sDocuments_repeated", m_nRepeated},

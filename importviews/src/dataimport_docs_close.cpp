@@ -114,12 +114,12 @@ bool CLoadDocs::Classify(std::vector<ImportColDefsStruct>& definitions, DocRun& 
         else if (!IsStockSeries() && TableFor(table))
             column = {&definition, DocColumn::party, TableFor(table)};
         else {
-            TrackError(errProgram, "%s: '%s'", Tr("_sUnexpected_table_identifier"), table.c_str());
+            TrackError(errProgram, "%s: '%s'", Text("_sUnexpected_table_identifier"), table.c_str());
             return false;
         }
         COptions* offered = ColumnsFor(table);   // the pseudo-columns are the header's and the lines'
         if (!offered || !offered->LookupKeyUnsafe(field.c_str())) {
-            TrackError(errInvalidInput, "%s: %s %s", Tr("_sDestination_Field"), table.c_str(), field.c_str());
+            TrackError(errInvalidInput, "%s: %s %s", Text("_sDestination_Field"), table.c_str(), field.c_str());
             return false;
         }
         if (column.table == &run.doc->Head() && field == "dhd_ser" && !run.seriesFromFile) {
@@ -193,7 +193,7 @@ void CLoadDocs::TakeParty(DocRun& run, std::vector<ImportColDefsStruct>& definit
     const bool taken = CLoadEntities::ProcessRow(definitions, row);
     m_sPartyCode.clear();
     if (!taken) {
-        AppendSentence(run.errors, Tr("_eError_loading_entity_data"));
+        AppendSentence(run.errors, Text("_eError_loading_entity_data"));
         run.failed = true;
         return;
     }
@@ -231,8 +231,8 @@ void CLoadDocs::TakeItemSettings(DocRun& run, StringArray& row)
             continue;
         const std::string* raw = ValueOf(*column.definition, row);
         if (!raw) {
-            TrackError(errProgram, "%s", Tr("_sParsing_error"));
-            AppendSentence(run.errors, Tr("_sParsing_error"));
+            TrackError(errProgram, "%s", Text("_sParsing_error"));
+            AppendSentence(run.errors, Text("_sParsing_error"));
             run.failed = true;
             return;
         }
@@ -264,7 +264,7 @@ bool CLoadDocs::CloseCurrentDocument(std::vector<ImportColDefsStruct>& definitio
     run.doc.reset(new (std::nothrow) CImportedDoc(GetEntType()));
     if (!run.doc || definitions.empty()) {
         if (!run.doc)
-            TrackError(errSystem, "%s", Tr("_sMemory"));
+            TrackError(errSystem, "%s", Text("_sMemory"));
         ++m_nRejectedItems;
         DropDocument(true);
         return run.doc != nullptr;
@@ -272,7 +272,7 @@ bool CLoadDocs::CloseCurrentDocument(std::vector<ImportColDefsStruct>& definitio
     const long layoutColumns = static_cast<long>(definitions.size());
     const long values = static_cast<long>(m_ItemRows.front().size());
     if (values != layoutColumns) {
-        TrackError(errInvalidInput, "%s: %ld <> %ld", Tr("_sCheck_the_number_of_CSV_columns_against_the_Import_Schema"),
+        TrackError(errInvalidInput, "%s: %ld <> %ld", Text("_sCheck_the_number_of_CSV_columns_against_the_Import_Schema"),
                    layoutColumns, values);
         ++m_nRejectedItems;
         DropDocument(true);
@@ -286,7 +286,7 @@ bool CLoadDocs::CloseCurrentDocument(std::vector<ImportColDefsStruct>& definitio
     }
     const unsigned long chosen = Session.GetN("_lDocument");
     if (!run.doc->ImportBegin(run.seriesCode.c_str(), chosen != 0 ? chosen : m_Series.rfi)) {
-        const std::string text = strfmt("%ld: %s (%s) at doc row #%ld of %ld", m_nRowsRead, Tr("_sNo_Series"),
+        const std::string text = strfmt("%ld: %s (%s) at doc row #%ld of %ld", m_nRowsRead, Text("_sNo_Series"),
                                         run.seriesCode.c_str(), 1L, static_cast<long>(m_ItemRows.size()));
         par("Info", "%s", HtmlEscaped(text.c_str()).c_str());
         DropDocument(true);
@@ -357,14 +357,14 @@ void CLoadDocs::Outcome(DocRun& run)
     } else if (run.repeat) {
         ++m_nRepeated;
         if (m_bReportRows)
-            TellUser("%s: %s %s %s %s", Tr("_sDocument_exists"), HtmlEscaped(series.c_str()).c_str(),
+            TellUser("%s: %s %s %s %s", Text("_sDocument_exists"), HtmlEscaped(series.c_str()).c_str(),
                      HtmlEscaped(number.c_str()).c_str(), HtmlEscaped(date.c_str()).c_str(),
                      HtmlEscaped(head.GetStr("dhd_ent_id")).c_str());
     } else {
         line("info", run.errors, "");
         ++m_nRejectedItems;
         if (m_bReportRows)
-            TellUser("%s: %s", Tr("_sFailed"), HtmlEscaped(run.errors.c_str()).c_str());
+            TellUser("%s: %s", Text("_sFailed"), HtmlEscaped(run.errors.c_str()).c_str());
     }
     // Whatever failed, the next document begins with no transaction open.
     if (CQuorinDB::UnderTransaction())
@@ -384,18 +384,18 @@ void CLoadDocs::ReportDocument(DocRun& run, StringArray& row)
         m_DocReport.TableBegin("imp_doc", 100);
         m_DocReport.RowBegin();
         m_DocReport.CellBeginL();
-        EscapeHTML(Tr("_sDocument"));
+        EscapeHTML(Text("_sDocument"));
         cgiouts("&nbsp;");
         if (run.seriesFromFile)
-            EscapeHTML(Tr("_sSeries_specified_in_input_file"));
+            EscapeHTML(Text("_sSeries_specified_in_input_file"));
         else
             EscapeHTML(strfmt(" (%s - %s)", m_Series.ser_id, GetDocumentName(m_Series.ser_id)));
         m_DocReport.CellEnd();
         m_DocReport.CellBeginL();
-        EscapeHTML(Tr("_sItems"));
+        EscapeHTML(Text("_sItems"));
         m_DocReport.CellEnd();
         m_DocReport.CellBeginL();
-        EscapeHTML(Tr("_sStatus"));
+        EscapeHTML(Text("_sStatus"));
         m_DocReport.CellEnd();
         m_DocReport.RowEnd();
     }
@@ -406,7 +406,7 @@ void CLoadDocs::ReportDocument(DocRun& run, StringArray& row)
         const std::string* raw = ValueOf(*column.definition, row);
         if (!column.HeaderLevel() || column.kind == DocColumn::status || !raw || raw->empty())
             continue;
-        const std::string prefix = column.table == &m_Shipping ? Tr("_sShipping") : "";
+        const std::string prefix = column.table == &m_Shipping ? Text("_sShipping") : "";
         ReportField(prefix, LabelOf(*column.table, column.definition->field), Titled(*column.definition, *raw));
     }
     m_DocReport.CellEnd();
@@ -445,7 +445,7 @@ void CLoadDocs::ReportOutcome(DocRun& run, bool done, const std::string& message
     m_DocReport.CellBeginL();
     CDocHeadForm& head = run.doc->Head();
     if (run.hasParty && !m_bEntityFound)
-        par("info", "%s", HtmlEscaped(Tr(m_bEntityValid ? "_sNew_Customer" : "_sMissing_Customer_information")).c_str());
+        par("info", "%s", HtmlEscaped(Text(m_bEntityValid ? "_sNew_Customer" : "_sMissing_Customer_information")).c_str());
     for (const char* field : {"dhd_ser", "dhd_sqno", "dhd_dt", "dhd_dt_ef", "dhd_terms", "dhd_loc", "dhd_cur",
                               "dhd_liq", "dhd_taxes", "dhd_tot", "dhd_ok"}) {
         const std::string value = TrimLeft(head.GetStr(field));
@@ -462,7 +462,7 @@ void CLoadDocs::ReportOutcome(DocRun& run, bool done, const std::string& message
     if (done)
         cgiouts("OK");
     else if (m_bTestRun)
-        EscapeHTML(Tr("_sTest_only"));
+        EscapeHTML(Text("_sTest_only"));
     else
         cgiout("Error: %s<br>%s", HtmlEscaped(run.errors.c_str()).c_str(), HtmlEscaped(message.c_str()).c_str());
 }

@@ -17,9 +17,6 @@ constexpr int kEntityCodeWidth = 15;
 // The row's value of the column; null when the row ends before it.
 const std::string* ValueOf(const ImportColDefsStruct& definition, const StringArray& values);
 
-// The translated text of a resource key.
-const char* Tr(const char* key);
-
 // "<column>='<text>'" with the text escaped for the table's connection.
 std::string Equals(CKelmTable& table, const char* column, const std::string& text);
 

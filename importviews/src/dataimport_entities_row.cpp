@@ -31,8 +31,6 @@ const std::string* ValueOf(const ImportColDefsStruct& definition, const StringAr
     return &values[static_cast<size_t>(definition.column)];
 }
 
-const char* Tr(const char* key) { return qvString2(nullptr, key); }
-
 std::string Equals(CKelmTable& table, const char* column, const std::string& text)
 {
     CMyDB* db = table.GetDatabase();
@@ -282,7 +280,7 @@ bool CLoadEntities::ProcessRow(std::vector<ImportColDefsStruct>& definitions, St
     const bool addressGiven = *TrimLeft(m_Address.GetStr("adr_1")) && *TrimLeft(m_Address.GetStr("adr_3"));
     m_bEntityValid = *name && taxNumberGiven && addressGiven;
     if (ok && !m_bEntityFound && !m_bTestRun && !m_bEntityValid) {
-        TrackError(errInvalidInput, "%s", Tr("_sInvalid_Customer_information"));
+        TrackError(errInvalidInput, "%s", Text("_sInvalid_Customer_information"));
         return false;
     }
 
@@ -314,9 +312,9 @@ bool CLoadEntities::ProcessRow(std::vector<ImportColDefsStruct>& definitions, St
     if (!m_bDocumentImport)
         ObjectRollback();
     if (refused.empty())
-        TrackError(errInvalidInput, "%s", Tr("_sCould_not_save_entity"));
+        TrackError(errInvalidInput, "%s", Text("_sCould_not_save_entity"));
     else
-        TrackError(errInvalidInput, "%s: %s", Tr("_sCould_not_save_entity"), refused.c_str());
+        TrackError(errInvalidInput, "%s: %s", Text("_sCould_not_save_entity"), refused.c_str());
     return false;
 }
 
@@ -410,7 +408,7 @@ bool CLoadEntities::SaveClass()
 
 void CLoadEntities::LogEntity(const char* what)
 {
-    const std::string description = std::string(m_Entity.TitleSingular()) + " " + Tr(what);
+    const std::string description = std::string(m_Entity.TitleSingular()) + " " + Text(what);
     const std::string code = m_Entity.GetStr("ent_id");
     const std::string info = std::string(m_Entity.GetStr("ent_name")) + " (" + m_Entity.GetStr("ent_taxid") + ")";
     LogAction(modeView, description.c_str(), m_Entity.TableName(), static_cast<long>(m_Entity.GetCurrentRFI()),

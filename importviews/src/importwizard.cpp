@@ -215,35 +215,80 @@ void CImportWizard::DrawButtons()
 
 bool CImportWizard::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    const std::string variable = name ? name : "";
-    const bool known = variable == "descr" || variable == "preview" || variable == "ety_title" ||
-                       variable == "message" || variable == "repeated" || variable == "created" ||
-                       variable == "info" || variable == "input_file" || variable == "buttons";
-    if (!known)
+    using Self = CImportWizard;
+    static const CVarHandlers<Self> kVariables = {
+        {"descr", &Self::DrawDescriptionVar},
+        {"preview", &Self::DrawPreviewVar},
+        {"ety_title", &Self::DrawTitleVar},
+        {"message", &Self::DrawMessageVar},
+        {"repeated", &Self::DrawUpdatedVar},
+        {"created", &Self::DrawCreatedVar},
+        {"info", &Self::DrawInfoVar},
+        {"input_file", &Self::DrawInputFileVar},
+        {"buttons", &Self::DrawButtonsVar},
+    };
+    const auto handler = kVariables.Find(name);
+    if (!handler)
         return CHtmlForm::RenderVar(name, doubleDollar, query);
+    // The wizard's own variables are no columns of the form: the scanning pass passes them by.
     if (!DoOutput())
         return true;
-    if (variable == "descr") {
-        DrawDescription();
-    } else if (variable == "preview") {
-        m_Analyser.RenderPreviewTable(m_Setup.previewInForm ? &m_Records : nullptr);
-    } else if (variable == "ety_title") {
-        cgiouts(HtmlEscaped(Text(m_Records.Title())).c_str());
-    } else if (variable == "message") {
-        DrawMessage();
-    } else if (variable == "repeated") {
-        if (doubleDollar)
-            cgiouts(HtmlEscaped(Text("_sRecords_Updated")).c_str());
-        else
-            cgiout("%u", m_Analyser.Updated());
-    } else if (variable == "created") {
-        cgiout("%u", m_Analyser.Created());
-    } else if (variable == "info") {
-        DrawInfo();
-    } else if (variable == "input_file") {
-        cgiouts(HtmlEscaped(m_sInputFile.c_str()).c_str());
-    } else {
-        DrawButtons();
-    }
+    return (this->*handler)(name, doubleDollar, query);
+}
+
+bool CImportWizard::DrawDescriptionVar(const char*, bool, bool)
+{
+    DrawDescription();
+    return true;
+}
+
+bool CImportWizard::DrawPreviewVar(const char*, bool, bool)
+{
+    m_Analyser.RenderPreviewTable(m_Setup.previewInForm ? &m_Records : nullptr);
+    return true;
+}
+
+bool CImportWizard::DrawTitleVar(const char*, bool, bool)
+{
+    cgiouts(HtmlEscaped(Text(m_Records.Title())).c_str());
+    return true;
+}
+
+bool CImportWizard::DrawMessageVar(const char*, bool, bool)
+{
+    DrawMessage();
+    return true;
+}
+
+bool CImportWizard::DrawUpdatedVar(const char*, bool doubleDollar, bool)
+{
+    if (doubleDollar)
+        cgiouts(HtmlEscaped(Text("_sRecords_Updated")).c_str());
+    else
+        cgiout("%u", m_Analyser.Updated());
+    return true;
+}
+
+bool CImportWizard::DrawCreatedVar(const char*, bool, bool)
+{
+    cgiout("%u", m_Analyser.Created());
+    return true;
+}
+
+bool CImportWizard::DrawInfoVar(const char*, bool, bool)
+{
+    DrawInfo();
+    return true;
+}
+
+bool CImportWizard::DrawInputFileVar(const char*, bool, bool)
+{
+    cgiouts(HtmlEscaped(m_sInputFile.c_str()).c_str());
+    return true;
+}
+
+bool CImportWizard::DrawButtonsVar(const char*, bool, bool)
+{
+    DrawButtons();
     return true;
 }

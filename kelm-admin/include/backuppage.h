@@ -42,6 +42,17 @@ public:
     virtual bool RunBackupPage();
 
 private:
+    // Handlers of the variables' table.
+    bool DrawBackup(const char* name, bool doubleDollar, bool query);
+    bool DrawResetUsage(const char* name, bool doubleDollar, bool query);
+    bool DrawResetLogs(const char* name, bool doubleDollar, bool query);
+    bool DrawDemo(const char* name, bool doubleDollar, bool query);
+    bool DrawRestore(const char* name, bool doubleDollar, bool query);
+    bool DrawRestoreFile(const char* name, bool doubleDollar, bool query);
+    bool DrawRestoreConfirmation(const char* name, bool doubleDollar, bool query);
+    bool DrawNothing(const char* name, bool doubleDollar, bool query);
+    bool DrawCompanyName(const char* name, bool doubleDollar, bool query);
+
     CCompanyForm m_Company;
     char m_sRestoreFile[1024 + 1] = {};
     std::unique_ptr<CFormField> m_pRestoreFile;

@@ -67,6 +67,22 @@ public:
     void SetOwnValue(const char* name, const char* value);
 
 private:
+    // Handlers of the variables' table.
+    bool DrawPreviewButton(const char* name, bool doubleDollar, bool query);
+    bool DrawInvoicePreview(const char* name, bool doubleDollar, bool query);
+    bool DrawHeaderOrFooter(const char* name, bool doubleDollar, bool query);
+    bool DrawOwn(const char* name, bool doubleDollar, bool query);
+    bool DrawBaseCurrency(const char* name, bool doubleDollar, bool query);
+    bool DrawCompanyCurrency(const char* name, bool doubleDollar, bool query);
+    bool DrawLegalPreview(const char* name, bool doubleDollar, bool query);
+    bool DrawButtons(const char* name, bool doubleDollar, bool query);
+    bool DrawTaxIdLabel(const char* name, bool doubleDollar, bool query);
+    bool DrawSalesTaxSwitch(const char* name, bool doubleDollar, bool query);
+    bool DrawFirstTimeMessage(const char* name, bool doubleDollar, bool query);
+    bool DrawListingsLogo(const char* name, bool doubleDollar, bool query);
+    bool DrawDocumentLogo(const char* name, bool doubleDollar, bool query);
+    bool DrawOptionsHint(const char* name, bool doubleDollar, bool query);
+
     void AddOwnFields();
     void FillOptions();
     void DrawOwnField(const char* name, bool withCommonAttributes);

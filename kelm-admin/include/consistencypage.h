@@ -50,6 +50,18 @@ public:
     unsigned long m_nTotal = 0, m_nRest = 0;          // CountCheckItems of the page
     std::set<unsigned long> m_checked;                // articles checked in this run
     int m_nRetryWaitSeconds = 30;                     // before each retry of a lost connection
+
+private:
+    // Handlers of the variables' table.
+    bool DrawRunStatus(const char* name, bool doubleDollar, bool query);
+    bool DrawInventoryStart(const char* name, bool doubleDollar, bool query);
+    bool DrawCheckModified(const char* name, bool doubleDollar, bool query);
+    bool DrawCheckAll(const char* name, bool doubleDollar, bool query);
+    bool DrawPeriod(const char* name, bool doubleDollar, bool query);
+    bool DrawDocumentsButton(const char* name, bool doubleDollar, bool query);
+    bool DrawOrdersButtons(const char* name, bool doubleDollar, bool query);
+    bool DrawPeriodCheck(const char* name, bool doubleDollar, bool query);
+    bool Quiet() const;
 };
 
 void RunConsistencyCheckPage();

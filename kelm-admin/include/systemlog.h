@@ -58,6 +58,18 @@ public:
     const CMyDateTime& To() const { return m_To; }
 
 private:
+    // Handlers of the variables' table.
+    bool DrawDate(const char* name, bool doubleDollar, bool query);
+    bool DrawUserChoice(const char* name, bool doubleDollar, bool query);
+    bool DrawCancel(const char* name, bool doubleDollar, bool query);
+    bool DrawActionChoice(const char* name, bool doubleDollar, bool query);
+    bool DrawSearchBox(const char* name, bool doubleDollar, bool query);
+    bool DrawSearchButton(const char* name, bool doubleDollar, bool query);
+    bool DrawAnyRecordButton(const char* name, bool doubleDollar, bool query);
+    bool DrawPrintButtons(const char* name, bool doubleDollar, bool query);
+    bool DrawList(const char* name, bool doubleDollar, bool query);
+    bool DrawAction(const char* name, bool doubleDollar, bool query);
+
     SystemLogTable m_Log;
     CMyDateTime m_From;
     CMyDateTime m_To;

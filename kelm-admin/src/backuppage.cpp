@@ -81,52 +81,92 @@ const char* CBackupPageForm::GetFileName()
 
 bool CBackupPageForm::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    const std::string variable = name;
-    if (variable == "do_backup") {
-        if (!DoOutput()) return true;
-        DrawControl("_aCreate_Backup");
-        cgiout("<p>%s.</p><p>%s.</p><p>%s.</p>", Text("_sThis_operation_will_download_a_copy_of_your_Company's_database"),
-               Text("_sThe_backup_copy_can_take_up_to_several_minutes"),
-               Text("_sPlease_ensure_that_no_other_users_are_operating_this_program_while_the_copy_is_in_progress"));
-        if (m_bDumpOptions)
-            cgiout("<br />(%s&nbsp;%s)", Text("_sOptions"), ShownDumpOptions(GetSysConfig("KELM_MYSQLDUMPARGS")).c_str());
-    } else if (variable == "reset_usage") {
-        if (!DoOutput()) return true;
-        DrawControl("_aClear_Usage_Data");
-        cgiouts("<br /><br />");
-        DrawControl("_aDelete_All_Drafts_of_Documents");
-    } else if (variable == "reset_logs") {
-        if (!DoOutput()) return true;
-        if (doubleDollar) {
-            cgiout("<h4>%s</h4>", Text("_sClear_Logs"));
-        } else {
-            DrawControl("_aErase_System_Log");
-            cgiout("<br /><br />(%s)", Text("_sThis_operation_will_erase_the_System_Log"));
-        }
-    } else if (variable == "demo") {
-        if (!DoOutput()) return true;
-        std::string clean;
-        if (!DatabaseHasData())
-            DrawControl("_aGenerate_Examples");
-        else if (DemoExamplesSet() && GetCleanDatabaseFile(clean))
-            DrawControl("_aRestore_Clean_Database");
-    } else if (variable == "do_restore") {
-        if (!DoOutput()) return true;
-        DrawControl("_aRecover");
-    } else if (variable == "do_restore_file") {
-        if (!DoOutput()) return true;
-        m_pRestoreFile->DrawControl();
-    } else if (variable == "do_restore_cfm") {
-        if (!DoOutput()) return true;
-        cgiInput(ftCheckBox, "InpEd", "do_restore_cfm", "do_restore_cfm", true, 0, 0, 0, "0", nullptr, nullptr);
-    } else if (variable == "check") {
-    } else if (variable == "cmp_name") {
-        if (!DoOutput()) return true;
-        CSysCompany* company = GetCompany();
-        cgiData(company ? company->GetCompanyName() : "");
-    } else {
+    using Self = CBackupPageForm;
+    static const CVarHandlers<Self> kVariables = {
+        {"do_backup", &Self::DrawBackup},
+        {"reset_usage", &Self::DrawResetUsage},
+        {"reset_logs", &Self::DrawResetLogs},
+        {"demo", &Self::DrawDemo},
+        {"do_restore", &Self::DrawRestore},
+        {"do_restore_file", &Self::DrawRestoreFile},
+        {"do_restore_cfm", &Self::DrawRestoreConfirmation},
+        {"check", &Self::DrawNothing},
+        {"cmp_name", &Self::DrawCompanyName},
+    };
+    const auto handler = kVariables.Find(name);
+    if (!handler)
         return CHtmlForm::RenderVar(name, doubleDollar, query);
+    // The page's own variables are no columns of the form: the scanning pass passes them by.
+    if (!DoOutput())
+        return true;
+    return (this->*handler)(name, doubleDollar, query);
+}
+
+bool CBackupPageForm::DrawBackup(const char*, bool, bool)
+{
+    DrawControl("_aCreate_Backup");
+    cgiout("<p>%s.</p><p>%s.</p><p>%s.</p>", Text("_sThis_operation_will_download_a_copy_of_your_Company's_database"),
+           Text("_sThe_backup_copy_can_take_up_to_several_minutes"),
+           Text("_sPlease_ensure_that_no_other_users_are_operating_this_program_while_the_copy_is_in_progress"));
+    if (m_bDumpOptions)
+        cgiout("<br />(%s&nbsp;%s)", Text("_sOptions"), ShownDumpOptions(GetSysConfig("KELM_MYSQLDUMPARGS")).c_str());
+    return true;
+}
+
+bool CBackupPageForm::DrawResetUsage(const char*, bool, bool)
+{
+    DrawControl("_aClear_Usage_Data");
+    cgiouts("<br /><br />");
+    DrawControl("_aDelete_All_Drafts_of_Documents");
+    return true;
+}
+
+bool CBackupPageForm::DrawResetLogs(const char*, bool doubleDollar, bool)
+{
+    if (doubleDollar) {
+        cgiout("<h4>%s</h4>", Text("_sClear_Logs"));
+    } else {
+        DrawControl("_aErase_System_Log");
+        cgiout("<br /><br />(%s)", Text("_sThis_operation_will_erase_the_System_Log"));
     }
+    return true;
+}
+
+// Examples for an empty database; a database filled with them can go back to the clean one.
+bool CBackupPageForm::DrawDemo(const char*, bool, bool)
+{
+    std::string clean;
+    if (!DatabaseHasData())
+        DrawControl("_aGenerate_Examples");
+    else if (DemoExamplesSet() && GetCleanDatabaseFile(clean))
+        DrawControl("_aRestore_Clean_Database");
+    return true;
+}
+
+bool CBackupPageForm::DrawRestore(const char*, bool, bool)
+{
+    DrawControl("_aRecover");
+    return true;
+}
+
+bool CBackupPageForm::DrawRestoreFile(const char*, bool, bool)
+{
+    m_pRestoreFile->DrawControl();
+    return true;
+}
+
+bool CBackupPageForm::DrawRestoreConfirmation(const char*, bool, bool)
+{
+    cgiInput(ftCheckBox, "InpEd", "do_restore_cfm", "do_restore_cfm", true, 0, 0, 0, "0", nullptr, nullptr);
+    return true;
+}
+
+bool CBackupPageForm::DrawNothing(const char*, bool, bool) { return true; }
+
+bool CBackupPageForm::DrawCompanyName(const char*, bool, bool)
+{
+    CSysCompany* company = GetCompany();
+    cgiData(company ? company->GetCompanyName() : "");
     return true;
 }
 

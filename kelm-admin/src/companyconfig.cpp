@@ -398,53 +398,40 @@ bool CCompanyConfigForm::RenderVar(const char* name, bool doubleDollar, bool que
 {
     if (query || !DoOutput())
         return CHtmlForm::RenderVar(name, doubleDollar, query);
+    using Self = CCompanyConfigForm;
+    static const CVarHandlers<Self> kVariables = {
+        {"doc_preview", &Self::DrawPreviewButton},
+        {"view_inv", &Self::DrawInvoicePreview},
+        {"vwheader", &Self::DrawHeaderOrFooter},
+        {"vwfooter", &Self::DrawHeaderOrFooter},
+        // The page's own fields, not columns of the company record.
+        {"cmp_s_temp_ent", &Self::DrawOwn},
+        {"cmp_s_terms_c", &Self::DrawOwn},
+        {"cmp_terms_c", &Self::DrawOwn},
+        {"cmp_s_geo_c", &Self::DrawOwn},
+        {"cmp_geo_c", &Self::DrawOwn},
+        {"cmp_num_fmt", &Self::DrawOwn},
+        {"cmp_date_fmt", &Self::DrawOwn},
+        {"cmp_timeout", &Self::DrawOwn},
+        {"cur_exchange", &Self::DrawOwn},
+        {"default_tax", &Self::DrawOwn},
+        {"irstax_dft", &Self::DrawOwn},
+        {"irs_stkexpt", &Self::DrawOwn},
+        {"base_cur", &Self::DrawBaseCurrency},
+        {"cmp_cur", &Self::DrawCompanyCurrency},
+        {"cmp_legal_preview", &Self::DrawLegalPreview},
+        {"buttons", &Self::DrawButtons},
+        {"cmp_taxid", &Self::DrawTaxIdLabel},
+        {"cmp_s_salestax", &Self::DrawSalesTaxSwitch},
+        {"msg", &Self::DrawFirstTimeMessage},
+        {"cmp_logo_draw", &Self::DrawListingsLogo},
+        {"cmp_logo_draw_doc", &Self::DrawDocumentLogo},
+        {"opts_info", &Self::DrawOptionsHint},
+    };
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
     const bool label = doubleDollar;
-    if (!label) {
-        if (Is(name, "doc_preview")) {
-            DrawControl("_aPreview");
-            return true;
-        }
-        if (Is(name, "view_inv")) {
-            char link[512];
-            std::snprintf(link, sizeof link, "%s?app=/%d&wDoc=1&enttype=%c&doc_preview=%c", VarGet("menuMain"), 60,
-                          'c', 'I');
-            cgiout("<a href='#' onclick='qvWindow(&quot;%s&quot;)'>%s</a>", HtmlEscaped(link).c_str(),
-                   qvString2(nullptr, "_sPreview"));
-            return true;
-        }
-        if (Is(name, "vwheader") || Is(name, "vwfooter")) {
-            CSysCompany& company = m_Company.GetCompanyTable();
-            for (CCol& column : m_Company.GetCols())
-                if (company.GetCol(column.GetName()))
-                    company.Set(column.GetName(), m_Company.GetStr(column.GetName()));
-            std::string text;
-            if (Is(name, "vwheader"))
-                BuildCompanyHeaderHtml(text, company);
-            else
-                BuildCompanyFooterText(company, text);
-            cgiouts(text.c_str());
-            return true;
-        }
-    }
-    for (const char* own : {"cmp_s_temp_ent", "cmp_s_terms_c", "cmp_terms_c", "cmp_s_geo_c", "cmp_geo_c",
-                            "cmp_num_fmt", "cmp_date_fmt", "cmp_timeout", "cur_exchange", "default_tax", "irstax_dft",
-                            "irs_stkexpt"}) {
-        if (!Is(name, own))
-            continue;
-        if (label) {
-            if (CFormField* field = m_Own.GetField(name))
-                field->DrawLabel();
-        } else {
-            const bool common = Is(name, "cur_exchange") || Is(name, "default_tax") || Is(name, "irstax_dft") ||
-                                Is(name, "irs_stkexpt");
-            DrawOwnField(name, common);
-        }
-        return true;
-    }
-    if (!label && Is(name, "base_cur")) {
-        cgiouts(HtmlEscaped(GetDefaultCurrency()).c_str());
-        return true;
-    }
     if (!label && Begins(name, "doc_print")) {
         const int n = std::atoi(name + std::strlen("doc_print"));
         if (n >= 1 && n <= 3)
@@ -458,17 +445,7 @@ bool CCompanyConfigForm::RenderVar(const char* name, bool doubleDollar, bool que
             m_Currency.DrawFieldData(name, true, false, nullptr);
         return true;
     }
-    if (!label && Is(name, "cmp_cur")) {
-        CCol* column = m_Company.GetCol("cmp_cur");
-        if (!column)
-            return false;
-        m_Company.DrawFieldData("cmp_cur", true, false, nullptr);
-        return true;
-    }
-    if (!label && Is(name, "cmp_legal_preview")) {
-        cgiouts(m_Company.GetStr("cmp_legal"));
-        return true;
-    }
+    // Empty layout values are shown as the defaults in force.
     if (!label && Begins(name, "cmp_page_") && std::strlen(name) >= 10) {
         if (!*m_Company.GetStr(name)) {
             const char side = name[9];
@@ -486,38 +463,136 @@ bool CCompanyConfigForm::RenderVar(const char* name, bool doubleDollar, bool que
         }
         return CHtmlForm::RenderVar(name, doubleDollar, query);
     }
-    if (Is(name, "buttons")) {
-        DrawControl("_aSave");
-        return true;
-    }
-    if (label && Is(name, "cmp_taxid")) {
-        cgiouts(HtmlEscaped(VATIDText(0)).c_str());
-        return true;
-    }
-    if (Is(name, "cmp_s_salestax") && !m_Company.HandleColInForm("cmp_s_salestax"))
-        return true;
-    if (Is(name, "msg")) {
-        if (CParams::Restore("FirstTimeConfig") != 0)
-            cgiouts(qvString2(nullptr, "_sPress_the_Save_button_to_continue"));
-        return true;
-    }
-    if (Is(name, "cmp_logo_draw")) {
-        std::string file = ExistingImage(kListingsLogoPrefix, {"gif", "jpg", "png"});
-        if (file.empty() && GetApp())
-            file = GetApp()->GetLogoFileForPrint();
-        cgiouts(HtmlEscaped(file.c_str()).c_str());
-        return true;
-    }
-    if (Is(name, "cmp_logo_draw_doc")) {
-        std::string file = ExistingImage(kDocumentLogoPrefix, {"gif", "jpg", "png", "bmp"});
-        cgiouts(HtmlEscaped(file.empty() ? "doclogo_sample.gif" : file.c_str()).c_str());
-        return true;
-    }
-    if (Is(name, "opts_info")) {
-        cgiout("<br>(%s)", qvString2(nullptr, "_sFor_example_Colors_and_Sizes"));
-        return true;
-    }
     return CHtmlForm::RenderVar(name, doubleDollar, query);
+}
+
+bool CCompanyConfigForm::DrawPreviewButton(const char* name, bool doubleDollar, bool query)
+{
+    if (doubleDollar)
+        return CHtmlForm::RenderVar(name, doubleDollar, query);
+    DrawControl("_aPreview");
+    return true;
+}
+
+bool CCompanyConfigForm::DrawInvoicePreview(const char* name, bool doubleDollar, bool query)
+{
+    if (doubleDollar)
+        return CHtmlForm::RenderVar(name, doubleDollar, query);
+    char link[512];
+    std::snprintf(link, sizeof link, "%s?app=/%d&wDoc=1&enttype=%c&doc_preview=%c", VarGet("menuMain"), 60, 'c',
+                  'I');
+    cgiout("<a href='#' onclick='qvWindow(&quot;%s&quot;)'>%s</a>", HtmlEscaped(link).c_str(),
+           qvString2(nullptr, "_sPreview"));
+    return true;
+}
+
+// The header or footer as the company's documents would show them with the values on the form.
+bool CCompanyConfigForm::DrawHeaderOrFooter(const char* name, bool doubleDollar, bool query)
+{
+    if (doubleDollar)
+        return CHtmlForm::RenderVar(name, doubleDollar, query);
+    CSysCompany& company = m_Company.GetCompanyTable();
+    for (CCol& column : m_Company.GetCols())
+        if (company.GetCol(column.GetName()))
+            company.Set(column.GetName(), m_Company.GetStr(column.GetName()));
+    std::string text;
+    if (Is(name, "vwheader"))
+        BuildCompanyHeaderHtml(text, company);
+    else
+        BuildCompanyFooterText(company, text);
+    cgiouts(text.c_str());
+    return true;
+}
+
+bool CCompanyConfigForm::DrawOwn(const char* name, bool doubleDollar, bool)
+{
+    if (doubleDollar) {
+        if (CFormField* field = m_Own.GetField(name))
+            field->DrawLabel();
+    } else {
+        const bool common = Is(name, "cur_exchange") || Is(name, "default_tax") || Is(name, "irstax_dft") ||
+                            Is(name, "irs_stkexpt");
+        DrawOwnField(name, common);
+    }
+    return true;
+}
+
+bool CCompanyConfigForm::DrawBaseCurrency(const char* name, bool doubleDollar, bool query)
+{
+    if (doubleDollar)
+        return CHtmlForm::RenderVar(name, doubleDollar, query);
+    cgiouts(HtmlEscaped(GetDefaultCurrency()).c_str());
+    return true;
+}
+
+bool CCompanyConfigForm::DrawCompanyCurrency(const char* name, bool doubleDollar, bool query)
+{
+    if (doubleDollar)
+        return CHtmlForm::RenderVar(name, doubleDollar, query);
+    CCol* column = m_Company.GetCol("cmp_cur");
+    if (!column)
+        return false;
+    m_Company.DrawFieldData("cmp_cur", true, false, nullptr);
+    return true;
+}
+
+bool CCompanyConfigForm::DrawLegalPreview(const char* name, bool doubleDollar, bool query)
+{
+    if (doubleDollar)
+        return CHtmlForm::RenderVar(name, doubleDollar, query);
+    cgiouts(m_Company.GetStr("cmp_legal"));
+    return true;
+}
+
+bool CCompanyConfigForm::DrawButtons(const char*, bool, bool)
+{
+    DrawControl("_aSave");
+    return true;
+}
+
+// The label of the tax number is the country's own name for it.
+bool CCompanyConfigForm::DrawTaxIdLabel(const char* name, bool doubleDollar, bool query)
+{
+    if (!doubleDollar)
+        return CHtmlForm::RenderVar(name, doubleDollar, query);
+    cgiouts(HtmlEscaped(VATIDText(0)).c_str());
+    return true;
+}
+
+bool CCompanyConfigForm::DrawSalesTaxSwitch(const char* name, bool doubleDollar, bool query)
+{
+    if (!m_Company.HandleColInForm("cmp_s_salestax"))
+        return true;
+    return CHtmlForm::RenderVar(name, doubleDollar, query);
+}
+
+bool CCompanyConfigForm::DrawFirstTimeMessage(const char*, bool, bool)
+{
+    if (CParams::Restore("FirstTimeConfig") != 0)
+        cgiouts(qvString2(nullptr, "_sPress_the_Save_button_to_continue"));
+    return true;
+}
+
+bool CCompanyConfigForm::DrawListingsLogo(const char*, bool, bool)
+{
+    std::string file = ExistingImage(kListingsLogoPrefix, {"gif", "jpg", "png"});
+    if (file.empty() && GetApp())
+        file = GetApp()->GetLogoFileForPrint();
+    cgiouts(HtmlEscaped(file.c_str()).c_str());
+    return true;
+}
+
+bool CCompanyConfigForm::DrawDocumentLogo(const char*, bool, bool)
+{
+    std::string file = ExistingImage(kDocumentLogoPrefix, {"gif", "jpg", "png", "bmp"});
+    cgiouts(HtmlEscaped(file.empty() ? "doclogo_sample.gif" : file.c_str()).c_str());
+    return true;
+}
+
+bool CCompanyConfigForm::DrawOptionsHint(const char*, bool, bool)
+{
+    cgiout("<br>(%s)", qvString2(nullptr, "_sFor_example_Colors_and_Sizes"));
+    return true;
 }
 
 bool LoadCompanyConfig(CCompanyConfigForm& page)

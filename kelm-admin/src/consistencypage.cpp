@@ -176,47 +176,90 @@ CConsistencyCheck::CConsistencyCheck()
 
 bool CConsistencyCheck::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    const std::string var = name ? name : "";
-    const bool quiet = Running(m_sRunning) && !m_bStopped;
-    const bool menu = m_bRecoverMenu;
-    if (var == "status") {
-        DrawStatus(*this);
-    } else if (var == "ctls") {
-        if (!m_dtStockStart.IsEmpty())
-            cgiouts(("<p>" + Tr("_sInventory starts on") + ": " + m_dtStockStart.GetY4MD() + "</p>").c_str());
-    } else if (var == "checkNew") {
-        if (!quiet && m_nChkStock == 0 && m_nTotal > m_nRest)
-            cgiouts(PageLink("sapp=check&chkstock=1",
-                             Tr("_sCheck_items_modified_since_last_verification") +
-                                 strfmt(" (%lu)", m_nTotal - m_nRest)).c_str());
-    } else if (var == "checkAll") {
-        if (!quiet && m_nChkStock == 0 && m_nTotal)
-            cgiouts(PageLink("sapp=check&chkstock=1&force=1", Tr("_sCheck_all_items") + strfmt(" (%lu)", m_nTotal))
-                        .c_str());
-    } else if (var == "period") {
-        if (menu) {
-            CMyDateTime from, to;
-            CTimeFrameForm form("dt1", from, "dt2", to);
-            form.GetValues();
-            form.RenderForm();
-        }
-    } else if (var == "docs") {
-        if (menu)
-            DrawControl("_aCheck_signed_Documents");
-    } else if (var == "orders") {
-        if (menu) {
-            DrawControl("_aCheck_Orders");
-            cgiouts(" ");
-            DrawControl("_aCheck_All_Orders");
-        }
-    } else if (var == "doc_rec") {
-        if (menu && *GetCGIValue("_aCheck_signed_Documents"))
-            DrawSignedDocuments();
-        else if (menu && (*GetCGIValue("_aCheck_Orders") || *GetCGIValue("_aCheck_All_Orders")))
-            DrawOrdersCheck(*this);
-    } else {
-        return CRenderVar::RenderVar(name, doubleDollar, query);
+    using Self = CConsistencyCheck;
+    static const CVarHandlers<Self> kVariables = {
+        {"status", &Self::DrawRunStatus},
+        {"ctls", &Self::DrawInventoryStart},
+        {"checkNew", &Self::DrawCheckModified},
+        {"checkAll", &Self::DrawCheckAll},
+        {"period", &Self::DrawPeriod},
+        {"docs", &Self::DrawDocumentsButton},
+        {"orders", &Self::DrawOrdersButtons},
+        {"doc_rec", &Self::DrawPeriodCheck},
+    };
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
+    return CRenderVar::RenderVar(name, doubleDollar, query);
+}
+
+// While a run goes on (and was not stopped) the page offers no new one.
+bool CConsistencyCheck::Quiet() const { return Running(m_sRunning) && !m_bStopped; }
+
+bool CConsistencyCheck::DrawRunStatus(const char*, bool, bool)
+{
+    DrawStatus(*this);
+    return true;
+}
+
+bool CConsistencyCheck::DrawInventoryStart(const char*, bool, bool)
+{
+    if (!m_dtStockStart.IsEmpty())
+        cgiouts(("<p>" + Tr("_sInventory starts on") + ": " + m_dtStockStart.GetY4MD() + "</p>").c_str());
+    return true;
+}
+
+bool CConsistencyCheck::DrawCheckModified(const char*, bool, bool)
+{
+    if (!Quiet() && m_nChkStock == 0 && m_nTotal > m_nRest)
+        cgiouts(PageLink("sapp=check&chkstock=1",
+                         Tr("_sCheck_items_modified_since_last_verification") + strfmt(" (%lu)", m_nTotal - m_nRest))
+                    .c_str());
+    return true;
+}
+
+bool CConsistencyCheck::DrawCheckAll(const char*, bool, bool)
+{
+    if (!Quiet() && m_nChkStock == 0 && m_nTotal)
+        cgiouts(PageLink("sapp=check&chkstock=1&force=1", Tr("_sCheck_all_items") + strfmt(" (%lu)", m_nTotal)).c_str());
+    return true;
+}
+
+bool CConsistencyCheck::DrawPeriod(const char*, bool, bool)
+{
+    if (m_bRecoverMenu) {
+        CMyDateTime from, to;
+        CTimeFrameForm form("dt1", from, "dt2", to);
+        form.GetValues();
+        form.RenderForm();
     }
+    return true;
+}
+
+bool CConsistencyCheck::DrawDocumentsButton(const char*, bool, bool)
+{
+    if (m_bRecoverMenu)
+        DrawControl("_aCheck_signed_Documents");
+    return true;
+}
+
+bool CConsistencyCheck::DrawOrdersButtons(const char*, bool, bool)
+{
+    if (m_bRecoverMenu) {
+        DrawControl("_aCheck_Orders");
+        cgiouts(" ");
+        DrawControl("_aCheck_All_Orders");
+    }
+    return true;
+}
+
+// The result of the period check the user clicked.
+bool CConsistencyCheck::DrawPeriodCheck(const char*, bool, bool)
+{
+    if (m_bRecoverMenu && *GetCGIValue("_aCheck_signed_Documents"))
+        DrawSignedDocuments();
+    else if (m_bRecoverMenu && (*GetCGIValue("_aCheck_Orders") || *GetCGIValue("_aCheck_All_Orders")))
+        DrawOrdersCheck(*this);
     return true;
 }
 

@@ -39,8 +39,6 @@ namespace {
 
 constexpr int kAccessDeniedError = 1044;
 
-const char* Tr(const char* key) { return qvString2(nullptr, key); }
-
 std::string Parameter(const char* name)
 {
     std::string value;
@@ -135,7 +133,7 @@ bool CreateFirstRows(CDatabaseSetup& setup, CSetupWizard& wizard)
     setup.Currencies().RowAdd();
     company.GetFormData();
     if (!*company.GetStr("cmp_country")) {
-        TrackError(errInvalidInput, "%s", Tr("_sInvalid_Country"));
+        TrackError(errInvalidInput, "%s", Text("_sInvalid_Country"));
         return true;   // reported; the empty database stays for the next try
     }
     const std::string language = company.GetStr("cmp_lang");
@@ -165,7 +163,7 @@ bool CreateFirstRows(CDatabaseSetup& setup, CSetupWizard& wizard)
 // holds (its update may still be running).
 void AbandonCreation()
 {
-    TrackError(errProgram, "%s", Tr("_sDatabase_initialization_failed"));
+    TrackError(errProgram, "%s", Text("_sDatabase_initialization_failed"));
     CMyDB* db = GetDatabase();
     if (!db || CParams::Restore("CreatedByInit") == 0) return;
     DatabaseServerLock lock(GetDatabaseName());
@@ -195,11 +193,11 @@ void CreationSteps(CDatabaseSetup& setup)
             return;
         }
         ready = CheckResourcesDatabase(false);
-        if (!ready) TrackError(errProgram, "%s", Tr("_sUnexpected_database_response"));
+        if (!ready) TrackError(errProgram, "%s", Text("_sUnexpected_database_response"));
     }
     qvStringAvailable(ready);
     if (!ready) {
-        TrackError(errProgram, "%s", Tr("_sPlease_check_that_the_database_engine_is_ready"));
+        TrackError(errProgram, "%s", Text("_sPlease_check_that_the_database_engine_is_ready"));
         return;
     }
 
@@ -211,11 +209,11 @@ void CreationSteps(CDatabaseSetup& setup)
         if (RunFirstTimeWizard(false, wizard)) return;
         DatabaseServerLock lock(GetDatabaseName());
         if (!TakeServerLock(lock)) return;
-        if (!CreateFirstRows(setup, wizard)) TrackError(errProgram, "%s", Tr("_sDatabase_initialization_failed"));
+        if (!CreateFirstRows(setup, wizard)) TrackError(errProgram, "%s", Text("_sDatabase_initialization_failed"));
     } else if (step == 1) {
         RefreshDoesntHaveTransactions();
         if (CParams::Restore("DoesntHaveTransactions") != 0) {
-            TrackError(errProgram, "%s", Tr("_sThis_database_does_not_appear_safe_for_Quorin"));
+            TrackError(errProgram, "%s", Text("_sThis_database_does_not_appear_safe_for_Quorin"));
             return;
         }
         ShowSetupMessage(wizard, "_sPreparing_the_database");
@@ -282,7 +280,7 @@ bool GrantDatabaseAccess(bool direct)
     std::string user;
     std::string password;
     if (!TypedField("user", user) || !TypedField("pw", password)) {
-        TrackError(errInvalidInput, "%s", Tr("_sPlease_check_MySQL_server_permissions"));
+        TrackError(errInvalidInput, "%s", Text("_sPlease_check_MySQL_server_permissions"));
         return false;
     }
     if (!direct) {
@@ -290,13 +288,13 @@ bool GrantDatabaseAccess(bool direct)
         const bool fromAccessPage = CQuorinSession::m_nOldActionID != 0 &&
                                     GetCGILong("dbaccessdenied") == static_cast<long>(CQuorinSession::m_nOldActionID);
         if (!fromAccessPage || std::strcmp(DirPath(dirWww), ".") == 0) {
-            TrackError(errDatabase, "%s", Tr("_sPlease_check_MySQL_server_permissions"));
+            TrackError(errDatabase, "%s", Text("_sPlease_check_MySQL_server_permissions"));
             return false;
         }
     }
     const std::string account = user.empty() ? "root" : user;
     if (!PlainAccountName(account)) {
-        TrackError(errInvalidInput, "%s", Tr("_sPlease_check_MySQL_server_permissions"));
+        TrackError(errInvalidInput, "%s", Text("_sPlease_check_MySQL_server_permissions"));
         return false;
     }
     ClientOptionFile options;
@@ -357,7 +355,7 @@ void RunDatabaseInitialization(CDatabaseSetup& setup)
         SetDatabaseInitialization(state);
     }
     if (!InitializationStateDue(state)) {
-        TrackError(errProgram, "%s", Tr("_sInvalid_state"));
+        TrackError(errProgram, "%s", Text("_sInvalid_state"));
         return;
     }
     switch (state) {
@@ -370,7 +368,7 @@ void RunDatabaseInitialization(CDatabaseSetup& setup)
     case 3: {
         // Only the browser that created the database, or an administrator, sets the first password.
         if (Session.GetN("JustCreated") != 1 && !SignedInAdministrator()) {
-            TrackError(errInvalidInput, "%s", Tr("_sUser_is_not_Manager"));
+            TrackError(errInvalidInput, "%s", Text("_sUser_is_not_Manager"));
             break;
         }
         CSetupWizard wizard(false);
@@ -379,7 +377,7 @@ void RunDatabaseInitialization(CDatabaseSetup& setup)
     }
     case 100:
         if (!SignedInAdministrator()) {
-            TrackError(errInvalidInput, "%s", Tr("_sUser_is_not_Manager"));
+            TrackError(errInvalidInput, "%s", Text("_sUser_is_not_Manager"));
             break;
         }
         SelectSetupLanguage(false);

@@ -35,8 +35,6 @@ void Make(CKelmModule& module, std::vector<std::unique_ptr<CKelmTable>>& tables)
     tables.push_back(std::make_unique<Table>(&module));
 }
 
-const char* Tr(const char* key) { return qvString2(nullptr, key); }
-
 // The rate with two decimals and a point, as SQL and "DefaultVAT" take it (whatever the company's
 // decimal mark).
 std::string Rate2(const CDecimal& rate)
@@ -77,7 +75,7 @@ bool CreateCompanyDatabase()
         ClearErrors();
         created = db->CreateDatabase(GetDatabaseName()) && db->OpenDatabase();
         if (!created) {
-            TrackError(2, "%s %s", Tr("_sCould_not_create_the_database"), GetDatabaseName());
+            TrackError(2, "%s %s", Text("_sCould_not_create_the_database"), GetDatabaseName());
             return false;
         }
     }
@@ -104,7 +102,7 @@ bool CreateCompanyDatabase()
         (!created || CParams::Save("CreatedByInit", 1)) &&
         (!IsQuorinUTF8() || CParams::Save("UTF8", 1)))
         return true;
-    TellUser("%s: %s", Tr("_sCould_not_populate_the_database"), GetDatabaseName());
+    TellUser("%s: %s", Text("_sCould_not_populate_the_database"), GetDatabaseName());
     if (created) {
         // Only the database this request made is dropped; the name is the configured one, which
         // CreateDatabase accepted as a plain identifier.
@@ -119,7 +117,7 @@ bool ApplyCountryDefaults(CKelmTable& company, CSysCurrency* currency, const cha
     const char* country = company.GetStr("cmp_country");
     const CountryConfigDataStructure* config = GetCountryConfiguration(country);
     if (!config) {
-        TrackError(1, "%s (%s)", Tr("_sInvalid_Country"), country);
+        TrackError(1, "%s (%s)", Text("_sInvalid_Country"), country);
         return false;
     }
     company.Set("cmp_s_salestax", config->salesTax ? 1 : 0);
@@ -130,9 +128,9 @@ bool ApplyCountryDefaults(CKelmTable& company, CSysCurrency* currency, const cha
         SetDocLangID(config->language);
     }
     SetDefaultTax(CDecimal(config->taxRate));
-    CParams::Save("VATIDTextL", Tr(config->taxIdLabelLong));
-    CParams::Save("VATIDText", Tr(config->taxIdLabel));
-    CParams::Save("VATNameText", Tr(config->taxName));
+    CParams::Save("VATIDTextL", Text(config->taxIdLabelLong));
+    CParams::Save("VATIDText", Text(config->taxIdLabel));
+    CParams::Save("VATNameText", Text(config->taxName));
     if (currency) {
         currency->Set("cur_id", config->currencyCode);
         currency->Set("cur_name", config->currencyName);
@@ -161,7 +159,7 @@ bool CreateFirstUser(CDatabaseSetup& setup)
     GetCGIString("usr_pw", password);
     GetCGIString("Xusr_pw", confirm);
     if (password.empty() || password != confirm) {
-        TrackError(1, "%s", Tr("_eConfirm_Password"));
+        TrackError(1, "%s", Text("_eConfirm_Password"));
         return false;
     }
     users.RowAdd();
@@ -177,7 +175,7 @@ bool CreateFirstUser(CDatabaseSetup& setup)
     users.Set("usr_priv", 1);
     users.Set("usr_disabled", "0");
     if (!users.RowSave()) {
-        TrackError(2, "%s", Tr(users.Title()));
+        TrackError(2, "%s", Text(users.Title()));
         return false;
     }
     return true;
@@ -188,7 +186,7 @@ bool CreateBaseCurrency(CDatabaseSetup& setup)
     CSysCurrency& currency = setup.Currencies();
     currency.Set("cur_dft", "1");
     if (!currency.RowSave()) {
-        TrackError(2, "%s", Tr(currency.Title()));
+        TrackError(2, "%s", Text(currency.Title()));
         return false;
     }
     CSysExchange& exchange = setup.Exchange();
@@ -196,7 +194,7 @@ bool CreateBaseCurrency(CDatabaseSetup& setup)
     exchange.Set("exg_cur", currency.GetStr("cur_id"));
     exchange.Set("exg_rate", "1");
     if (!exchange.RowSave()) {
-        TrackError(2, "%s", Tr(exchange.Title()));
+        TrackError(2, "%s", Text(exchange.Title()));
         return false;
     }
     return true;
@@ -207,7 +205,7 @@ bool CreateDefaultTaxes(CDatabaseSetup& setup, const char* exemptReason)
     std::string posted;
     GetCGIString("default_tax", posted);
     if (!PlainRate(posted)) {
-        TrackError(1, "%s: %s", Tr("_sInvalid_value"), posted.c_str());
+        TrackError(1, "%s: %s", Text("_sInvalid_value"), posted.c_str());
         return false;
     }
     const CDecimal rate(posted.c_str());
@@ -223,7 +221,7 @@ bool CreateDefaultTaxes(CDatabaseSetup& setup, const char* exemptReason)
         taxes.Set("tax_dft", "1");
         // A stored row that already reads so is kept as it is.
         if ((!loaded || taxes.HasData()) && !taxes.RowSave()) {
-            TrackError(2, "%s", Tr(taxes.Title()));
+            TrackError(2, "%s", Text(taxes.Title()));
             return false;
         }
     }
@@ -236,9 +234,9 @@ bool CreateDefaultTaxes(CDatabaseSetup& setup, const char* exemptReason)
     taxes.Set("tax", CDecimal());
     taxes.Set("tax_dft", "0");
     taxes.Set("tax_s_rsn", "1");
-    taxes.Set("tax_reasons", exemptReason ? exemptReason : Tr("_sAs_per_the_Legal_Precepts_below"));
+    taxes.Set("tax_reasons", exemptReason ? exemptReason : Text("_sAs_per_the_Legal_Precepts_below"));
     if ((!loaded || taxes.HasData()) && !taxes.RowSave()) {
-        TrackError(2, "%s", Tr(taxes.Title()));
+        TrackError(2, "%s", Text(taxes.Title()));
         return false;
     }
     return true;
@@ -263,7 +261,7 @@ bool SaveCompanyRecord(CCompanyForm& company, CDatabaseSetup&)
     if (CParams::Restore("FirstTimeConfig") != 0)
         SetCompanyPrintTexts(company);
     if (!company.RowSave()) {
-        TrackError(2, "%s", Tr("_sCompany_Details"));
+        TrackError(2, "%s", Text("_sCompany_Details"));
         return false;
     }
     return true;

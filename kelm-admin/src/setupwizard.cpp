@@ -31,8 +31,6 @@
 
 namespace {
 
-const char* Tr(const char* key) { return qvString2(nullptr, key); }
-
 bool Starts(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 // The company fields of the first page: read-only on the pages after it.
@@ -143,9 +141,9 @@ bool CSetupWizardPage::RenderVar(const char* name, bool doubleDollar, bool query
 {
     const bool label = doubleDollar;
     if (std::strcmp(name, "emailmsg") == 0) {
-        cgiouts(HtmlEscaped(Tr("_sInvalid_email_address")).c_str());
+        cgiouts(HtmlEscaped(Text("_sInvalid_email_address")).c_str());
     } else if (std::strcmp(name, "pagetitle") == 0) {
-        cgiouts(HtmlEscaped(Tr(m_bCreating ? "_sInitializing_the_Software_for_your_Company" : "_sUpdating")).c_str());
+        cgiouts(HtmlEscaped(Text(m_bCreating ? "_sInitializing_the_Software_for_your_Company" : "_sUpdating")).c_str());
     } else if (std::strcmp(name, "db") == 0) {
         cgiouts(HtmlEscaped(GetDBID()).c_str());
     } else if (Starts(name, "cmp_")) {
@@ -161,9 +159,9 @@ bool CSetupWizardPage::RenderVar(const char* name, bool doubleDollar, bool query
                      "autocomplete=\"off\"", nullptr);
     } else if (std::strcmp(name, "Xcmp_email") == 0) {
         if (label) {
-            cgiouts(HtmlEscaped(Tr("_sConfirm_Email")).c_str());
+            cgiouts(HtmlEscaped(Text("_sConfirm_Email")).c_str());
         } else {
-            const std::string title = HtmlEscaped(Tr("_sPlease_confirm_the_Email_address"));
+            const std::string title = HtmlEscaped(Text("_sPlease_confirm_the_Email_address"));
             cgiInput(ftText, "InpEd", "Xcmp_email", "Xcmp_email", true, 0, 60, 60,
                      HtmlEscaped(GetCGIValue("Xcmp_email")).c_str(), nullptr, title.c_str());
         }
@@ -241,7 +239,7 @@ bool CSetupWizardPage::OnWizardNext()
         std::strcmp(company.GetStr("cmp_lang"), "PT") != 0) {
         company.Set("cmp_lang", "PT");
         SetDocLangID("PT");
-        TrackError(errInvalidInput, "%s", Tr("_sBase_Language_for_Portugal_has_to_be_Portuguese"));
+        TrackError(errInvalidInput, "%s", Text("_sBase_Language_for_Portugal_has_to_be_Portuguese"));
         return false;
     }
     return true;
@@ -259,7 +257,7 @@ bool CFirstTimePage::RenderVar(const char* name, bool doubleDollar, bool query)
 {
     if (std::strcmp(name, "cmp_cur") == 0) {
         if (doubleDollar)
-            cgiouts(HtmlEscaped(Tr("_sBase_Currency")).c_str());
+            cgiouts(HtmlEscaped(Text("_sBase_Currency")).c_str());
         else
             DrawField(m_Wizard.Company(), "cmp_cur", false);
         return true;
@@ -270,7 +268,7 @@ bool CFirstTimePage::RenderVar(const char* name, bool doubleDollar, bool query)
     }
     if (std::strcmp(name, "pagetext") == 0) {
         const char* text = VarGet("pagetext");
-        cgiouts(HtmlEscaped(Tr(*text ? text : "_sDatabase_initialization")).c_str());
+        cgiouts(HtmlEscaped(Text(*text ? text : "_sDatabase_initialization")).c_str());
         return true;
     }
     return CSetupWizardPage::RenderVar(name, doubleDollar, query);
@@ -335,11 +333,11 @@ bool CPasswordPage::OnWizardNext()
     m_Users.Set("Xusr_pw", confirm.c_str());
     if (PresentInCGI("usr_email")) m_Users.Set("usr_email", GetCGIValue("usr_email"));
     if (m_nPage != 1 || password.empty()) {
-        TrackError(errInvalidInput, "%s", Tr("_eConfirm_Password"));
+        TrackError(errInvalidInput, "%s", Text("_eConfirm_Password"));
         return false;
     }
     if (!m_Users.RowSave()) return false;
-    TrackError(errInformation, "%s", Tr("_sPassword_changed"));
+    TrackError(errInformation, "%s", Text("_sPassword_changed"));
     return true;
 }
 
@@ -435,12 +433,12 @@ void CConfigWizardPage::OnFormData()
             company.Set(column, GetCGIValue(column));
     if (PresentInCGI("cmp_country") && country != GetCGIValue("cmp_country")) {
         if (!firstTime) {
-            TrackError(errInvalidInput, "%s", Tr("_sCannot_change_the_country_here"));
+            TrackError(errInvalidInput, "%s", Text("_sCannot_change_the_country_here"));
         } else {
             company.Set("cmp_country", GetCGIValue("cmp_country"));
             if (!ApplyCountryDefaults(company, nullptr, GetDocLangID())) {
                 company.Set("cmp_country", country.c_str());
-                TrackError(errInvalidInput, "%s", Tr("_sCountry"));
+                TrackError(errInvalidInput, "%s", Text("_sCountry"));
             }
         }
     }
@@ -448,14 +446,14 @@ void CConfigWizardPage::OnFormData()
     if (GetCGILong("doclogoflg") != 0) {
         CFormField* logo = company.GetFormField("cmp_logo_doc");
         if (!logo || !SaveLogoFile(*logo, "doclogo_")) {
-            TrackError(errProgram, "%s", Tr("_sLogo"));
+            TrackError(errProgram, "%s", Text("_sLogo"));
             return;
         }
     }
     if (firstTime)
         SetCompanyPrintTexts(company);
     if (!company.RowSave()) {
-        TrackError(errProgram, "%s", Tr("_sCompany_Details"));
+        TrackError(errProgram, "%s", Text("_sCompany_Details"));
         return;
     }
     company.RowModifyLoaded();
@@ -466,7 +464,7 @@ void CConfigWizardPage::OnFormData()
         // Only a format the list offers is stored.
         if (*posted && list.LookupKeyUnsafe(posted)) stored = CParams::Save(name, posted) && stored;
     }
-    if (!stored) TrackError(errProgram, "%s", Tr("_sCompany_Parameters"));
+    if (!stored) TrackError(errProgram, "%s", Text("_sCompany_Parameters"));
     if (ButtonClicked("_aModify_All")) {
         CMyDB* db = GetDatabase();
         std::string set;
@@ -502,7 +500,7 @@ bool CConfigWizardPage::OnWizardNext()
     company.RowModifyLoaded();
     if (m_nPage == 1) {
         if (!LoadInvoiceSeries()) {
-            TrackError(errProgram, "%s (%s)", Tr("_sNo_Series_for_Invoice"), GetDocLangID());
+            TrackError(errProgram, "%s (%s)", Text("_sNo_Series_for_Invoice"), GetDocLangID());
             return false;
         }
         bool done = SaveCompanyRecord(company, setup);
@@ -511,12 +509,12 @@ bool CConfigWizardPage::OnWizardNext()
             GetCGIString("tax_reasons", reasons);
             done = CreateDefaultTaxes(setup, reasons.empty() ? nullptr : reasons.c_str());
         }
-        if (!done) TrackError(errInvalidInput, "%s", Tr("_sCompany_Details"));
+        if (!done) TrackError(errInvalidInput, "%s", Text("_sCompany_Details"));
         return done;
     }
     if (m_nPage == 2) {
         if (SaveCompanyRecord(company, setup)) return true;
-        TrackError(errInvalidInput, "%s", Tr("_sCompany_Details"));
+        TrackError(errInvalidInput, "%s", Text("_sCompany_Details"));
         return false;
     }
     return true;
@@ -544,7 +542,7 @@ bool CConfigWizardPage::RenderVar(const char* name, bool doubleDollar, bool quer
     } else if (variable == "save_alldocs") {
         if (firstTime) return true;
         if (label) {
-            cgiouts(HtmlEscaped(Tr("_sSet_for_all_Documents")).c_str());
+            cgiouts(HtmlEscaped(Text("_sSet_for_all_Documents")).c_str());
             if (DiagnosticsMode()) cgiouts(HtmlEscaped(m_Series.GetStr("ser_id")).c_str());
         } else {
             DrawControl2("_aModify_All");
@@ -559,8 +557,8 @@ bool CConfigWizardPage::RenderVar(const char* name, bool doubleDollar, bool quer
         DrawControl2("_aPrint");
     } else if (variable == "errCustom") {
         if (!m_sTemplateFound.empty())
-            cgiout("%s: %s<br>%s", HtmlEscaped(Tr("_sWarning")).c_str(),
-                   HtmlEscaped(Tr("_sA_personalized_template_is_installed")).c_str(),
+            cgiout("%s: %s<br>%s", HtmlEscaped(Text("_sWarning")).c_str(),
+                   HtmlEscaped(Text("_sA_personalized_template_is_installed")).c_str(),
                    HtmlEscaped(m_sTemplateFound.c_str()).c_str());
     } else if (variable == "default_tax") {
         std::string value = GetCGIValue("default_tax");
@@ -582,7 +580,7 @@ bool CConfigWizardPage::RenderVar(const char* name, bool doubleDollar, bool quer
     } else if (variable == "cmp_num_fmt" || variable == "cmp_date_fmt") {
         COptions& list = variable == "cmp_num_fmt" ? m_List1 : m_List2;
         if (label)
-            cgiouts(HtmlEscaped(Tr(variable == "cmp_num_fmt" ? "_sNumber_Format" : "_sDate_Format")).c_str());
+            cgiouts(HtmlEscaped(Text(variable == "cmp_num_fmt" ? "_sNumber_Format" : "_sDate_Format")).c_str());
         else
             DropList(name, name, &list, 12, 0, -1);
     } else if (variable == "tax_reasons") {
@@ -594,7 +592,7 @@ bool CConfigWizardPage::RenderVar(const char* name, bool doubleDollar, bool quer
             taxes.RowAdd();
             taxes.SetMode(modeAdd);
         }
-        if (!*taxes.GetStr("tax_reasons")) taxes.Set("tax_reasons", Tr("_sAs_per_the_Legal_Precepts_below"));
+        if (!*taxes.GetStr("tax_reasons")) taxes.Set("tax_reasons", Text("_sAs_per_the_Legal_Precepts_below"));
         taxes.SetReadonly("tax_reasons", !firstTime);
         DrawField(taxes, "tax_reasons", label);
     } else if (variable == "hfields") {

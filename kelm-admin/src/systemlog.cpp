@@ -231,59 +231,110 @@ void SystemLogViewer::DrawLogList()
 
 bool SystemLogViewer::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    (void)doubleDollar;
-    (void)query;
-    const std::string variable = name;
+    using Self = SystemLogViewer;
+    static const CVarHandlers<Self> kVariables = {
+        {"dt1", &Self::DrawDate},
+        {"dt2", &Self::DrawDate},
+        {"user_sel", &Self::DrawUserChoice},
+        {"cancel", &Self::DrawCancel},
+        {"log_type_sel", &Self::DrawActionChoice},
+        {"search", &Self::DrawSearchBox},
+        {"searchbtn", &Self::DrawSearchButton},
+        {"searchany", &Self::DrawAnyRecordButton},
+        {"printbtn", &Self::DrawPrintButtons},
+        {"trx", &Self::DrawList},
+        {"log_descr", &Self::DrawAction},
+    };
+    bool drawn = false;
+    return kVariables.Render(*this, name, doubleDollar, query, drawn) && drawn;
+}
+
+bool SystemLogViewer::DrawDate(const char* name, bool, bool)
+{
+    const bool first = std::strcmp(name, "dt1") == 0;
+    CMyDateTime& date = first ? m_From : m_To;
+    CFormField field(ftDate, first ? 1 : 2, name, name, fdtDate, &date, 0, 1, 0x31000);
+    field.SetEnable(true);
+    field.DrawControl();
+    return true;
+}
+
+bool SystemLogViewer::DrawUserChoice(const char*, bool, bool)
+{
+    DropList("user_sel", "user_sel", &m_Users, 10, dfExplicit | dfEdit | dfList, -1);
+    return true;
+}
+
+bool SystemLogViewer::DrawCancel(const char*, bool, bool)
+{
     const modeType mode = m_Log.GetMode();
-    if (variable == "dt1" || variable == "dt2") {
-        CMyDateTime& date = variable == "dt1" ? m_From : m_To;
-        CFormField field(ftDate, variable == "dt1" ? 1 : 2, name, name, fdtDate, &date, 0, 1, 0x31000);
-        field.SetEnable(true);
-        field.DrawControl();
-    } else if (variable == "user_sel") {
-        DropList("user_sel", "user_sel", &m_Users, 10, dfExplicit | dfEdit | dfList, -1);
-    } else if (variable == "cancel") {
-        if (mode == modeAdd || mode == modeModify)
-            DrawControlHandled("_aCancel", "cancel.png", "onclick", "OnCancel", "");
-        else
-            DrawControl2("_aCancel", "_aBack", "cancel.png", nullptr, nullptr, true);
-    } else if (variable == "log_type_sel") {
-        COptions types;
-        types.Add("*", "_sAll");
-        CMyDB db;
-        if (db.Open("SELECT DISTINCT log_descr FROM sys_log LIMIT 40")) {
-            while (db.Fetch()) {
-                const std::string key = db.GetColValue(1);
-                types.Add(key, std::string(Text(key.c_str())));
-            }
-            db.Close();
+    if (mode == modeAdd || mode == modeModify)
+        DrawControlHandled("_aCancel", "cancel.png", "onclick", "OnCancel", "");
+    else
+        DrawControl2("_aCancel", "_aBack", "cancel.png", nullptr, nullptr, true);
+    return true;
+}
+
+// The actions the log holds (the first 40), and "all".
+bool SystemLogViewer::DrawActionChoice(const char*, bool, bool)
+{
+    COptions types;
+    types.Add("*", "_sAll");
+    CMyDB db;
+    if (db.Open("SELECT DISTINCT log_descr FROM sys_log LIMIT 40")) {
+        while (db.Fetch()) {
+            const std::string key = db.GetColValue(1);
+            types.Add(key, std::string(Text(key.c_str())));
         }
-        types.m_sSelected = UserProfile.Get("log_type_sel");
-        DropList("log_type_sel", "log_type_sel", &types, 40, dfExplicit | dfEdit, -1);
-    } else if (variable == "search") {
-        const std::string value = Escaped(m_sSearch);
-        cgiout("<input type=\"text\" class=\"InpEd\" id=\"search\" name=\"search\" size=\"40\" maxlength=\"40\" "
-               "value=\"%s\" onkeypress=\"return okp(this,event)\">",
-               value.c_str());
-        CAppStatus::SetFocusField("search", false);
-    } else if (variable == "searchbtn") {
-        DrawControl("_aApply_Filter");
-    } else if (variable == "searchany") {
-        DrawControl("_aAny_Record");
-    } else if (variable == "printbtn") {
-        const std::string print = BuildQueryLine("print=%ld", static_cast<long>(Session.GetSID(true)));
-        const std::string pdf = BuildQueryLine("print=%ld&pdf=1", static_cast<long>(Session.GetSID(true)));
-        DrawControlHandled("_aPrint", "print.png", "onclick", "qvPrint", print.c_str());
-        DrawControlHandled("_aPDF", "pdf.png", "onclick", "qvPDF", pdf.c_str());
-    } else if (variable == "trx") {
-        cgiouts("<div class=\"trnslt\">");
-        DrawLogList();
-        cgiouts("</div>");
-    } else if (variable == "log_descr") {
-        cgiouts(Escaped(Text(m_Log.GetStr("log_descr"))).c_str());
-    } else {
-        return false;
+        db.Close();
     }
+    types.m_sSelected = UserProfile.Get("log_type_sel");
+    DropList("log_type_sel", "log_type_sel", &types, 40, dfExplicit | dfEdit, -1);
+    return true;
+}
+
+bool SystemLogViewer::DrawSearchBox(const char*, bool, bool)
+{
+    const std::string value = Escaped(m_sSearch);
+    cgiout("<input type=\"text\" class=\"InpEd\" id=\"search\" name=\"search\" size=\"40\" maxlength=\"40\" "
+           "value=\"%s\" onkeypress=\"return okp(this,event)\">",
+           value.c_str());
+    CAppStatus::SetFocusField("search", false);
+    return true;
+}
+
+bool SystemLogViewer::DrawSearchButton(const char*, bool, bool)
+{
+    DrawControl("_aApply_Filter");
+    return true;
+}
+
+bool SystemLogViewer::DrawAnyRecordButton(const char*, bool, bool)
+{
+    DrawControl("_aAny_Record");
+    return true;
+}
+
+bool SystemLogViewer::DrawPrintButtons(const char*, bool, bool)
+{
+    const std::string print = BuildQueryLine("print=%ld", static_cast<long>(Session.GetSID(true)));
+    const std::string pdf = BuildQueryLine("print=%ld&pdf=1", static_cast<long>(Session.GetSID(true)));
+    DrawControlHandled("_aPrint", "print.png", "onclick", "qvPrint", print.c_str());
+    DrawControlHandled("_aPDF", "pdf.png", "onclick", "qvPDF", pdf.c_str());
+    return true;
+}
+
+bool SystemLogViewer::DrawList(const char*, bool, bool)
+{
+    cgiouts("<div class=\"trnslt\">");
+    DrawLogList();
+    cgiouts("</div>");
+    return true;
+}
+
+bool SystemLogViewer::DrawAction(const char*, bool, bool)
+{
+    cgiouts(Escaped(Text(m_Log.GetStr("log_descr"))).c_str());
     return true;
 }
 

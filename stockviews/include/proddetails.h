@@ -119,6 +119,23 @@ public:
     bool PotentialStock(unsigned long article, CDecimal& kits);
 
 private:
+    // Handlers of the variables' table.
+    bool DrawComponents(const char* name, bool doubleDollar, bool query);
+    bool DrawStock(const char* name, bool doubleDollar, bool query);
+    bool DrawSupplier(const char* name, bool doubleDollar, bool query);
+    bool DrawStamp(const char* name, bool doubleDollar, bool query);
+    bool DrawWarehouses(const char* name, bool doubleDollar, bool query);
+    bool DrawFamily(const char* name, bool doubleDollar, bool query);
+    bool DrawNothing(const char* name, bool doubleDollar, bool query);
+    bool DrawPrices(const char* name, bool doubleDollar, bool query);
+    bool DrawLowestPriceTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawCost(const char* name, bool doubleDollar, bool query);
+    bool DrawAuxiliary(const char* name, bool doubleDollar, bool query);
+    bool DrawPicture(const char* name, bool doubleDollar, bool query);
+    bool DrawSecondHand(const char* name, bool doubleDollar, bool query);
+    bool DrawOrderedStock(const char* name, bool doubleDollar, bool query);
+
     std::string TemplateName();
     void PricesBlock();
     void StockBlock();
@@ -128,6 +145,7 @@ private:
     void SupplierName();
     void FamilyName();
     bool CostHidden();
+    bool CompanyFlag(const char* column);             // the company's switch is "1"
     // The price lists shown to the user (all, or the one named by "uprices"), default list first.
     struct PriceList {
         unsigned long rfi = 0;

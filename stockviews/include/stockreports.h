@@ -69,6 +69,13 @@ public:
     bool RenderVar(const char* name, bool doubleDollar, bool query) override;
 
 private:
+    // Handlers of the variables' table.
+    bool DrawHelp(const char* name, bool doubleDollar, bool query);
+    bool DrawReportTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawDateLabel(const char* name, bool doubleDollar, bool query);
+    bool DrawAttributes(const char* name, bool doubleDollar, bool query);
+    bool DrawSeriesFilter(const char* name, bool doubleDollar, bool query);
+
     char m_sMatchId[16] = {};
     char m_sMatchName[21] = {};
     char m_sKeywords[16] = {};

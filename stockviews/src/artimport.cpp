@@ -47,8 +47,6 @@ const ImportFieldsStruct kArticleImportFields[kArticleImportFieldCount] = {
 
 namespace {
 
-const char* Tr(const char* key) { return qvString2(nullptr, key); }
-
 constexpr unsigned kRecordLength = 32768;
 constexpr unsigned kFieldLength = 16383;
 constexpr int kCategoryTitleLength = 40;
@@ -128,7 +126,7 @@ bool CArticleImport::ReadLineFields(const char* line, StringArray& given, CDecim
             categoryGiven = true;
         } else if (field.name == "kit_stock") {
             if (!IsQuantity(text, decimalMark)) {
-                SetMessage((std::string(Tr("_sInvalid_quantity")) + ": " + HtmlEscaped(text.c_str())).c_str());
+                SetMessage((std::string(Text("_sInvalid_quantity")) + ": " + HtmlEscaped(text.c_str())).c_str());
                 return false;
             }
             onHand = ParseDecimal(text.c_str(), decimalMark);
@@ -136,7 +134,7 @@ bool CArticleImport::ReadLineFields(const char* line, StringArray& given, CDecim
             taken = m_Article.SetFromImport(field.name.c_str(), text.c_str());
         }
         if (!taken) {
-            SetMessage((std::string(Tr("_sCould_not_save_an_item")) + ": " + Tr(field.title.c_str()) + " '" +
+            SetMessage((std::string(Text("_sCould_not_save_an_item")) + ": " + Text(field.title.c_str()) + " '" +
                         HtmlEscaped(text.c_str()) + "'")
                            .c_str());
             return false;
@@ -206,7 +204,7 @@ bool CArticleImport::StoreDefaultPrice(bool isNew)
 bool CArticleImport::ImportRows()
 {
     if (!m_bReady) {
-        TrackError(errProgram, "%s", Tr("_eMemory"));
+        TrackError(errProgram, "%s", Text("_eMemory"));
         return false;
     }
     m_Article.SetImportFormat(GetDateFormatA(), GetNumFormat());
@@ -232,7 +230,7 @@ bool CArticleImport::ImportRows()
             break;
         }
         if (categoryGiven && !TakeDiscountCategory(m_Category, m_Article)) {
-            SetMessage(Tr("_sCould_not_save_an_item"));
+            SetMessage(Text("_sCould_not_save_an_item"));
             TrackError(errProgram, "%s", Message());
             stopped = true;
             break;
@@ -260,7 +258,7 @@ bool CArticleImport::ImportRows()
                 if (name != "kit_stock")
                     values[name] = m_Article.GetStr(name.c_str());
             if (!m_Article.RowLoad(std::strtoul(found.c_str(), nullptr, 10)) || !m_Article.RowModifyLoaded()) {
-                SetMessage(Tr("_sCould_not_update_an_item"));
+                SetMessage(Text("_sCould_not_update_an_item"));
                 TrackError(errProgram, "%s", Message());
                 continue;
             }
@@ -271,15 +269,15 @@ bool CArticleImport::ImportRows()
         }
         m_Article.Set("kit_s_ood", "1");
         if (!m_Article.RowSave() || !StoreDefaultPrice(!exists)) {
-            SetMessage(Tr("_sCould_not_save_an_item"));
+            SetMessage(Text("_sCould_not_save_an_item"));
             TrackError(errProgram, "%s", Message());
             stopped = true;
             break;
         }
         ++(exists ? m_nUpdated : m_nCreated);
         if (onHand < CDecimal(0)) {
-            SetMessage((std::string(Tr("_sInvalid_quantity")) + ": " + HtmlEscaped(onHand.ToString(-1)) + " " +
-                        HtmlEscaped(m_Article.GetStr("kit_unit")) + " " + Tr("_sID") + " " +
+            SetMessage((std::string(Text("_sInvalid_quantity")) + ": " + HtmlEscaped(onHand.ToString(-1)) + " " +
+                        HtmlEscaped(m_Article.GetStr("kit_unit")) + " " + Text("_sID") + " " +
                         HtmlEscaped(m_Article.GetStr("kit_id")))
                            .c_str());
             TrackError(errProgram, "%s", Message());
@@ -301,7 +299,7 @@ bool CArticleImport::ImportRows()
     if (!message.empty())
         SetMessage(message.c_str());
     m_nCreated = m_nUpdated = 0;
-    TrackError(errProgram, "%s", Tr("_sFailed_to_update_stock_item"));
+    TrackError(errProgram, "%s", Text("_sFailed_to_update_stock_item"));
     return false;
 }
 
@@ -320,7 +318,7 @@ bool CArticleImport::MakeStockDocuments(std::string& message)
         if (!document.New(type, nullptr))
             return false;
         document.Head().Set("dhd_dt", CMyDateTime(CMyDateTime::Today()));
-        document.Head().Set("dhd_ref", Tr("_sImport"));
+        document.Head().Set("dhd_ref", Text("_sImport"));
         for (const ImportStockLine& line : m_StockLines) {
             if (gains ? !(CDecimal(0) < line.difference) : !(line.difference < CDecimal(0)))
                 continue;
@@ -337,7 +335,7 @@ bool CArticleImport::MakeStockDocuments(std::string& message)
 void CArticleImport::WriteSample()
 {
     if (!m_bReady) {
-        TrackError(errProgram, "%s", Tr("_eMemory"));
+        TrackError(errProgram, "%s", Text("_eMemory"));
         return;
     }
     for (unsigned i = 0; i < kArticleImportFieldCount; ++i)

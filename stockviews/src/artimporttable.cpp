@@ -17,8 +17,6 @@
 
 namespace {
 
-const char* Tr(const char* key) { return qvString2(nullptr, key); }
-
 // The longest key looked up among the codes; a longer one can only be a bar code.
 constexpr size_t kCodeLength = 15;
 constexpr int kCategoryTitleLength = 40;
@@ -68,20 +66,20 @@ bool CArticleImportTable::Home()
 bool CArticleImportTable::OnAddOptions(const char* name, COptions& options)
 {
     if (std::strcmp(name, "iit_tab") == 0) {
-        options.Add(m_Article.TableName(), Tr(m_Article.TitleSingular()));
+        options.Add(m_Article.TableName(), Text(m_Article.TitleSingular()));
         return true;
     }
     if (std::strcmp(name, "iit_col") == 0) {
         if (std::strcmp(GetStr("iit_tab"), m_Article.TableName()) != 0 && *GetStr("iit_tab"))
             return true;
         if (m_Article.IsFamily()) {
-            options.Add("kit_id", Tr("_sFamily"));
-            options.Add("kit_descr", Tr("_sFamily_Title"));
+            options.Add("kit_id", Text("_sFamily"));
+            options.Add("kit_descr", Text("_sFamily_Title"));
             return true;
         }
         m_Article.ListImportCols(options);
-        options.Add("kup_s_taxinc", Tr("_sTax_Included"));
-        options.Add("fam_descr", Tr("_sFamily_Title"));
+        options.Add("kup_s_taxinc", Text("_sTax_Included"));
+        options.Add("fam_descr", Text("_sFamily_Title"));
         return true;
     }
     return CDataImportFile::OnAddOptions(name, options);
@@ -91,7 +89,7 @@ void CArticleImportTable::OnLayoutItem(CImportCol& item)
 {
     const std::string name = item.GetStr("iit_name");
     for (CCol& column : m_Article.GetCols()) {
-        if (name == column.GetName() || name == Tr(column.GetTitle())) {
+        if (name == column.GetName() || name == Text(column.GetTitle())) {
             item.Set("iit_tab", m_Article.TableName());
             item.Set("iit_col", column.GetName());
         }
@@ -111,7 +109,7 @@ bool CArticleImportTable::Offered(const std::string& field)
 bool CArticleImportTable::ImportData(std::vector<ImportColDefsStruct>& definitions, char separator)
 {
     if (IsIntegrityChecking()) {
-        TrackError(errInvalidInput, "%s", Tr("_sCannot_run_while_Consistency_Check_is_in_progress"));
+        TrackError(errInvalidInput, "%s", Text("_sCannot_run_while_Consistency_Check_is_in_progress"));
         return false;
     }
     m_sDefaultList.clear();
@@ -281,7 +279,7 @@ bool CArticleImportTable::ProcessRow(std::vector<ImportColDefsStruct>& definitio
     if (!ok) {
         const std::string code = key.empty() ? std::string() : m_Article.GetStr("kit_id");
         TrackError(errProgram, "Error (#%s): %s", code.c_str(),
-                   row.refused.empty() ? Tr(m_Article.Title()) : row.refused.c_str());
+                   row.refused.empty() ? Text(m_Article.Title()) : row.refused.c_str());
     }
     if (m_bReportRows)
         PreviewRow(usable, values, found);
@@ -333,7 +331,7 @@ bool CArticleImportTable::StoreRow(RowValues& row, bool found, const kit_stru& p
 bool CArticleImportTable::StoreFamily(RowValues&)
 {
     if (!*TrimLeft(m_Article.GetStr("kit_fam")))
-        m_Article.Set("kit_fam", Tr("_sGeneral"));
+        m_Article.Set("kit_fam", Text("_sGeneral"));
     const std::string code = m_Article.GetStr("kit_fam");
     CMyDB* db = GetDatabase();
     const std::string literal = db->EscapeSQLTextData(code.c_str());
@@ -408,7 +406,7 @@ void CArticleImportTable::PreviewRow(std::vector<ImportColDefsStruct>& definitio
                 continue;
             m_Html.CellBeginL(1, "LstTtl");
             if (definition.field == "fam_descr")
-                cgiouts(HtmlEscaped(Tr("_sFamily_Title")).c_str());
+                cgiouts(HtmlEscaped(Text("_sFamily_Title")).c_str());
             else if (definition.asAttribute)
                 cgiouts(HtmlEscaped(definition.name.c_str()).c_str());
             else if (Offered(definition.field) && m_Article.GetCol(definition.field.c_str()))
@@ -470,7 +468,7 @@ bool CArticleImportTable::ProcessFinish(std::vector<ImportColDefsStruct>&)
     cgiReport("_sItems_skipped", std::to_string(m_nExamined - m_nSaved).c_str());
     DivEnd();
     if (!m_bTestRun) {
-        const std::string info = std::to_string(m_nSaved) + " " + Tr(m_Article.Title()) + " " + Tr("_simported");
+        const std::string info = std::to_string(m_nSaved) + " " + Text(m_Article.Title()) + " " + Text("_simported");
         LogAction(modeImport, "_sItems_imported", m_Article.TableName(), 0, info.c_str(), nullptr);
     }
     return true;

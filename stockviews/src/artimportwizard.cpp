@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* Tr(const char* key) { return qvString2(nullptr, key); }
-
 }  // namespace
 
 CArticleImportWizard::CArticleImportWizard(CStockItem& articles)
@@ -36,16 +34,16 @@ std::string CArticleImportWizard::AnalysisMessage()
     const char* message = m_Import.Message();
     if (!*message)
         return "";
-    const std::string text = *message == '_' ? HtmlEscaped(Tr(message)) : std::string(message);
-    return strfmt("%s %s %d", text.c_str(), HtmlEscaped(Tr("_sCSV_line")).c_str(),
+    const std::string text = *message == '_' ? HtmlEscaped(Text(message)) : std::string(message);
+    return strfmt("%s %s %d", text.c_str(), HtmlEscaped(Text("_sCSV_line")).c_str(),
                   static_cast<int>(m_Import.LineIndex()) + 1);
 }
 
 void CArticleImportWizard::DrawDescription()
 {
-    cgiout("%s: %s +%s +%s +%s", HtmlEscaped(Tr("_sCapabilities")).c_str(),
-           HtmlEscaped(Tr("_sImporting_of_new_Articles")).c_str(), HtmlEscaped(Tr("_sInitial_stock")).c_str(),
-           HtmlEscaped(Tr("_sUpdating_of_existing_Articles")).c_str(), HtmlEscaped(Tr("_sInventory_correction")).c_str());
+    cgiout("%s: %s +%s +%s +%s", HtmlEscaped(Text("_sCapabilities")).c_str(),
+           HtmlEscaped(Text("_sImporting_of_new_Articles")).c_str(), HtmlEscaped(Text("_sInitial_stock")).c_str(),
+           HtmlEscaped(Text("_sUpdating_of_existing_Articles")).c_str(), HtmlEscaped(Text("_sInventory_correction")).c_str());
 }
 
 bool RunArticleImport(CStockItem& articles)

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -225,70 +226,37 @@ bool CArticleRecordForm::RenderVar(const char* name, bool doubleDollar, bool que
                            n == "kit_img" || n.rfind("attrs", 0) == 0 || n.rfind("vstock", 0) == 0;
     if (!DoOutput())
         return composite ? true : DrawDefault(name, doubleDollar);
-    CSysCompany* company = GetCompany();
-    const auto companyFlag = [company](const char* column) {
-        return company && company->GetCol(column) && std::strcmp(company->GetStr(column), "1") == 0;
+    using Self = CArticleRecordForm;
+    static const CVarHandlers<Self> kVariables = {
+        {"kit_components", &Self::DrawComponents},
+        {"stock", &Self::DrawStock},
+        {"kit_i_supp", &Self::DrawSupplier},
+        {"dt_stamp", &Self::DrawStamp},
+        {"wh_pos", &Self::DrawWarehouses},
+        {"kit_fam", &Self::DrawFamily},
+        {"kit_options", &Self::DrawNothing},
+        {"kit_prices", &Self::DrawPrices},
+        {"last_supply", &Self::DrawLowestPriceTitle},
+        {"title", &Self::DrawTitle},
+        {"kit_uc", &Self::DrawCost},
+        {"kit_i_up", &Self::DrawCost},
+        {"kit_i_dsc1", &Self::DrawCost},
+        {"kit_uc_dft", &Self::DrawCost},
+        {"kit_mrg", &Self::DrawCost},
+        {"kit_auxp1", &Self::DrawAuxiliary},
+        {"kit_auxq2", &Self::DrawAuxiliary},
+        {"kit_auxp2", &Self::DrawAuxiliary},
+        {"kit_auxq1", &Self::DrawAuxiliary},
+        {"kit_img", &Self::DrawPicture},
+        {"kit_s_occ", &Self::DrawSecondHand},
+        {"vstock2", &Self::DrawOrderedStock},
     };
-    if (n == "kit_components") {
-        ComponentsBlock();
-    } else if (n == "stock") {
-        if (!m_bEditing)
-            StockBlock();
-    } else if (n == "kit_i_supp" && !doubleDollar) {
-        if (!m_bEditing)
-            SupplierName();
-    } else if (n == "dt_stamp") {
-        if (!m_bEditing)
-            StampBlock();
-    } else if (n == "wh_pos") {
-        if (!m_bEditing)
-            WarehouseBlock();
-    } else if (n == "kit_fam" && !doubleDollar && !m_bEditing) {
-        FamilyName();
-    } else if (n == "kit_options") {
-    } else if (n == "kit_prices") {
-        if (!NoSeePrices())
-            PricesBlock();
-    } else if (n == "last_supply") {
-        cgiouts(Text("_sLowest_Purchase_Price"));
-    } else if (n.rfind("attrs", 0) == 0) {
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
+    if (n.rfind("attrs", 0) == 0) {
         if (!m_pTable->IsFamily())
             Attrs().ListEdit(m_bEditing ? m_pTable->GetMode() : modeView, std::atoi(name + 5));
-    } else if (n == "title") {
-        cgiData(Text(m_pTable->TitleSingular()));
-    } else if (n == "kit_uc" || n == "kit_i_up" || n == "kit_i_dsc1" || n == "kit_uc_dft" || n == "kit_mrg") {
-        const bool hidden = n == "kit_mrg" ? companyFlag("cmp_s_hide_mrg") : CostHidden();
-        if (hidden)
-            cgiouts("&nbsp;");
-        else
-            DrawDefault(name, doubleDollar);
-    } else if (n == "kit_auxp1" || n == "kit_auxq2" || n == "kit_auxp2" || n == "kit_auxq1") {
-        const bool first = n == "kit_auxp1" || n == "kit_auxq2";
-        if (first && company && company->IsFoodIndustry())
-            return true;
-        if (doubleDollar && company)
-            cgiData(n == "kit_auxp1"   ? company->AuxPrice1Label()
-                    : n == "kit_auxq2" ? company->AuxQty2Label()
-                    : n == "kit_auxp2" ? company->AuxPrice2Label()
-                                       : company->AuxQty1Label());
-        else
-            DrawDefault(name, doubleDollar);
-    } else if (n == "kit_img") {
-        if (doubleDollar) {
-            cgiouts(Text("_sPicture"));
-        } else {
-            if (m_bEditing)
-                m_pImages->EnableAllFields();
-            m_pImages->DrawFieldData("img_data", false, false, nullptr);
-        }
-    } else if (n == "kit_s_occ") {
-        if (!companyFlag("cmp_s_tax_occ") && std::strcmp(m_pTable->GetStr("kit_s_occ"), "1") != 0)
-            return true;
-        DrawDefault(name, doubleDollar);
-        if (doubleDollar)
-            cgiout(" %s", Text("_sSecond-Hand/Work_of_Art"));
-    } else if (n == "vstock2") {
-        cgiouts(Quantity(m_pTable->GetQty("kit_pnd_po") - m_pTable->GetQty("kit_pnd_so")));
     } else if (n.rfind("vstock", 0) == 0) {
         cgiouts(Quantity(m_pTable->GetQty("kit_stock") - m_pTable->GetQty("kit_pnd_out") +
                          m_pTable->GetQty("kit_pnd_in") + m_pTable->GetQty("kit_pnd_prd")));
@@ -296,6 +264,137 @@ bool CArticleRecordForm::RenderVar(const char* name, bool doubleDollar, bool que
         DrawDefault(name, doubleDollar);
     }
     return true;
+}
+
+bool CArticleRecordForm::DrawComponents(const char*, bool, bool)
+{
+    ComponentsBlock();
+    return true;
+}
+
+bool CArticleRecordForm::DrawStock(const char*, bool, bool)
+{
+    if (!m_bEditing)
+        StockBlock();
+    return true;
+}
+
+bool CArticleRecordForm::DrawSupplier(const char* name, bool doubleDollar, bool)
+{
+    if (doubleDollar)
+        DrawDefault(name, doubleDollar);
+    else if (!m_bEditing)
+        SupplierName();
+    return true;
+}
+
+bool CArticleRecordForm::DrawStamp(const char*, bool, bool)
+{
+    if (!m_bEditing)
+        StampBlock();
+    return true;
+}
+
+bool CArticleRecordForm::DrawWarehouses(const char*, bool, bool)
+{
+    if (!m_bEditing)
+        WarehouseBlock();
+    return true;
+}
+
+bool CArticleRecordForm::DrawFamily(const char* name, bool doubleDollar, bool)
+{
+    if (!doubleDollar && !m_bEditing)
+        FamilyName();
+    else
+        DrawDefault(name, doubleDollar);
+    return true;
+}
+
+bool CArticleRecordForm::DrawNothing(const char*, bool, bool) { return true; }
+
+bool CArticleRecordForm::DrawPrices(const char*, bool, bool)
+{
+    if (!NoSeePrices())
+        PricesBlock();
+    return true;
+}
+
+bool CArticleRecordForm::DrawLowestPriceTitle(const char*, bool, bool)
+{
+    cgiouts(Text("_sLowest_Purchase_Price"));
+    return true;
+}
+
+bool CArticleRecordForm::DrawTitle(const char*, bool, bool)
+{
+    cgiData(Text(m_pTable->TitleSingular()));
+    return true;
+}
+
+// The costs and discounts hidden from a user who may not see them, the margin when the company hides it.
+bool CArticleRecordForm::DrawCost(const char* name, bool doubleDollar, bool)
+{
+    const bool hidden = std::strcmp(name, "kit_mrg") == 0 ? CompanyFlag("cmp_s_hide_mrg") : CostHidden();
+    if (hidden)
+        cgiouts("&nbsp;");
+    else
+        DrawDefault(name, doubleDollar);
+    return true;
+}
+
+// The auxiliary prices and quantities under the company's own labels; the food industry has no first
+// auxiliary price nor second auxiliary quantity.
+bool CArticleRecordForm::DrawAuxiliary(const char* name, bool doubleDollar, bool)
+{
+    CSysCompany* company = GetCompany();
+    const std::string_view n(name);
+    const bool first = n == "kit_auxp1" || n == "kit_auxq2";
+    if (first && company && company->IsFoodIndustry())
+        return true;
+    if (doubleDollar && company)
+        cgiData(n == "kit_auxp1"   ? company->AuxPrice1Label()
+                : n == "kit_auxq2" ? company->AuxQty2Label()
+                : n == "kit_auxp2" ? company->AuxPrice2Label()
+                                   : company->AuxQty1Label());
+    else
+        DrawDefault(name, doubleDollar);
+    return true;
+}
+
+bool CArticleRecordForm::DrawPicture(const char*, bool doubleDollar, bool)
+{
+    if (doubleDollar) {
+        cgiouts(Text("_sPicture"));
+    } else {
+        if (m_bEditing)
+            m_pImages->EnableAllFields();
+        m_pImages->DrawFieldData("img_data", false, false, nullptr);
+    }
+    return true;
+}
+
+// Shown where the company taxes second-hand goods, or on an article already marked so.
+bool CArticleRecordForm::DrawSecondHand(const char* name, bool doubleDollar, bool)
+{
+    if (!CompanyFlag("cmp_s_tax_occ") && std::strcmp(m_pTable->GetStr("kit_s_occ"), "1") != 0)
+        return true;
+    DrawDefault(name, doubleDollar);
+    if (doubleDollar)
+        cgiout(" %s", Text("_sSecond-Hand/Work_of_Art"));
+    return true;
+}
+
+bool CArticleRecordForm::DrawOrderedStock(const char*, bool, bool)
+{
+    cgiouts(Quantity(m_pTable->GetQty("kit_pnd_po") - m_pTable->GetQty("kit_pnd_so")));
+    return true;
+}
+
+bool CArticleRecordForm::CompanyFlag(const char* column)
+{
+    CSysCompany* company = GetCompany();
+    return company && company->GetCol(column) && std::strcmp(company->GetStr(column), "1") == 0;
 }
 
 void CArticleRecordForm::Draw()

@@ -127,42 +127,63 @@ const char* CStockCriteriaForm::_GetFileName()
 
 bool CStockCriteriaForm::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    const std::string variable = name ? name : "";
-    if (!DoOutput() || variable == "disc_sel" || variable == "sel_sn")
+    if (!DoOutput())
         return CCriteriaForm::RenderVar(name, doubleDollar, query);
-    if (variable == "help") {
-        cgiouts("&nbsp;");
-        return true;
-    }
-    if (variable == "RepTitle") {
-        if (m_pReports) {
-            const CReports::Entry* entry = m_pReports->FindReport(ChosenReport());
-            if (entry)
-                cgiouts(HtmlEscaped(Text(entry->title.c_str())).c_str());
-        }
-        return true;
-    }
-    if (variable == "Date") {
-        cgiouts(Text("_sDate"));
-        return true;
-    }
-    if (variable == "Attrs") {
-        CSelAttrs attributes(etArticle);
-        attributes.ListEdit(modeAdd);
-        return true;
-    }
-    if (variable == "hasmore") {
-        const long code = static_cast<long>(GetProfileDftN("_lReport"));
-        const bool purchases = code == 41 || code == 43 || code == 421 || code == 422;
-        const char letter[2] = {purchases ? 's' : 'c', '\0'};
-        cgiHiddenInput("rep_ety", letter);
-        const std::string link = BuildQueryLine("wSeries=1");
-        DrawControlHandled("filter", nullptr, "onclick", nullptr, nullptr,
-                           strfmt("return onFilter(null,'%s')", ScriptStringInAttribute(link.c_str()).c_str()));
-        cgiout("<span class=\"filter\">%s</span>", Text(purchases ? "_sPurchases_Filter" : "_sSales_Filter"));
-        return true;
-    }
+    using Self = CStockCriteriaForm;
+    static const CVarHandlers<Self> kVariables = {
+        {"help", &Self::DrawHelp},
+        {"RepTitle", &Self::DrawReportTitle},
+        {"Date", &Self::DrawDateLabel},
+        {"Attrs", &Self::DrawAttributes},
+        {"hasmore", &Self::DrawSeriesFilter},
+    };
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
     return CCriteriaForm::RenderVar(name, doubleDollar, query);
+}
+
+bool CStockCriteriaForm::DrawHelp(const char*, bool, bool)
+{
+    cgiouts("&nbsp;");
+    return true;
+}
+
+bool CStockCriteriaForm::DrawReportTitle(const char*, bool, bool)
+{
+    if (m_pReports) {
+        const CReports::Entry* entry = m_pReports->FindReport(ChosenReport());
+        if (entry)
+            cgiouts(HtmlEscaped(Text(entry->title.c_str())).c_str());
+    }
+    return true;
+}
+
+bool CStockCriteriaForm::DrawDateLabel(const char*, bool, bool)
+{
+    cgiouts(Text("_sDate"));
+    return true;
+}
+
+bool CStockCriteriaForm::DrawAttributes(const char*, bool, bool)
+{
+    CSelAttrs attributes(etArticle);
+    attributes.ListEdit(modeAdd);
+    return true;
+}
+
+// The filter of the sales (or, for the purchase reports, the purchases) series.
+bool CStockCriteriaForm::DrawSeriesFilter(const char*, bool, bool)
+{
+    const long code = static_cast<long>(GetProfileDftN("_lReport"));
+    const bool purchases = code == 41 || code == 43 || code == 421 || code == 422;
+    const char letter[2] = {purchases ? 's' : 'c', '\0'};
+    cgiHiddenInput("rep_ety", letter);
+    const std::string link = BuildQueryLine("wSeries=1");
+    DrawControlHandled("filter", nullptr, "onclick", nullptr, nullptr,
+                       strfmt("return onFilter(null,'%s')", ScriptStringInAttribute(link.c_str()).c_str()));
+    cgiout("<span class=\"filter\">%s</span>", Text(purchases ? "_sPurchases_Filter" : "_sSales_Filter"));
+    return true;
 }
 
 void DrawStockCriteria(CStockReportOptions& reports)
