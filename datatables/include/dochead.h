@@ -137,7 +137,7 @@ public:
     // The indexes beside the declared ones, named by their first column (and the second where the
     // first names a declared one): ix_<table>_dhd_typcod (dhd_typcod, dhd_s_stt), ix_<table>_dhd_dty
     // (dhd_dty, dhd_dt), ix_<table>_dhd_ent_dty (dhd_ent, dhd_dty), ix_<table>_dhd_s_tmp (dhd_s_tmp,
-    // dt_created).
+    // dt_created), ix_<table>_dhd_yref (dhd_yref).
     void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;
     // With a document letter set: dhd_dty and dhd_typcod; then today, the area code, the entity
     // letter and the base currency.

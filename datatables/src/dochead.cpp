@@ -155,6 +155,9 @@ void CDocHead::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
     indexes.push_back(NamedIndex("dhd_dty", "dhd_dty, dhd_dt"));
     indexes.push_back(NamedIndex("dhd_ent_dty", "dhd_ent, dhd_dty"));
     indexes.push_back(NamedIndex("dhd_s_tmp", "dhd_s_tmp, dt_created"));
+    // The search by your reference, exact or by its beginning, as the reference's own column index
+    // answers the search by reference.
+    indexes.push_back(NamedIndex("dhd_yref", "dhd_yref"));
 }
 
 const char* CDocHead::Title()

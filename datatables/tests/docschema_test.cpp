@@ -104,7 +104,7 @@ TEST_F(DocSchema, HeadersAndSignaturesOfEveryEntitySide)
         EXPECT_EQ(Columns(head.TableName()), kHeadColumns) << l;   // dhd_obs is never stored
         EXPECT_EQ(Indexes(head.TableName()),
                   "n:dhd_col n:dhd_dt n:dhd_dty,dhd_dt n:dhd_dt_ef n:dhd_ent n:dhd_ent,dhd_dty n:dhd_freq n:dhd_org "
-                  "n:dhd_pos n:dhd_ref n:dhd_ser,dhd_sqno n:dhd_srep n:dhd_s_tmp,dt_created n:dhd_typcod,dhd_s_stt")
+                  "n:dhd_pos n:dhd_ref n:dhd_ser,dhd_sqno n:dhd_srep n:dhd_s_tmp,dt_created n:dhd_typcod,dhd_s_stt n:dhd_yref")
             << l;
         EXPECT_EQ(Columns(signature.TableName()), kSignatureColumns) << l;
         EXPECT_EQ(Indexes(signature.TableName()), "n:dsg_ser u:dsg_dhd") << l;

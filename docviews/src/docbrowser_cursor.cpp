@@ -197,7 +197,7 @@ bool CDocBrowser::CursorOpen()
         }
         if (Frame.GetEntType() != etArticle) {
             if (!yourRef.empty()) {
-                AppendCondition(condition, "dhd_yref LIKE '%" + db.EscapeSQLString(yourRef) + "%'");
+                AppendCondition(condition, ReferenceCondition(db, "dhd_yref", yourRef));
                 filters.push_back(strfmt(" %s: %s", Text("_sYour_Ref"), yourRef.c_str()));
             }
             if (!id.empty()) {

@@ -133,8 +133,9 @@ bool CDocSearchForm::DoField(unsigned row, unsigned col, unsigned flags)
         cgiouts("&nbsp;");
         return true;
     }
-    if (name == "_lReference" && !(flags & cellTitle)) {
-        // How the text is read: a beginning is found off the index, anything else by reading on.
+    if ((name == "_lReference" || name == "_lYour_Ref") && !(flags & cellTitle)) {
+        // How the text is read: the exact text or a beginning is found off the index, anything else by
+        // reading on; both references read it so.
         CQuorinFormDriver::DoField(row, col, flags);
         cgiout("<br><span class=\"subtil\">%s</span>", Text("_sReference_search_hint"));
         return true;

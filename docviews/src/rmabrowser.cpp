@@ -201,7 +201,7 @@ bool CRMABrowser::CursorOpen()
         if (!reference.empty())
             AppendCondition(condition, ReferenceCondition(db, "dhd_ref", reference));
         if (!yourRef.empty())
-            AppendCondition(condition, "dhd_yref LIKE '%" + db.EscapeSQLString(yourRef) + "%'");
+            AppendCondition(condition, ReferenceCondition(db, "dhd_yref", yourRef));
         std::string part;
         if (!m_serialNo.empty()) {
             if (!SerialCondition(m_serialNo, part))

@@ -15,8 +15,9 @@ inline void AppendCondition(std::string& condition, const std::string& part)
     condition += part;
 }
 
-// The test of a document reference column against a typed text, escaped for SQL. A text ending in
-// one "*" asks for the references that begin with the rest: the column's index finds those. Any
-// other text is looked for anywhere in the reference, which no index can answer; the search form's
-// hint beside the field tells the two apart. "" for an empty text.
+// The test of a document reference column against a typed text, escaped for SQL. A text after a
+// leading "=" asks for the references that are that text, and a text ending in one "*" for those that
+// begin with the rest: the column's index finds either. Any other text is looked for anywhere in the
+// reference, which no index can answer; the search form's hint beside the field tells them apart.
+// "" for an empty text.
 std::string ReferenceCondition(CMyDB& db, const char* column, const std::string& typed);

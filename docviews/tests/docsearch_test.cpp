@@ -61,4 +61,26 @@ TEST_F(DocSearchForm, StatusChoicesByApplication)
     }
 }
 
+// Both references read a typed text alike (exact after "=", a beginning before "*", else anywhere):
+// the hint stands beside each field the form shows.
+TEST_F(DocSearchForm, EachReferenceFieldSaysHowItsTextIsRead)
+{
+    const std::string hint = qvString2(nullptr, "_sReference_search_hint");
+    for (const auto& [app, hints] : {std::pair<unsigned, size_t>{60, 2}, {78, 1}}) {
+        Frame.SetAppID(app);
+        std::string html;
+        cgiOutputToString(&html);
+        {
+            CDocSearchForm form;
+            form.FillFromProfile();
+            form.Draw();
+        }
+        cgiOutputToString(nullptr);
+        size_t count = 0;
+        for (size_t at = html.find(hint); at != std::string::npos; at = html.find(hint, at + 1))
+            ++count;
+        EXPECT_EQ(count, hints) << app << "\n" << html;
+    }
+}
+
 }  // namespace

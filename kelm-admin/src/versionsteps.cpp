@@ -506,9 +506,9 @@ bool AddRightsFromEditRights(CMyDB& db)
     return assignments.empty() || db.ExecuteString("UPDATE sys_priv SET " + assignments);
 }
 
-// 51.01.019, and again 51.01.020 for the search indexes added since: the indexes the tables declare
-// that a database made before them lacks (a created table has them all). Every table is tried; one that fails keeps the stored version, so the next update
-// tries again.
+// 51.01.019, and again up to 51.01.022 for the search indexes added since: the indexes the tables
+// declare that a database made before them lacks (a created table has them all). Every table is
+// tried; one that fails keeps the stored version, so the next update tries again.
 bool AddDeclaredIndexes(CKelmModule& module)
 {
     bool ok = true;
@@ -699,12 +699,13 @@ bool ApplyVersionSteps(const std::string& stored, bool newDatabase)
         CContractFile contracts;
         if (!contracts.CheckSQLTable()) return false;
     }
-    if (Below(version, "51.01.020") && !AddDeclaredIndexes(tables.Module())) failed = true;
-    // 51.01.021: the customers' name index that gives a search by the start of a name in the list's
-    // order (name, record number), so that it reads one page, and the indexes of the article search by
-    // its second description and bar code. (A database that took the step before finds nothing else
-    // missing.)
-    if (Below(version, "51.01.021") && !AddDeclaredIndexes(tables.Module())) failed = true;
+    // The declared indexes a database lacks, added once whichever of these versions it stopped at:
+    // 51.01.020 those of the lists and searches that read a page of a large table; 51.01.021 the
+    // customers' name index that gives a search by the start of a name in the list's order (name,
+    // record number), so that it reads one page, and the indexes of the article search by its second
+    // description and bar code; 51.01.022 the documents' index of your reference, for its search by
+    // the exact text or its beginning.
+    if (Below(version, "51.01.022") && !AddDeclaredIndexes(tables.Module())) failed = true;
     if (failed) return false;
     return CheckDefaultDocumentTypes(false) && HandleUpgradeWizard(version);
 }

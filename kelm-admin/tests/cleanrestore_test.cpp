@@ -26,7 +26,7 @@
 
 namespace {
 
-const char kVersion[] = "51.01.021";
+const char kVersion[] = "51.01.022";
 
 class CleanRestore : public AdminDatabaseTest {
 protected:

@@ -229,6 +229,49 @@ TEST_F(DatabaseUpgrade, From51020TheArticleSearchIndexesAreAdded)
     EXPECT_EQ(Rows(indexes), "ix_stk_item_kit_bc2;ix_stk_item_kit_descr2");
 }
 
+// A database of the version before the documents' index of your reference gets it from its own
+// step, and only from it; the search by your reference, exact or by its beginning, then reads the
+// headers it finds, not the table (ANALYZE runs the query: its tenth column is the rows really read).
+TEST_F(DatabaseUpgrade, From51021TheYourReferenceIndexIsAdded)
+{
+    ApplicationTablesOf("51.01.021");
+    const std::string indexes = "SELECT GROUP_CONCAT(TABLE_NAME ORDER BY TABLE_NAME) FROM information_schema.STATISTICS "
+                                "WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME IN ('doc_c_dhd', 'doc_s_dhd') AND "
+                                "INDEX_NAME=CONCAT('ix_', TABLE_NAME, '_dhd_yref')";
+    ASSERT_EQ(One(indexes), "doc_c_dhd,doc_s_dhd");
+    Sql("DROP INDEX ix_doc_c_dhd_dhd_yref ON doc_c_dhd");
+    Sql("DROP INDEX ix_doc_s_dhd_dhd_yref ON doc_s_dhd");
+    ASSERT_TRUE(ApplyVersionSteps(kVersion, false)) << Errors();
+    EXPECT_EQ(One(indexes), "NULL");
+    ASSERT_TRUE(ApplyVersionSteps("51.01.021", false)) << Errors();
+    EXPECT_EQ(One(indexes), "doc_c_dhd,doc_s_dhd");
+
+    Sql("INSERT INTO doc_c_dhd (dhd_ser, dhd_sqno, dhd_typcod, dhd_dt, dhd_s_tmp, dhd_ref, dhd_yref, dt_created) SELECT "
+        "'FT', LPAD(seq, 15, ' '), 'Ic', CURDATE() - INTERVAL seq % 300 DAY, '0', CONCAT('R', seq), CONCAT('PO ', seq), "
+        "NOW() FROM seq_1_to_3000");
+    Rows("ANALYZE TABLE doc_c_dhd");
+    const struct {
+        const char* condition;
+        size_t rows;
+    } searches[] = {{"dhd_yref='PO 1234'", 1}, {"dhd_yref LIKE 'PO 123%'", 11}, {"dhd_ref='R1234'", 1}};
+    for (const auto& search : searches) {
+        const std::string query = std::string("SELECT rfi FROM doc_c_dhd WHERE ") + search.condition +
+                                  " AND (dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0')) ORDER BY dhd_dt,dhd_ser,dhd_sqno,"
+                                  "dt_created LIMIT 21";
+        EXPECT_EQ(RowList(query).size(), search.rows) << search.condition;
+        for (const std::string& step : RowList("ANALYZE " + query)) {
+            std::vector<std::string> columns;
+            std::stringstream row(step);
+            for (std::string column; std::getline(row, column, '|');)
+                columns.push_back(column);
+            ASSERT_GE(columns.size(), 10u) << search.condition << "\n" << step;
+            EXPECT_NE(columns[3], "ALL") << search.condition << "\n" << step;
+            EXPECT_LE(std::stod(columns[9] == "NULL" ? "0" : columns[9]), static_cast<double>(search.rows))
+                << search.condition << "\n" << step;
+        }
+    }
+}
+
 TEST_F(DatabaseUpgrade, ANewDatabaseGetsItsTablesAndDocumentTypes)
 {
     SetDatabaseInitialization(1);

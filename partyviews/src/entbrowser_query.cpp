@@ -116,9 +116,9 @@ std::string CEntBrowser::SearchCondition()
     const std::string indexed =
         EntIndexedSearchCondition(letter, typed, paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0);
     CMyDB* db = GetDatabase();
+    // The page's own condition asked for one row: whether the indexes find anything at all.
     if (!indexed.empty() && db &&
-        db->OpenString(std::string("SELECT 1 FROM ") + m_EntFile.TableName() + " WHERE " +
-                       EntIndexedSearchCondition(letter, typed, 1) + " LIMIT 1")) {
+        db->OpenString(std::string("SELECT 1 FROM ") + m_EntFile.TableName() + " WHERE " + indexed + " LIMIT 1")) {
         const bool found = db->Fetch();
         db->Close();
         if (found)

@@ -25,6 +25,7 @@ public:
     bool SelectItem();
 
     bool FetchOne(bool skip) override;
+    bool PassesOverRows() const override { return true; }
     unsigned ListRow(unsigned code) override;
     void ItemLinkBegin(CStockItem& item) override;
     void ItemLinkEnd() override;
@@ -50,6 +51,7 @@ public:
     bool SelectItem();
 
     bool FetchOne(bool skip) override;
+    bool PassesOverRows() const override { return true; }
     unsigned ListRow(unsigned code) override;
     void ItemLinkBegin(CStockItem& item) override;
     void ItemLinkEnd() override;

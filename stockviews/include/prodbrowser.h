@@ -21,7 +21,9 @@
 //
 // Searches: the typed text reaches SQL only escaped; each form of it (as typed with "*" as the
 // wildcard, the exact text after a leading "=", the code form right-aligned in 15 characters) is
-// derived from the typed text and escaped on its own (ArticleSearchCondition).
+// derived from the typed text and escaped on its own (ArticleSearchCondition). A plain text is first
+// looked for by index (a code, the start of a description, a bar code: ArticleIndexedSearchCondition);
+// only when they find nothing, or after a leading "*", inside the columns, which reads every article.
 //
 // Report 112 (free items) deletes the ticked articles that no stock move or document line of
 // type 'P' uses, each with its prices (stk_prices) and warehouse rows (stk_wh_stt) in one
@@ -98,6 +100,13 @@ protected:
     bool RunStockReport();
     bool Compact();
     bool ReportState();
+    // The search's condition when the indexes find any article for the typed text (asked once, with
+    // the page's own condition), else "": the list then looks inside the columns.
+    std::string IndexedSearch(const std::string& typed, const std::string& searchIn, unsigned long limit);
+    // True for a list that passes over some fetched articles (the pickers leave blocked and hidden
+    // ones out): it keeps the search inside the columns, since the indexes' few finds might all be
+    // passed over while other articles hold the text.
+    virtual bool PassesOverRows() const { return false; }
     bool LoadPriceLists();
     void TitleRow();
     void DataRow();
@@ -199,7 +208,18 @@ protected:
 // names the article table's columns only (the discount category's code through InArticleCategories),
 // so the list reads each article once, without a join or DISTINCT, and the database sorts only the
 // rows found for a page.
+// A text of one leading "*" and no other, in "_sAll", "_sDescription" or "_sBar_Codes", is the text
+// after it looked for inside the columns, as the plain text is when the indexes find nothing.
 std::string ArticleSearchCondition(const std::string& typed, const std::string& searchIn);
+
+// The search an index answers, for a plain text (no "=", no "*") in "_sAll" (or ""), "_sDescription"
+// or "_sBar_Codes": the articles of kit_type `type` whose code is the text in its stored form
+// (right-aligned in 15 characters when all digits; "_sAll" only), whose description begins with the
+// text (the first `limit` of them in the list's order, by description or with `byCode` by code,
+// record number last; 0 for every one) or whose first or second bar code is the text, as
+// "rfi IN (...)" over stk_item. "" for any other text or column set.
+std::string ArticleIndexedSearchCondition(const std::string& typed, const std::string& searchIn, char type,
+                                          unsigned long limit, bool byCode);
 
 // The home page of the articles (or families) module.
 class CProdControl : public CQuorinForm {

@@ -11,6 +11,7 @@
 #include "errors.h"
 #include "kstring.h"
 #include "liketext.h"
+#include "mydb.h"
 #include "params.h"
 #include "resources.h"
 #include "session.h"
@@ -95,9 +96,65 @@ void TypeOnTheRow(CStockItem& item, std::string& condition)
 
 }  // namespace
 
+namespace {
+
+// The column sets whose plain text is first tried by index (ArticleIndexedSearchCondition).
+bool TriedByIndex(const std::string& searchIn)
+{
+    return searchIn.empty() || searchIn == "_sAll" || searchIn == "_sDescription" || searchIn == "_sBar_Codes";
+}
+
+// A text of one leading "*" and no other: the text after it, looked for inside the columns without
+// the index's try; "" for any other text.
+std::string InsideOnly(const std::string& typed, const std::string& searchIn)
+{
+    if (typed.size() < 2 || typed[0] != '*' || typed[1] == '=' || typed.find('*', 1) != std::string::npos ||
+        !TriedByIndex(searchIn))
+        return "";
+    return typed.substr(1);
+}
+
+}  // namespace
+
+std::string ArticleIndexedSearchCondition(const std::string& typed, const std::string& searchIn, char type,
+                                          unsigned long limit, bool byCode)
+{
+    if (typed.empty() || typed[0] == '=' || typed.find('*') != std::string::npos || !TriedByIndex(searchIn))
+        return "";
+    const bool all = searchIn.empty() || searchIn == "_sAll";
+    const std::string table = "stk_item";
+    const std::string ofType = std::string("TRIM(kit_type)='") + type + "'";
+    std::vector<std::string> parts;
+    if (all) {
+        const std::string code = Escaped(typed.size() <= static_cast<size_t>(kCodeWidth)
+                                             ? AdjustedCode(typed.c_str(), kCodeWidth) : typed);
+        parts.push_back("SELECT rfi FROM " + table + " WHERE kit_type='" + type + "' AND kit_id='" + code + "'");
+    }
+    // A text beginning with a wildcard of LIKE has no beginning an index could find.
+    if ((all || searchIn == "_sDescription") && typed[0] != '%' && typed[0] != '_') {
+        // Only as far as the page needs, in the list's order, so that a beginning shared by thousands
+        // of articles still reads one page.
+        std::string begins = "SELECT rfi FROM " + table + " WHERE kit_descr LIKE '" + Escaped(LikeText(typed)) +
+                             "%' AND " + ofType + " ORDER BY " + (byCode ? "kit_id, rfi" : "kit_descr, rfi");
+        if (limit != 0)
+            begins += " LIMIT " + std::to_string(limit);
+        parts.push_back(begins);
+    }
+    if (all || searchIn == "_sBar_Codes") {
+        const std::string barCode = Escaped(typed);
+        parts.push_back("SELECT rfi FROM " + table + " WHERE (kit_bc1='" + barCode + "' OR kit_bc2='" + barCode +
+                        "') AND " + ofType);
+    }
+    std::string hits;
+    for (const std::string& part : parts)
+        hits += (hits.empty() ? "(" : " UNION (") + part + ")";
+    return "rfi IN (SELECT rfi FROM (" + hits + ") AS hits)";
+}
+
 std::string ArticleSearchCondition(const std::string& typed, const std::string& searchIn)
 {
-    std::string raw = typed;
+    const std::string inside = InsideOnly(typed, searchIn);
+    std::string raw = inside.empty() ? typed : inside;
     const bool exact = !raw.empty() && raw[0] == '=';
     if (exact)
         raw.erase(0, 1);
@@ -151,6 +208,21 @@ std::string ArticleSearchCondition(const std::string& typed, const std::string& 
 }
 
 bool CProdBrowser::ReportState() { return m_State.GetState() == modeReport; }
+
+std::string CProdBrowser::IndexedSearch(const std::string& typed, const std::string& searchIn, unsigned long limit)
+{
+    const std::string indexed =
+        ArticleIndexedSearchCondition(typed, searchIn, m_bFamily ? 'F' : 'R', limit, m_bOrderByID);
+    CMyDB* db = m_item.GetDatabase();
+    if (indexed.empty() || !db || PassesOverRows())
+        return "";
+    // The page's own condition asked for one row: whether the indexes find anything at all.
+    if (!db->OpenString(std::string("SELECT 1 FROM ") + m_item.TableName() + " WHERE " + indexed + " LIMIT 1"))
+        return "";
+    const bool found = db->Fetch();
+    db->Close();
+    return found ? indexed : "";
+}
 
 bool CProdBrowser::CursorOpen()
 {
@@ -221,9 +293,17 @@ bool CProdBrowser::CursorOpen()
         // A report by description that names no code reads the table plainly, as the search does.
         if (!m_bFamily && !m_bOrderByID && id.empty())
             TypeOnTheRow(m_item, condition);
-    } else {
+    }
+    const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && !m_bRowsFiltered && m_State.GetRowsPerPage() != 0;
+    const unsigned long limit = paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0;
+    bool indexed = false;   // the articles the indexes found, which the list orders by record number too
+    if (state != modeReport) {
         const std::string searchIn = GetProfileDft("_lSearch_in");
-        condition = ArticleSearchCondition(GetProfileDft("_lSearch_for"), searchIn);
+        const std::string typed = GetProfileDft("_lSearch_for");
+        condition = IndexedSearch(typed, searchIn, limit);
+        indexed = !condition.empty();
+        if (!indexed)
+            condition = ArticleSearchCondition(typed, searchIn);
         m_nReport = 11;
         narrowed = !condition.empty();
         if (!m_bFamily && !m_bOrderByID && searchIn != "_sID")
@@ -234,9 +314,13 @@ bool CProdBrowser::CursorOpen()
     // With a condition the order is an expression the index cannot give: the database then tests
     // each article once in a plain scan and sorts the matches, rather than walking the index with a
     // look-up per article until a page is found, which costs more when the matches are few or sort late.
-    m_item.SetOrderBy(m_bOrderByID ? "kit_id" : narrowed ? "CONCAT(kit_descr)" : "kit_descr");
-    const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && !m_bRowsFiltered && m_State.GetRowsPerPage() != 0;
-    m_item.SetSearchLimit(paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0);
+    // The indexes' few articles are ordered as their own limited read ordered them, record number
+    // last, so that pages neither repeat nor skip articles of one description.
+    if (indexed)
+        m_item.SetOrderBy(m_bOrderByID ? "kit_id, rfi" : "CONCAT(kit_descr), rfi");
+    else
+        m_item.SetOrderBy(m_bOrderByID ? "kit_id" : narrowed ? "CONCAT(kit_descr)" : "kit_descr");
+    m_item.SetSearchLimit(limit);
     if (!m_item.RSOpen())
         return false;
     m_bEditPrices = state == modeReport && m_nReport == 113;

@@ -81,7 +81,7 @@ TEST_F(ArticlesRoad, SearchFindsCodesAndQuotesAsText)
         {"=123", "_sID", "1"},
         {"123", "_sID", "3 1"},   // in description order
         {"Can't", "_sAll", "3"},
-        {"o", "_sAll", "3 2"},    // by description, without the family "Family one"
+        {"*o", "_sAll", "3 2"},   // inside the columns, by description, without the family "Family one"
     };
     for (const Case& c : cases) {
         const BrowserAnswer answer = Search(c.text, c.in);
@@ -95,6 +95,76 @@ TEST_F(ArticlesRoad, SearchFindsCodesAndQuotesAsText)
     const BrowserAnswer shown = Search("Can't", "_sAll");
     EXPECT_NE(shown.body.find("Can't &lt;b&gt;stop&lt;/b&gt;"), std::string::npos) << shown.body;
     EXPECT_EQ(shown.body.find("<b>stop</b>"), std::string::npos);
+}
+
+// Over articles the new-article form stored (codes proposed by it: digits, kept right-aligned), a
+// plain text lists what the indexes find (the code, the start of a description, a bar code), else
+// what holds the text anywhere; "*" before it asks for the second at once; the form says so.
+TEST_F(ArticlesRoad, APlainTextListsWhatTheIndexesFindElseWhatHoldsIt)
+{
+    const char* const made[][2] = {{"Porca M8", "5601111"}, {"Porca M10", "5602222"}, {"Anilha porca", "7700560"}};
+    std::string links[3];   // their record numbers
+    std::string code;       // the first one's code as a user types it
+    for (int n = 0; n < 3; ++n) {
+        m_user.Get("home=1");
+        const BrowserAnswer form = m_user.Post({{"aNew", "1"}});
+        const BrowserAnswer saved =
+            m_user.Submit(form, {{"kit_descr", made[n][0]}, {"kit_bc1", made[n][1]}, {"aSave", "1"}});
+        links[n] = Rows(std::string("SELECT rfi FROM stk_item WHERE kit_descr='") + made[n][0] + "'");
+        ASSERT_NE(links[n], "") << saved.body;
+    }
+    code = Rows("SELECT TRIM(kit_id) FROM stk_item WHERE rfi=" + links[0]);
+    ASSERT_EQ(Rows("SELECT kit_id REGEXP '^ +[0-9]+$' FROM stk_item WHERE rfi=" + links[0]), "1") << code;
+    const std::string m8 = links[0], m10 = links[1], anilha = links[2];
+    const struct {
+        std::string text;
+        const char* in;
+        std::string links;
+    } cases[] = {
+        {"Porca", "_sAll", m10 + " " + m8},                        // the start of a description, not "Anilha porca"
+        {"*Porca", "_sAll", anilha + " " + m10 + " " + m8},        // inside every column
+        {"porca m", "_sAll", m10 + " " + m8},
+        {code, "_sAll", m8},                                       // the code as typed, stored right-aligned
+        {"5601111", "_sAll", m8},                                  // a bar code
+        {"560", "_sAll", anilha + " " + m10 + " " + m8},           // nothing begins so: inside, by description
+        {"stop", "_sAll", "3"},
+        {"Porca", "_sDescription", m10 + " " + m8},
+        {"*porca", "_sDescription", anilha + " " + m10 + " " + m8},
+        {"7700560", "_sBar_Codes", anilha},
+        {"560", "_sBar_Codes", anilha + " " + m10 + " " + m8},
+        {"*2222", "_sBar_Codes", m10},
+        {"Porca", "_sBar_Codes", ""},                              // a text no bar code holds
+        {"Porca", "_sUnit", ""},                                   // the other column sets as before
+    };
+    for (const auto& c : cases) {
+        const BrowserAnswer answer = Search(c.text, c.in);
+        // (Nothing found: the home page follows, its recent list below the message.)
+        if (c.links.empty())
+            EXPECT_NE(answer.body.find("There are no matching records"), std::string::npos) << c.text << " in " << c.in;
+        else
+            EXPECT_EQ(RowLinks(answer.body), c.links) << c.text << " in " << c.in;
+    }
+    const BrowserAnswer home = m_user.Get("home=1");
+    EXPECT_NE(home.body.find("a code, the start of a description or a bar code is found at once"), std::string::npos)
+        << home.body;
+}
+
+// Articles of one description that the description index finds are listed a page at a time in record
+// order, each once over the pages.
+TEST_F(ArticlesRoad, PagesOfArticlesTheIndexFindsNeitherRepeatNorSkip)
+{
+    Sql("INSERT INTO stk_item (rfi, kit_type, kit_id, kit_descr, kit_unit) SELECT 100 + seq, 'R', LPAD(100 + seq, 15, "
+        "' '), 'Twin', 'UN' FROM seq_1_to_45");
+    BrowserAnswer page = Search("Twin", "_sAll");
+    std::string all = RowLinks(page.body);
+    for (int n = 0; n < 5 && page.body.find("page=pnext") != std::string::npos; ++n) {
+        page = m_user.Get("page=pnext");
+        all += " " + RowLinks(page.body);
+    }
+    std::string expected;
+    for (int n = 101; n <= 145; ++n)
+        expected += (expected.empty() ? "" : " ") + std::to_string(n);
+    EXPECT_EQ(all, expected);
 }
 
 TEST_F(ArticlesRoad, TheListingShowsEveryPriceListDefaultFirstAndDownloadsItsWorksheet)

@@ -7,7 +7,9 @@
 
 #include "discounts.h"
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,88 @@ TEST_F(ArticleSearch, ExactAndBeginningTextsOfTheIndexedColumnSetsReadNoWholeTab
         const std::string plan = Rows("EXPLAIN " + query);
         EXPECT_EQ(plan.find("|ALL|"), std::string::npos) << c.typed << " in " << c.in << "\n" << plan;
         EXPECT_NE(Rows(query), "") << c.typed << " in " << c.in;
+    }
+}
+
+// The search an index answers: which texts it takes ("-" for none: the list looks inside the
+// columns), and what it finds, typed quotes and backslashes as text.
+TEST_F(ArticleSearch, APlainTextIsFirstLookedForAsACodeADescriptionsStartOrABarCode)
+{
+    const auto found = [this](const std::string& typed, const char* in) {
+        const std::string condition = ArticleIndexedSearchCondition(typed, in, 'R', 21, false);
+        if (condition.empty())
+            return std::string("-");
+        return Rows("SELECT TRIM(kit_id) FROM stk_item WHERE kit_type='R' AND " + condition + " ORDER BY TRIM(kit_id)");
+    };
+    const struct {
+        const char* typed;
+        const char* in;
+        const char* found;
+    } cases[] = {
+        {"123", "_sAll", "123"},                // the code right-aligned, not "X 123" nor "1123"
+        {"X 123", "", "X 123"},
+        {"Exact", "_sAll", "AB7"},              // the start of the first description
+        {"descr", "_sAll", ""},
+        {"50", "_sDescription", ""},            // the second description only inside
+        {"5601234", "_sAll", "A100"},
+        {"5601234", "_sBar_Codes", "A100"},
+        {"560", "_sBar_Codes", ""},             // a bar code whole
+        {"123", "_sDescription", ""},           // the code only in every column
+        {"Can't", "_sAll", "X 123"},
+        {"back\\slash", "_sAll", "A100"},
+        {"' OR '1'='1", "_sAll", ""},
+        {"%lain", "_sAll", ""},                 // no beginning to find
+        {"=123", "_sAll", "-"},
+        {"Exa*", "_sDescription", "-"},
+        {"*Exact", "_sAll", "-"},
+        {"Exact", "_sID", "-"},
+        {"Exact", "_sUnit", "-"},
+        {"", "_sAll", "-"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(found(c.typed, c.in), c.found) << c.typed << " in " << c.in;
+    // "*" before a text looks inside the columns at once, as the plain text does when no index finds it.
+    EXPECT_EQ(Found("*xact", "_sAll"), "AB7");
+    EXPECT_EQ(Found("*xact", "_sDescription"), "AB7");
+    EXPECT_EQ(Found("*012", "_sBar_Codes"), "A100");
+    EXPECT_EQ(Errors(), "");
+}
+
+// In a company of thousands of articles the texts the indexes answer read one page of them, whatever
+// the number that match: "Porca" begins one description in five. (ANALYZE runs the query: its tenth
+// column is the rows really read.)
+TEST_F(ArticleSearch, APlainTextTheIndexesAnswerReadsOnePage)
+{
+    Sql("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_bc1, kit_bc2) SELECT 'R', IF(seq % 2, LPAD(1000 + "
+        "seq, 15, ' '), CONCAT('B', seq)), CONCAT(ELT(1 + seq % 5, 'Parafuso', 'Porca', 'Anilha', 'Prego', 'Bucha'), "
+        "' ', seq), 5600000 + seq, 7700000 + seq FROM seq_1_to_3000");
+    Rows("ANALYZE TABLE stk_item");
+    const struct {
+        const char* typed;
+        const char* in;
+        size_t rows;
+    } cases[] = {{"Porca", "_sAll", 21},       {"Porca", "_sDescription", 21}, {"2235", "_sAll", 1},
+                 {"5602345", "_sAll", 1},      {"7701234", "_sBar_Codes", 1},  {"Porca 123", "_sAll", 2},
+                 {"Nothing", "_sAll", 0}};
+    for (const auto& c : cases) {
+        const std::string condition = ArticleIndexedSearchCondition(c.typed, c.in, 'R', 21, false);
+        const std::string page = "SELECT rfi FROM stk_item WHERE TRIM(kit_type)='R' AND " + condition +
+                                 " ORDER BY CONCAT(kit_descr), rfi LIMIT 21";
+        EXPECT_EQ(RowList(page).size(), c.rows) << c.typed << " in " << c.in;
+        for (const std::string& query : {page, "SELECT 1 FROM stk_item WHERE " + condition + " LIMIT 1"}) {
+            for (const std::string& step : RowList("ANALYZE " + query)) {
+                std::vector<std::string> columns;
+                std::stringstream row(step);
+                for (std::string column; std::getline(row, column, '|');)
+                    columns.push_back(column);
+                ASSERT_GE(columns.size(), 10u) << c.typed << "\n" << step;
+                if (columns[2] != "stk_item")
+                    continue;
+                EXPECT_NE(columns[3], "ALL") << c.typed << " in " << c.in << "\n" << step;
+                EXPECT_NE(columns[3], "index") << c.typed << " in " << c.in << "\n" << step;
+                EXPECT_LE(std::stod(columns[9] == "NULL" ? "0" : columns[9]), 21.0) << c.typed << "\n" << step;
+            }
+        }
     }
 }
 
