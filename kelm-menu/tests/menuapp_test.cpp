@@ -3,7 +3,7 @@
 // user's rights, and a module chosen from a page, which is dispatched without a side menu; the
 // probe program reports the page cells, "bMainMenu" and the side menu the program registered.
 
-#include "../../kelm-app/tests/app_fixture.h"
+#include "../../appfront/tests/signed_in_fixture.h"
 
 #include "test_cgi.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 class MenuProgram : public SignedInProgramTest {
 protected:
-    MenuProgram() : SignedInProgramTest(KELM_MENU_PROGRAM, "kelm-menu", KELM_APP_WORLD)
+    MenuProgram() : SignedInProgramTest(KELM_MENU_PROGRAM, "kelm-menu", std::string(KELM_TEST_PROGRAMS) + "/menu_world")
     {
         m_probe.SetEnvironment("KELM_DEFAULT_PW", kFirstPassword);
     }

@@ -2,7 +2,7 @@
 // their cells (each page's template, its cell marked current, its items as the side menu), and the
 // customers opened from the sales page, shown without a side menu.
 // usage: node menu_pages.mjs BASEURL   (KELM_DEFAULT_PW: the first user's password; KELM_PATH: the
-// installation, whose cgi-bin holds app_world.cgi, the program that lays out the company's tables)
+// installation, whose cgi-bin holds menu_world.cgi, the program that lays out the company's tables)
 import { withBrowser, watchedPage, check, noProblems, finish, signIn } from './lib/browser.mjs';
 import { runWorld } from './lib/world.mjs';
 
@@ -16,7 +16,7 @@ await withBrowser(async (context) => {
   const page = await watchedPage(context);
   const sid = await signIn(page, program);
   check(/^[1-9][0-9]*$/.test(sid), `signed in through kelm-menu (${sid})`);
-  runWorld('app_world', ['--no-invoice']);
+  runWorld('menu_world', ['--no-invoice']);
   const send = (act) => Promise.all([page.waitForNavigation(), act()]);
 
   check(await page.locator('.v51-pages .v51-menucell').count() === 5, 'the signed-in page offers the five pages');
