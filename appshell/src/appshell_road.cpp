@@ -53,11 +53,12 @@ std::string MainProgramAddress()
            strfmt("?sid=%lu&db=%s&dbinit=%d", Session.GetSID(true), GetDBID(), DatabaseInitialization());
 }
 
-// Loads company row 1; a missing or outdated company table is checked once and the row read again.
+// Loads company row 1, with its base currency in the same statement; a missing or outdated company
+// table is checked once and the row read again.
 bool LoadCompany()
 {
     CSysCompany* company = GetCompany();
-    if (company->RowLoad(1ul))
+    if (LoadCompanyWithItsCurrency(*company, 1ul))
         return true;
     company->CheckSQLTable();
     if (!company->RowLoad(1ul))

@@ -16,6 +16,7 @@
 #include <string>
 
 class CKelmModule;
+class CSysCompany;
 
 // ---- sys_currencies ----------------------------------------------------------------------------------
 class CSysCurrency : public CKelmForm {
@@ -110,6 +111,10 @@ bool MoneyInit(CURRENCY_PACK* pack, const char* code);
 // Makes the pack the program's display currency (GetCurrency). False for no pack or no code.
 bool MoneyConfig(CURRENCY_PACK* pack);
 bool MoneyConfig(const char* code);     // MoneyInit, then MoneyConfig
+// RowLoad(id) of the company, whose statement also reads the row of its base currency (cmp_cur)
+// into the cache above, so that MoneyInit of that code needs no statement of its own. Answers as
+// RowLoad; a company whose currency has no row loads as well and MoneyInit reads as before.
+bool LoadCompanyWithItsCurrency(CSysCompany& company, unsigned long id);
 
 // ---- The base currency -----------------------------------------------------------------------------------
 // The company's base currency code, kept for the process: the company's cmp_cur, else the

@@ -15,6 +15,7 @@
 #include "shortread.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +35,45 @@ void ReportUndefined(const std::string& from, const std::string& to)
     TrackError(errProgram, "%s: %s/%s", qvString2(nullptr, "_eCurrency_not_defined"), from.c_str(), to.c_str());
 }
 
+// The columns of a currency pack, in the order PackFromTexts reads them.
+const char* const kPackColumns[] = {"cur_id",     "ndec_disp",  "ndec_calc", "cur_prefix",
+                                    "cur_suffix", "cur_cents", "cur_name",  "cur_spell"};
+constexpr size_t kPackColumnCount = sizeof kPackColumns / sizeof kPackColumns[0];
+
+// The pack of one currency row, from the texts of kPackColumns (an empty spelling takes the name).
+CURRENCY_PACK PackFromTexts(const char* const (&texts)[kPackColumnCount])
+{
+    CURRENCY_PACK pack;
+    std::memset(&pack, 0, sizeof pack);
+    CopyText(pack.cur_id, texts[0]);
+    pack.ndec_disp = std::atoi(texts[1]);
+    pack.ndec_calc = std::atoi(texts[2]);
+    CopyText(pack.cur_prefix, texts[3]);
+    CopyText(pack.cur_suffix, texts[4]);
+    std::strncpy(pack.cur_cents, texts[5], sizeof pack.cur_cents);
+    CopyText(pack.cur_name, texts[6]);
+    CopyText(pack.cur_spell, *texts[7] ? texts[7] : pack.cur_name);
+    return pack;
+}
+
+// Keeps a pack in the cache; a full cache gives its last slot to it.
+void CachePack(const CURRENCY_PACK& pack)
+{
+    if (g_currencyCache.size() < kCurrencyCacheSize)
+        g_currencyCache.push_back(pack);
+    else
+        g_currencyCache.back() = pack;
+}
+
+const CURRENCY_PACK* CachedPack(const char* code)
+{
+    for (const CURRENCY_PACK& cached : g_currencyCache) {
+        if (std::strcmp(cached.cur_id, code) == 0)
+            return &cached;
+    }
+    return nullptr;
+}
+
 // Reads the currency `code` from sys_currencies as a short read; true when exactly one row matched.
 bool LoadCurrencyPack(const char* code, CURRENCY_PACK& pack)
 {
@@ -50,16 +90,13 @@ bool LoadCurrencyPack(const char* code, CURRENCY_PACK& pack)
     while (currency.RSFetch()) {
         if (++rows > 1)
             continue;
-        std::memset(&pack, 0, sizeof pack);
-        CopyText(pack.cur_id, currency.GetStr("cur_id"));
-        pack.ndec_disp = static_cast<int>(currency.GetInt("ndec_disp"));
-        pack.ndec_calc = static_cast<int>(currency.GetInt("ndec_calc"));
-        CopyText(pack.cur_prefix, currency.GetStr("cur_prefix"));
-        CopyText(pack.cur_suffix, currency.GetStr("cur_suffix"));
-        std::strncpy(pack.cur_cents, currency.GetStr("cur_cents"), sizeof pack.cur_cents);
-        CopyText(pack.cur_name, currency.GetStr("cur_name"));
-        const char* spelled = currency.GetStr("cur_spell");
-        CopyText(pack.cur_spell, *spelled ? spelled : pack.cur_name);
+        std::string numbers[2] = {std::to_string(currency.GetInt("ndec_disp")),
+                                  std::to_string(currency.GetInt("ndec_calc"))};
+        const char* const texts[kPackColumnCount] = {
+            currency.GetStr("cur_id"),     numbers[0].c_str(),           numbers[1].c_str(),
+            currency.GetStr("cur_prefix"), currency.GetStr("cur_suffix"), currency.GetStr("cur_cents"),
+            currency.GetStr("cur_name"),   currency.GetStr("cur_spell")};
+        pack = PackFromTexts(texts);
     }
     currency.RSClose();
     return rows == 1;
@@ -174,22 +211,42 @@ bool MoneyInit(CURRENCY_PACK* pack, const char* code)
     CopyText(pack->cur_id, code);
     if (!code || !*code)
         return false;
-    for (const CURRENCY_PACK& cached : g_currencyCache) {
-        if (std::strcmp(cached.cur_id, code) == 0) {
-            *pack = cached;
-            return true;
-        }
+    if (const CURRENCY_PACK* cached = CachedPack(code)) {
+        *pack = *cached;
+        return true;
     }
     CURRENCY_PACK loaded;
     std::memset(&loaded, 0, sizeof loaded);
     if (!LoadCurrencyPack(code, loaded))
         return false;
-    // A full cache gives its last slot to the new currency.
-    if (g_currencyCache.size() < kCurrencyCacheSize)
-        g_currencyCache.push_back(loaded);
-    else
-        g_currencyCache.back() = loaded;
+    CachePack(loaded);
     *pack = loaded;
+    return true;
+}
+
+bool LoadCompanyWithItsCurrency(CSysCompany& company, unsigned long id)
+{
+    if (!company.RSDeclare(__FILE__, __LINE__))
+        return false;
+    // The currency's columns renamed in a derived table: sys_currencies shares column names (rfi,
+    // dt_created, ...) with the company's, which the company's statement names unqualified.
+    std::string renamed;
+    std::vector<std::string> expressions;
+    for (const char* column : kPackColumns) {
+        renamed += std::string(renamed.empty() ? "" : ", ") + column + " AS base_" + column;
+        expressions.push_back(std::string("base_currency.base_") + column);
+    }
+    company.AddCompanionColumns(expressions, "LEFT JOIN (SELECT " + renamed +
+                                                 " FROM sys_currencies) base_currency ON base_currency.base_cur_id=" +
+                                                 company.TableName() + ".cmp_cur");
+    if (!company.RowLoad(id))
+        return false;
+    const char* texts[kPackColumnCount];
+    for (size_t i = 0; i < kPackColumnCount; ++i)
+        texts[i] = company.CompanionValue(i);
+    // No currency row joined (an empty or unknown cmp_cur): MoneyInit reads and answers as before.
+    if (*texts[0] && !CachedPack(texts[0]))
+        CachePack(PackFromTexts(texts));
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Currencies and exchange rates over real tables: rates by date, conversions, the base-currency
-// rules of a save, the delete rules, the currency cache and the display currency.
+// rules of a save, the delete rules, the currency cache, the display currency and the company's
+// base currency read with the company's row.
 
 #include "currencies.h"
 #include "params.h"
@@ -8,6 +9,7 @@
 #include "systables.h"
 
 #include "company.h"
+#include "dbtraffic.h"
 #include "numfmt.h"
 
 #include "test_app.h"
@@ -270,6 +272,63 @@ TEST_F(Currencies, DisplayCurrencyAndBaseCurrencyOfTheProgram)
     ResetDefaultCurrency();
     EXPECT_STREQ(GetDefaultCurrency(), "");
     SetApp(nullptr);
+}
+
+// The company's row and its base currency's in one statement: the currency is then in the cache as
+// its own read would have put it there, and the display currency needs no statement. A company
+// whose code has no currency row still loads; its currency is read, and refused, as before.
+TEST_F(Currencies, TheCompanysRowBringsItsBaseCurrencyInTheSameStatement)
+{
+    CSysCompany table;
+    ASSERT_TRUE(table.CheckSQLTable()) << Errors();
+    Sql("INSERT INTO sys_currencies (cur_id, cur_name, cur_spell, cur_cents, ndec_disp, ndec_calc, cur_prefix, "
+        "cur_suffix) VALUES ('USD', 'Dollar', 'dollars', 'cents', 7, 6, '$', ''), "
+        "('BRL', 'Real', '', 'centavos', 2, 3, '', 'R')");
+    struct {
+        const char* code;
+        bool known;
+        const char* name;
+        const char* spelled;
+        int decimals, unitDecimals;
+        const char* prefix;
+        const char* suffix;
+    } cases[] = {
+        {"USD", true, "Dollar", "dollars", 7, 6, "$", ""},
+        {"BRL", true, "Real", "Real", 2, 3, "", "R"},   // no spelling of its own: the name
+        {"ZZZ", false, "", "", 0, 0, "", ""},
+        {"", false, "", "", 0, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Sql("DELETE FROM sys_company");
+        Sql(std::string("INSERT INTO sys_company (rfi, cmp_name, cmp_cur) VALUES (1, 'Company-") + c.code + "', '" +
+            c.code + "')");
+        CSysCompany company;
+        unsigned long before = ProcessDatabaseTraffic().statements;
+        ASSERT_TRUE(LoadCompanyWithItsCurrency(company, 1ul)) << Errors();
+        EXPECT_EQ(ProcessDatabaseTraffic().statements - before, 1u);
+        EXPECT_EQ(std::string(company.GetStr("cmp_name")), std::string("Company-") + c.code);
+        EXPECT_STREQ(company.GetStr("cmp_cur"), c.code);
+
+        before = ProcessDatabaseTraffic().statements;
+        CURRENCY_PACK pack;
+        EXPECT_EQ(MoneyInit(&pack, c.code), c.known);
+        EXPECT_EQ(ProcessDatabaseTraffic().statements - before, c.known || !*c.code ? 0u : 1u);
+        if (!c.known)
+            continue;
+        EXPECT_STREQ(pack.cur_id, c.code);
+        EXPECT_STREQ(pack.cur_name, c.name);
+        EXPECT_STREQ(pack.cur_spell, c.spelled);
+        EXPECT_EQ(pack.ndec_disp, c.decimals);
+        EXPECT_EQ(pack.ndec_calc, c.unitDecimals);
+        EXPECT_STREQ(pack.cur_prefix, c.prefix);
+        EXPECT_STREQ(pack.cur_suffix, c.suffix);
+    }
+    EXPECT_EQ(Errors(), "");
+
+    Sql("DELETE FROM sys_company");
+    CSysCompany none;
+    EXPECT_FALSE(LoadCompanyWithItsCurrency(none, 1ul));
 }
 
 }  // namespace

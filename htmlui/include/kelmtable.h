@@ -381,6 +381,14 @@ public:
     bool IsEOF() const { return m_bEOF; }
     bool IsDeclared() const { return m_bDeclared; }
     bool IsRSOpen() const { return m_bOpen; }
+    // Another table's row read in the same statement as this one's, sparing its own round trip. The
+    // declared statement also selects `expressions` (after this table's columns) over `join` (a LEFT
+    // JOIN written by the program, never built from request text, whose columns carry names of their
+    // own so that none makes this table's columns ambiguous). Each fetched row keeps their texts for
+    // CompanionValue; the next RSDeclare forgets them. Not for the recent-rows reading.
+    void AddCompanionColumns(const std::vector<std::string>& expressions, const std::string& join);
+    // The fetched row's companion value `index` (from 0): "" for NULL, no value or no such index.
+    const char* CompanionValue(size_t index) const;
 
     // ---- One-row operations -----------------------------------------------------------------------------
     bool RowLoad(const char* where);
@@ -606,4 +614,9 @@ protected:
     // Selected columns the result binding cannot fill (64-bit integers): position and column index,
     // read from the row text after each fetch.
     std::vector<std::pair<unsigned, size_t>> m_UnboundCols;
+    // The companion columns of the declared statement (AddCompanionColumns) and the last row's values.
+    std::vector<std::string> m_CompanionExpressions;
+    std::string m_sCompanionJoin;
+    unsigned m_nCompanionAt = 0;            // position of the first companion column in the result
+    std::vector<std::string> m_CompanionValues;
 };

@@ -153,6 +153,9 @@ void CKelmTable::CopyFrom(const CKelmTable& other)
     m_bBackButton = other.m_bBackButton;
     m_bJoin = other.m_bJoin;
     m_sJoin = other.m_sJoin;
+    m_CompanionExpressions = other.m_CompanionExpressions;
+    m_sCompanionJoin = other.m_sCompanionJoin;
+    m_CompanionValues = other.m_CompanionValues;
     m_nSearchLimit = other.m_nSearchLimit;
     m_bCheckWhere = other.m_bCheckWhere;
     m_TimeStamp = other.m_TimeStamp;

@@ -133,6 +133,17 @@ void CKelmTable::AddJoin(const char* join)
     m_sJoin = join ? join : "";
 }
 
+void CKelmTable::AddCompanionColumns(const std::vector<std::string>& expressions, const std::string& join)
+{
+    m_CompanionExpressions = expressions;
+    m_sCompanionJoin = join;
+}
+
+const char* CKelmTable::CompanionValue(size_t index) const
+{
+    return index < m_CompanionValues.size() ? m_CompanionValues[index].c_str() : "";
+}
+
 void CKelmTable::SetFilterRFI(unsigned long id) { Session.SetN(VarName("rfi"), static_cast<long>(id)); }
 
 // ---- record set -------------------------------------------------------------------------------------------
@@ -151,6 +162,8 @@ bool CKelmTable::RSDeclare(const char* source, int line)
     m_sOrderBy.clear();
     m_bJoin = false;
     m_sJoin.clear();
+    m_CompanionExpressions.clear();
+    m_sCompanionJoin.clear();
     m_bOpen = false;
     m_bBOF = m_bEOF = true;
     m_nRowCount = -1;
@@ -212,10 +225,19 @@ bool CKelmTable::RSOpen(bool count)
     if (count)
         selectList = "COUNT(*)";
 
+    std::string tableText = table;
+    m_nCompanionAt = 0;
+    m_CompanionValues.clear();
+    if (!count && !m_bRecentMode && !m_CompanionExpressions.empty()) {
+        m_nCompanionAt = static_cast<unsigned>(selected.size()) + 1;
+        for (const std::string& expression : m_CompanionExpressions)
+            Append(selectList, ", ", expression);
+        tableText += " " + m_sCompanionJoin;
+    }
+
     std::string tail;
     if (!count && !m_sOrderBy.empty())
         tail = "ORDER BY " + m_sOrderBy;
-    std::string tableText = table;
     if (m_bRecentMode) {
         unsigned long user = CQuorinUser::m_nUserRFI;
         if (db->ExistAny("sys_rels WHERE rel_usr=%ld AND rel_tab='%s'", static_cast<long>(user), table.c_str())) {
@@ -318,6 +340,9 @@ bool CKelmTable::RSFetch(bool)
         bool fetched = db->Fetch();
         if (fetched) {
             ReadUnboundColumns();
+            m_CompanionValues.clear();
+            for (size_t i = 0; m_nCompanionAt != 0 && i < m_CompanionExpressions.size(); ++i)
+                m_CompanionValues.emplace_back(db->GetColValue(m_nCompanionAt + static_cast<unsigned>(i)));
             m_nCurrentRFI = firstName ? static_cast<unsigned long>(GetInt(firstName)) : 0;
         }
         unsigned answer = OnRSFetch(fetched);
