@@ -7,6 +7,7 @@
 //   BuildEntSearch      the SQL condition of a quick search over customers or suppliers.
 //   EntSearchCondition  the same search as a condition over the entity table alone.
 //   EntIndexedSearchCondition  the search of a name's beginning, a code or a tax number, by index.
+//   EntByCodeOrTaxNumber the entity a typed code or tax number names (the "=" search, the lead form).
 //   BuildArticleSearch  the SQL condition of a quick search over articles.
 //   InArticleCategories the test of an article's discount category by a condition over dsc_cat.
 //   CMenuDispatcher     the base of a module's menu dispatcher.
@@ -84,6 +85,17 @@ std::string EntSearchCondition(char letter, const char* text, bool exact);
 // right-aligned form) or whose tax number it is, as "rfi IN (...)" over ent_<letter>_ent. "" for an
 // empty text, a text with "*" or one after "=", which only EntSearchCondition answers.
 std::string EntIndexedSearchCondition(char letter, const char* text, unsigned limit);
+// The entities a typed code or tax number names, over ent_<letter>_ent: `condition` is
+// "(ent_id='<code>' OR ent_taxid='<tax number>')", the code in its stored form (a text of at most
+// kEntityCodeWidth characters, trimmed and right-aligned when all digits), the tax number without
+// blanks, both escaped and compared as they stand ("*" is no wildcard here); each an index look-up.
+// `codeFirst` is an ORDER BY text that puts the entity of that code before those of the tax number,
+// then the lowest record number. Both "" for an empty text.
+struct EntCodeLookup {
+    std::string condition;
+    std::string codeFirst;
+};
+EntCodeLookup EntByCodeOrTaxNumber(const std::string& typed);
 // The condition over the article's code, family, subfamily, descriptions, bar codes, unit, notes
 // and discount category (dct_id, through InArticleCategories: the condition names the article's own
 // columns only). A text with "*" uses it as the wildcard; else with `exact` the code and family are

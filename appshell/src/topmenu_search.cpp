@@ -1,6 +1,10 @@
 // The conditions of the quick searches over entities and articles.
 #include "topmenu.h"
 
+#include "articles.h"
+#include "entities.h"
+
+#include "mydb.h"
 #include "dbcolumns.h"
 #include "kstring.h"
 #include "utilities.h"
@@ -9,11 +13,6 @@
 #include <string>
 
 namespace {
-
-// The widest article code: the code form of a search is right-aligned in it.
-constexpr int kArticleCodeWidth = 15;
-// The widest entity code, likewise.
-constexpr int kEntityCodeWidth = 15;
 
 // How a column is compared with a form of the text.
 enum class Match {
@@ -99,19 +98,25 @@ namespace {
 // entity alone. "" for any other text, which is looked for in every column ("*" a wildcard there).
 std::string IndexedEntSearch(const std::string& typed)
 {
-    if (typed.size() > 1 && typed[0] == '=') {
-        const std::string value = typed.substr(1);
-        std::string code, taxNumber;
-        SearchForm(value.size() <= static_cast<size_t>(kEntityCodeWidth) ? AdjustedCode(value.c_str(), kEntityCodeWidth)
-                                                                         : value,
-                   code);
-        SearchForm(pszOptimizeVATID(value.c_str()), taxNumber);
-        return "(ent_id='" + code + "' OR ent_taxid='" + taxNumber + "')";
-    }
+    if (typed.size() > 1 && typed[0] == '=')
+        return EntByCodeOrTaxNumber(typed.substr(1)).condition;
     return "";
 }
 
+std::string Escaped(const std::string& text) { return EscapeSQLWithoutConnection(text.data(), text.size()); }
+
 }  // namespace
+
+EntCodeLookup EntByCodeOrTaxNumber(const std::string& typed)
+{
+    if (typed.empty())
+        return {};
+    const std::string code = Escaped(typed.size() <= static_cast<size_t>(kEntityCodeWidth)
+                                         ? std::string(AdjustedCode(typed.c_str(), kEntityCodeWidth))
+                                         : typed);
+    const std::string taxNumber = Escaped(pszOptimizeVATID(typed.c_str()));
+    return {"(ent_id='" + code + "' OR ent_taxid='" + taxNumber + "')", "ent_id='" + code + "' DESC, rfi"};
+}
 
 std::string EntIndexedSearchCondition(char letter, const char* text, unsigned limit)
 {

@@ -24,16 +24,20 @@ class CKelmModule;
 // The entity letter of the family table (articles use etArticle, 'a').
 constexpr EntTypeEnum kFamilyEntity = static_cast<EntTypeEnum>('f');
 
+// The width of kit_id (articles' and families' codes, and kit_fam naming a family): a code of digits is
+// stored right-aligned in it (AdjustedCode), so a look-up by a typed code makes that form with this width.
+constexpr int kArticleCodeWidth = 15;
+
 // One stk_item row. Members in column order, except kit_pnd_in and kit_pnd_out, which follow
 // kit_o_calc. kit_ldg is held as a number although its column is a text.
 struct kit_stru {
     unsigned long rfi;
     char kit_type[1 + 1];
-    char kit_id[TextBytes(15)];
+    char kit_id[TextBytes(kArticleCodeWidth)];
     long kit_col;
     long kit_row;
     long kit_master;
-    char kit_fam[TextBytes(15)];
+    char kit_fam[TextBytes(kArticleCodeWidth)];
     long kit_f_rfi;
     char kit_fam_descr[TextBytes(80)];
     long kit_repl;

@@ -33,9 +33,12 @@ struct dct_stru {
     CMyDateTime dt_modified;
 };
 
+// The width of dgr_id; a code of digits is stored right-aligned.
+constexpr int kDiscountGroupCodeWidth = 15;
+
 struct dgr_stru {
     uint32_t rfi;
-    char dgr_id[TextBytes(15)];
+    char dgr_id[TextBytes(kDiscountGroupCodeWidth)];
     char dgr_title[TextBytes(40)];
     char dgr_obs[1000 + 1];
     char dgr_s_off[1 + 1];

@@ -57,6 +57,9 @@ public:
 };
 
 // ---- ent_<t>_cls ----------------------------------------------------------------------------------------
+// The width of cls_id (and of the entity's ent_clss naming it); a code of digits is stored right-aligned.
+constexpr int kEntityClassCodeWidth = 15;
+
 class CEntityFile;
 
 class CEntityClasses : public CEntForm {
@@ -76,14 +79,18 @@ public:
 };
 
 // ---- ent_<t>_ent ----------------------------------------------------------------------------------------
+// The width of ent_id: a code of digits is stored right-aligned in it (AdjustedCode), so whoever
+// looks an entity up by a typed code makes that form with this width.
+constexpr int kEntityCodeWidth = 15;
+
 // One entity row. Members in column order, except ent_f_adv, which follows ent_f_go.
 struct ent_stru {
     uint32_t rfi;
-    char ent_id[TextBytes(15)];
+    char ent_id[TextBytes(kEntityCodeWidth)];
     char ent_name[TextBytes(40)];
     char ent_name2[TextBytes(40)];
     char ent_taxid[TextBytes(20)];
-    char ent_clss[TextBytes(15)];
+    char ent_clss[TextBytes(kEntityClassCodeWidth)];
     char ent_kword[TextBytes(20)];
     char ent_geo[TextBytes(20)];
     char ent_phone[TextBytes(20)];

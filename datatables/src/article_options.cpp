@@ -93,7 +93,7 @@ void CStockItem::AddSubfamilyOptions(COptions& options)
     CMyDB* db = GetDatabase();
     if (!db)
         return;
-    const std::string literal = db->EscapeSQLTextData(AdjustedCode(family.c_str(), 15));
+    const std::string literal = db->EscapeSQLTextData(AdjustedCode(family.c_str(), kArticleCodeWidth));
     CTextLines lines(SelectString("SELECT kit_obs FROM stk_item WHERE kit_type='F' AND kit_id='%s'", literal.c_str()));
     lines.ToOptions(options);
 }
@@ -130,7 +130,7 @@ bool HandleFamilyOptions(COptions& options, const char* column, const char* valu
         if (current.empty()) {
             condition = "kit_s_blk='0'";
         } else {
-            const std::string literal = own.EscapeSQLTextData(AdjustedCode(current.c_str(), 15));
+            const std::string literal = own.EscapeSQLTextData(AdjustedCode(current.c_str(), kArticleCodeWidth));
             condition = "(kit_s_blk='0' OR kit_id='" + literal + "')";
         }
     } else {

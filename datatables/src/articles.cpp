@@ -37,11 +37,11 @@ constexpr unsigned Shown(unsigned shown, unsigned stored) { return (shown << 16)
 constexpr recbind::Column<kit_stru> kArticleColumns[] = {
     recbind::Col<&kit_stru::rfi>("rfi", ftHidden, fdtRfi, 0, nullptr, dfExplicit).Index(ixUnique | 1),
     recbind::Col<&kit_stru::kit_type>("kit_type", ftDropDown, fdtChar, 1, nullptr, dfExplicit).Index(ixUnique | 2),
-    recbind::Col<&kit_stru::kit_id>("kit_id", ftText, fdtChar, 15, "_sItem_Code", kDispFlagsDefaultList).Required().Index(ixUnique | 2),
+    recbind::Col<&kit_stru::kit_id>("kit_id", ftText, fdtChar, kArticleCodeWidth, "_sItem_Code", kDispFlagsDefaultList).Required().Index(ixUnique | 2),
     recbind::Col<&kit_stru::kit_col>("kit_col", ftHidden, fdtLong, 0, nullptr, dfExplicit).Required().Index(ixUnique | 2),
     recbind::Col<&kit_stru::kit_row>("kit_row", ftHidden, fdtLong, 0, nullptr, dfExplicit).Required().Index(ixUnique | 2),
     recbind::Col<&kit_stru::kit_master>("kit_master", ftHidden, fdtLong, 0, nullptr, kDispFlagsDefaultList),
-    recbind::Col<&kit_stru::kit_fam>("kit_fam", ftDropDown, fdtChar, 15, "_sFamily", kDispFlagsDefaultList | dfSubmitOnChange).Index(3),
+    recbind::Col<&kit_stru::kit_fam>("kit_fam", ftDropDown, fdtChar, kArticleCodeWidth, "_sFamily", kDispFlagsDefaultList | dfSubmitOnChange).Index(3),
     recbind::Col<&kit_stru::kit_f_rfi>("kit_f_rfi", ftHidden, fdtLong, 0, nullptr, dfExplicit).Index(4),
     recbind::Col<&kit_stru::kit_fam_descr>("kit_fam_descr", ftHidden, fdtChar, 0, "_sFamily", dfExplicit).SizedBy(DescriptionSize).Index(5),
     recbind::Col<&kit_stru::kit_repl>("kit_repl", ftHidden, fdtLong, 0, nullptr, dfExplicit),
@@ -217,8 +217,8 @@ bool CStockItem::OnRowAdd()
     Set("kit_tax", GetDefaultTax());
     Set("kit_cur", GetDefaultCurrency());
 
-    char code[15 + 1] = {};
-    if (!MakeEntCod(kEntCodePropose, IsFamily() ? kFamilyEntity : kArticleLetter, code, 15))
+    char code[kArticleCodeWidth + 1] = {};
+    if (!MakeEntCod(kEntCodePropose, IsFamily() ? kFamilyEntity : kArticleLetter, code, kArticleCodeWidth))
         return false;
     Set("kit_id", code);
     return true;

@@ -136,7 +136,7 @@ namespace {
 // The columns of the table and the members of dgr_stru that carry them.
 constexpr recbind::Column<dgr_stru> kGroupColumns[] = {
     recbind::Col<&dgr_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
-    recbind::Col<&dgr_stru::dgr_id>("dgr_id", ftText, fdtChar, 15, "_sGroup").Index(ixUnique | 2),
+    recbind::Col<&dgr_stru::dgr_id>("dgr_id", ftText, fdtChar, kDiscountGroupCodeWidth, "_sGroup").Index(ixUnique | 2),
     recbind::Col<&dgr_stru::dgr_title>("dgr_title", ftText, fdtChar, 40, "_sTitle", kDispFlagsDefaultList),
     recbind::Col<&dgr_stru::dgr_obs>("dgr_obs", ftTextArea, fdtText, 1000, "_sComments", kDispFlagsDefault),
     recbind::Col<&dgr_stru::dgr_s_off>("dgr_s_off", ftCheckBox, fdtChar, 1, "_sDisabled", kDispFlagsDefaultList),

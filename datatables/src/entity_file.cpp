@@ -67,7 +67,7 @@ ftType TermsInput() { return ParameterOn("cmp_s_terms_c") ? ftDropDown : ftText;
 // The columns of the table and the members of ent_stru that carry them.
 constexpr recbind::Column<ent_stru> kEntityColumns[] = {
     recbind::Col<&ent_stru::rfi>("rfi", ftHidden, fdtRfi, 0).Index(ixUnique | 1),
-    recbind::Col<&ent_stru::ent_id>("ent_id", ftText, fdtChar, 15, "_sID").Required().Index(ixUnique | 2),
+    recbind::Col<&ent_stru::ent_id>("ent_id", ftText, fdtChar, kEntityCodeWidth, "_sID").Required().Index(ixUnique | 2),
     recbind::Col<&ent_stru::ent_name>("ent_name", ftText, fdtChar, 40, "_sName").Required().Index(3),
     recbind::Col<&ent_stru::ent_name2>("ent_name2", ftText, fdtChar, 40, "_sName2"),
     recbind::Col<&ent_stru::ent_taxid>("ent_taxid", ftText, fdtChar, 20, "_sTaxpayer_ID").Index(3),
@@ -209,7 +209,7 @@ bool CEntityFile::OnAddOptions(const char* name, COptions& options)
                                "SELECT cls_id, cls_descr FROM " + classes + " ORDER BY cls_id");
         } else {
             CMyDB own;
-            std::string code = AdjustedCode(GetStr("ent_clss"), 15);
+            std::string code = AdjustedCode(GetStr("ent_clss"), kEntityClassCodeWidth);
             if (probe::TableThere(&own, classes.c_str())) {
                 std::string query = "SELECT cls_id, cls_descr FROM " + classes + " WHERE cls_id='" +
                                     probe::Escaped(&own, code.c_str()) + "'";

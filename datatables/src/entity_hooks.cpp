@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr unsigned kEntCodeWidth = 15;
-
 // A payment card number with every digit but the last four replaced by "*". Other characters stay,
 // so a number that is already masked comes back unchanged.
 std::string MaskedCardNumber(const std::string& number)
@@ -59,8 +57,8 @@ bool CEntityFile::OnRowAdd()
     ApplyRestrictedUserDefaults();
 
     TableName();                                      // settles the letter of a module's table
-    char code[kEntCodeWidth + 1] = "";
-    if (!MakeEntCod(kEntCodePropose, GetLetter(), code, kEntCodeWidth))
+    char code[kEntityCodeWidth + 1] = "";
+    if (!MakeEntCod(kEntCodePropose, GetLetter(), code, kEntityCodeWidth))
         return false;
     Set("ent_id", code);
 
@@ -109,9 +107,9 @@ void CEntityFile::OnRowFinish(bool saved)
     CKelmForm::OnRowFinish(saved);
     if (!saved || !RowAdding())
         return;
-    char code[kEntCodeWidth + 1] = "";
-    std::strncpy(code, GetStr("ent_id"), kEntCodeWidth);
-    MakeEntCod(kEntCodeRecord, GetLetter(), code, kEntCodeWidth);
+    char code[kEntityCodeWidth + 1] = "";
+    std::strncpy(code, GetStr("ent_id"), kEntityCodeWidth);
+    MakeEntCod(kEntCodeRecord, GetLetter(), code, kEntityCodeWidth);
 }
 
 bool CEntityFile::UpdateBalance(unsigned long id, bool subtract, CDecimal amount)

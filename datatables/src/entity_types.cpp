@@ -58,7 +58,7 @@ CEntityClasses::CEntityClasses(CKelmModule* module, EntTypeEnum letter) : CEntFo
 {
     SetEntity(letter);
     AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, ixUnique | 1);
-    AddCol(1, kDispFlagsDefaultList, "cls_id", ftText, fdtChar, 15, "_sClass_ID", nullptr, nullptr, nullptr, ixUnique | 2);
+    AddCol(1, kDispFlagsDefaultList, "cls_id", ftText, fdtChar, kEntityClassCodeWidth, "_sClass_ID", nullptr, nullptr, nullptr, ixUnique | 2);
     AddCol(1, kDispFlagsDefaultList, "cls_descr", ftText, fdtChar, 40, "_sDescription");
     AddCol(0, 0, "cls_obs", ftTextArea, fdtText, 2000, "_sComments");
     AddCol(0, 0, "cls_taxes", ftDropDown, fdtChar, 1, "_sSales_Taxes");

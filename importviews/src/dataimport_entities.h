@@ -11,8 +11,6 @@ namespace dataimport_entities {
 constexpr int kContactSlots = 8;
 // ent_name and adr_1 longer than this are split into the next column (ent_name2, adr_2).
 constexpr int kSplitWidth = 40;
-// The width ent_id codes are stored in (right-aligned when all digits).
-constexpr int kEntityCodeWidth = 15;
 
 // The row's value of the column; null when the row ends before it.
 const std::string* ValueOf(const ImportColDefsStruct& definition, const StringArray& values);

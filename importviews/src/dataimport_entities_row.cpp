@@ -5,6 +5,7 @@
 #include "dataimport_entities.h"
 
 #include "discounts.h"
+#include "entities.h"
 
 #include "cgi_output.h"
 #include "errors.h"
@@ -223,7 +224,7 @@ bool CLoadEntities::TakeDiscountGroup(std::string& refused)
     if (m_sDiscountGroup.empty())
         return true;
     CDscGrp groups(nullptr, GetEntType());
-    const std::string code = AdjustedCode(m_sDiscountGroup.c_str(), kEntityCodeWidth);
+    const std::string code = AdjustedCode(m_sDiscountGroup.c_str(), kDiscountGroupCodeWidth);
     if (groups.RowLoad(Equals(groups, "dgr_id", code).c_str()))
         return m_Entity.Set("ent_dsctab", groups.GetCurrentRFI());
     if (m_Entity.SetFromImport("ent_dsctab", m_sDiscountGroup.c_str()))
@@ -400,7 +401,7 @@ bool CLoadEntities::SaveClass()
     if (code.empty())
         return true;
     CEntityClasses classes(nullptr, GetEntType());
-    if (classes.RowExists(Equals(classes, "cls_id", AdjustedCode(code.c_str(), kEntityCodeWidth)).c_str()))
+    if (classes.RowExists(Equals(classes, "cls_id", AdjustedCode(code.c_str(), kEntityClassCodeWidth)).c_str()))
         return true;
     bool ok = classes.RowAdd() && classes.Set("cls_id", code.c_str()) && classes.Set("cls_descr", code.c_str());
     return ok && (m_bTestRun || classes.RowSave());

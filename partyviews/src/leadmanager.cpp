@@ -621,19 +621,11 @@ bool CLeadManagerRender::CustomerToForwardTo(unsigned long& customer)
     TrimWhiteSpace(typed);
     if (customer != 0 || typed.empty())
         return true;
-    CMyDB* db = ::GetDatabase();
-    if (!db) {
-        TrackError(errDatabase, "no database");
-        return false;
-    }
-    // The code in its stored form (right-aligned), else the tax number: each one index probe.
-    constexpr int kCodeWidth = 15;
-    const std::string code = typed.size() <= static_cast<size_t>(kCodeWidth) ? AdjustedCode(typed.c_str(), kCodeWidth)
-                                                                               : typed;
-    std::string found = SelectString("SELECT rfi FROM ent_c_ent WHERE ent_id='%s'", db->EscapeSQLString(code).c_str());
-    if (found.empty())
-        found = SelectString("SELECT MIN(rfi) FROM ent_c_ent WHERE ent_taxid='%s'",
-                             db->EscapeSQLString(pszOptimizeVATID(typed.c_str())).c_str());
+    // The customer of that code, else the first of that tax number, as the customer search's "=" finds them.
+    const EntCodeLookup lookup = EntByCodeOrTaxNumber(typed);
+    const std::string found =
+        SelectString("SELECT rfi FROM ent_c_ent WHERE %s ORDER BY %s LIMIT 1", lookup.condition.c_str(),
+                     lookup.codeFirst.c_str());
     customer = std::strtoul(found.c_str(), nullptr, 10);
     if (customer != 0)
         return true;

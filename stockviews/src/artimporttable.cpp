@@ -17,8 +17,6 @@
 
 namespace {
 
-// The longest key looked up among the codes; a longer one can only be a bar code.
-constexpr size_t kCodeLength = 15;
 constexpr int kCategoryTitleLength = 40;
 
 // "true" in any case, or a number other than 0.
@@ -146,10 +144,11 @@ bool CArticleImportTable::FindArticle(const std::string& key, kit_stru& previous
     if (!db)
         return false;
     const std::string literal = db->EscapeSQLTextData(key.c_str());
-    const std::string code = db->EscapeSQLTextData(AdjustedCode(key.c_str(), kCodeLength));
+    const std::string code = db->EscapeSQLTextData(AdjustedCode(key.c_str(), kArticleCodeWidth));
     const char type = m_Article.IsFamily() ? 'F' : 'R';
     std::vector<std::string> conditions;
-    if (key.size() <= kCodeLength)
+    // A longer key can only be a bar code.
+    if (key.size() <= static_cast<size_t>(kArticleCodeWidth))
         conditions.push_back("kit_id='" + code + "'");
     conditions.push_back("kit_bc1='" + literal + "'");
     conditions.push_back("kit_bc2='" + literal + "'");

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr unsigned kSerialWidth = 20;        // ksn_id
-constexpr unsigned kArticleCodeWidth = 15;   // kit_id
 
 bool AllDigits(const std::string& text)
 {
