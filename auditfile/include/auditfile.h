@@ -634,7 +634,12 @@ protected:
         bool withSignature;
         void (CAuditFileWriter2013::*write)(CXmlStreamWriter* xml, SectionTotals& totals, SourceDocument& document);
     };
+    // An extraction reads the section's documents once (WriteHeldSection); a test run counts them in
+    // a pass of its own first, so that its limit of report entries stops the writing only.
     void WriteDocumentSection(CXmlStreamWriter* xml, const DocumentSection& section);
+    // The section in one pass: the documents held aside (CXmlStreamWriter::StartHeldElement) while
+    // their count and totals add up, then the head and the documents after it.
+    void WriteHeldSection(CXmlStreamWriter* xml, const DocumentSection& section);
 
     // ---- SalesInvoices (auditsales.cpp) --------------------------------------------------------------
     void WriteSalesInvoices(CXmlStreamWriter* xml);

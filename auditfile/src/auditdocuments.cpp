@@ -445,6 +445,12 @@ void CAuditFileWriter2013::WriteDocumentSection(CXmlStreamWriter* xml, const Doc
     HeadTable('c');   // the customers' documents, whose query `select` opens
     SectionTotals& totals = m_sections[section.type];
     totals = SectionTotals();
+    if (xml) {
+        WriteHeldSection(xml, section);
+        return;
+    }
+    // A test run counts first, as an extraction's one pass does: the limit of report entries then
+    // stops the writing, never the counts.
     SectionTotals counted;
     bool opened = false;
     Counting([&] {
@@ -471,3 +477,29 @@ void CAuditFileWriter2013::WriteDocumentSection(CXmlStreamWriter* xml, const Doc
     EndElement(xml);
 }
 
+
+void CAuditFileWriter2013::WriteHeldSection(CXmlStreamWriter* xml, const DocumentSection& section)
+{
+    // One pass over the documents: they are written to the side while the count and totals that
+    // come before them add up (reading a year's documents twice was half the file's cost).
+    SectionTotals& totals = m_sections[section.type];
+    if (!section.select())
+        return;
+    xml->StartHeldElement(section.name);
+    ForEachDocument('c', section.name, section.takes, section.withSignature, [&](SourceDocument& document) {
+        ++totals.entries;
+        (this->*section.write)(xml, totals, document);
+    });
+    totals.totalDebit = totals.debitAmount;
+    totals.totalCredit = totals.creditAmount;
+    if (NothingFound(totals.entries, section.emptyTitle)) {
+        xml->DropHeld();
+        return;
+    }
+    xml->ReleaseHeld();
+    AddElement(xml, "NumberOfEntries", std::to_string(totals.entries));
+    AddElement(xml, "TotalDebit", totals.totalDebit.ToString(2));
+    AddElement(xml, "TotalCredit", totals.totalCredit.ToString(2));
+    xml->AppendHeld();
+    EndElement(xml);
+}

@@ -169,6 +169,97 @@ void CXmlStreamWriter::EndElement()
         Flush();
 }
 
+void CXmlStreamWriter::StartHeldElement(const char* name)
+{
+    if (!Writing())
+        return;
+    if (m_bHolding || m_pHeld) {
+        Fail();
+        return;
+    }
+    std::FILE* held = std::tmpfile();
+    if (!held) {
+        Fail();
+        return;
+    }
+    // The start tag waits for ReleaseHeld; for the children, the element is open and its tag ended.
+    m_pHeld = held;
+    m_pMainFile = m_pFile;
+    m_pFile = held;
+    m_mainBuffer.swap(m_buffer);
+    m_buffer.clear();
+    m_buffer.reserve(kFlushAt + 4096);
+    m_bMainStartTagOpen = m_bStartTagOpen;
+    m_bStartTagOpen = false;
+    m_sHeldName = name;
+    m_nHeldLevel = m_nameStarts.size();
+    m_nameStarts.push_back(m_names.size());
+    m_names += name;
+    m_bHolding = true;
+}
+
+void CXmlStreamWriter::EndHolding()
+{
+    Flush();
+    m_pFile = m_pMainFile;
+    m_pMainFile = nullptr;
+    m_buffer.swap(m_mainBuffer);
+    m_mainBuffer.clear();
+    m_mainBuffer.shrink_to_fit();
+    m_bStartTagOpen = m_bMainStartTagOpen;
+    m_bHolding = false;
+    // The element's place among the open ones is taken back (with any left open in it): its start
+    // tag is written anew.
+    if (m_nameStarts.size() > m_nHeldLevel) {
+        m_names.resize(m_nameStarts[m_nHeldLevel]);
+        m_nameStarts.resize(m_nHeldLevel);
+    }
+}
+
+void CXmlStreamWriter::ReleaseHeld()
+{
+    if (!m_bHolding)
+        return;
+    EndHolding();
+    StartElement(m_sHeldName.c_str());
+}
+
+void CXmlStreamWriter::AppendHeld()
+{
+    if (!m_pHeld || m_bHolding)
+        return;
+    if (Writing() && std::ftell(m_pHeld) > 0) {
+        // The children end the start tag as the first of them would have.
+        CloseStartTag();
+        Flush();
+        std::rewind(m_pHeld);
+        std::vector<char> block(1 << 20);
+        size_t read = 0;
+        while (Writing() && (read = std::fread(block.data(), 1, block.size(), m_pHeld)) > 0) {
+            if (std::fwrite(block.data(), 1, read, m_pFile) != read)
+                Fail();
+        }
+        if (std::ferror(m_pHeld))
+            Fail();
+    }
+    CloseHeld();
+}
+
+void CXmlStreamWriter::DropHeld()
+{
+    if (m_bHolding)
+        EndHolding();
+    CloseHeld();
+}
+
+void CXmlStreamWriter::CloseHeld()
+{
+    if (m_pHeld)
+        std::fclose(m_pHeld);
+    m_pHeld = nullptr;
+    m_sHeldName.clear();
+}
+
 void CXmlStreamWriter::Flush()
 {
     if (!Writing() || m_buffer.empty())
@@ -182,6 +273,13 @@ bool CXmlStreamWriter::Close()
 {
     if (!m_pFile)
         return false;
+    if (m_bHolding || m_pHeld) {
+        // A held part never placed: the file would lack it.
+        if (m_bHolding)
+            EndHolding();
+        CloseHeld();
+        Fail();
+    }
     while (Writing() && !m_nameStarts.empty())
         EndElement();
     Flush();
@@ -208,6 +306,9 @@ void CXmlStreamWriter::Fail()
 
 void CXmlStreamWriter::Discard()
 {
+    if (m_bHolding)
+        EndHolding();
+    CloseHeld();
     if (m_pFile) {
         std::fclose(m_pFile);
         m_pFile = nullptr;

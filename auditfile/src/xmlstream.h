@@ -36,6 +36,22 @@ public:
     void Leaf(const char* name, const std::string& text);
     void EndElement();
 
+    // An element whose first children depend on what its later ones hold (a section's count and
+    // totals come before its documents), written in one pass with bounded memory:
+    //   StartHeldElement(name)  opens the element; what follows goes to a temporary file, not the
+    //                           file, written as the children of the element
+    //   ReleaseHeld()           the element's start tag into the file, where StartElement would
+    //                           have put it; the children written next come first
+    //   AppendHeld()            then the held children after them (the caller ends the element)
+    //   DropHeld()              or instead of both: the element and what it held are forgotten, as
+    //                           if never started
+    // One element is held at a time; holding one while another is held, or closing the file while
+    // holding, is a failure of the file (tracked as a write failure; the file is deleted).
+    void StartHeldElement(const char* name);
+    void ReleaseHeld();
+    void AppendHeld();
+    void DropHeld();
+
     // Ends the elements still open and closes the file. False, with the file deleted, when any
     // write failed.
     [[nodiscard]] bool Close();
@@ -48,7 +64,19 @@ private:
     void Fail();
     void Discard();                                 // closes and deletes the file
 
-    std::FILE* m_pFile = nullptr;
+    // Ends the holding (the file and its buffer back in place); the held bytes stay in m_pHeld.
+    void EndHolding();
+    void CloseHeld();
+
+    std::FILE* m_pFile = nullptr;                   // where Flush writes: the file, or the held part
+    // While an element is held: the file, its buffer and its state as the element started.
+    std::FILE* m_pMainFile = nullptr;
+    std::string m_mainBuffer;
+    bool m_bMainStartTagOpen = false;
+    std::string m_sHeldName;
+    size_t m_nHeldLevel = 0;                        // the open elements outside the held one
+    bool m_bHolding = false;
+    std::FILE* m_pHeld = nullptr;                   // the held part, from StartHeldElement to AppendHeld
     std::string m_sFileName;                        // empty once the file is finished
     std::string m_buffer;                           // bytes not yet handed to the file
     std::string m_names;                            // the open elements' names, one after the other

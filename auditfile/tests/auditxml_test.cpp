@@ -1,7 +1,8 @@
 // The streamed XML of the audit file: the same elements saved as a libxml2 tree and written by the
 // stream give the same bytes, in a Latin-1 and in a UTF-8 installation (texts with markup characters,
-// quotes, accents, control characters, empty and blank texts); lengths count characters; a file that
-// cannot be written in full is reported and leaves nothing behind.
+// quotes, accents, control characters, empty and blank texts); lengths count characters; an element
+// held aside while its later children are written gives the same bytes; a file that cannot be
+// written in full is reported and leaves nothing behind.
 #include "audit_world.h"
 
 #include "entities.h"
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,9 +184,103 @@ TEST_P(AuditXml, LengthsCountCharacters)
     EXPECT_EQ(report.back().message, message) << "the report keeps a message whole; the page cuts it";
 }
 
-// ---- Files that cannot be written -------------------------------------------------------------------
-
 class AuditOutput : public AuditTest {};
+
+// ---- Held elements -----------------------------------------------------------------------------------
+
+// An element held while its later children are written (a section's count before its documents)
+// gives the bytes of the same element written in order; a dropped one leaves no trace; holding a
+// second one at once, or closing while one is held, loses the file rather than a part of it.
+TEST_F(AuditOutput, AHeldElementGivesTheBytesOfOneWrittenInOrder)
+{
+    using Steps = std::function<void(CXmlStreamWriter&)>;
+    const auto written = [&](const char* name, const Steps& steps) {
+        const std::string path = m_folder / name;
+        CXmlStreamWriter xml;
+        if (!xml.Open(path))
+            return std::string("not opened");
+        xml.StartElement("AuditFile");
+        xml.StartElement("SourceDocuments");
+        steps(xml);
+        xml.EndElement();
+        return xml.Close() ? ReadWholeFile(path) : std::string("not closed");
+    };
+    const auto documents = [](CXmlStreamWriter& xml) {
+        for (const char* number : {"FT A/1", "FT A/2"}) {
+            xml.StartElement("Invoice");
+            xml.Leaf("InvoiceNo", number);
+            xml.StartElement("Line");
+            xml.Leaf("Description", "a & <b>");
+            xml.EndElement();
+            xml.EndElement();
+        }
+    };
+    const auto head = [](CXmlStreamWriter& xml) { xml.Leaf("NumberOfEntries", "2"); };
+    struct Case {
+        const char* name;
+        Steps inOrder, held;
+    };
+    const std::vector<Case> cases = {
+        {"children after the head",
+         [&](CXmlStreamWriter& xml) { xml.StartElement("SalesInvoices"); head(xml); documents(xml); xml.EndElement(); },
+         [&](CXmlStreamWriter& xml) {
+             xml.StartHeldElement("SalesInvoices");
+             documents(xml);
+             xml.ReleaseHeld();
+             head(xml);
+             xml.AppendHeld();
+             xml.EndElement();
+         }},
+        {"a head and nothing held",
+         [&](CXmlStreamWriter& xml) { xml.StartElement("SalesInvoices"); head(xml); xml.EndElement(); },
+         [&](CXmlStreamWriter& xml) {
+             xml.StartHeldElement("SalesInvoices");
+             xml.ReleaseHeld();
+             head(xml);
+             xml.AppendHeld();
+             xml.EndElement();
+         }},
+        {"nothing at all", [&](CXmlStreamWriter& xml) { xml.StartElement("SalesInvoices"); xml.EndElement(); },
+         [&](CXmlStreamWriter& xml) {
+             xml.StartHeldElement("SalesInvoices");
+             xml.ReleaseHeld();
+             xml.AppendHeld();
+             xml.EndElement();
+         }},
+        {"dropped", [](CXmlStreamWriter&) {},
+         [&](CXmlStreamWriter& xml) {
+             xml.StartHeldElement("SalesInvoices");
+             documents(xml);
+             xml.DropHeld();
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = written("in-order.xml", c.inOrder);
+        EXPECT_EQ(written("held.xml", c.held), expected) << c.name;
+        EXPECT_EQ(expected.find("not "), std::string::npos) << c.name;
+    }
+
+    const std::vector<std::pair<const char*, Steps>> refused = {
+        {"two at once",
+         [&](CXmlStreamWriter& xml) {
+             xml.StartHeldElement("SalesInvoices");
+             xml.StartHeldElement("Payments");
+             xml.ReleaseHeld();
+             xml.AppendHeld();
+             xml.EndElement();
+         }},
+        {"closed while held", [&](CXmlStreamWriter& xml) { xml.StartHeldElement("SalesInvoices"); documents(xml); }},
+    };
+    for (const auto& [name, steps] : refused) {
+        ClearErrors();
+        EXPECT_EQ(written("refused.xml", steps), "not closed") << name;
+        EXPECT_FALSE(Exists(m_folder / "refused.xml")) << name;
+        EXPECT_NE(Errors().find(qvString2(nullptr, "_eDisk_error")), std::string::npos) << name << Errors();
+    }
+    ClearErrors();
+}
+
+// ---- Files that cannot be written -------------------------------------------------------------------
 
 TEST_F(AuditOutput, AnUnwritableTargetIsReportedAndLeavesNoFile)
 {

@@ -19,7 +19,10 @@
 
 #include "doc_fields.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -44,7 +47,9 @@ struct Column {
     unsigned required = 0;
     unsigned index = 0;               // the index group: 1 the row id, ixUnique | n a unique one
     std::size_t keep = 0;             // characters a text member keeps; 0: the column's width
-    void (*read)(CKelmTable&, const Column&, Record&, Decimals) = nullptr;   // null: unbound
+    // null: unbound. The table's column comes found (null: the table has no such column, and the
+    // member is read by name, which reports it).
+    void (*read)(CKelmTable&, CCol*, const Column&, Record&, Decimals) = nullptr;
     bool (*write)(CKelmTable&, const Column&, const Record&) = nullptr;   // null: unbound
 
     constexpr Column Required() const
@@ -101,38 +106,45 @@ using FieldType = std::remove_cvref_t<decltype(std::declval<RecordType<Member>&>
 template <typename>
 inline constexpr bool kUnsupported = false;
 
-// The column's value as held; its text when it holds no buffer.
-inline CDecimal HeldDecimal(CKelmTable& table, const char* name)
+// The member's text into it, as docfields::CopyText would, but without filling the rest of the
+// member: Read zeroed the record, and a header's observations alone are 32 KB a row.
+template <size_t N>
+void CopyIntoZeroed(char (&member)[N], const char* text, size_t characters)
 {
-    CCol* column = table.GetCol(name);
-    void* buffer = column ? column->Buffer() : nullptr;
-    if (!buffer)
-        return docfields::GetDecimal(table, name);
-    CDecimal value;
-    value = *static_cast<const CDecimal*>(buffer);
-    return value;
+    const size_t length = FittingBytes(text, characters, N - 1);
+    std::memcpy(member, text, length);
 }
 
 template <auto Member>
-void ReadMember(CKelmTable& table, const Column<RecordType<Member>>& column, RecordType<Member>& record,
+void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& column, RecordType<Member>& record,
                 Decimals decimals)
 {
     using Field = FieldType<Member>;
     Field& field = record.*Member;
+    // The column's text, as GetStr gives it (an unknown column reported, and "").
+    const auto text = [&] { return col ? col->GetString() : table.GetStr(column.name); };
     if constexpr (std::is_array_v<Field>) {
-        if (column.keep)
-            docfields::CopyText(field, table.GetStr(column.name), column.keep);
-        else
-            docfields::CopyText(table, column.name, field);
+        constexpr size_t kRoom = sizeof field - 1;
+        size_t characters = column.keep;
+        if (!characters)
+            characters = col && col->GetBufferLength() != 0 ? std::min<size_t>(col->GetBufferLength(), kRoom) : kRoom;
+        CopyIntoZeroed(field, text(), characters);
     } else if constexpr (std::is_same_v<Field, char> || std::is_same_v<Field, bool>) {
         static_assert(kUnsupported<Field>, "a column is carried by a text member or a number");
     } else if constexpr (std::is_integral_v<Field>) {
-        field = static_cast<Field>(table.GetInt(column.name));
+        field = static_cast<Field>(std::atol(text()));
     } else if constexpr (std::is_same_v<Field, CDecimal>) {
-        field = decimals == Decimals::AsHeld ? HeldDecimal(table, column.name)
-                                             : docfields::GetDecimal(table, column.name);
+        void* held = decimals == Decimals::AsHeld && col ? col->Buffer() : nullptr;
+        if (held)
+            field = *static_cast<const CDecimal*>(held);
+        else
+            field = CDecimal(text());
     } else if constexpr (std::is_same_v<Field, CMyDateTime>) {
-        field = docfields::GetDate(table, column.name);
+        const char* date = text();
+        CMyDateTime value(0u);
+        if (*date)
+            value.SetDate(date, "yyyy-mm-dd");
+        field = value;
     } else {
         static_assert(kUnsupported<Field>, "no conversion for this member's type");
     }
@@ -208,9 +220,24 @@ void Read(CKelmTable& table, std::span<const Column<Record>> columns, Record& re
           Decimals decimals = Decimals::AsText)
 {
     docfields::Zero(record);
+    // The columns were declared in the array's order: each is looked for first where the one before
+    // it was found, and by name (a lookup that costs more than the copy) only when it is not there.
+    CColList& cols = table.GetCols();
+    size_t next = 0;
     for (const Column<Record>& column : columns) {
-        if (column.read)
-            column.read(table, column, record, decimals);
+        if (!column.read)
+            continue;
+        CCol* col = nullptr;
+        for (size_t at = next; at < cols.size(); ++at) {
+            if (std::strcmp(cols[at].GetName(), column.name) == 0) {
+                col = &cols[at];
+                next = at + 1;
+                break;
+            }
+        }
+        if (!col)
+            col = table.GetCol(column.name);
+        column.read(table, col, column, record, decimals);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "char_kinds.h"
 #include "errors.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,25 @@ void SplitFields(const std::string& text, int fields[3]) {
     }
 }
 
+// The field as "%0<width>d" writes it, without the formatter: a long file writes a date on every
+// line.
+void AppendPadded(std::string& text, int value, int width) {
+    if (value < 0) {
+        char field[16];
+        std::snprintf(field, sizeof field, "%0*d", width, value);
+        text += field;
+        return;
+    }
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (count < width) text.append(static_cast<size_t>(width - count), '0');
+    while (count > 0) text += digits[--count];
+}
+
 }  // namespace
 
 int rdefmtdate(uint32_t* dayNumber, const char* mask, const char* text) {
@@ -93,21 +113,21 @@ int rfmtdate2k(uint32_t dayNumber, const char* mask, char* out, size_t outSize) 
         char letter = *p;
         size_t run = 1;
         while (p[run] == letter) ++run;
-        char field[16];
         if (letter == 'd')
-            std::snprintf(field, sizeof field, "%02d", day);
+            AppendPadded(text, day, 2);
         else if (letter == 'm')
-            std::snprintf(field, sizeof field, "%02d", month);
+            AppendPadded(text, month, 2);
         else if (letter == 'y' && run == 2)
-            std::snprintf(field, sizeof field, "%02d", year % 100);
+            AppendPadded(text, year % 100, 2);
         else if (letter == 'y')
-            std::snprintf(field, sizeof field, "%04d", year);
+            AppendPadded(text, year, 4);
         else
-            run = 1, field[0] = letter, field[1] = '\0';
-        text += field;
+            run = 1, text += letter;
         p += run;
     }
-    std::snprintf(out, outSize, "%s", text.c_str());
+    const size_t kept = std::min(text.size(), outSize - 1);
+    std::memcpy(out, text.data(), kept);
+    out[kept] = '\0';
     return 0;
 }
 

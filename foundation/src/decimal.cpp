@@ -125,6 +125,9 @@ bool CDecimal::operator==(const CDecimal& other) const {
 // little below 0.0001, which would make a change of exactly one unit of the last place vanish.
 bool CDecimal::IsEqual(const CDecimal& other, int n) const {
     if ((m_value < 0) != (other.m_value < 0)) return false;
+    // The same bits give the same texts: most comparisons (an amount against zero, a rate against
+    // itself) end here without the two formattings.
+    if (std::memcmp(&m_value, &other.m_value, sizeof m_value) == 0) return true;
     int decimals = std::clamp(n, 0, 6);
     char text[kTextSize], otherText[kTextSize];
     FormatDecimal(m_value, decimals, text, sizeof text);
