@@ -301,6 +301,8 @@ TEST_F(DocListRoad, AWorkingCopyOfFiftyLinesEditsWithTheStatementsOfOneOfFive)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM doc_c_dhd WHERE dhd_s_tmp='1'"), "2") << "one working copy each";
     EXPECT_GT(small, 0);
     EXPECT_EQ(large, small) << "five lines:\n" << fiveTrace << "\nfifty lines:\n" << fiftyTrace;
+    // The edit page shows no print choice, so it reads none of the print languages' names.
+    EXPECT_EQ(fiftyTrace.find("_sSpanish"), std::string::npos) << fiftyTrace;
 }
 
 TEST_F(DocListRoad, TheSeriesTitleInTheListTitleStaysText)
