@@ -153,6 +153,21 @@ protected:
     // the item picked in this request) instead of being read from the post again.
     bool SaveEntryRow(bool asBuilt);
     void DocRowGeneral(const dit_stru& line, char kind, CHtml& html);   // mode 2
+    // The steps of EditForm, in order, over what the pass has learnt so far (docedit.cpp). Those
+    // that answer false end the pass with false, their reasons listed.
+    struct EditPass;
+    void EditPrepare(EditPass& pass);
+    bool EditLoad(EditPass& pass);
+    void EditNewDefaults(EditPass& pass);
+    void EditTakePost(EditPass& pass);
+    void EditHeaderToLines(EditPass& pass);
+    bool EditEntity(EditPass& pass);
+    void EditChecks(EditPass& pass);
+    bool EditSave(EditPass& pass, CActionItemForm& task, bool& answer);   // true: the pass ends with `answer`
+    void PrintSaved(unsigned long id);
+    bool EditStepAndCopy(EditPass& pass);
+    bool EditMakeCopy(EditPass& pass);
+    void EditDrawPage(EditPass& pass);
     // The edit page of the working copy, stored again before it ends (step 3 and the line steps).
     void DrawEditPage(bool verify, unsigned step);
     // The code typed into the entry row as an article, a serial or batch number or a service: the

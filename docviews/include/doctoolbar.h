@@ -38,8 +38,8 @@ public:
     // prices.
     static constexpr size_t kChoiceLists = 5;
 
-    // Copies the posted print choices into the profiles and fills the lists; `document` must outlive
-    // the toolbar.
+    // Copies the posted print choices into the profiles (the lists are filled when used); `document`
+    // must outlive the toolbar.
     CDocToolbar(const ser_stru& series, CPrintableDocument& document);
 
     // The custom items: "doc_pw" and the print choices.
@@ -60,6 +60,11 @@ private:
     ser_stru m_Series;
     CPrintableDocument& m_Document;
     COptions m_Lists[kChoiceLists];
+    bool m_bFilled[kChoiceLists] = {};
+
+    // The list of choice `i`, filled at its first use; ListWithChoice also selects the stored choice.
+    COptions& List(size_t i);
+    COptions& ListWithChoice(size_t i);
 };
 
 // The click code of a document's Save control ("return ChkPayType(...)"), ready for a handled

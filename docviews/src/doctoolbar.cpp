@@ -93,23 +93,38 @@ CDocToolbar::CDocToolbar(const ser_stru& series, CPrintableDocument& document)
     : CProtoToolbar(EntityText(document.GetEntType()).c_str()), m_Series(series), m_Document(document)
 {
     CAppStatus::AddClientScript("doctoolbar.js");
-    const char* typcod = m_Series.ser_typcod;
-    CDocumentSeries::AddPrintOptions(typcod, groupLogos, m_Lists[0]);
-    CDocumentSeries::AddPrintOptions(typcod, groupLayouts, m_Lists[1]);
-    CDocumentSeries::AddPrintOptions(typcod, groupLanguages, m_Lists[2]);
-    CDocumentSeries::AddPrintOptions(typcod, groupLinesPerPage, m_Lists[3]);
-    m_Lists[4].Add("0", "_sNormal");
-    m_Lists[4].Add("2", "_sNo_Prices");
-    m_Lists[4].Add("1", "_sNo_Discts");
+    // A list is filled only for a posted choice or when drawn: most pages that make the toolbar show
+    // none of them, and the languages' names are read from the database.
+    for (size_t i = 0; i < kChoiceLists; ++i)
+        if (PresentInCGI(kPrintChoices[i].name))
+            TakePostedChoice(kPrintChoices[i], List(i));
+}
 
+COptions& CDocToolbar::List(size_t i)
+{
+    if (m_bFilled[i])
+        return m_Lists[i];
+    m_bFilled[i] = true;
+    const char* typcod = m_Series.ser_typcod;
+    const PrintOptionGroup groups[] = {groupLogos, groupLayouts, groupLanguages, groupLinesPerPage};
+    if (i < std::size(groups)) {
+        CDocumentSeries::AddPrintOptions(typcod, groups[i], m_Lists[i]);
+    } else {
+        m_Lists[i].Add("0", "_sNormal");
+        m_Lists[i].Add("2", "_sNo_Prices");
+        m_Lists[i].Add("1", "_sNo_Discts");
+    }
+    return m_Lists[i];
+}
+
+COptions& CDocToolbar::ListWithChoice(size_t i)
+{
     // Without a stored choice the lists show what a print would use (26 lines: A4).
     const char* const fallbacks[] = {"1", "0", GetDocLangID(), "26", "0"};
-    for (size_t i = 0; i < kChoiceLists; ++i) {
-        const PrintChoice& choice = kPrintChoices[i];
-        TakePostedChoice(choice, m_Lists[i]);
-        const char* stored = ProfileOf(choice).Get(choice.name);
-        m_Lists[i].m_sSelected = m_Lists[i].LookupKeyUnsafe(stored) ? stored : fallbacks[i];
-    }
+    COptions& list = List(i);
+    const char* stored = ProfileOf(kPrintChoices[i]).Get(kPrintChoices[i].name);
+    list.m_sSelected = list.LookupKeyUnsafe(stored) ? stored : fallbacks[i];
+    return list;
 }
 
 void CDocToolbar::AddBack()
@@ -168,7 +183,7 @@ void CDocToolbar::OnDrawCustomItem(const char* name)
     }
     for (size_t i = 0; i < kChoiceLists; ++i)
         if (std::strcmp(name, kPrintChoices[i].name) == 0)
-            DrawChoice(kPrintChoices[i], m_Lists[i]);
+            DrawChoice(kPrintChoices[i], ListWithChoice(i));
 }
 
 std::string SaveClickCode(const char* typcod)

@@ -267,6 +267,44 @@ TEST_F(DocListRoad, ADocumentOfFiftyLinesShowsWithTheStatementsOfOneOfOneLine)
     EXPECT_EQ(large, small) << "one line:\n" << oneTrace << "\nfifty lines:\n" << fiftyTrace;
 }
 
+// The edit page of a working copy costs the same statements for fifty lines as for five: the copy's
+// lines come in one read, and a line reads nothing of its own. Each copy is made as the user makes
+// it, by the New link of its stored invoice ("org_sel" COPY), in a session of its own.
+TEST_F(DocListRoad, AWorkingCopyOfFiftyLinesEditsWithTheStatementsOfOneOfFive)
+{
+    Sql("INSERT INTO stk_item (rfi, kit_id, kit_descr, kit_unit) VALUES (1, 'A1', 'Parafuso', 'UN')");
+    for (const auto& [document, lines] : {std::pair{2, 5}, std::pair{3, 50}})
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_pos, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, dit_descr, "
+            "dit_qty, dit_up, dit_tax, dit_tliq, dit_cur, dit_dt, dit_unit) SELECT " + std::to_string(document) +
+            ", seq, 'Ic', 'P', 'P00000', 1, 'A1', CONCAT('Parafuso ', seq), 1, 10, 23, 10, 'EUR', CURDATE(), 'UN' "
+            "FROM seq_1_to_" + std::to_string(lines));
+    const auto edited = [&](int document, std::string& body, std::string& trace) {
+        CgiBrowser user = List();
+        SignIn(user);
+        const std::string origin = std::to_string(document);
+        user.Get("DDet:stt=110&DDet:rfi=" + origin + "&lDocument=7");
+        const BrowserAnswer made =
+            user.Get("lDocument=7&DDet:stt=201&DDet:step=1&aNew=1&nOrgRFI=" + origin + "&org_sel=COPY");
+        EXPECT_NE(made.body.find("name=\"bFmDoc\""), std::string::npos) << made.body;
+        // The first redraw keeps the session's changes; the second is the page's own cost.
+        user.Get("diag=1");
+        trace = Traced([&] { body = user.Get("diag=1").body; });
+        EXPECT_EQ(user.Faults(), "");
+        return Lines(trace);
+    };
+    std::string five, fifty, fiveTrace, fiftyTrace;
+    const int small = edited(2, five, fiveTrace);
+    const int large = edited(3, fifty, fiftyTrace);
+    EXPECT_NE(five.find("name=\"NumDocLines\" value=\"5\""), std::string::npos) << five;
+    EXPECT_NE(fifty.find("name=\"NumDocLines\" value=\"50\""), std::string::npos) << fifty;
+    EXPECT_NE(fifty.find("Parafuso 50"), std::string::npos);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM doc_c_dhd WHERE dhd_s_tmp='1'"), "2") << "one working copy each";
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small) << "five lines:\n" << fiveTrace << "\nfifty lines:\n" << fiftyTrace;
+    // The edit page shows no print choice, so it reads none of the print languages' names.
+    EXPECT_EQ(fiftyTrace.find("_sSpanish"), std::string::npos) << fiftyTrace;
+}
+
 TEST_F(DocListRoad, TheSeriesTitleInTheListTitleStaysText)
 {
     Sql("UPDATE doc_series SET ser_title='<i>Fatura</i> & Co' WHERE rfi=7");

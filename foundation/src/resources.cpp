@@ -1,6 +1,7 @@
 // Resource strings: keys turned into the texts of a language, each language read in one query and
 // cached for the whole process.
 #include "resources.h"
+#include "resourcebatch.h"
 
 #include "mydb.h"
 #include "shortread.h"
@@ -196,6 +197,45 @@ void KeepEnglishTexts(const std::vector<std::pair<std::string, std::string>>& ro
 void KeepLanguageTexts(const char* languageId, const std::vector<std::pair<std::string, std::string>>& rows) {
     if (!languageId || !*languageId || !g_languagesRead.insert(languageId).second) return;
     for (const auto& [identifier, text] : rows) Remember(identifier, languageId, text);
+}
+
+void ReadTextsInLanguages(const std::vector<std::pair<std::string, std::string>>& languageKeys) {
+    CMyDB* database = GetStringsDB();
+    if (!LookupsPossible(database) || g_inQvString2) return;
+    Guard guard(g_inQvString2);
+    // The pairs qvString2 would still go to the database for: language and identifier.
+    std::vector<std::pair<std::string, std::string>> wanted;
+    for (const auto& [language, key] : languageKeys) {
+        if (language.empty() || language == kEnglish || key.size() < 2 || key[0] != '_' ||
+            g_languagesRead.count(language))
+            continue;
+        const char* identifier = Identifier(key.c_str());
+        if (!FindCached(identifier, language.c_str()) && !g_readable.count(language + '\n' + identifier))
+            wanted.emplace_back(language, identifier);
+    }
+    if (wanted.empty()) return;
+    StringsReader strings = ReaderFor(*database);
+    std::set<std::string> languages, identifiers;
+    for (const auto& [language, identifier] : wanted) {
+        languages.insert("'" + Escaped(*database, strings, language.c_str()) + "'");
+        identifiers.insert("'" + Escaped(*database, strings, identifier.c_str()) + "'");
+    }
+    const auto joined = [](const std::set<std::string>& quoted) {
+        std::string list;
+        for (const std::string& item : quoted) list += (list.empty() ? "" : ",") + item;
+        return list;
+    };
+    if (!strings.reader.Open("SELECT res_lang, res_rid, res_data FROM %s WHERE res_lang IN (%s) AND res_rid IN (%s)",
+                             strings.table.c_str(), joined(languages).c_str(), joined(identifiers).c_str()))
+        return;
+    // Every row met is its language's text of its key, as the language's whole read would keep it.
+    while (strings.reader.Fetch())
+        Remember(strings.reader.GetColValue(2), strings.reader.GetColValue(1), strings.reader.GetColValue(3));
+    strings.reader.Close();
+    // A pair without a row: the English words qvString2 gives once the language has none for it.
+    for (const auto& [language, identifier] : wanted)
+        if (!FindCached(identifier.c_str(), language.c_str()))
+            g_readable.emplace(language + '\n' + identifier, EnglishText(database, identifier.c_str()));
 }
 
 const char* qvStringAvailable(bool on) {

@@ -2,11 +2,15 @@
 // language, and texts that never move.
 #include "db_test_support.h"
 #include "resources.h"
+#include "resourcebatch.h"
+#include "dbtraffic.h"
 #include "sysconfig.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -157,6 +161,37 @@ TEST_F(Translations, ALanguageIsReadWholeWithTheCarriedEnglishInOneQuery) {
     EXPECT_STREQ(qvString2(nullptr, "_sh4_two"), "Dois");
     EXPECT_STREQ(qvString2(nullptr, "_sH4_Apt"), "Appointment");   // PT.BR has none: the English text
     EXPECT_STREQ(qvString2("EN.US", "_sH4_Apt"), "Appointment");
+    EXPECT_TRUE(Errors().empty()) << AllErrors();
+}
+
+// A few keys, each in a language of its own, read together: one query for them all, after which each
+// answers as its language read whole would (its row, an empty row as empty, the English text where
+// the language has no row) without another query, and a language's other keys are read as always.
+TEST_F(Translations, KeysOfSeveralLanguagesAreReadTogetherAndAnswerAsTheirLanguages) {
+    ASSERT_TRUE(strings->Execute("INSERT INTO %s (res_rid, res_lang, res_data) VALUES ('H4_Spanish', 'PT', 'Espanhol'), "
+                                 "('H4_Other', 'PT', 'Outro'), ('H4_French', 'FR', 'Francais'), ('H4_Blank', 'FR', ''), "
+                                 "('H4_German', 'EN.US', 'German language'), ('H4_German', 'IT', 'Tedesco')",
+                                 GetResourcesTable()));
+    const struct {
+        const char* language;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"PT", "_sH4_Spanish", "Espanhol"},      {"FR", "_sH4_French", "Francais"},
+        {"FR", "_sH4_Blank", ""},                {"DE", "_sH4_German", "German language"},
+        {"ES", "_sH4_It's", "H4 It's"},          {"PT", "_lh4_spanish", "Espanhol"},
+    };
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& c : cases) pairs.emplace_back(c.language, c.key);
+    const unsigned long start = ProcessDatabaseTraffic().statements;
+    ReadTextsInLanguages(pairs);
+    EXPECT_LE(ProcessDatabaseTraffic().statements - start, 2u) << "the pairs, and English for those without a row";
+    Change("H4_Spanish", "changed");   // a second query would see these
+    Change("H4_German", "changed");
+    const unsigned long read = ProcessDatabaseTraffic().statements;
+    for (const auto& c : cases) EXPECT_STREQ(qvString2(c.language, c.key), c.text) << c.language << " " << c.key;
+    EXPECT_EQ(ProcessDatabaseTraffic().statements, read);
+    EXPECT_STREQ(qvString2("PT", "_sH4_Other"), "Outro");   // the rest of PT, read whole as always
     EXPECT_TRUE(Errors().empty()) << AllErrors();
 }
 

@@ -11,6 +11,7 @@
 #include "sysconfig.h"
 #include "users.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -365,8 +366,12 @@ const char* CKelmTable::GetColIDSuffixed(const char* name)
         m_sSuffixed.clear();
     else if (m_nColIDSuffix == 0)
         m_sSuffixed = name;
-    else
-        m_sSuffixed = std::string(name) + "_" + std::to_string(m_nColIDSuffix);
+    else {
+        // In the kept buffer: asked for many columns at every line of a form.
+        char number[16] = {'_'};
+        char* end = std::to_chars(number + 1, number + sizeof number, m_nColIDSuffix).ptr;
+        m_sSuffixed.assign(name).append(number, static_cast<std::size_t>(end - number));
+    }
     return m_sSuffixed.c_str();
 }
 

@@ -10,6 +10,7 @@
 #include "session.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -277,8 +278,19 @@ void CCol::UpdateField(CQuorinForm& form)
     CFormField* field = m_pFormField ? m_pFormField : form.GetField(GetTitle(1));
     if (!field)
         return;
-    std::string fieldName = m_nColIDSuffix ? m_sName + "_" + std::to_string(m_nColIDSuffix) : m_sName;
-    field->SetID(fieldName.substr(0, 63).c_str());
+    // Called for every column at every line of a form: the id is written in place (at most 63
+    // characters), neither built of strings nor formatted.
+    char fieldName[64 + 16];
+    const std::size_t length = std::min<std::size_t>(m_sName.size(), 63);
+    std::memcpy(fieldName, m_sName.data(), length);
+    char* end = fieldName + length;
+    if (m_nColIDSuffix) {
+        *end++ = '_';
+        end = std::to_chars(end, fieldName + sizeof fieldName - 1, m_nColIDSuffix).ptr;
+    }
+    *end = '\0';
+    fieldName[63] = '\0';
+    field->SetID(fieldName);
     field->SetInputRequired(m_bRequired);
 }
 
