@@ -26,9 +26,6 @@
 
 namespace {
 
-// The widest article code: a code made of digits is stored right-aligned in it.
-constexpr int kCodeWidth = 15;
-
 std::string Escaped(const std::string& text)
 {
     std::string escaped = text;
@@ -126,8 +123,8 @@ std::string ArticleIndexedSearchCondition(const std::string& typed, const std::s
     const std::string ofType = std::string("TRIM(kit_type)='") + type + "'";
     std::vector<std::string> parts;
     if (all) {
-        const std::string code = Escaped(typed.size() <= static_cast<size_t>(kCodeWidth)
-                                             ? AdjustedCode(typed.c_str(), kCodeWidth) : typed);
+        const std::string code = Escaped(typed.size() <= static_cast<size_t>(kArticleCodeWidth)
+                                             ? AdjustedCode(typed.c_str(), kArticleCodeWidth) : typed);
         parts.push_back("SELECT rfi FROM " + table + " WHERE kit_type='" + type + "' AND kit_id='" + code + "'");
     }
     // A text beginning with a wildcard of LIKE has no beginning an index could find.
@@ -171,8 +168,8 @@ std::string ArticleSearchCondition(const std::string& typed, const std::string& 
     }
     const std::string text = Escaped(raw);   // for the equality tests
     // The code form: a text that could be a code is right-aligned as the stored codes are.
-    const std::string code = raw.size() <= static_cast<size_t>(kCodeWidth)
-                                 ? Escaped(AdjustedCode(raw.c_str(), kCodeWidth)) : text;
+    const std::string code = raw.size() <= static_cast<size_t>(kArticleCodeWidth)
+                                 ? Escaped(AdjustedCode(raw.c_str(), kArticleCodeWidth)) : text;
     const std::string contains = "%" + wild + "%";
     if (searchIn == "_sID") {
         if (wildcard)
