@@ -12,7 +12,22 @@ namespace {
 
 using doclist_test::DocListTest;
 
-class DocSearchForm : public DocListTest {};
+class DocSearchForm : public DocListTest {
+protected:
+    // The search form as the current application draws it from the stored criteria.
+    static std::string DrawnForm()
+    {
+        std::string html;
+        cgiOutputToString(&html);
+        {
+            CDocSearchForm form;
+            form.FillFromProfile();
+            form.Draw();
+        }
+        cgiOutputToString(nullptr);
+        return html;
+    }
+};
 
 TEST_F(DocSearchForm, APostedSearchStoresItsCriteria)
 {
@@ -47,14 +62,7 @@ TEST_F(DocSearchForm, StatusChoicesByApplication)
     const Case cases[] = {{6, "value=\"023\"", "value=\"d\""}, {60, "value=\"d\"", "value=\"023\""}};
     for (const Case& c : cases) {
         Frame.SetAppID(c.app);
-        std::string html;
-        cgiOutputToString(&html);
-        {
-            CDocSearchForm form;
-            form.FillFromProfile();
-            form.Draw();
-        }
-        cgiOutputToString(nullptr);
+        const std::string html = DrawnForm();
         EXPECT_NE(html.find(c.present), std::string::npos) << c.app << "\n" << html;
         EXPECT_EQ(html.find(c.absent), std::string::npos) << c.app;
         EXPECT_NE(html.find("name=\"bDocSrch\""), std::string::npos);
@@ -68,14 +76,7 @@ TEST_F(DocSearchForm, EachReferenceFieldSaysHowItsTextIsRead)
     const std::string hint = qvString2(nullptr, "_sReference_search_hint");
     for (const auto& [app, hints] : {std::pair<unsigned, size_t>{60, 2}, {78, 1}}) {
         Frame.SetAppID(app);
-        std::string html;
-        cgiOutputToString(&html);
-        {
-            CDocSearchForm form;
-            form.FillFromProfile();
-            form.Draw();
-        }
-        cgiOutputToString(nullptr);
+        const std::string html = DrawnForm();
         size_t count = 0;
         for (size_t at = html.find(hint); at != std::string::npos; at = html.find(hint, at + 1))
             ++count;
