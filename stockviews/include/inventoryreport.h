@@ -83,7 +83,12 @@ protected:
     // 23, 238: the moves of a block's articles, and the lines and headers they name, in a statement
     // each (a letter's lines and headers one each), so that the replay reads nothing an article.
     bool ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures) override;
-    bool ReadBlockRecords(char letter, const std::set<long>& lines, const std::set<long>& heads);
+    // The replayed moves of the articles `ids` ("1,2", not empty) with the lines and headers they
+    // name, into m_blockMoves, m_blockLines and m_blockHeads; false when they could not be read.
+    bool ReadReplayMoves(const std::string& ids);
+    std::string ReplayMovesWhere(const std::string& ids) const;
+    // The lines and headers of letter `letter` that the moves of `movesWhere` name.
+    bool ReadBlockRecords(char letter, const std::string& movesWhere);
     unsigned Row(unsigned code, bool byDate);
     void TitleRows(bool byDate, bool prices, bool weights);
     void TotalRows(bool byDate, bool prices, bool weights);

@@ -120,6 +120,9 @@ protected:
     void PriceEditBlock(size_t list);
     void ReadLabelLayout();
     unsigned LabelRow(unsigned code);
+    void ReadKeptLabelCounts();
+    void KeepLabelCount(long count);
+    void WriteLabelCounts();
     void AddControlRecord();
     void LabelCell();
     void HandOverControlFile();
@@ -138,6 +141,10 @@ protected:
     struct BlockFigures {
         std::vector<std::pair<bool, CDecimal>> prices;   // by m_asListIDs: found, kup_up
         std::map<long, CDecimal> stock;                  // by warehouse record number: kwi_stock
+        // The price of the list the report chose (m_sPriceList): found, kup_up, kup_cur.
+        bool listed = false;
+        CDecimal listPrice;
+        std::string listCurrency;
         // The picker's price row: its list's, else the user's list's or the default one, as stored.
         bool priced = false;
         std::string priceCurrency;
@@ -159,6 +166,8 @@ protected:
     bool m_bBlockStock = false;                       // blocks read the stock of every warehouse
     bool m_bBlockSkipped = false;                     // rows before the page are read in blocks too
     bool m_bBlockMore = false;                        // blocks read the screen's own figures (ReadBlockMore)
+    bool m_bBlockListPrice = false;                   // blocks read the price of m_sPriceList into m_price
+    void TakeListPrice();
     std::deque<kit_stru> m_ahead;
     std::map<unsigned long, BlockFigures> m_figures;
 
@@ -198,6 +207,9 @@ protected:
     unsigned m_nLabelCount = 0;
     std::string m_sBarcodeFont;
     std::string m_sControlFile;                       // "barcodeprint.txt" while it is written
+    std::map<unsigned long, long> m_labelCounts;      // the print request's kept counts by article
+    std::string m_sLabelValues;                       // the counts still to keep, as VALUES rows
+    size_t m_nLabelValues = 0;
     // The report's fetch drops rows after the cursor (a stock filter), so a page is read without a
     // row limit.
     bool m_bRowsFiltered = false;

@@ -28,6 +28,10 @@
 #include "mydb.h"
 #include "stockmoves.h"
 
+#include <functional>
+#include <map>
+#include <string>
+
 class CSalesInventoryReport : public CInventoryReport {
 public:
     // `warehouses` (not owned; may be null) selects by the keys "%ld" of warehouse record numbers
@@ -40,8 +44,25 @@ public:
     unsigned ListRow(unsigned code) override;
 
 protected:
-    // The current article's (family's) figures; answers the number of moves counted.
+    // A block of articles reads its counted moves in one statement, and the replay's moves of the
+    // articles with any (the base's block read) in one more.
+    bool ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures) override;
+    // The current article's (family's) figures, from its block or read; answers the number of moves counted.
     unsigned CalcItemSales();
+    // An article's (family's) counted figures.
+    struct ItemSales {
+        CDecimal quantity;
+        CDecimal amount;
+        CDecimal purchased;
+        CDecimal other;
+        unsigned count = 0;
+    };
+    // Adds a move that counts to `sales`; false when it does not count.
+    bool AddMove(ItemSales& sales, const kmv_stru& move);
+    // The moves of the period in the selected warehouses of the articles (families) `ids` ("1,2"),
+    // article by article in the order they happened; false when they could not be read.
+    bool ReadSales(const std::string& ids, const std::function<void(unsigned long, const kmv_stru&)>& each);
+    std::string SalesMovesWhere(const std::string& ids) const;
     void SalesTitles();
     void SalesRow();
     void SalesTotals();
@@ -58,4 +79,5 @@ protected:
     CDecimal m_TrxQty;
     CDecimal m_TotPurchQty;
     CDecimal m_TotTrxQty;
+    std::map<unsigned long, ItemSales> m_blockSales;   // the block's articles: their counted figures
 };

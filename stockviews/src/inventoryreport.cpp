@@ -296,6 +296,14 @@ bool CInventoryReport::ReplayMove(const std::string& letter, const dit_stru* lin
     return true;
 }
 
+std::string CInventoryReport::ReplayMovesWhere(const std::string& ids) const
+{
+    // The replay's span and moves as an article's replay reads them, the block's articles in turn.
+    std::string where = "kmv_kit IN (" + ids + ")";
+    SQLFilterDates(where, "kmv_dt", m_dtStockStart, m_dtTo, false);
+    return where + " AND kmv_dit_type='P' AND kmv_type<>'P' AND kmv_type<>'C'";
+}
+
 bool CInventoryReport::ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures)
 {
     m_blockMoves.clear();
@@ -303,12 +311,19 @@ bool CInventoryReport::ReadBlockMore(const std::string& ids, std::map<unsigned l
     m_blockHeads.clear();
     if (!m_bBlockMore)
         return true;
-    for (const auto& [article, unused] : figures)
+    std::string replayed;
+    for (const auto& [article, unused] : figures) {
         m_blockMoves[article];
-    // The replay's span and moves as an article's replay reads them, the block's articles in turn.
-    std::string where = "kmv_kit IN (" + ids + ")";
-    SQLFilterDates(where, "kmv_dt", m_dtStockStart, m_dtTo, false);
-    where += " AND kmv_dit_type='P' AND kmv_type<>'P' AND kmv_type<>'C'";
+        replayed += (replayed.empty() ? "" : ",") + std::to_string(article);
+    }
+    return ReadReplayMoves(replayed);
+}
+
+bool CInventoryReport::ReadReplayMoves(const std::string& ids)
+{
+    if (ids.empty())
+        return true;
+    const std::string where = ReplayMovesWhere(ids);
     CStockMove& moves = m_pReplay->m_moves;
     if (!moves.RSDeclare(__FILE__, __LINE__))
         return false;
@@ -316,38 +331,36 @@ bool CInventoryReport::ReadBlockMore(const std::string& ids, std::map<unsigned l
     moves.SetOrderBy("kmv_kit, kmv_dt_inv, kmv_pri, rfi");
     if (!moves.RSOpen())
         return false;
-    std::map<char, std::pair<std::set<long>, std::set<long>>> wanted;   // by letter: lines, headers
+    std::set<char> letters;   // the document letters whose lines and headers the moves name
     while (moves.RSFetch()) {
         BlockMove move{moves.GetStr("kmv_type"), moves.GetStr("kmv_ety"), moves.GetInt("kmv_dit"), moves.GetInt("kmv_dhd")};
-        if (move.type != "E" && move.letter.size() == 1 && DocumentLetter(move.letter[0])) {
-            wanted[move.letter[0]].first.insert(move.line);
-            wanted[move.letter[0]].second.insert(move.head);
-        }
+        if (move.type != "E" && move.letter.size() == 1 && DocumentLetter(move.letter[0]))
+            letters.insert(move.letter[0]);
         m_blockMoves[static_cast<unsigned long>(moves.GetInt("kmv_kit"))].push_back(std::move(move));
     }
     moves.RSClose();
     if (moves.GetDatabase()->Error())
         return false;
-    for (const auto& [letter, records] : wanted)
-        if (!ReadBlockRecords(letter, records.first, records.second))
+    for (char letter : letters)
+        if (!ReadBlockRecords(letter, where))
             return false;
     return true;
 }
 
-bool CInventoryReport::ReadBlockRecords(char letter, const std::set<long>& lines, const std::set<long>& heads)
+bool CInventoryReport::ReadBlockRecords(char letter, const std::string& movesWhere)
 {
-    const auto list = [](const std::set<long>& records) {
-        std::string text;
-        for (long record : records)
-            text += (text.empty() ? "" : ",") + std::to_string(record);
-        return text;
+    // The lines and headers are chosen by the moves' own condition: a list of their numbers grows
+    // with the block's moves and could outgrow a statement.
+    const auto named = [&](const char* column) {
+        return std::string("rfi IN (SELECT ") + column + " FROM stk_mov WHERE (" + movesWhere + ") AND kmv_ety='" +
+               letter + "' AND kmv_type<>'E')";
     };
     CStockReplay& replay = *m_pReplay;
     replay.m_lines.SetLetter(static_cast<EntTypeEnum>(letter));
     replay.m_heads.SetLetter(static_cast<EntTypeEnum>(letter));
     if (!replay.m_lines.RSDeclare(__FILE__, __LINE__))
         return false;
-    replay.m_lines.SetWhereClause(("rfi IN (" + list(lines) + ")").c_str());
+    replay.m_lines.SetWhereClause(named("kmv_dit").c_str());
     if (!replay.m_lines.RSOpen())
         return false;
     while (replay.m_lines.RSFetch()) {
@@ -357,7 +370,7 @@ bool CInventoryReport::ReadBlockRecords(char letter, const std::set<long>& lines
     replay.m_lines.RSClose();
     if (!replay.m_heads.RSDeclare(__FILE__, __LINE__))
         return false;
-    replay.m_heads.SetWhereClause(("rfi IN (" + list(heads) + ")").c_str());
+    replay.m_heads.SetWhereClause(named("kmv_dhd").c_str());
     if (!replay.m_heads.RSOpen())
         return false;
     while (replay.m_heads.RSFetch()) {

@@ -24,7 +24,26 @@ bool CProdBrowser::FetchAhead(bool skip)
     m_kit = m_ahead.front();
     m_ahead.pop_front();
     m_item.SetData(m_kit);   // the row's columns, for the cells drawn from the table
+    if (m_bBlockListPrice)
+        TakeListPrice();
     return true;
+}
+
+// The chosen list's price of the row in m_price, as its load would leave the columns the rows show;
+// read alone when its block was not read.
+void CProdBrowser::TakeListPrice()
+{
+    const BlockFigures* figures = FiguresOf(m_kit.rfi);
+    if (!figures) {
+        if (!m_price.LoadPrice(m_kit.rfi, m_sPriceList.c_str()))
+            m_price.RowClear();
+        return;
+    }
+    m_price.RowClear();
+    if (!figures->listed)
+        return;
+    m_price.Set("kup_up", figures->listPrice);
+    m_price.Set("kup_cur", figures->listCurrency.c_str());
 }
 
 // A page's rows and the one after them that tells whether another page follows; a list without
@@ -66,6 +85,22 @@ void CProdBrowser::ReadBlockFigures()
             const size_t list = std::strtoul(m_db.GetColValue(2), nullptr, 10);
             if (row != read.end() && list < row->second.prices.size())
                 row->second.prices[list] = {true, CDecimal(m_db.GetColValue(3))};
+        }
+        m_db.Close();
+        if (m_db.Error())
+            return;
+    }
+    if (m_bBlockListPrice) {
+        if (!m_db.Open("SELECT kup_kit, kup_up, kup_cur FROM stk_prices WHERE kup_kit IN (%s) AND %s", ids.c_str(),
+                       m_price.ColumnEquals("kup_id", m_sPriceList).c_str()))
+            return;
+        while (m_db.Fetch()) {
+            const auto row = read.find(std::strtoul(m_db.GetColValue(1), nullptr, 10));
+            if (row == read.end() || row->second.listed)
+                continue;   // the first row of an article, as its load takes
+            row->second.listed = true;
+            row->second.listPrice = CDecimal(m_db.GetColValue(2));
+            row->second.listCurrency = m_db.GetColValue(3);
         }
         m_db.Close();
         if (m_db.Error())

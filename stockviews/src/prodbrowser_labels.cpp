@@ -91,14 +91,16 @@ unsigned CProdBrowser::LabelRow(unsigned code)
             PrintListTitleAndControls(__FILE__, __LINE__);
             cgiouts("</td></tr>");
             m_db2.Execute("DELETE FROM sys_batch WHERE sid='%lu'", Session.GetSID());
+        } else {
+            ReadKeptLabelCounts();
         }
         return 0;
     }
     case lrData: {
         long count = 0;
         if (printing) {
-            count = std::atol(SelectString("SELECT intval FROM sys_batch WHERE sid='%lu' AND id='%lu'",
-                                           Session.GetSID(), m_kit.rfi));
+            const auto kept = m_labelCounts.find(m_kit.rfi);
+            count = kept == m_labelCounts.end() ? 0 : kept->second;
         } else {
             count = LabelCount(m_kit.rfi);
             if (count < 0) {
@@ -106,8 +108,7 @@ unsigned CProdBrowser::LabelRow(unsigned code)
                            GetCGIValue(strfmt("bc_num%lu", m_kit.rfi)));
                 count = 0;
             }
-            m_db2.Execute("INSERT INTO sys_batch (sid, id, intval) VALUES ('%lu', '%lu', %ld)", Session.GetSID(),
-                          m_kit.rfi, count);
+            KeepLabelCount(count);
             for (long n = 0; n < count; ++n)
                 AddControlRecord();
         }
@@ -116,6 +117,8 @@ unsigned CProdBrowser::LabelRow(unsigned code)
         return 1;
     }
     case lrEnd:
+        if (!printing)
+            WriteLabelCounts();
         while (m_nLabelCols != 0 && m_nLabelCount % m_nLabelCols != 0) {
             cgiouts("<td>&nbsp;</td>");
             ++m_nLabelCount;
@@ -129,11 +132,41 @@ unsigned CProdBrowser::LabelRow(unsigned code)
     }
 }
 
+// The counts the print request draws again, kept by the list's own request in sys_batch: read in
+// one statement rather than one an article.
+void CProdBrowser::ReadKeptLabelCounts()
+{
+    m_labelCounts.clear();
+    if (!m_db2.Open("SELECT id, intval FROM sys_batch WHERE sid='%lu'", Session.GetSID()))
+        return;
+    while (m_db2.Fetch())
+        m_labelCounts[std::strtoul(m_db2.GetColValue(1), nullptr, 10)] = std::atol(m_db2.GetColValue(2));
+    m_db2.Close();
+}
+
+// The row's count joins the rows to keep, which are written a few hundred at a time: one statement
+// a row would cost a list of thousands of articles as many statements, and one for them all could
+// outgrow the longest statement the database layer sends.
+void CProdBrowser::KeepLabelCount(long count)
+{
+    constexpr size_t kCountsAStatement = 400;
+    m_sLabelValues += strfmt("%s('%lu', '%lu', %ld)", m_sLabelValues.empty() ? "" : ", ", Session.GetSID(), m_kit.rfi,
+                             count);
+    if (++m_nLabelValues >= kCountsAStatement)
+        WriteLabelCounts();
+}
+
+void CProdBrowser::WriteLabelCounts()
+{
+    if (!m_sLabelValues.empty())
+        m_db2.Execute("INSERT INTO sys_batch (sid, id, intval) VALUES %s", m_sLabelValues.c_str());
+    m_sLabelValues.clear();
+    m_nLabelValues = 0;
+}
+
 // One label's record: 16 lines "column<TAB>value" and an empty line.
 void CProdBrowser::AddControlRecord()
 {
-    if (!m_price.LoadPrice(m_kit.rfi, m_sPriceList.c_str()))
-        m_price.RowClear();
     const std::string price = fmtnum_Fixed(2, fmtNoPad, 0, m_price.GetUnitPrice("kup_up"));
     const std::string tax = fmtnum_Fixed(2, fmtNoPad, 0, m_kit.kit_tax);
     const std::pair<const char*, std::string> lines[] = {
@@ -174,8 +207,6 @@ void CProdBrowser::LabelCell()
         }
         cgiouts("<tr>");
     }
-    if (!m_price.LoadPrice(m_kit.rfi, m_sPriceList.c_str()))
-        m_price.RowClear();
     cgiout("<td class=\"label\" width=\"%u%%\" height=\"%u%%\" style=\"height:%umm\">", 100 / m_nLabelCols,
            100 / m_nLabelRows, PageHeight() / m_nLabelRows);
     cgiData(m_kit.kit_id);

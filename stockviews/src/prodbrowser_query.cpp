@@ -286,6 +286,11 @@ bool CProdBrowser::CursorOpen()
         // The attribute criteria in the query: the articles they pass over are never read.
         if (!m_bFamily)
             Append(condition, m_pSelAttrs->SqlCondition(std::string(m_item.TableName()) + ".rfi"));
+        // The reports over one price list pass over the articles without a price in it: asked in the
+        // query, so that no article costs a statement of its own and a page reads only its rows.
+        if (m_nReport == 111 || m_nReport == 113 || m_nReport == 232 || m_nReport == 235)
+            Append(condition, "EXISTS (SELECT 1 FROM stk_prices WHERE kup_kit=" + std::string(m_item.TableName()) +
+                                  ".rfi AND " + m_price.ColumnEquals("kup_id", m_sPriceList) + ")");
         narrowed = !condition.empty();
         // A report by description that names no code reads the table plainly, as the search does.
         if (!m_bFamily && !m_bOrderByID && id.empty())
@@ -321,6 +326,8 @@ bool CProdBrowser::CursorOpen()
     if (!m_item.RSOpen())
         return false;
     m_bEditPrices = state == modeReport && m_nReport == 113;
+    // The rows that show the chosen list's price (and the labels) read it a block at a time.
+    m_bBlockListPrice = state == modeReport && (m_nReport == 111 || m_nReport == 232 || m_nReport == 235);
     if (!m_bFamily && (m_nReport == 11 || m_nReport == 113)) {
         if (!LoadPriceLists())
             return false;
@@ -361,7 +368,7 @@ bool CProdBrowser::LoadPriceLists()
 
 bool CProdBrowser::CursorFetch(bool skip)
 {
-    return m_bBlockPrices || m_bBlockStock || m_bBlockMore ? FetchAhead(skip) : FetchOne(skip);
+    return m_bBlockPrices || m_bBlockStock || m_bBlockMore || m_bBlockListPrice ? FetchAhead(skip) : FetchOne(skip);
 }
 
 bool CProdBrowser::NextRow(bool)
@@ -370,13 +377,8 @@ bool CProdBrowser::NextRow(bool)
         m_item.GetData(m_kit);
         if (Compact())
             return true;
-        if (ReportState()) {
-            if ((m_nReport == 111 || m_nReport == 113 || m_nReport == 232 || m_nReport == 235) &&
-                !m_price.LoadPrice(m_kit.rfi, m_sPriceList.c_str()))
-                continue;
-            if (m_nReport == 112 && ItemInUse())
-                continue;
-        }
+        if (ReportState() && m_nReport == 112 && ItemInUse())
+            continue;
         return true;
     }
     return false;

@@ -12,6 +12,7 @@
 #include "kstring.h"
 #include "resources.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,6 +58,10 @@ CSalesInventoryReport::CSalesInventoryReport(unsigned report, bool thousands, co
         m_bSeriesDefined = m_Series.Initialize('c');
     // Articles without a counted move are dropped after the cursor: no row limit on a page.
     m_bRowsFiltered = true;
+    // A block of articles reads its counted moves together, then the replay's moves of those that
+    // have any (the rows before the page add to the totals too).
+    m_bBlockMore = m_pReplay != nullptr;
+    m_bBlockSkipped = m_bBlockMore;
     SetListTitle(HtmlEscaped(strfmt("%s - %s %s %s %s (%s)", Text("_sSales_Report"), Text("_sFrom"), m_dtFrom.FormatDate(),
                                     Text("_sto"), m_dtTo.FormatDate(), m_sCurrency.c_str()))
                      .c_str());
@@ -66,14 +71,8 @@ CSalesInventoryReport::~CSalesInventoryReport() = default;
 
 bool CSalesInventoryReport::ItemHasNoData() { return CalcItemSales() == 0; }
 
-unsigned CSalesInventoryReport::CalcItemSales()
+std::string CSalesInventoryReport::SalesMovesWhere(const std::string& ids) const
 {
-    m_SalesQty = CDecimal();
-    m_SalesAmount = CDecimal();
-    m_PurchQty = CDecimal();
-    m_TrxQty = CDecimal();
-    if (m_warehouses.empty())
-        return 0;
     std::string where;
     SQLFilterDates(where, "kmv_dt_inv", m_dtFrom, m_dtTo, false);
     if (!where.empty())
@@ -82,56 +81,113 @@ unsigned CSalesInventoryReport::CalcItemSales()
     for (size_t i = 0; i < m_warehouses.size(); ++i)
         where += strfmt("%skmv_loc=%ld", i == 0 ? "" : " OR ", static_cast<long>(m_warehouses[i].rfi));
     where += ")";
-    where = strfmt("%s=%ld AND kmv_dit_type='P' AND ", m_bFamily ? "kmv_fam" : "kmv_kit", m_kit.rfi) + where;
+    return std::string(m_bFamily ? "kmv_fam" : "kmv_kit") + " IN (" + ids + ") AND kmv_dit_type='P' AND " + where;
+}
+
+bool CSalesInventoryReport::AddMove(ItemSales& sales, const kmv_stru& move)
+{
+    if (move.kmv_qty.IsZero())
+        return false;
+    enum { sale, purchase, other } kind;
+    int f = 1;
+    switch (move.kmv_type[0]) {
+    case 'Q':
+    case 'S': kind = sale; break;
+    case 'D': kind = sale; f = -1; break;
+    case 'F': kind = purchase; break;
+    case 'R': kind = purchase; f = -1; break;
+    case 'A':
+    case 'E': kind = other; break;
+    case 'M':
+    case 'O': kind = other; f = -1; break;
+    default: return false;
+    }
+    const CDecimal quantity = move.kmv_qty * CDecimal(f);
+    if (kind == sale) {
+        if (m_bSeriesDefined && !m_Series.Belongs(move.kmv_ser))
+            return false;
+        if (!KindCounts(move))
+            return false;
+        sales.amount += quantity * CalcUnitPrice(move.kmv_up, move.kmv_dsc);
+        sales.quantity += quantity;
+    } else if (kind == purchase) {
+        sales.purchased += quantity;
+    } else {
+        sales.other += quantity;
+    }
+    ++sales.count;
+    return true;
+}
+
+bool CSalesInventoryReport::ReadSales(const std::string& ids, const std::function<void(unsigned long, const kmv_stru&)>& each)
+{
     if (!m_Moves.RSDeclare(__FILE__, __LINE__))
-        return 0;
-    m_Moves.SetWhereClause(where.c_str());
-    m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
+        return false;
+    m_Moves.SetWhereClause(SalesMovesWhere(ids).c_str());
+    m_Moves.SetOrderBy(m_bFamily ? "kmv_fam, kmv_dt_inv, kmv_pri, stk_mov.rfi" : "kmv_kit, kmv_dt_inv, kmv_pri, stk_mov.rfi");
     if (!m_Moves.RSOpen())
-        return 0;
-    unsigned count = 0;
+        return false;
     auto move = std::make_unique<kmv_stru>();
     while (m_Moves.RSFetch()) {
         m_Moves.GetData(*move);
-        if (move->kmv_qty.IsZero())
-            continue;
-        enum { sale, purchase, other } kind;
-        int f = 1;
-        switch (move->kmv_type[0]) {
-        case 'Q':
-        case 'S': kind = sale; break;
-        case 'D': kind = sale; f = -1; break;
-        case 'F': kind = purchase; break;
-        case 'R': kind = purchase; f = -1; break;
-        case 'A':
-        case 'E': kind = other; break;
-        case 'M':
-        case 'O': kind = other; f = -1; break;
-        default: continue;
-        }
-        const CDecimal quantity = move->kmv_qty * CDecimal(f);
-        if (kind == sale) {
-            if (m_bSeriesDefined && !m_Series.Belongs(move->kmv_ser))
-                continue;
-            if (!KindCounts(*move))
-                continue;
-            m_SalesAmount += quantity * CalcUnitPrice(move->kmv_up, move->kmv_dsc);
-            m_SalesQty += quantity;
-        } else if (kind == purchase) {
-            m_PurchQty += quantity;
-        } else {
-            m_TrxQty += quantity;
-        }
-        ++count;
+        each(static_cast<unsigned long>(m_bFamily ? move->kmv_fam : move->kmv_kit), *move);
     }
     m_Moves.RSClose();
-    if (count > 0) {
+    return !m_db.Error();
+}
+
+bool CSalesInventoryReport::ReadBlockMore(const std::string& ids, std::map<unsigned long, BlockFigures>& figures)
+{
+    m_blockSales.clear();
+    m_blockMoves.clear();
+    m_blockLines.clear();
+    m_blockHeads.clear();
+    for (const auto& [article, unused] : figures)
+        m_blockSales[article];
+    if (m_warehouses.empty())
+        return true;
+    const bool read = ReadSales(ids, [this](unsigned long article, const kmv_stru& move) {
+        if (const auto found = m_blockSales.find(article); found != m_blockSales.end())
+            AddMove(found->second, move);
+    });
+    if (!read)
+        return false;
+    // Only the articles the report lists replay their moves.
+    std::string listed;
+    for (const auto& [article, sales] : m_blockSales)
+        if (sales.count > 0) {
+            m_blockMoves[article];
+            listed += (listed.empty() ? "" : ",") + std::to_string(article);
+        }
+    return ReadReplayMoves(listed);
+}
+
+unsigned CSalesInventoryReport::CalcItemSales()
+{
+    m_SalesQty = CDecimal();
+    m_SalesAmount = CDecimal();
+    m_PurchQty = CDecimal();
+    m_TrxQty = CDecimal();
+    if (m_warehouses.empty())
+        return 0;
+    ItemSales sales;
+    if (FiguresOf(m_kit.rfi)) {
+        if (const auto found = m_blockSales.find(m_kit.rfi); found != m_blockSales.end())
+            sales = found->second;
+    } else if (!ReadSales(std::to_string(m_kit.rfi), [&](unsigned long, const kmv_stru& move) { AddMove(sales, move); })) {
+        return 0;
+    }
+    m_SalesQty = sales.quantity;
+    m_SalesAmount = sales.amount;
+    m_PurchQty = sales.purchased;
+    m_TrxQty = sales.other;
+    if (sales.count > 0) {
         m_TotSalesQty += m_SalesQty;
         m_TotSalesAmount += m_SalesAmount;
         m_TotPurchQty += m_PurchQty;
         m_TotTrxQty += m_TrxQty;
     }
-    return count;
+    return sales.count;
 }
 
 bool CSalesInventoryReport::CursorFetch(bool skip)

@@ -2,7 +2,8 @@
 // many statements as a page of three, with each row's prices and stock by warehouse still shown, the
 // stock at a date replayed from the moves of a block of articles at once, the articles an attribute
 // criterion passes chosen in the list's query, and the order reports' moves, parties and ordered
-// quantities read a block of articles at once.
+// quantities read a block of articles at once; the labels' prices and kept counts, the sales by
+// warehouse's moves and the lists of one price list's articles the same.
 #include "articles_host_fixture.h"
 
 #include <functional>
@@ -98,14 +99,17 @@ protected:
         std::function<void()> open;                   // brings the session to the screen
         std::string draw;                             // the request that draws it again
         std::vector<std::pair<int, std::string>> shows;   // (base, text around "#")
+        // When given, the form posted to draw it again instead of `draw`, for articles 101 to 100+last.
+        std::function<FormFields(int last)> post = nullptr;
     };
     // A screen's statements drawn a second time (the first may set the session up).
     int Cost(const Screen& screen, int last)
     {
         screen.open();
-        m_user.Get(screen.draw);
+        const auto draw = [&] { return screen.post ? m_user.Post(screen.post(last)) : m_user.Get(screen.draw); };
+        draw();
         std::string body;
-        const int count = TracedStatements(m_tree, [&] { body = m_user.Get(screen.draw).body; });
+        const int count = TracedStatements(m_tree, [&] { body = draw().body; });
         for (const auto& [base, around] : screen.shows) {
             std::string text = around;
             for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at))
@@ -167,8 +171,60 @@ TEST_F(ListCosts, APageOfManyArticlesCostsTheStatementsOfThree)
              m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "11"}, {"attrs_1", "1"}});
          },
          "", {{1000, ">#.00<"}, {2000, ">#.00<"}}},
+        {"price list of one list's articles",
+         [&] { m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "232"}, {"price_list", "A2"}, {"attrs_1", "2"}}); }, "",
+         {{2000, ">#.00</td>"}}},
+        {"labels list", [&] { m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "111"}, {"price_list2", "Z1"},
+                                           {"bc_label", "514"}, {"attrs_1", "2"}}); },
+         "", {{1000, ">#.00</td>"}, {100, "name=\"bc_num#\""}}},
+        {"labels kept and drawn", [] {}, "",
+         {{100, "<br>Costed #<br>"}, {100, "kit_descr\tCosted #\n"}},
+         [](int last) {
+             FormFields fields{{"aPrint_Labels", "1"}};
+             for (int n = 1; n <= last; ++n)
+                 fields.emplace_back("bc_num" + std::to_string(100 + n), "2");
+             return fields;
+         }},
+        {"labels printed from the kept counts", [] {}, "print=1&aPrint_Labels=1", {{100, "<br>Costed #<br>"}}},
     };
     ExpectFlat(screens, [this](int from, int to) { Articles(from, to); });
+}
+
+// An article of thousands of moves replays them all from its block's read: the lines and headers they
+// name are chosen by the moves' condition, which a list of their record numbers would outgrow.
+TEST_F(ListCosts, TheInventoryAtADateOfABusyArticleCostsTheStatementsOfAQuietOne)
+{
+    Articles(1, 1);
+    // Purchases of 1 into W1, each with its document, line and move as processing writes them, with
+    // record numbers of seven digits.
+    const auto purchases = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO doc_s_dhd (rfi, dhd_typcod, dhd_dty, dhd_ety, dhd_ser, dhd_sqno, dhd_dt, dhd_s_tmp, dhd_cur, "
+            "dhd_ent, dhd_ent_id) SELECT 1000000 + seq, 'Fs', 'F', 's', 'Ss', LPAD(1000000 + seq, 15, ' '), '2026-03-01', "
+            "'0', 'EUR', 1, 'P1'" + range);
+        Sql("INSERT INTO doc_s_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, dit_qty, dit_up, "
+            "dit_cur, dit_dt, dit_loc1, dit_loc2) SELECT 1000000 + seq, 1000000 + seq, 'Fs', 'P', 'PFQ000', 101, "
+            "LPAD(101, 15, ' '), 1, 1, 'EUR', '2026-03-01', 1, 0" + range);
+        Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_fam, kmv_type, kmv_dt, kmv_dt_inv, kmv_doctype, kmv_ety, "
+            "kmv_dit, kmv_dhd, kmv_ser, kmv_sqno, kmv_ent, kmv_qty, kmv_up, kmv_loc, kmv_chk) SELECT 'P', 101, 90, 'F', "
+            "'2026-03-01', '2026-03-01', 'Fs', 's', 1000000 + seq, 1000000 + seq, 'Ss', LPAD(1000000 + seq, 15, ' '), 1, "
+            "1, 1, 1, '0'" + range);
+    };
+    const Screen inventory{"inventory at a date",
+                           [&] {
+                               m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "23"}, {"geo_sel", "*"},
+                                            {"invtopts", ""}, {"attrs_1", "2"}, {"dt1", ""}, {"dt2", "2026-06-30"}});
+                           },
+                           "",
+                           {}};
+    purchases(1, 2);
+    const int quiet = Cost(inventory, 0);
+    purchases(3, 4000);
+    EXPECT_EQ(Cost(inventory, 0), quiet);
+    // The first purchase (501) and the 4,000 of one each, no move left out ("*").
+    const BrowserAnswer page = m_user.Get("");
+    EXPECT_NE(page.body.find(">4,501</td>"), std::string::npos) << page.body;
+    EXPECT_EQ(page.body.find("4,501*"), std::string::npos);
 }
 
 // The order reports read a block's moves, the chosen warehouse's stock and the parties and ordered
@@ -203,6 +259,9 @@ TEST_F(ListCosts, TheSalesSummaryOfManyArticlesCostsTheStatementsOfThree)
         {"margins by customer", [&] { Report("51", "", false); }, "", {{100, " &nbsp; Cliente #"}}},
         {"purchases by supplier", [&] { Report("421", "", false, true); }, "", {{100, " &nbsp; Fornecedor #"}}},
         {"sales by year", [&] { Report("321", "", true, true); }, "", {{100, ">Costed #&nbsp;"}, {700, ">#<"}}},
+        {"sales by warehouse", [&] { Report("3221", "*", false); }, "", {{700, ">#</td>"}, {500, ">#</td>"}}},
+        {"sales by warehouse downloaded", [&] { Report("3221", "*", false); }, "print=1&download=1",
+         {{100, "\"Costed # \";"}, {700, "\"#\";"}}},
     };
     ExpectFlat(screens, [this](int from, int to) {
         Articles(from, to);
