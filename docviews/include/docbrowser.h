@@ -50,7 +50,7 @@ class CDocBrowser : public CKELMBrowser {
 public:
     CDocBrowser();
     // Not copyable: the tables read through the list's own connections (m_dbHead, m_dbSeries,
-    // m_dbRows), which a copy would go on using after the original is gone.
+    // m_dbRows, m_dbLines), which a copy would go on using after the original is gone.
     CDocBrowser(const CDocBrowser&) = delete;
     CDocBrowser& operator=(const CDocBrowser&) = delete;
     ~CDocBrowser() override;
@@ -90,6 +90,7 @@ protected:
     CMyDB m_dbHead;
     CMyDB m_dbSeries;
     CMyDB m_dbRows;
+    CMyDB m_dbLines;                         // the download's lines stream beside the rows' reads
     CDocumentSeries m_seriesTable;
     CDocStats m_stats;
     DocMenuEnum m_homeDocMenu = dmAll;
@@ -157,6 +158,13 @@ private:
     // Reads a few header rows ahead of the current one and the documents the current and those
     // rows settle, in one statement, into m_related.
     void ReadRelatedAhead(const char* heads, const char* lines);
+    // The download of lines reads the lines of a block of documents (the current one and a few
+    // header rows read ahead) in one statement, in the documents' order, and each document takes its
+    // own as they stream. NextLineOf puts the document's next line in m_items; false after its last
+    // (or when they could not be read). OpenLinesAhead starts the block of `document`.
+    bool NextLineOf(unsigned long document);
+    bool OpenLinesAhead(unsigned long document);
+    void CloseLines();
     // Reads the documents the rows of a page settle before the rows are opened, in two statements
     // on the header's connection: the record numbers of the rows the cursor will read (PageQuery),
     // then the documents of those rows into m_related. A row it missed reads its own as above.
@@ -177,6 +185,9 @@ private:
     bool m_bRelatedAlone = false;            // reading them a page at a time failed in this run
     bool m_bHeadEnd = false;                 // the header cursor has given its last row
     std::deque<dhd_stru> m_rowsAhead;        // header rows read, not yet given to the list
+    std::map<unsigned long, size_t> m_lineBlock;   // the documents whose lines stream, by their place
+    bool m_bLinesOpen = false;               // m_items streams the block's lines
+    bool m_bLineHeld = false;                // m_items holds a fetched line of a later document
     RelatedDocsByDocument m_related;         // by document: its related documents, once read
     // What a page row shows of its entity, by record number: the page's, read before its rows.
     struct EntityNames {

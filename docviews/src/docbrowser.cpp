@@ -67,7 +67,7 @@ CDocBrowser::CDocBrowser()
         m_dbHead.UseOwnConnection();
     m_head.SetDatabase(m_dbHead);
     m_seriesTable.SetDatabase(m_dbSeries);
-    m_items.SetDatabase(m_dbRows);
+    m_items.SetDatabase(m_dbLines);
     m_address.SetDatabase(m_dbRows);
 }
 

@@ -394,6 +394,7 @@ bool CDocBrowser::CursorFetch(bool)
 
 void CDocBrowser::CursorClose()
 {
+    CloseLines();
     m_head.RSClose();
     m_bFetchedHere = m_bRelatedAlone = m_bHeadEnd = false;
     m_rowsAhead.clear();

@@ -64,16 +64,6 @@ void DocumentLineTitles(CDocItems& lines, CDocHead& head, CEntityFile& entity)
     head.ExportTitle("dhd_prj", false);
 }
 
-// The lines of the current document, in their order; false when they cannot be read.
-bool OpenLines(CDocItems& lines, unsigned long document)
-{
-    if (!lines.RSDeclare(__FILE__, __LINE__))
-        return false;
-    lines.SetFilterN("dit_dhd", document);
-    lines.SetOrderBy("dit_pos, rfi");
-    return lines.RSOpen();
-}
-
 }  // namespace
 
 void ExportDocumentLineTitles(CDocItems& lines, CDocHead& head, CEntityFile& entity)
@@ -214,9 +204,7 @@ void CDocBrowser::DownloadRow(unsigned code)
         LineEnd();
         return;
     }
-    if (!OpenLines(m_items, m_docRec.rfi))
-        return;
-    while (m_items.RSFetch()) {
+    while (NextLineOf(static_cast<unsigned long>(m_docRec.rfi))) {
         if (layoutNumber == 1) {
             ExportDocumentLine(m_items, m_head, m_entity, m_address, m_docRec, false);
         } else {
@@ -232,5 +220,65 @@ void CDocBrowser::DownloadRow(unsigned code)
         }
         LineEnd();
     }
-    m_items.RSClose();
+}
+
+bool CDocBrowser::OpenLinesAhead(unsigned long document)
+{
+    CloseLines();
+    // A header record is large (its notes alone take 32 KB): a couple of dozen are kept at a time.
+    constexpr size_t kDocumentsAhead = 24;
+    if (m_bFetchedHere) {
+        while (m_rowsAhead.size() < kDocumentsAhead && !m_bHeadEnd) {
+            if (!m_head.RSFetch()) {
+                m_bHeadEnd = true;
+                break;
+            }
+            m_head.GetData(m_rowsAhead.emplace_back());
+        }
+        m_head.SetData(m_docRec);   // the current row's fields are written from the cursor's columns
+    }
+    std::string ids = std::to_string(document);
+    m_lineBlock[document] = 0;
+    for (const dhd_stru& row : m_rowsAhead)
+        if (m_lineBlock.emplace(static_cast<unsigned long>(row.rfi), m_lineBlock.size()).second)
+            ids += "," + std::to_string(row.rfi);
+    if (!m_items.RSDeclare(__FILE__, __LINE__))
+        return false;
+    m_items.SetWhereClause(("dit_dhd IN (" + ids + ")").c_str());
+    // The documents' lines in the documents' order, each one's in its own.
+    m_items.SetOrderBy(("FIELD(dit_dhd," + ids + "), dit_pos, rfi").c_str());
+    m_bLinesOpen = m_items.RSOpen();
+    return m_bLinesOpen;
+}
+
+bool CDocBrowser::NextLineOf(unsigned long document)
+{
+    auto at = m_lineBlock.find(document);
+    if (at == m_lineBlock.end()) {
+        if (!OpenLinesAhead(document))
+            return false;
+        at = m_lineBlock.find(document);
+    }
+    for (;;) {
+        if (!m_bLineHeld) {
+            if (!m_bLinesOpen || !m_items.RSFetch())
+                return false;
+            m_bLineHeld = true;
+        }
+        const auto of = m_lineBlock.find(static_cast<unsigned long>(m_items.GetInt("dit_dhd")));
+        if (of != m_lineBlock.end() && of->second > at->second)
+            return false;   // a later document's first line: held for it
+        m_bLineHeld = false;
+        if (of == at)
+            return true;
+        // A line of a document of the block that the list passed over.
+    }
+}
+
+void CDocBrowser::CloseLines()
+{
+    if (m_bLinesOpen)
+        m_items.RSClose();
+    m_bLinesOpen = m_bLineHeld = false;
+    m_lineBlock.clear();
 }

@@ -201,6 +201,51 @@ TEST_F(DocListRoad, ADownloadOfManyCustomersCostsTheStatementsOfAFewRows)
     EXPECT_EQ(large, small);
 }
 
+// The download of one line a document line reads the lines of a block of documents together: the
+// lines of twenty-three documents cost the statements of three's, each document's in its place in the
+// list's order and its own lines in theirs.
+TEST_F(DocListRoad, ADownloadOfLinesOfManyDocumentsCostsTheStatementsOfAFew)
+{
+    // Two lines a document, the second stored first.
+    const auto lines = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        struct Line {
+            int base;
+            const char* text;
+            int place;
+        } const both[] = {{4000, "Second", 2}, {5000, "First", 1}};
+        for (const Line& line : both)
+            Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_descr, dit_descr2, "
+                "dit_qty, dit_pos) SELECT " + std::to_string(line.base) + " + seq, seq, 'Ic', 'P', 'P00000', LPAD(seq, 15, "
+                "' '), '" + line.text + "', CONCAT('of ', seq), 1, " + std::to_string(line.place) + range);
+    };
+    const auto download = [this](std::string& body) {
+        return TracedStatements(m_tree, [&] { body = m_user.Get("print=1&download=1&expcsv=1&diag=1").body; });
+    };
+    lines(1, 3);
+    Search("100");
+    std::string few, many;
+    download(few);   // the session's first download reads what later ones keep
+    const int small = download(few);
+    // Twenty more documents of the same customer, numbered as their creation numbers them.
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+        "dhd_liq, dhd_cur, dhd_ent, dhd_ref) SELECT 3 + seq, 'FT', LPAD(3 + seq, 15, ' '), 'Ic', 'I', '" + year +
+        "-03-01', '000000', '0', 10, 8, 'EUR', 1, CONCAT('R', 3 + seq) FROM seq_1_to_20");
+    lines(4, 23);
+    const int large = download(many);
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small);
+    size_t last = 0;
+    for (int n = 1; n <= 23; ++n)
+        for (const char* line : {"First", "Second"}) {
+            const size_t at = many.find("\"" + std::string(line) + "\";\"of " + std::to_string(n) + "\";");
+            ASSERT_NE(at, std::string::npos) << line << " of " << n << many;
+            EXPECT_GT(at, last) << line << " of " << n;
+            last = at;
+        }
+}
+
 // A page of the sales listing costs the same statements for the rows of one customer as for rows
 // of forty-one: the parties of a window of rows are read with the window, and a row reads none.
 TEST_F(DocListRoad, AListingPageOfManyCustomersCostsTheStatementsOfAPageOfOne)
