@@ -132,7 +132,7 @@ protected:
     void PickerRow();
     void PickerStockCell(const CDecimal& stock);
     unsigned PickerEnd();
-    bool ItemInUse();
+    std::string NotInUseCondition();
 
     // A page's rows are read a block ahead of those drawn, so that what their cells show from other
     // tables (the price lists' prices, the stock by warehouse) comes in a statement a block rather

@@ -286,6 +286,8 @@ bool CProdBrowser::CursorOpen()
         // The attribute criteria in the query: the articles they pass over are never read.
         if (!m_bFamily)
             Append(condition, m_pSelAttrs->SqlCondition(std::string(m_item.TableName()) + ".rfi"));
+        if (m_nReport == 112)
+            Append(condition, NotInUseCondition());
         // The reports over one price list pass over the articles without a price in it: asked in the
         // query, so that no article costs a statement of its own and a page reads only its rows.
         if (m_nReport == 111 || m_nReport == 113 || m_nReport == 232 || m_nReport == 235)
@@ -377,8 +379,6 @@ bool CProdBrowser::NextRow(bool)
         m_item.GetData(m_kit);
         if (Compact())
             return true;
-        if (ReportState() && m_nReport == 112 && ItemInUse())
-            continue;
         return true;
     }
     return false;
@@ -392,24 +392,20 @@ void CProdBrowser::CursorClose()
     m_pSelAttrs.reset();
 }
 
-// A stock move or a document line of type 'P' of the current article; a check that cannot be made
-// counts as a use, so that nothing is offered for deletion on a doubt.
-bool CProdBrowser::ItemInUse()
+// The condition of the articles no stock move nor document line of type 'P' uses, in the list's
+// query: a statement an article would cost a list of thousands as many. A check that cannot be made
+// fails the list, so that nothing is offered for deletion on a doubt.
+std::string CProdBrowser::NotInUseCondition()
 {
-    const unsigned long id = m_kit.rfi;
-    bool used = false;
+    const std::string article = std::string(m_item.TableName()) + ".rfi";
+    std::string condition;
     for (const char* table : {"stk_mov", "doc_s_dit", "doc_a_dit", "doc_c_dit"}) {
-        if (used)
-            break;
         if (!m_db2.TableExists("%s", table))
             continue;
         const bool moves = table[0] == 's';
-        if (!m_db2.Open(moves ? "SELECT 1 FROM %s WHERE kmv_dit_type='P' AND kmv_kit=%lu LIMIT 1"
-                              : "SELECT 1 FROM %s WHERE dit_type='P' AND dit_itm=%lu LIMIT 1",
-                        table, id))
-            return true;
-        used = m_db2.Fetch();
-        m_db2.Close();
+        Append(condition, std::string("NOT EXISTS (SELECT 1 FROM ") + table +
+                              (moves ? " WHERE kmv_dit_type='P' AND kmv_kit=" : " WHERE dit_type='P' AND dit_itm=") +
+                              article + ")");
     }
-    return used;
+    return condition;
 }

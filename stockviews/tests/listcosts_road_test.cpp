@@ -190,6 +190,23 @@ TEST_F(ListCosts, APageOfManyArticlesCostsTheStatementsOfThree)
     ExpectFlat(screens, [this](int from, int to) { Articles(from, to); });
 }
 
+// The free items are the articles no move nor document line uses, chosen in the list's query: a page
+// of many costs the statements of one of three.
+TEST_F(ListCosts, TheFreeItemsOfManyArticlesCostTheStatementsOfThree)
+{
+    const std::vector<Screen> screens = {
+        {"free items", [&] { m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "112"}, {"attrs_1", "2"}}); },
+         "", {{100, "name=\"kit_#\""}}},
+    };
+    ExpectFlat(screens, [this](int from, int to) {
+        Articles(from, to);
+        // Every fifth article keeps its purchase; the others lose its move and line.
+        const std::string range = std::to_string(100 + from) + " AND " + std::to_string(100 + to);
+        Sql("DELETE FROM stk_mov WHERE kmv_kit BETWEEN " + range + " AND kmv_kit % 5 <> 0");
+        Sql("DELETE FROM doc_s_dit WHERE dit_itm BETWEEN " + range + " AND dit_itm % 5 <> 0");
+    });
+}
+
 // An article of thousands of moves replays them all from its block's read: the lines and headers they
 // name are chosen by the moves' condition, which a list of their record numbers would outgrow.
 TEST_F(ListCosts, TheInventoryAtADateOfABusyArticleCostsTheStatementsOfAQuietOne)
