@@ -152,7 +152,7 @@ protected:
     };
     bool FetchAhead(bool skip);
     virtual bool FetchOne(bool skip) { return NextRow(skip); }
-    bool NextRow(bool skip);                          // the list's next row that passes its filters
+    bool NextRow(bool skip);                          // the list's next row
     unsigned BlockRows();
     void ReadBlockFigures();
     // What a screen's rows read beside the prices and the stock; false when its read failed.

@@ -375,13 +375,11 @@ bool CProdBrowser::CursorFetch(bool skip)
 
 bool CProdBrowser::NextRow(bool)
 {
-    while (m_item.RSFetch()) {
-        m_item.GetData(m_kit);
-        if (Compact())
-            return true;
-        return true;
-    }
-    return false;
+    // The reports' filters are all in the query: every fetched row is listed.
+    if (!m_item.RSFetch())
+        return false;
+    m_item.GetData(m_kit);
+    return true;
 }
 
 void CProdBrowser::CursorClose()
