@@ -117,6 +117,7 @@ void CDocBrowser::DownloadRow(unsigned code)
         return;
     }
     if (code == lrTitle) {
+        CloseLines();   // a run's lines are its own, even when a list that closes no cursor runs again
         if (layoutNumber == 0) {
             m_head.ExportTitle("dhd_ser", false);
             m_head.ExportTitle("dhd_sqno", false);
