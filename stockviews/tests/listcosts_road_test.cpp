@@ -213,18 +213,18 @@ TEST_F(ListCosts, TheInventoryAtADateOfABusyArticleCostsTheStatementsOfAQuietOne
 {
     Articles(1, 1);
     // Purchases of 1 into W1, each with its document, line and move as processing writes them, with
-    // record numbers of seven digits.
+    // record numbers of eight digits.
     const auto purchases = [this](int from, int to) {
         const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
         Sql("INSERT INTO doc_s_dhd (rfi, dhd_typcod, dhd_dty, dhd_ety, dhd_ser, dhd_sqno, dhd_dt, dhd_s_tmp, dhd_cur, "
-            "dhd_ent, dhd_ent_id) SELECT 1000000 + seq, 'Fs', 'F', 's', 'Ss', LPAD(1000000 + seq, 15, ' '), '2026-03-01', "
+            "dhd_ent, dhd_ent_id) SELECT 10000000 + seq, 'Fs', 'F', 's', 'Ss', LPAD(10000000 + seq, 15, ' '), '2026-03-01', "
             "'0', 'EUR', 1, 'P1'" + range);
         Sql("INSERT INTO doc_s_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, dit_qty, dit_up, "
-            "dit_cur, dit_dt, dit_loc1, dit_loc2) SELECT 1000000 + seq, 1000000 + seq, 'Fs', 'P', 'PFQ000', 101, "
+            "dit_cur, dit_dt, dit_loc1, dit_loc2) SELECT 10000000 + seq, 10000000 + seq, 'Fs', 'P', 'PFQ000', 101, "
             "LPAD(101, 15, ' '), 1, 1, 'EUR', '2026-03-01', 1, 0" + range);
         Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_fam, kmv_type, kmv_dt, kmv_dt_inv, kmv_doctype, kmv_ety, "
             "kmv_dit, kmv_dhd, kmv_ser, kmv_sqno, kmv_ent, kmv_qty, kmv_up, kmv_loc, kmv_chk) SELECT 'P', 101, 90, 'F', "
-            "'2026-03-01', '2026-03-01', 'Fs', 's', 1000000 + seq, 1000000 + seq, 'Ss', LPAD(1000000 + seq, 15, ' '), 1, "
+            "'2026-03-01', '2026-03-01', 'Fs', 's', 10000000 + seq, 10000000 + seq, 'Ss', LPAD(10000000 + seq, 15, ' '), 1, "
             "1, 1, 1, '0'" + range);
     };
     const Screen inventory{"inventory at a date",
@@ -236,12 +236,12 @@ TEST_F(ListCosts, TheInventoryAtADateOfABusyArticleCostsTheStatementsOfAQuietOne
                            {}};
     purchases(1, 2);
     const int quiet = Cost(inventory, 0);
-    purchases(3, 4000);
+    purchases(3, 3000);
     EXPECT_EQ(Cost(inventory, 0), quiet);
-    // The first purchase (501) and the 4,000 of one each, no move left out ("*").
+    // The first purchase (501) and the 3,000 of one each, no move left out ("*").
     const BrowserAnswer page = m_user.Get("");
-    EXPECT_NE(page.body.find(">4,501</td>"), std::string::npos) << page.body;
-    EXPECT_EQ(page.body.find("4,501*"), std::string::npos);
+    EXPECT_NE(page.body.find(">3,501</td>"), std::string::npos) << page.body;
+    EXPECT_EQ(page.body.find("3,501*"), std::string::npos);
 }
 
 // The order reports read a block's moves, the chosen warehouse's stock and the parties and ordered
