@@ -133,6 +133,7 @@ void SearchBoardHome()
 
 CSearchBoardRender::CSearchBoardRender() : m_From(0u), m_To(0u), m_Customers(etCustomer, true), m_Suppliers(etSupplier, true)
 {
+    m_Suppliers.ShareAgeLimits(m_Customers);
 }
 
 void CSearchBoardRender::PreparePeriod()

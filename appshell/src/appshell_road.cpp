@@ -4,6 +4,7 @@
 #include "road_private.h"
 
 #include "currencies.h"
+#include "defaulttaxrow.h"
 #include "params.h"
 #include "pos.h"
 #include "systables.h"
@@ -24,6 +25,7 @@
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
+#include "taxlistreader.h"
 #include "users.h"
 
 #include <cstdlib>
@@ -53,12 +55,13 @@ std::string MainProgramAddress()
            strfmt("?sid=%lu&db=%s&dbinit=%d", Session.GetSID(true), GetDBID(), DatabaseInitialization());
 }
 
-// Loads company row 1, with its base currency in the same statement; a missing or outdated company
-// table is checked once and the row read again.
+// Loads company row 1, with its base currency and its default tax rate in the same statement; a
+// missing or outdated company table is checked once and the row read again (alone: the rates are
+// then read as the page needs them).
 bool LoadCompany()
 {
     CSysCompany* company = GetCompany();
-    if (LoadCompanyWithItsCurrency(*company, 1ul))
+    if (LoadCompanyWithItsCurrencyAndDefaultTax(*company, 1ul))
         return true;
     company->CheckSQLTable();
     if (!company->RowLoad(1ul))
@@ -343,7 +346,10 @@ void ProcessCGIRequest()
         SetDatabaseInitialization(2);
     VarSet("VATIDText", VATIDText(0));
     GetCompany()->Initialize();
-    if (!PrepareDefaultTax() && app.AppNumber() != kAdministrationProgram)
+    // The rate list is read when a page uses it; the page head's default rate came with the company's
+    // row, or is read now.
+    SetSalesTaxListReader([] { PrepareDefaultTax(); });
+    if (!DefaultTaxRowKept() && !PrepareDefaultTax() && app.AppNumber() != kAdministrationProgram)
         TrackError(errInformation, "_sNo_default_VAT_tax_defined");
     VarSetString("dftVAT", GetDefaultTax().ToString(-1));
     if (!AjaxRunning() && !IsAdministrationProgram() && DatabaseInitialization() == 2)

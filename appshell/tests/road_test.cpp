@@ -367,10 +367,10 @@ TEST_F(Road, ASignedInPageCostsTheSameFewStatementsInEveryLanguage)
     const Traffic english = page("");
     browser.Get("lang=PT");
     const Traffic portuguese = page("");
-    // The connection's set-up, the parameters, the company with its currency, the session, the page's
-    // action number, the strings' state with the English texts (and the session language's), the
-    // taxes, and the user with the rights and settings.
-    EXPECT_LE(english.statements, 8u);
+    // The connection's set-up, the parameters, the company with its currency and default tax rate, the
+    // session, the page's action number, the strings' state with the English texts (and the session
+    // language's), and the user with the rights and settings.
+    EXPECT_LE(english.statements, 7u);
     EXPECT_LE(portuguese.statements, english.statements);
     EXPECT_EQ(english.connections, 1u);
     EXPECT_EQ(portuguese.connections, 1u);

@@ -4,6 +4,9 @@
 
 #include "currencies.h"
 
+#include "defaulttaxrow.h"
+#include "taxes.h"
+
 #include "doc_fields.h"
 #include "spellamount.h"
 
@@ -224,7 +227,9 @@ bool MoneyInit(CURRENCY_PACK* pack, const char* code)
     return true;
 }
 
-bool LoadCompanyWithItsCurrency(CSysCompany& company, unsigned long id)
+namespace {
+
+bool LoadCompanyWithCompanions(CSysCompany& company, unsigned long id, bool withDefaultTax)
 {
     if (!company.RSDeclare(__FILE__, __LINE__))
         return false;
@@ -236,6 +241,8 @@ bool LoadCompanyWithItsCurrency(CSysCompany& company, unsigned long id)
         renamed += std::string(renamed.empty() ? "" : ", ") + column + " AS base_" + column;
         expressions.push_back(std::string("base_currency.base_") + column);
     }
+    if (withDefaultTax)
+        expressions.push_back(DefaultTaxRowExpression());
     company.AddCompanionColumns(expressions, "LEFT JOIN (SELECT " + renamed +
                                                  " FROM sys_currencies) base_currency ON base_currency.base_cur_id=" +
                                                  company.TableName() + ".cmp_cur");
@@ -247,7 +254,21 @@ bool LoadCompanyWithItsCurrency(CSysCompany& company, unsigned long id)
     // No currency row joined (an empty or unknown cmp_cur): MoneyInit reads and answers as before.
     if (*texts[0] && !CachedPack(texts[0]))
         CachePack(PackFromTexts(texts));
+    if (withDefaultTax)
+        KeepDefaultTaxRow(company.CompanionValue(kPackColumnCount));
     return true;
+}
+
+}  // namespace
+
+bool LoadCompanyWithItsCurrency(CSysCompany& company, unsigned long id)
+{
+    return LoadCompanyWithCompanions(company, id, false);
+}
+
+bool LoadCompanyWithItsCurrencyAndDefaultTax(CSysCompany& company, unsigned long id)
+{
+    return LoadCompanyWithCompanions(company, id, true);
 }
 
 bool MoneyConfig(CURRENCY_PACK* pack)

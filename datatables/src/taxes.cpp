@@ -2,6 +2,8 @@
 
 #include "taxes.h"
 
+#include "defaulttaxrow.h"
+
 #include "column_name.h"
 #include "company.h"
 #include "numfmt.h"
@@ -29,6 +31,9 @@ struct TaxState {
     CDecimal defaultRate;
     bool prepared = false;
     bool prepareResult = false;
+    bool rowKept = false;         // the default row came with the company's statement
+    std::string keptRow;          // its rate ("" when no row is marked default)
+    bool keptRowApplied = false;
     int irsTax = -1;              // -1 not read yet
 };
 
@@ -55,6 +60,22 @@ const char* LabelOr(std::string& buffer, const char* parameter, const char* key)
     return buffer.c_str();
 }
 
+// The rows still valid today.
+std::string CurrentRatesCondition()
+{
+    CMyDateTime today;
+    return std::string("(tax_to = 0 OR tax_to IS NULL OR tax_to='' OR tax_to >= ") + today.GetSQLDateTime() + ")";
+}
+
+// The default rate before the rows are read: the company's parameter, when set.
+void ApplyDefaultParameter()
+{
+    CParams::LoadParams();
+    std::string dft = Parameter("DefaultVAT");
+    if (!dft.empty())
+        SetDefaultTax(CDecimal(dft.c_str()));
+}
+
 // Reads the rates valid today into the list; the last row marked default becomes the default rate.
 bool ReadCurrentRates(COptions& list)
 {
@@ -63,10 +84,7 @@ bool ReadCurrentRates(COptions& list)
     taxes.SetDatabase(*db);
     if (!taxes.RSDeclare(__FILE__, __LINE__))
         return false;
-    CMyDateTime today;
-    std::string where = "(tax_to = 0 OR tax_to IS NULL OR tax_to='' OR tax_to >= ";
-    where += today.GetSQLDateTime();
-    where += ")";
+    const std::string where = CurrentRatesCondition();
     taxes.SetWhereClause(where.c_str());
     taxes.SetOrderBy("tax");
     if (!taxes.RSOpen())
@@ -137,21 +155,47 @@ bool PrepareDefaultTax()
     if (!GlobalSalesTaxEnabled())
         return true;
 
-    CParams::LoadParams();
-    std::string dft = Parameter("DefaultVAT");
-    if (!dft.empty())
-        SetDefaultTax(CDecimal(dft.c_str()));
-
+    ApplyDefaultParameter();
     COptions list;
     state.prepareResult = ReadCurrentRates(list);
     SetGlobalSalesTaxList(list);
     return state.prepareResult;
 }
 
+std::string DefaultTaxRowExpression()
+{
+    // The rows are read in the order of their rates and the last default one wins: the highest.
+    return "(SELECT MAX(tax) FROM doc_taxes WHERE tax_dft IN ('1','2','3','4','5','6','7','8','9') AND " +
+           CurrentRatesCondition() + ")";
+}
+
+void KeepDefaultTaxRow(const char* rate)
+{
+    TaxState& state = State();
+    state.rowKept = true;
+    state.keptRow = rate ? rate : "";
+    state.keptRowApplied = false;
+}
+
+bool DefaultTaxRowKept() { return State().rowKept; }
+
 CDecimal GetDefaultTax(bool)
 {
-    PrepareDefaultTax();
-    return State().defaultRate;
+    TaxState& state = State();
+    if (state.prepared || !state.rowKept) {
+        PrepareDefaultTax();
+        return state.defaultRate;
+    }
+    // As PrepareDefaultTax settles it, from the row the company's statement brought.
+    if (!state.keptRowApplied) {
+        state.keptRowApplied = true;
+        if (GlobalSalesTaxEnabled()) {
+            ApplyDefaultParameter();
+            if (!state.keptRow.empty())
+                SetDefaultTax(CDecimal(state.keptRow.c_str()));
+        }
+    }
+    return state.defaultRate;
 }
 
 void SetDefaultTax(const CDecimal& rate, const CDecimal&)

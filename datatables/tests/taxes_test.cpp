@@ -4,11 +4,16 @@
 #include "doc_fixture.h"
 
 #include "countries.h"
+#include "currencies.h"
 #include "params.h"
+#include "defaulttaxrow.h"
 #include "taxes.h"
 
 #include "company.h"
+#include "companyswitches.h"
+#include "dbtraffic.h"
 #include "numfmt.h"
+#include "taxlistreader.h"
 #include "resources.h"
 
 #include "test_app.h"
@@ -250,6 +255,61 @@ TEST_F(Taxes, CurrentDefaultRowWinsOverTheParameter)
     EXPECT_FALSE(PrepareDefaultTax());
     EXPECT_EQ(T(GetDefaultTax()), "13.00");
     ClearErrors();
+}
+
+// The default rate read beside the company's row is the one the rate query settles, and costs no
+// statement of its own; the rate list is read on its first use.
+TEST_F(Taxes, TheDefaultRateComesWithTheCompanysRow)
+{
+    CTestApp app{"taxtest"};
+    SetApp(&app);
+    CSysCompany* company = GetCompany();
+    CSysCurrency currencies;
+    ASSERT_TRUE(company->CheckSQLTable() && currencies.CheckSQLTable()) << Errors();
+    struct Row {
+        const char *rate, *isDefault, *expiry;
+    };
+    const struct {
+        const char* name;
+        const char* salesTax;
+        const char* parameter;
+        std::vector<Row> rows;
+        const char* rate;
+        std::vector<std::string> list;
+    } cases[] = {
+        {"the default row valid today", "1", "13", {{"23", "1", "NULL"}, {"6", "0", "NULL"}}, "23.00", {"6", "23"}},
+        {"the highest of two", "1", "", {{"6", "1", "NULL"}, {"23", "1", "CURDATE()"}}, "23.00", {"6", "23"}},
+        {"an expired default", "1", "13", {{"18", "1", "'2001-01-01'"}, {"23", "0", "NULL"}}, "13.00", {"23"}},
+        {"no default, no parameter", "1", "", {{"23", "0", "NULL"}}, "0.00", {"23"}},
+        {"no rows", "1", "7", {}, "7.00", {}},
+        {"no sales tax", "0", "13", {{"23", "1", "NULL"}}, "0.00", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTaxState();
+        ResetCompanySwitches();
+        Sql("DELETE FROM doc_taxes");
+        Sql("DELETE FROM sys_company");
+        Sql(std::string("INSERT INTO sys_company (rfi, cmp_name, cmp_s_salestax) VALUES (1, 'Taxes', '") +
+            c.salesTax + "')");
+        ASSERT_TRUE(CParams::Save("DefaultVAT", c.parameter));
+        for (const Row& row : c.rows)
+            Rate(row.rate, row.isDefault, row.expiry);
+
+        ASSERT_TRUE(LoadCompanyWithItsCurrencyAndDefaultTax(*company, 1ul)) << Errors();
+        EXPECT_TRUE(DefaultTaxRowKept());
+        const unsigned long before = ProcessDatabaseTraffic().statements;
+        EXPECT_EQ(T(GetDefaultTax()), c.rate);
+        EXPECT_EQ(ProcessDatabaseTraffic().statements, before);
+
+        // The list's first use reads the rates, and the default they settle is the same.
+        SetSalesTaxListReader([] { PrepareDefaultTax(); });
+        EXPECT_EQ(Keys(GetGlobalSalesTaxList()), c.list);
+        EXPECT_EQ(T(GetDefaultTax()), c.rate);
+        SetSalesTaxListReader(nullptr);
+        const_cast<COptions&>(GetGlobalSalesTaxList()).clear();
+    }
+    EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(Taxes, NothingIsPreparedWithoutSalesTax)

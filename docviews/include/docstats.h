@@ -16,6 +16,7 @@
 #include "appcontext.h"
 #include "salesseries.h"
 
+#include <memory>
 #include <string>
 
 // One figure: its number, area letter ('B' sales, 'P' purchases, 'S' sales orders, 'O' purchase
@@ -51,6 +52,9 @@ public:
     void PendingDocs(const SDAParams& figure, bool showEmpty);
     // One figure split into four age periods by ent_debt_ages (by document date or due date).
     void Receivable(const SDAParams& figure, bool byDueDate);
+    // Lets this panel use the age limits of `other` (read by whichever of the two asks first): a
+    // page showing both panels reads ent_debt_ages once.
+    void ShareAgeLimits(const CDocStats& other) { m_ages = other.m_ages; }
     // Fills the periods from the day's cache or, when that is stale or "_aRecalculate" was clicked,
     // through SelectDoccAcum (then cached). False when SelectDoccAcum fails (cache untouched).
     bool CalculateSummary(const SDAParams& figure, SDAValues* periods, unsigned count, bool byDueDate);
@@ -59,8 +63,12 @@ private:
     bool m_bDashboard;                        // counts and ages omitted
     std::string m_module;                     // kept for the callers; not read here
     EntTypeEnum m_entType;
-    int m_ageLimits[4] = {};                  // ent_debt_ages as the panel's first aged figure read it
-    bool m_bAgesRead = false;
+    struct AgeLimits {
+        int days[4] = {};
+        bool read = false;
+    };
+    // ent_debt_ages as the panel's first aged figure read it (shared by copies and ShareAgeLimits)
+    std::shared_ptr<AgeLimits> m_ages = std::make_shared<AgeLimits>();
 };
 
 // Turns the CGI `entry` (kept in the session) into the session's statistics query when it names a

@@ -186,11 +186,11 @@ static void DebtAgeLimits(int limits[4])
 void CDocStats::Receivable(const SDAParams& figure, bool byDueDate)
 {
     // The panel's two aged figures share the limits: the table is read once.
-    if (!m_bAgesRead) {
-        DebtAgeLimits(m_ageLimits);
-        m_bAgesRead = true;
+    if (!m_ages->read) {
+        DebtAgeLimits(m_ages->days);
+        m_ages->read = true;
     }
-    const int* limits = m_ageLimits;
+    const int* limits = m_ages->days;
     const uint32_t today = CMyDateTime::Today();
     SDAValues periods[4];
     periods[0].dateFrom = today - limits[0];

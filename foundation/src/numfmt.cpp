@@ -2,6 +2,7 @@
 // state.
 
 #include "numfmt.h"
+#include "taxlistreader.h"
 
 #include "kstring.h"
 #include "sysconfig.h"
@@ -25,6 +26,8 @@ struct NumberState {
     char result[256] = {};
     std::string converted;
     COptions salesTaxes;
+    void (*salesTaxReader)() = nullptr;
+    bool salesTaxesRead = false;
 };
 
 NumberState& State() {
@@ -244,8 +247,32 @@ const char* ConvertFromLocalized(const char* text, bool fiveDecimals) {
     return State().converted.c_str();
 }
 
-void SetGlobalSalesTaxList(COptions& list) { State().salesTaxes.Add(list); }
-const COptions& GetGlobalSalesTaxList() { return State().salesTaxes; }
+namespace {
+// The reader adds the rates through SetGlobalSalesTaxList: the flag is set first, so that call
+// adds them rather than asking the reader again.
+void ReadSalesTaxesOnce() {
+    NumberState& state = State();
+    if (state.salesTaxesRead || !state.salesTaxReader) return;
+    state.salesTaxesRead = true;
+    state.salesTaxReader();
+}
+}  // namespace
+
+void SetSalesTaxListReader(void (*reader)()) {
+    State().salesTaxReader = reader;
+    State().salesTaxesRead = false;
+}
+
+void SetGlobalSalesTaxList(COptions& list) {
+    ReadSalesTaxesOnce();
+    State().salesTaxes.Add(list);
+}
+
+const COptions& GetGlobalSalesTaxList() {
+    ReadSalesTaxesOnce();
+    return State().salesTaxes;
+}
+
 
 bool FieldTypeIsNumeric(fdtType type) {
     return (type >= fdtBigInt && type <= fdtShort) || (type >= fdtMoney && type <= fdtRfi);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -41,8 +42,12 @@ private:
 
 const char* Identifier(const char* key) { return std::strlen(key) >= 2 ? key + 2 : ""; }
 
-std::string CacheKey(const std::string& language, const std::string& identifier) {
-    std::string key = language + '\n' + identifier;
+// A page in another language than English keeps its language's every text: a key is made for each
+// row, so it is built without temporaries.
+std::string CacheKey(std::string_view language, std::string_view identifier) {
+    std::string key;
+    key.reserve(language.size() + 1 + identifier.size());
+    key.append(language).append(1, '\n').append(identifier);
     key.erase(key.find_last_not_of(' ') + 1);
     for (char& c : key)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -55,7 +60,7 @@ const std::string* FindCached(const char* identifier, const char* language) {
 }
 
 // Keeps the first text met for the identifier; answers the one kept.
-const char* Remember(const std::string& identifier, const std::string& language, std::string text) {
+const char* Remember(std::string_view identifier, std::string_view language, std::string text) {
     return g_cache.emplace(CacheKey(language, identifier), std::move(text)).first->second.c_str();
 }
 
@@ -196,6 +201,7 @@ void KeepEnglishTexts(const std::vector<std::pair<std::string, std::string>>& ro
 
 void KeepLanguageTexts(const char* languageId, const std::vector<std::pair<std::string, std::string>>& rows) {
     if (!languageId || !*languageId || !g_languagesRead.insert(languageId).second) return;
+    g_cache.reserve(g_cache.size() + rows.size());
     for (const auto& [identifier, text] : rows) Remember(identifier, languageId, text);
 }
 

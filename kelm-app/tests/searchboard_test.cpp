@@ -162,6 +162,26 @@ TEST_F(SearchBoard, TheFiguresShowTheOpenAmountsAndTheStockValue)
     EXPECT_TRUE(Has(page, "50")) << page.body;
 }
 
+// What the board asks of the database once the day's figures are kept: the road's statements, and a
+// read each for the figures' cache, the age limits (one for both sides), the leads graph, the stock
+// value and the menu; in Portuguese not one more.
+TEST_F(SearchBoard, TheBoardCostsTheSameFewStatementsInEnglishAndPortuguese)
+{
+    BrowserAnswer page;
+    const auto statements = [&] { return TracedStatements(m_tree, [&] { page = m_user.Get("app=/1002&diag=1"); }); };
+    statements();   // works the day's figures out and keeps them
+    const int english = statements();
+    EXPECT_TRUE(Has(page, "<h2>Leads</h2>")) << page.body;
+    m_user.Get("lang=PT");
+    statements();
+    const int portuguese = statements();
+    EXPECT_TRUE(Has(page, "<h2>Oportunidades</h2>")) << page.body;
+    EXPECT_GT(english, 0);
+    EXPECT_LE(english, 12);
+    EXPECT_EQ(portuguese, english);
+    EXPECT_EQ(m_user.Faults(), "");
+}
+
 // The figures of one side of the board and the engine's sums of the same documents, each figure as
 // the amounts it shows: an aged figure its total and its four ages (what is still to pay), a pending
 // figure the sum of its documents (shown only when it has any).
