@@ -108,6 +108,9 @@ protected:
         screen.open();
         const auto draw = [&] { return screen.post ? m_user.Post(screen.post(last)) : m_user.Get(screen.draw); };
         draw();
+        // A session saved over a minute ago is saved again by the next request: a slow machine must
+        // not let the drawings above age it into the count.
+        Sql("UPDATE sys_sid SET dt_modified=NOW()");
         std::string body;
         const int count = TracedStatements(m_tree, [&] { body = draw().body; });
         for (const auto& [base, around] : screen.shows) {
