@@ -50,7 +50,9 @@ struct Column {
     // null: unbound. The table's column comes found (null: the table has no such column, and the
     // member is read by name, which reports it).
     void (*read)(CKelmTable&, CCol*, const Column&, Record&, Decimals) = nullptr;
-    bool (*write)(CKelmTable&, const Column&, const Record&) = nullptr;   // null: unbound
+    // null: unbound. The table's column comes found, as for read (null: the table has no such
+    // column, and the member is written by name, which refuses it).
+    bool (*write)(CKelmTable&, CCol*, const Column&, const Record&) = nullptr;
 
     constexpr Column Required() const
     {
@@ -150,25 +152,52 @@ void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& 
     }
 }
 
+// The member into its column as CKelmTable::Set of the column's name would write it.
 template <auto Member>
-bool WriteMember(CKelmTable& table, const Column<RecordType<Member>>& column, const RecordType<Member>& record)
+bool WriteMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& column,
+                 const RecordType<Member>& record)
 {
     using Field = FieldType<Member>;
     const Field& field = record.*Member;
+    if (!col)
+        col = table.GetCol(column.name);
+    if (!col)
+        return false;
     if constexpr (std::is_array_v<Field>) {
-        return table.Set(column.name, static_cast<const char*>(field));
-    } else if constexpr (std::is_integral_v<Field> && std::is_unsigned_v<Field>) {
-        return table.Set(column.name, static_cast<unsigned long>(field));
+        return col->Set(static_cast<const char*>(field));
     } else if constexpr (std::is_integral_v<Field>) {
-        return table.Set(column.name, static_cast<long>(field));
+        // An unsigned member goes as Set's unsigned long does: through long.
+        return col->SetNumber(static_cast<long>(field));
     } else if constexpr (std::is_same_v<Field, CDecimal>) {
-        return table.Set(column.name, field);
+        return col->SetDecimal(field);
     } else {
         static_assert(std::is_same_v<Field, CMyDateTime>, "no conversion for this member's type");
         const std::string text = column.data == fdtDate ? field.GetY4MD() : field.GetDateTime();
-        return table.Set(column.name, text.c_str());
+        return col->Set(text.c_str());
     }
 }
+
+// The table's columns of a list declared in the table's order, each looked for first where the one
+// before it was found, and by name (a lookup that costs more than the copy) only when it is not there.
+class ColumnsInOrder {
+public:
+    explicit ColumnsInOrder(CKelmTable& table) : m_cols(table.GetCols()) {}
+    // The column of that name after the last found; null when it is not there (look it up by name).
+    CCol* Next(const char* name)
+    {
+        for (size_t at = m_next; at < m_cols.size(); ++at) {
+            if (std::strcmp(m_cols[at].GetName(), name) == 0) {
+                m_next = at + 1;
+                return &m_cols[at];
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    CColList& m_cols;
+    size_t m_next = 0;
+};
 
 }  // namespace detail
 
@@ -220,21 +249,11 @@ void Read(CKelmTable& table, std::span<const Column<Record>> columns, Record& re
           Decimals decimals = Decimals::AsText)
 {
     docfields::Zero(record);
-    // The columns were declared in the array's order: each is looked for first where the one before
-    // it was found, and by name (a lookup that costs more than the copy) only when it is not there.
-    CColList& cols = table.GetCols();
-    size_t next = 0;
+    detail::ColumnsInOrder inOrder(table);
     for (const Column<Record>& column : columns) {
         if (!column.read)
             continue;
-        CCol* col = nullptr;
-        for (size_t at = next; at < cols.size(); ++at) {
-            if (std::strcmp(cols[at].GetName(), column.name) == 0) {
-                col = &cols[at];
-                next = at + 1;
-                break;
-            }
-        }
+        CCol* col = inOrder.Next(column.name);
         if (!col)
             col = table.GetCol(column.name);
         column.read(table, col, column, record, decimals);
@@ -246,9 +265,10 @@ template <typename Record>
 bool Write(CKelmTable& table, std::span<const Column<Record>> columns, const Record& record)
 {
     bool ok = true;
+    detail::ColumnsInOrder inOrder(table);
     for (const Column<Record>& column : columns) {
         if (column.write)
-            ok &= column.write(table, column, record);
+            ok &= column.write(table, inOrder.Next(column.name), column, record);
     }
     return ok;
 }

@@ -26,6 +26,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -93,6 +95,9 @@ public:
     // (always after the row was cleared).
     bool Set(const char* text);
     bool SetIfEmpty(const char* text);                // sets only when Empty(); true when it was not
+    // The number or the decimal as CKelmTable::Set of the column's name writes it.
+    bool SetNumber(long number);
+    bool SetDecimal(const CDecimal& value);
     // Text of the value, in the column's work text (valid until the next call on the column).
     const char* GetString();
     operator const char*() { return GetString(); }
@@ -592,7 +597,15 @@ protected:
     bool m_bStaleCheck, m_bHasDTModified, m_bResetStamp;
     bool m_bJsonExport;
     CColList m_Cols;
-    std::map<std::string, CCol*, std::less<>> m_ColIndex;   // filled on demand by GetCol; looked up without a copy of the name
+    // The columns by name for GetCol, hashed: a form page asks for columns by name tens of thousands
+    // of times. Columns are only appended, so the index takes in those declared since it last looked
+    // (m_nIndexedCols of them so far); the first column of a name wins, as a scan in order finds it.
+    struct ColNameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, CCol*, ColNameHash, std::equal_to<>> m_ColIndex;
+    size_t m_nIndexedCols = 0;
     size_t m_nColCursor;
     std::string m_sOrderBy, m_sWhere;
     bool m_bDeclared, m_bOpen, m_bBOF, m_bEOF;

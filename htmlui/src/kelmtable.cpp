@@ -20,6 +20,17 @@ namespace {
 
 const char* const kColNotFound = "col '%s' not found in %s";
 
+// The text a decimal is stored from: five places for a quantity, six for an exchange rate, all it
+// holds otherwise.
+const char* DecimalTextOf(const CDecimal& value, fdtType kind)
+{
+    if (kind == fdtQty)
+        return value.ToString(5);
+    if (kind == fdtXRate)
+        return value.ToString(6);
+    return value.ToString(-1);
+}
+
 // The bind code under which a column of each data kind is bound to a query result.
 unsigned BindCodeOf(fdtType kind)
 {
@@ -75,6 +86,7 @@ void CKelmTable::Init()
 {
     m_Cols.clear();
     m_ColIndex.clear();
+    m_nIndexedCols = 0;
     m_nColCursor = 0;
     m_eMode = modeView;
     m_nCurrentRFI = 0;
@@ -170,6 +182,7 @@ void CKelmTable::CopyFrom(const CKelmTable& other)
         col.SetBoundField(nullptr);
     }
     m_ColIndex.clear();
+    m_nIndexedCols = 0;
     m_nColCursor = other.m_nColCursor;
     m_sOrderBy = other.m_sOrderBy;
     m_sWhere = other.m_sWhere;
@@ -334,16 +347,16 @@ CCol* CKelmTable::GetCol(const char* name)
 {
     if (!name)
         return nullptr;
-    auto found = m_ColIndex.find(name);
-    if (found != m_ColIndex.end())
-        return found->second;
-    for (CCol& col : m_Cols) {
-        if (col.m_sName == name) {
-            m_ColIndex.emplace(name, &col);
-            return &col;
+    if (m_nIndexedCols != m_Cols.size()) {
+        if (m_nIndexedCols > m_Cols.size()) {   // the list was replaced by a shorter one
+            m_ColIndex.clear();
+            m_nIndexedCols = 0;
         }
+        for (; m_nIndexedCols < m_Cols.size(); ++m_nIndexedCols)
+            m_ColIndex.emplace(m_Cols[m_nIndexedCols].m_sName, &m_Cols[m_nIndexedCols]);
     }
-    return nullptr;
+    const auto found = m_ColIndex.find(std::string_view(name));
+    return found != m_ColIndex.end() ? found->second : nullptr;
 }
 
 CCol* CKelmTable::GetFirstCol()
@@ -437,9 +450,15 @@ bool CKelmTable::Set(const char* name, unsigned long number)
 
 bool CKelmTable::Set(const char* name, long number)
 {
+    CCol* col = GetCol(name);
+    return col ? col->SetNumber(number) : false;
+}
+
+bool CCol::SetNumber(long number)
+{
     char text[32];
-    snprintf(text, sizeof text, "%ld", number);
-    return Set(name, static_cast<const char*>(text));
+    *std::to_chars(text, text + sizeof text - 1, number).ptr = '\0';
+    return Set(static_cast<const char*>(text));
 }
 
 bool CKelmTable::Set(const char* name, int number) { return Set(name, static_cast<long>(number)); }
@@ -447,20 +466,16 @@ bool CKelmTable::Set(const char* name, int number) { return Set(name, static_cas
 bool CKelmTable::Set(const char* name, const CDecimal& value)
 {
     CCol* col = GetCol(name);
-    if (!col)
-        return false;
-    std::string text = DecimalText(value, col->m_eDataType);
-    return col->Set(text.c_str());
+    return col ? col->SetDecimal(value) : false;
 }
 
-const char* CKelmTable::DecimalText(const CDecimal& value, fdtType kind)
+bool CCol::SetDecimal(const CDecimal& value)
 {
-    if (kind == fdtQty)
-        return value.ToString(5);
-    if (kind == fdtXRate)
-        return value.ToString(6);
-    return value.ToString(-1);
+    const std::string text = DecimalTextOf(value, m_eDataType);
+    return Set(text.c_str());
 }
+
+const char* CKelmTable::DecimalText(const CDecimal& value, fdtType kind) { return DecimalTextOf(value, kind); }
 
 bool CKelmTable::Set(const char* name, CKelmTable& other)
 {

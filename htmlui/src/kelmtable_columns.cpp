@@ -266,7 +266,11 @@ bool CCol::Set(const char* text)
     const std::string value = text ? text : "";
     m_bHasValue = !value.empty();
     m_bChoicePosted = false;   // a value the program sets is its own
-    std::string previous = GetString();
+    // The value before matters only to a column that nothing marks modified yet (a modified or null
+    // column counts as modified whatever it held): the rows a page writes skip its text.
+    std::string previous;
+    if (!m_bModified && !m_bNull)
+        previous = GetString();
     if (m_eInputType == ftDropDown)
         m_Options.m_sSelected = value;
     if (!ConvertColumnValue(value.c_str()))

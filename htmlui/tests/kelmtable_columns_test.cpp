@@ -82,6 +82,33 @@ TEST(TableColumns, AddColEncodesFlagsSizesTitlesAndKinds)
     EXPECT_STREQ(t.GetColIDSuffixed("nope"), "");
 }
 
+// GetCol answers the first column declared under exactly that name, also for columns declared after
+// earlier lookups, and null for any other name.
+TEST(TableColumns, GetColFindsTheFirstColumnOfExactlyThatName)
+{
+    DeclTable t;
+    CCol* id = t.AddCol(0, 0, "ent_id", ftText, fdtChar, 10);
+    CCol* name = t.AddCol(0, 0, "ent_name", ftText, fdtChar, 40);
+    t.AddCol(0, 0, "ent_id", ftText, fdtChar, 20);   // a second column of a name: never found by it
+    EXPECT_EQ(t.GetCol("ent_name"), name);              // a lookup before the last declarations
+    CCol* late = t.AddCol(0, 0, "ent_late", ftText, fdtChar, 5);
+    CCol* empty = t.AddCol(0, 0, nullptr, ftText, fdtChar, 5);
+    const struct Case {
+        const char* name;
+        CCol* found;
+    } cases[] = {
+        {"ent_id", id},     {"ent_name", name}, {"ent_late", late}, {"", empty},
+        {"ent", nullptr},   {"ent_id ", nullptr}, {"ENT_ID", nullptr}, {"ent_names", nullptr},
+        {nullptr, nullptr},
+    };
+    for (int pass = 0; pass < 2; ++pass)   // the second from what the first looked up
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name ? c.name : "(null)");
+            EXPECT_EQ(t.GetCol(c.name), c.found);
+        }
+    EXPECT_EQ(id->GetBufferLength(), 10u);
+}
+
 TEST(TableColumns, TextsAreCutTrimmedAndCodesRightAligned)
 {
     ItemTable t;
