@@ -124,6 +124,31 @@ TEST_F(AuditInput, ZeroAndNegativeTotals)
     EXPECT_EQ(At(section, "TotalDebit") + " " + At(section, "TotalCredit"), "10.00 0.00");
 }
 
+// Delivery memos none of whose lines has a quantity leave MovementOfGoods out of the file, and the
+// extraction reports what a test run reports: the period's missing movements, not the memos without
+// lines, which are never written.
+TEST_F(AuditInput, MovementsWithoutALineToCountLeaveNoSection)
+{
+    Make("Tc", "GT", {Article("0", "10")});
+    Make("Tc", "GT", {});
+    Make("Ic", "FT", {Article("1", "10")});
+    CAuditFileWriter2014 tested;
+    tested.Test(From(), To(), false);
+    const std::vector<std::string> expected = {"1 MovementOfGoods: No documents found in this period",
+                                               "2 Payments: No documents found in this period"};
+    EXPECT_EQ(Messages(tested), expected);
+    CAuditFileWriter2014 extracted;
+    const std::string path = m_folder / "saft.xml";
+    extracted.Extract(path.c_str(), From(), To());
+    EXPECT_EQ(Messages(extracted), expected);
+    EXPECT_EQ(Summary(extracted, ttMovementOfGoods), Summary(tested, ttMovementOfGoods));
+    const std::string xml = ReadWholeFile(path);
+    EXPECT_EQ(SchemaErrors(SchemaPath("1.03_01"), xml), "");
+    XmlFile file(xml);
+    EXPECT_EQ(Find(file.Root(), "SourceDocuments/MovementOfGoods"), nullptr);
+    EXPECT_NE(Find(file.Root(), "SourceDocuments/SalesInvoices/Invoice"), nullptr);
+}
+
 // The company's activity code is written only as the five digits the schema takes; shipping charges
 // entered with their tax enter NetTotal of 1.02_01 without it.
 TEST_F(AuditInput, ActivityCodeAndShippingChargesWithTheirTax)
