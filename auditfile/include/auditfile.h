@@ -421,8 +421,14 @@ protected:
     std::string m_fileName;                            // empty in a test run
     std::string m_region;                              // "PT", "PT-AC" or "PT-MA"
     COptions m_taxCodes;                               // rate text (RateKey) to tax code
+    // The tax code of each line rate met, by the rate's value and decimals: a rate's text costs more
+    // to make than the rest of its Tax element, and a period's lines have a few rates.
+    std::map<std::pair<double, int>, std::string> m_lineTaxCodes;
     COptions m_paymentTypes;
     COptions m_countries;
+    // Whether a two-letter code is one of m_countries, by code: looking it up in the list costs
+    // more than the rest of an address, and a period's addresses name a few countries.
+    std::map<std::string, bool> m_countryCodes;
     std::string m_productID;
     AuditReport m_report;
     std::string m_ctxTitle;
@@ -449,6 +455,11 @@ protected:
         std::string text;
     };
     std::vector<StoredReason> m_documentReasons;       // of the document Reason read last
+    // The header ForEachSalesLine's calculator rewrites, made once a run: a copy of the document's
+    // header without its observations (CopyForCalculation).
+    std::unique_ptr<dhd_stru> m_calculated;
+    // ForEachDocument's batch, kept from section to section: each document holds a 33 KB header.
+    std::vector<SourceDocument> m_sourceDocuments;
     unsigned long m_reasonsDocument = 0;
     char m_reasonsLetter = 0;
 
@@ -672,8 +683,14 @@ protected:
     // The section as counted: MovementOfGoods with NumberOfMovementLines, TotalQuantityIssued and the
     // stock movements of both sides.
     void WriteCountedMovements(CXmlStreamWriter* xml);
-    // The StockMovement elements of one side, each while the error limit allows.
-    void WriteStockMovements(char letter, CXmlStreamWriter* xml);
+    // The StockMovement elements of one side, each while the error limit allows; with `count`, each
+    // document's lines are also counted as CountMovementLines counts them.
+    void WriteStockMovements(char letter, CXmlStreamWriter* xml, bool count = false);
+    // The section of an extraction in one pass: the movements held (StartHeldElement) while their
+    // lines are counted, then placed after the count. Nothing is left of it when no line counts.
+    void WriteHeldMovements(CXmlStreamWriter* xml);
+    // Counts one document's lines as CountMovementLines does.
+    void CountDocumentLines(const SourceDocument& document);
     // One StockMovement; a document without a line to write is left out and reported.
     void WriteStockMovement(CXmlStreamWriter* xml, SectionTotals& totals, const SourceDocument& document);
     void WriteMovementLine(CXmlStreamWriter* xml, SectionTotals& totals, const SourceDocument& document,

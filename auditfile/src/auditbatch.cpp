@@ -176,12 +176,19 @@ void CAuditFileWriter::ReadBatchAddresses()
     }
     if (wanted.empty())
         return;
+    // Only the four lines are wanted: a whole address row costs more to fetch than a document to write.
     CEntityAddr addresses(nullptr, m_batch.letter == 's' ? etSupplier : etCustomer);
-    addresses.SetDatabase(m_lookupDb);
-    ForRowsIn(addresses, "rfi", std::vector<unsigned long>(wanted.begin(), wanted.end()), nullptr, [&] {
-        m_batch.addresses[static_cast<long>(addresses.GetCurrentRFI())] = {
-            addresses.GetStr("adr_1"), addresses.GetStr("adr_2"), addresses.GetStr("adr_3"), addresses.GetStr("adr_4")};
-    });
+    const std::string table = addresses.TableName();
+    for (const std::string& list : IdLists(std::vector<unsigned long>(wanted.begin(), wanted.end()))) {
+        if (!m_lookupDb.Open("SELECT rfi, adr_1, adr_2, adr_3, adr_4 FROM %s WHERE rfi IN (%s)", table.c_str(),
+                             list.c_str()))
+            return;   // tracked; the batch then lacks them, as a failed read always left it
+        while (m_lookupDb.Fetch())
+            m_batch.addresses[std::strtol(m_lookupDb.GetColValue(1), nullptr, 10)] = {
+                m_lookupDb.GetColValue(2), m_lookupDb.GetColValue(3), m_lookupDb.GetColValue(4),
+                m_lookupDb.GetColValue(5)};
+        m_lookupDb.Close();
+    }
 }
 
 const std::array<std::string, 4>* CAuditFileWriter::BatchAddress(long record)
@@ -201,12 +208,17 @@ void CAuditFileWriter::ReadBatchParties()
     }
     if (wanted.empty())
         return;
+    // Only the identifier is wanted: a whole party row costs more to fetch than a document to write.
     CEntityFile parties(nullptr, m_batch.letter == 's' ? etSupplier : etCustomer);
-    parties.SetDatabase(m_lookupDb);
-    ForRowsIn(parties, "rfi", std::vector<unsigned long>(wanted.begin(), wanted.end()), nullptr, [&] {
-        m_partyIDs.emplace(std::make_pair(m_batch.letter, static_cast<long>(parties.GetCurrentRFI())),
-                           parties.GetStr("ent_id"));
-    });
+    const std::string table = parties.TableName();
+    for (const std::string& list : IdLists(std::vector<unsigned long>(wanted.begin(), wanted.end()))) {
+        if (!m_lookupDb.Open("SELECT rfi, ent_id FROM %s WHERE rfi IN (%s)", table.c_str(), list.c_str()))
+            return;   // tracked; each party is then read on its own
+        while (m_lookupDb.Fetch())
+            m_partyIDs.emplace(std::make_pair(m_batch.letter, std::strtol(m_lookupDb.GetColValue(1), nullptr, 10)),
+                               m_lookupDb.GetColValue(2));
+        m_lookupDb.Close();
+    }
 }
 
 void CAuditFileWriter::ReadBatchNamed(char letter)

@@ -245,18 +245,21 @@ const std::pair<std::string, std::string>* CAuditFileWriter::ProductTexts(char k
 
 void CAuditFileWriter::AddProduct(CXmlStreamWriter* xml, const dit_stru& line, char kind)
 {
-    std::string code = Text("_sOthers"), description = Text("_sOthers");
-    if (kind == lkArticle || kind == lkService) {
+    // "Others" is looked up only for a line that needs it: most name an article or a service.
+    const std::pair<std::string, std::string>* product =
+        kind == lkArticle || kind == lkService ? ProductTexts(kind, line.dit_itm) : nullptr;
+    std::string code = product ? product->first : Text("_sOthers");
+    std::string description;
+    if (product) {
+        description = product->second;
+    } else if (kind == lkArticle || kind == lkService) {
         // The master files list the articles and services that exist: a line of one that no longer
         // does is written as "others", keeping its own description.
-        if (const std::pair<std::string, std::string>* product = ProductTexts(kind, line.dit_itm)) {
-            code = product->first;
-            description = product->second;
-        } else {
-            ReportError(std::string(Text(kind == lkArticle ? "_sArticle" : "_sService")) + " " + Text("_sNot_Found") +
-                        ": " + line.dit_kit_id);
-            description = line.dit_descr;
-        }
+        ReportError(std::string(Text(kind == lkArticle ? "_sArticle" : "_sService")) + " " + Text("_sNot_Found") +
+                    ": " + line.dit_kit_id);
+        description = line.dit_descr;
+    } else {
+        description = Text("_sOthers");
     }
     if (IsBlank(description.c_str())) {
         description = "Desconhecido";
@@ -380,6 +383,7 @@ void CAuditFileWriter::CheckLineAmounts(const SectionTotals& totals, const Sourc
 void CAuditFileWriter::ForgetDocumentTexts()
 {
     m_productTexts.clear();
+    m_lineTaxCodes.clear();
     m_unconvertedRecord = 0;
     m_reasonsDocument = 0;
 }
@@ -411,14 +415,17 @@ void CAuditFileWriter2013::ForEachDocument(char letter, const std::string& title
                                            const std::function<void(SourceDocument&)>& work)
 {
     CDocHead& head = HeadTable(letter);
-    std::vector<SourceDocument> batch(kBatchDocuments);
+    // Made as the documents come, once a run (a header holds 33 KB): most sections have a few.
+    std::vector<SourceDocument>& batch = m_sourceDocuments;
     std::vector<const dhd_stru*> headers;
     bool more = true;
     while (more && WithinErrorLimit()) {
         headers.clear();
-        while (headers.size() < batch.size() && (more = head.RSFetch())) {
+        while (headers.size() < kBatchDocuments && (more = head.RSFetch())) {
             if (!AcceptDocument() || !takes(head))
                 continue;
+            if (batch.size() == headers.size())
+                batch.emplace_back();
             SourceDocument& document = batch[headers.size()];
             ReadDocument(letter, document, false);
             headers.push_back(document.header.get());

@@ -90,12 +90,13 @@ void CAuditFileWriter::AddCheckedElement(CXmlStreamWriter* xml, const char* name
     const std::string given = text ? text : "";
     std::string value = given;
     const size_t length = CharacterCount(value);
+    // The warning is made only while the report takes entries: past its limit it would be dropped.
     if (length < minLength) {
-        if (warn)
+        if (warn && m_bRecording)
             ReportError(LengthWarning(name, "_sNot_enough_data", "Min", minLength, given));
         value.append(minLength - length, '0');
     } else if (length > maxLength) {
-        if (warn)
+        if (warn && m_bRecording)
             ReportError(LengthWarning(name, "_sData_too_long", "Max", maxLength, given));
         value = FirstCharacters(value, maxLength);
     }
@@ -133,11 +134,16 @@ const char* CAuditFileWriter::MapTaxCode(const char* code, bool report)
 
 void CAuditFileWriter::AddLineTax(CXmlStreamWriter* xml, const dit_stru& line)
 {
-    const char* code = m_taxCodes.LookupKeyUnsafe(RateKey(line.dit_tax).c_str());
+    auto [known, added] =
+        m_lineTaxCodes.try_emplace(std::make_pair(line.dit_tax.ToDouble(), line.dit_tax.GetPrecision()));
+    if (added) {
+        const char* code = m_taxCodes.LookupKeyUnsafe(RateKey(line.dit_tax).c_str());
+        known->second = code ? code : "NOR";   // a rate without a row of the tax table
+    }
     StartElement(xml, "Tax");
     AddElement(xml, "TaxType", VATNameText(0));
     AddElement(xml, "TaxCountryRegion", m_region);
-    AddElement(xml, "TaxCode", code ? code : "NOR");   // a rate without a row of the tax table
+    AddElement(xml, "TaxCode", known->second);
     AddElement(xml, "TaxPercentage", line.dit_tax.ToString(2));
     EndElement(xml);
 }

@@ -163,7 +163,10 @@ std::string CAuditFileWriter::CountryCode(const char* country, const std::string
     std::string code;
     if (CharacterCount(given) == 2) {
         const std::string upper = ToUpper(given);
-        if (m_countries.LookupKeyUnsafe(upper.c_str()))
+        auto [known, added] = m_countryCodes.try_emplace(upper, false);
+        if (added)
+            known->second = m_countries.LookupKeyUnsafe(upper.c_str()) != nullptr;
+        if (known->second)
             code = upper;
     } else {
         code = given;

@@ -26,6 +26,20 @@ namespace {
 // The kinds the section's query returns; W (credit and return memos) moves no goods here.
 constexpr const char* kMovementKinds = "WTNBRAHG";
 
+// The lines of a movement with a quantity (a line standing for another document is none): their
+// number, their quantities added to `quantity` as absolute values.
+int CountedLines(const std::vector<dit_stru>& lines, CDecimal& quantity)
+{
+    int counted = 0;
+    for (const dit_stru& line : lines) {
+        if (LineKind(line.dit_s_stt) == lkDocument || line.dit_qty.IsZero())
+            continue;
+        ++counted;
+        quantity += Absolute(line.dit_qty);
+    }
+    return counted;
+}
+
 }  // namespace
 
 bool CAuditFileWriter2013::SelectMovmentOfGoods(const char* extraCondition, char letter)
@@ -57,13 +71,7 @@ int CAuditFileWriter2013::CountMovementLines(char letter, std::set<std::pair<cha
         }
         ReadBatch(letter, headers, false);
         for (const dhd_stru* header : headers) {
-            int lines = 0;
-            for (const dit_stru& line : DocumentLines(letter, header->rfi)) {
-                if (LineKind(line.dit_s_stt) == lkDocument || line.dit_qty.IsZero())
-                    continue;
-                ++lines;
-                totals.quantity += Absolute(line.dit_qty);
-            }
+            const int lines = CountedLines(DocumentLines(letter, header->rfi), totals.quantity);
             if (lines == 0 && empty)
                 empty->insert({letter, header->rfi});
             counted += lines;
@@ -75,15 +83,58 @@ int CAuditFileWriter2013::CountMovementLines(char letter, std::set<std::pair<cha
     return counted;
 }
 
+void CAuditFileWriter2013::CountDocumentLines(const SourceDocument& document)
+{
+    if (document.voided)
+        return;
+    SectionTotals& totals = m_sections[ttMovementOfGoods];
+    const BatchDocument* batched = m_batch.linesRead ? InBatch(document.letter, document.header->rfi) : nullptr;
+    totals.lines += batched ? CountedLines(batched->lines, totals.quantity)
+                            : CountedLines(DocumentLines(document.letter, document.header->rfi), totals.quantity);
+}
+
 void CAuditFileWriter2013::WriteMovementOfGoods(CXmlStreamWriter* xml)
 {
     SectionTotals& totals = m_sections[ttMovementOfGoods];
     totals = SectionTotals();
     m_movementOfGoodsTotals.clear();
+    if (xml) {
+        WriteHeldMovements(xml);
+        return;
+    }
+    // A test run counts first: the limit of report entries then stops the writing, never the count.
     CountMovementLines('c');
     CountMovementLines('s');
     if (!NothingFound(totals.lines, "_sMovement_of_Goods"))
         WriteCountedMovements(xml);
+}
+
+void CAuditFileWriter2013::WriteHeldMovements(CXmlStreamWriter* xml)
+{
+    // Reading the period's movements twice, once to count their lines, was a pass of its own.
+    SectionTotals& totals = m_sections[ttMovementOfGoods];
+    const size_t reported = m_report.size();
+    const int errors = m_nErrors;
+    const bool recording = m_bRecording;
+    xml->StartHeldElement("MovementOfGoods");
+    WriteStockMovements('c', xml, true);
+    WriteStockMovements('s', xml, true);
+    if (totals.lines == 0) {
+        // As if counted first: no movement was written, so none of them reported anything.
+        xml->DropHeld();
+        m_report.resize(reported);
+        m_nErrors = errors;
+        m_bRecording = recording;
+        totals = SectionTotals();
+        m_movementOfGoodsTotals.clear();
+        NothingFound(0, "_sMovement_of_Goods");
+        return;
+    }
+    xml->ReleaseHeld();
+    AddElement(xml, "NumberOfMovementLines", std::to_string(totals.lines));
+    AddElement(xml, "TotalQuantityIssued", totals.quantity.ToString(2));
+    xml->AppendHeld();
+    EndElement(xml);
 }
 
 void CAuditFileWriter2013::WriteCountedMovements(CXmlStreamWriter* xml)
@@ -97,14 +148,18 @@ void CAuditFileWriter2013::WriteCountedMovements(CXmlStreamWriter* xml)
     EndElement(xml);
 }
 
-void CAuditFileWriter2013::WriteStockMovements(char letter, CXmlStreamWriter* xml)
+void CAuditFileWriter2013::WriteStockMovements(char letter, CXmlStreamWriter* xml, bool count)
 {
     if (!SelectMovmentOfGoods(nullptr, letter))
         return;
     const std::string title = std::string("MovementOfGoods ") + Text(letter == 's' ? "_sSupplier" : "_sCustomer");
     ForEachDocument(
         letter, title, [](CDocHead& head) { return MovementTypeOf(*head.GetStr("dhd_typcod")) != nullptr; }, true,
-        [&](SourceDocument& document) { WriteStockMovement(xml, m_sections[ttMovementOfGoods], document); });
+        [&](SourceDocument& document) {
+            if (count)
+                CountDocumentLines(document);
+            WriteStockMovement(xml, m_sections[ttMovementOfGoods], document);
+        });
 }
 
 void CAuditFileWriter2013::WriteStockMovement(CXmlStreamWriter* xml, SectionTotals& totals,

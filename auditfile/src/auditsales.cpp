@@ -23,10 +23,12 @@
 #include "kstring.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using docengine::Absolute;
@@ -51,6 +53,19 @@ const char* InvoiceType(char letter)
 
 // The kinds whose lines name the document they correct.
 bool CorrectsAnother(char letter) { return OneOf(letter, "CWYAR"); }
+
+// A copy of `header` for the calculator, which rewrites a header's totals and never reads its
+// observations: those (the last member, 32 KB) are left out, as copying them cost more than the rest
+// of a document's lines. The members before them are numbers, texts, dates and amounts, each copied
+// as its own copy would (an amount's copy keeps its value and its six decimals).
+void CopyForCalculation(dhd_stru& copy, const dhd_stru& header)
+{
+    static_assert(std::is_standard_layout_v<dhd_stru>);
+    static_assert(offsetof(dhd_stru, dhd_obs) + sizeof header.dhd_obs + alignof(dhd_stru) > sizeof(dhd_stru),
+                  "the observations are the header's last member");
+    std::memcpy(static_cast<void*>(&copy), static_cast<const void*>(&header), offsetof(dhd_stru, dhd_obs));
+    copy.dhd_obs[0] = '\0';
+}
 
 }  // namespace
 
@@ -344,8 +359,10 @@ bool Writable(const dit_stru& line, bool voided, bool financial)
 void CAuditFileWriter::ForEachSalesLine(const SourceDocument& document, bool working, const SalesLineWriter& write)
 {
     const dhd_stru& header = *document.header;
-    auto calculated = std::make_unique<dhd_stru>(header);   // the calculator rewrites a header's totals
-    CDocCalculator calculator(*calculated);
+    if (!m_calculated)
+        m_calculated = std::make_unique<dhd_stru>();
+    CopyForCalculation(*m_calculated, header);
+    CDocCalculator calculator(*m_calculated);
     int written = 0;
     const auto hand = [&](const dit_stru& line, char kind, const doclinevalues_stru& values, const std::string& reason,
                           unsigned long from) {

@@ -13,11 +13,15 @@ namespace docengine {
 std::string StoredText(const char* text)
 {
     std::string stored = TrimLeft(text ? text : "");
+    bool ascii = true;
     for (char& c : stored) {
-        if (static_cast<unsigned char>(c) < 0x20)
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20)
             c = ' ';
+        ascii = ascii && byte < 0x80;
     }
-    return IsQuorinUTF8() ? stored : Latin1ToUtf8(stored);
+    // Most texts are plain ASCII, the same in both encodings: only the others are converted.
+    return IsQuorinUTF8() || ascii ? stored : Latin1ToUtf8(stored);
 }
 
 std::string FirstCharacters(const std::string& text, size_t count)

@@ -124,6 +124,29 @@ TEST_F(AuditInput, ZeroAndNegativeTotals)
     EXPECT_EQ(At(section, "TotalDebit") + " " + At(section, "TotalCredit"), "10.00 0.00");
 }
 
+// Delivery memos none of whose lines has a quantity leave MovementOfGoods out of the file, with the
+// section's totals of a test run, which reports the period's movements missing (not the memos without
+// lines, which are never written).
+TEST_F(AuditInput, MovementsWithoutALineToCountLeaveNoSection)
+{
+    Make("Tc", "GT", {Article("0", "10")});
+    Make("Tc", "GT", {});
+    Make("Ic", "FT", {Article("1", "10")});
+    CAuditFileWriter2014 tested;
+    tested.Test(From(), To(), false);
+    EXPECT_EQ(Messages(tested), (std::vector<std::string>{"1 Movement of Goods: No documents found in this period",
+                                                          "2 Payments: No documents found in this period"}));
+    CAuditFileWriter2014 extracted;
+    const std::string path = m_folder / "saft.xml";
+    extracted.Extract(path.c_str(), From(), To());
+    EXPECT_EQ(Summary(extracted, ttMovementOfGoods), Summary(tested, ttMovementOfGoods));
+    const std::string xml = ReadWholeFile(path);
+    EXPECT_EQ(SchemaErrors(SchemaPath("1.03_01"), xml), "");
+    XmlFile file(xml);
+    EXPECT_EQ(Find(file.Root(), "SourceDocuments/MovementOfGoods"), nullptr);
+    EXPECT_NE(Find(file.Root(), "SourceDocuments/SalesInvoices/Invoice"), nullptr);
+}
+
 // The company's activity code is written only as the five digits the schema takes; shipping charges
 // entered with their tax enter NetTotal of 1.02_01 without it.
 TEST_F(AuditInput, ActivityCodeAndShippingChargesWithTheirTax)

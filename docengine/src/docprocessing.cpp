@@ -190,9 +190,12 @@ bool ReadLines(CDocItems& table, const std::string& where, std::vector<dit_stru>
     table.SetOrderBy("dit_pos,rfi");
     if (!table.RSOpen())
         return false;
+    // One record read into and copied: GetData sets every member, and a line made afresh reads the
+    // clock for each of its dates.
+    dit_stru line;
     while (table.RSFetch()) {
-        lines.emplace_back();
-        table.GetData(lines.back());
+        table.GetData(line);
+        lines.push_back(line);
     }
     table.RSClose();
     return true;

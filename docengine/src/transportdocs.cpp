@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 using docengine::OneOf;
@@ -46,9 +47,31 @@ bool HasUnsignedDocs(const char* /*typcod*/, CMyDateTime date, const char* serie
 const char* SAFTDateTime(CMyDateTime date)
 {
     static std::string text;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", date.GetYear(), date.GetMonth(),
-                  date.GetDay(), date.GetHour(), date.GetMinute(), date.GetSecond());
-    text = buffer;
+    const int parts[] = {date.GetYear(), date.GetMonth(), date.GetDay(), date.GetHour(), date.GetMinute(),
+                         date.GetSecond()};
+    // Written digit by digit: an audit file writes several a document, and formatting them cost more
+    // than the rest of a document's header. A part out of its width takes the general road.
+    bool fits = parts[0] >= 0 && parts[0] <= 9999;
+    for (size_t i = 1; i < std::size(parts); ++i)
+        fits = fits && parts[i] >= 0 && parts[i] <= 99;
+    if (!fits) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", parts[0], parts[1], parts[2], parts[3],
+                      parts[4], parts[5]);
+        text = buffer;
+        return text.c_str();
+    }
+    char buffer[] = "0000-00-00T00:00:00";
+    const auto put = [&](size_t at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            buffer[at + static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
+    };
+    put(0, parts[0], 4);
+    put(5, parts[1], 2);
+    put(8, parts[2], 2);
+    put(11, parts[3], 2);
+    put(14, parts[4], 2);
+    put(17, parts[5], 2);
+    text.assign(buffer, sizeof buffer - 1);
     return text.c_str();
 }
