@@ -187,6 +187,15 @@ public:
     void SetActionForm(CActionItemForm& form) { m_pAction = &form; }
 
 private:
+    // Handlers of the variables' table.
+    bool DrawNotes(const char* name, bool doubleDollar, bool query);
+    bool DrawAction(const char* name, bool doubleDollar, bool query);
+    bool DrawStatus(const char* name, bool doubleDollar, bool query);
+    bool DrawDiscount(const char* name, bool doubleDollar, bool query);
+    bool DrawFinancialDiscount(const char* name, bool doubleDollar, bool query);
+    bool DrawAmount(const char* name, bool doubleDollar, bool query);
+    bool DrawTotals(const char* name, bool doubleDollar, bool query);
+
     void NotesEditor();
     void TotalsBlock();
     void PaymentBlock();

@@ -10,6 +10,7 @@
 #include "controls.h"
 #include "screenkit.h"
 #include "taxes.h"
+#include "templates.h"
 #include "textlines.h"
 
 #include "appstatus.h"
@@ -78,6 +79,18 @@ const char* CKelmFormTotals::_GetFileName() { return m_pScreen->FormTotalsHtml()
 
 bool CKelmFormTotals::RenderVar(const char* name, bool doubleDollar, bool query)
 {
+    using Self = CKelmFormTotals;
+    static const CVarHandlers<Self> kVariables = {
+        {"dhd_obs", &Self::DrawNotes},
+        {"dhd_act", &Self::DrawAction},
+        {"dhd_flg", &Self::DrawStatus},
+        {"dhd_dsc", &Self::DrawDiscount},
+        {"dhd_dsc_f", &Self::DrawFinancialDiscount},
+        {"dhd_liq", &Self::DrawAmount},
+        {"dhd_taxes", &Self::DrawAmount},
+        {"dhd_tot", &Self::DrawTotals},
+        {"dhd_totals", &Self::DrawTotals},
+    };
     CDocHeadForm& head = m_pDoc->HeadTable();
     if (!DoOutput()) {
         if (CCol* column = head.GetCol(name)) {
@@ -85,58 +98,9 @@ bool CKelmFormTotals::RenderVar(const char* name, bool doubleDollar, bool query)
             return true;
         }
     }
-    auto is = [name](const char* other) { return std::strcmp(name, other) == 0; };
-    const unsigned mode = GetDocMode();
-    if (is("dhd_obs") && !doubleDollar && m_bEditable) {
-        NotesEditor();
-        return true;
-    }
-    if (is("dhd_act")) {
-        if (m_pAction) {
-            const std::string description = std::string(TrimLeft(head.GetStr("dhd_ser"))) + " " +
-                                            TrimLeft(head.GetStr("dhd_sqno")) + " " + head.GetStr("dhd_orgref") + " " +
-                                            head.GetStr("dhd_yref");
-            m_pAction->InitDefaults(m_pDoc->GetEntType(), head.GetInt("dhd_ent"), "",
-                                    description.c_str(), static_cast<long>(m_pDoc->GetRFI()), 0, 0);
-            m_pAction->DoForm(nullptr);
-        }
-        return true;
-    }
-    // A scan of the template only learns its inputs: the blocks below have none of their own to learn.
-    if (!DoOutput() && (is("dhd_flg") || is("dhd_tot") || is("dhd_totals")))
-        return true;
-    if (is("dhd_flg")) {
-        if (doubleDollar)
-            cgiDrawLabel(ftText, qvString2(nullptr, "_sStatus"));
-        else
-            m_pDoc->printStatusInfo();
-        return true;
-    }
-    if ((is("dhd_dsc") || is("dhd_dsc_f")) && mode == 1) {
-        head.DrawFieldData(name, m_bEditable, false, nullptr);
-        return true;
-    }
-    if (is("dhd_dsc_f") && !doubleDollar) {
-        cgiouts(Money(head.GetMoney("dhd_dsc_f")));
-        return true;
-    }
-    if (is("dhd_liq") || is("dhd_taxes") || (is("dhd_tot") && m_pScreen->IsPOS())) {
-        if (!doubleDollar)
-            cgiouts(Money(head.GetMoney(name)));
-        return true;
-    }
-    if (is("dhd_tot") || is("dhd_totals")) {
-        if (NoSeePrices())
-            return true;
-        if (doubleDollar) {
-            cgiouts(qvString2(nullptr, "_sTotals"));
-            if (head.IsDraft())
-                cgiout(" (%s)", qvString2(nullptr, "_sDraft"));
-        } else {
-            TotalsBlock();
-        }
-        return true;
-    }
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
     if (std::strncmp(name, "ent_", 4) == 0) {
         if (doubleDollar)
             m_pDoc->EntityTable().DrawFieldLabel(name);
@@ -145,6 +109,90 @@ bool CKelmFormTotals::RenderVar(const char* name, bool doubleDollar, bool query)
         return true;
     }
     return CDocFormHead::RenderVar(name, doubleDollar, query);
+}
+
+// The notes are edited here only on a document that can change; otherwise they are the header's field.
+bool CKelmFormTotals::DrawNotes(const char* name, bool doubleDollar, bool query)
+{
+    if (doubleDollar || !m_bEditable)
+        return CDocFormHead::RenderVar(name, doubleDollar, query);
+    NotesEditor();
+    return true;
+}
+
+bool CKelmFormTotals::DrawAction(const char*, bool, bool)
+{
+    if (m_pAction) {
+        CDocHeadForm& head = m_pDoc->HeadTable();
+        const std::string description = std::string(TrimLeft(head.GetStr("dhd_ser"))) + " " +
+                                        TrimLeft(head.GetStr("dhd_sqno")) + " " + head.GetStr("dhd_orgref") + " " +
+                                        head.GetStr("dhd_yref");
+        m_pAction->InitDefaults(m_pDoc->GetEntType(), head.GetInt("dhd_ent"), "",
+                                description.c_str(), static_cast<long>(m_pDoc->GetRFI()), 0, 0);
+        m_pAction->DoForm(nullptr);
+    }
+    return true;
+}
+
+// A scan of the template only learns its inputs: the status and the totals blocks have none of their own.
+bool CKelmFormTotals::DrawStatus(const char*, bool doubleDollar, bool)
+{
+    if (!DoOutput())
+        return true;
+    if (doubleDollar)
+        cgiDrawLabel(ftText, qvString2(nullptr, "_sStatus"));
+    else
+        m_pDoc->printStatusInfo();
+    return true;
+}
+
+// Mode 1 edits the discounts; the others show the header's.
+bool CKelmFormTotals::DrawDiscount(const char* name, bool doubleDollar, bool query)
+{
+    if (GetDocMode() != 1)
+        return CDocFormHead::RenderVar(name, doubleDollar, query);
+    m_pDoc->HeadTable().DrawFieldData(name, m_bEditable, false, nullptr);
+    return true;
+}
+
+// Mode 1 edits the financial discount; the others show its amount.
+bool CKelmFormTotals::DrawFinancialDiscount(const char* name, bool doubleDollar, bool query)
+{
+    CDocHeadForm& head = m_pDoc->HeadTable();
+    if (GetDocMode() == 1) {
+        head.DrawFieldData(name, m_bEditable, false, nullptr);
+        return true;
+    }
+    if (doubleDollar)
+        return CDocFormHead::RenderVar(name, doubleDollar, query);
+    cgiouts(Money(head.GetMoney("dhd_dsc_f")));
+    return true;
+}
+
+bool CKelmFormTotals::DrawAmount(const char* name, bool doubleDollar, bool)
+{
+    if (!doubleDollar)
+        cgiouts(Money(m_pDoc->HeadTable().GetMoney(name)));
+    return true;
+}
+
+// The point of sale shows the total alone; the other screens the totals block.
+bool CKelmFormTotals::DrawTotals(const char* name, bool doubleDollar, bool query)
+{
+    if (!DoOutput())
+        return true;
+    if (std::strcmp(name, "dhd_tot") == 0 && m_pScreen->IsPOS())
+        return DrawAmount(name, doubleDollar, query);
+    if (NoSeePrices())
+        return true;
+    if (doubleDollar) {
+        cgiouts(qvString2(nullptr, "_sTotals"));
+        if (m_pDoc->HeadTable().IsDraft())
+            cgiout(" (%s)", qvString2(nullptr, "_sDraft"));
+    } else {
+        TotalsBlock();
+    }
+    return true;
 }
 
 void CKelmFormTotals::NotesEditor()

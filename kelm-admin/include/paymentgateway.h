@@ -24,6 +24,16 @@ public:
     bool RenderVar(const char* name, bool doubleDollar, bool query) override;
 
 private:
+    // Handlers of the variables' table.
+    bool DrawPreferencesButton(const char* name, bool doubleDollar, bool query);
+    bool DrawDirectDebitSwitch(const char* name, bool doubleDollar, bool query);
+    bool DrawCurrency(const char* name, bool doubleDollar, bool query);
+    bool DrawEntity(const char* name, bool doubleDollar, bool query);
+    bool DrawPreview(const char* name, bool doubleDollar, bool query);
+    bool DrawAmount(const char* name, bool doubleDollar, bool query);
+    bool DrawReferencesVisibility(const char* name, bool doubleDollar, bool query);
+    bool DrawDirectDebitVisibility(const char* name, bool doubleDollar, bool query);
+
     CEasypayGatewayConfig m_Config;
     bool m_bLoaded = false;
 };

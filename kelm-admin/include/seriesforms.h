@@ -122,6 +122,10 @@ public:
     CKelmForm* GetForm() override { return &m_Series; }
 
 private:
+    // The handler of the layout kinds' table: the query of the sample document of that letter.
+    template <char Letter>
+    bool DrawLayoutQuery(const char* name, bool doubleDollar, bool query);
+
     std::string m_sPath;
     EntTypeEnum m_eEntity;
     CDocumentSeries m_Series;

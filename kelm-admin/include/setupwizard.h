@@ -67,6 +67,16 @@ protected:
     bool m_bOnce = false;
 
 private:
+    // Handlers of the variables' table.
+    bool DrawEmailMessage(const char* name, bool doubleDollar, bool query);
+    bool DrawPageTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawDatabase(const char* name, bool doubleDollar, bool query);
+    bool DrawUserField(const char* name, bool doubleDollar, bool query);
+    bool DrawF3(const char* name, bool doubleDollar, bool query);
+    bool DrawEmailConfirmation(const char* name, bool doubleDollar, bool query);
+    bool DrawHiddenFields(const char* name, bool doubleDollar, bool query);
+    bool DrawLanguageSelect(const char* name, bool doubleDollar, bool query);
+
     std::string m_sHandler;
 };
 
@@ -114,11 +124,22 @@ protected:
     void HiddenFields() override {}
 
 private:
+    // Handlers of the variables' table.
+    bool DrawModifyAll(const char* name, bool doubleDollar, bool query);
+    bool DrawPreview(const char* name, bool doubleDollar, bool query);
+    bool DrawCustomTemplateWarning(const char* name, bool doubleDollar, bool query);
+    bool DrawDefaultTax(const char* name, bool doubleDollar, bool query);
+    bool DrawLogoFile(const char* name, bool doubleDollar, bool query);
+    bool DrawFormatSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawTaxReasons(const char* name, bool doubleDollar, bool query);
+    bool DrawCarriedTax(const char* name, bool doubleDollar, bool query);
+
     bool LoadInvoiceSeries();
     std::string PrintQuery() const;
 
     CSetupSeriesForm m_Series;
     std::string m_sTemplateFound;
+    bool m_bFirstTime = false;                        // "FirstTimeConfig", read as each variable is drawn
 };
 
 // True while the first-time wizard still shows pages; false once it was finished.

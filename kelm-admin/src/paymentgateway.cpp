@@ -55,32 +55,71 @@ PaymentGatewayPage::PaymentGatewayPage() : m_Config(nullptr) { m_bLoaded = m_Con
 
 bool PaymentGatewayPage::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    (void)doubleDollar;
-    (void)query;
-    const std::string variable = name;
-    if (variable == "btnATM") {
-        DrawControl("_aATM_Preferences");
-    } else if (variable == "enable_sdd") {
-        const bool ticked = On(DefaultCompanyProfileValue("enable_sdd"));
-        cgiInput(ftCheckBox, "InpEd", "enable_sdd", "enable_sdd", true, 0, 0, 0, ticked ? "1" : "0", nullptr, nullptr);
-    } else if (variable == "cmp_cur") {
-        if (CSysCompany* company = GetCompany())
-            company->DrawFieldData("cmp_cur", false, false, nullptr);
-    } else if (variable == "ep_entity") {
-        cgiouts(HtmlEscaped(m_bLoaded ? m_Config.GetStr("epc_entity") : "").c_str());
-    } else if (variable == "preview") {
-        PaymentGatewayPage preview;
-        CGenericForm form(&preview, "auto-payments_preview.html", false);
-        form.DoForm();
-    } else if (variable == "amount") {
-        cgiouts(fmtnum_Money(0, 0, CDecimal(0)));
-    } else if (variable == "ATM_enable") {
-        cgiouts(Visibility(m_bLoaded && std::atol(m_Config.GetStr("epc_enable")) == 1));
-    } else if (variable == "DDS_enable") {
-        cgiouts(Visibility(std::atol(DefaultCompanyProfileValue("enable_sdd").c_str()) == 1));
-    } else {
-        return false;
-    }
+    using Self = PaymentGatewayPage;
+    static const CVarHandlers<Self> kVariables = {
+        {"btnATM", &Self::DrawPreferencesButton},
+        {"enable_sdd", &Self::DrawDirectDebitSwitch},
+        {"cmp_cur", &Self::DrawCurrency},
+        {"ep_entity", &Self::DrawEntity},
+        {"preview", &Self::DrawPreview},
+        {"amount", &Self::DrawAmount},
+        {"ATM_enable", &Self::DrawReferencesVisibility},
+        {"DDS_enable", &Self::DrawDirectDebitVisibility},
+    };
+    bool drawn = false;
+    return kVariables.Render(*this, name, doubleDollar, query, drawn) && drawn;
+}
+
+bool PaymentGatewayPage::DrawPreferencesButton(const char*, bool, bool)
+{
+    DrawControl("_aATM_Preferences");
+    return true;
+}
+
+bool PaymentGatewayPage::DrawDirectDebitSwitch(const char*, bool, bool)
+{
+    const bool ticked = On(DefaultCompanyProfileValue("enable_sdd"));
+    cgiInput(ftCheckBox, "InpEd", "enable_sdd", "enable_sdd", true, 0, 0, 0, ticked ? "1" : "0", nullptr, nullptr);
+    return true;
+}
+
+bool PaymentGatewayPage::DrawCurrency(const char*, bool, bool)
+{
+    if (CSysCompany* company = GetCompany())
+        company->DrawFieldData("cmp_cur", false, false, nullptr);
+    return true;
+}
+
+bool PaymentGatewayPage::DrawEntity(const char*, bool, bool)
+{
+    cgiouts(HtmlEscaped(m_bLoaded ? m_Config.GetStr("epc_entity") : "").c_str());
+    return true;
+}
+
+// The sample of a payment reference, drawn by a page object of its own.
+bool PaymentGatewayPage::DrawPreview(const char*, bool, bool)
+{
+    PaymentGatewayPage preview;
+    CGenericForm form(&preview, "auto-payments_preview.html", false);
+    form.DoForm();
+    return true;
+}
+
+bool PaymentGatewayPage::DrawAmount(const char*, bool, bool)
+{
+    cgiouts(fmtnum_Money(0, 0, CDecimal(0)));
+    return true;
+}
+
+bool PaymentGatewayPage::DrawReferencesVisibility(const char*, bool, bool)
+{
+    cgiouts(Visibility(m_bLoaded && std::atol(m_Config.GetStr("epc_enable")) == 1));
+    return true;
+}
+
+bool PaymentGatewayPage::DrawDirectDebitVisibility(const char*, bool, bool)
+{
+    cgiouts(Visibility(std::atol(DefaultCompanyProfileValue("enable_sdd").c_str()) == 1));
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "kelmmodule.h"
 #include "querylink.h"
+#include "templates.h"
 
 #include "appstatus.h"
 #include "cgi_input.h"
@@ -670,20 +671,26 @@ CLayoutTemplatesForm::CLayoutTemplatesForm(std::string path, EntTypeEnum entity)
 
 bool CLayoutTemplatesForm::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    static const struct {
-        const char* name;
-        char letter;
-    } kViews[] = {{"view_inv", 'I'}, {"view_rec", 'P'}, {"view_fin", 'C'},
-                  {"view_stock", '1'}, {"view_trx", 'X'}, {"view_man", '4'}};
-    if (!doubleDollar && !query) {
-        for (const auto& view : kViews) {
-            if (std::strcmp(name, view.name) != 0)
-                continue;
-            if (DoOutput())
-                cgiout("enttype=%c&amp;doc_preview=%c", m_eEntity != etNone ? static_cast<char>(m_eEntity) : 'c',
-                          view.letter);
-            return true;
-        }
-    }
+    using Self = CLayoutTemplatesForm;
+    // Each layout kind with the letter of its sample document.
+    static const CVarHandlers<Self> kViews = {
+        {"view_inv", &Self::DrawLayoutQuery<'I'>},
+        {"view_rec", &Self::DrawLayoutQuery<'P'>},
+        {"view_fin", &Self::DrawLayoutQuery<'C'>},
+        {"view_stock", &Self::DrawLayoutQuery<'1'>},
+        {"view_trx", &Self::DrawLayoutQuery<'X'>},
+        {"view_man", &Self::DrawLayoutQuery<'4'>},
+    };
+    bool drawn = false;
+    if (!doubleDollar && !query && kViews.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
     return CHtmlForm::RenderVar(name, doubleDollar, query);
+}
+
+template <char Letter>
+bool CLayoutTemplatesForm::DrawLayoutQuery(const char*, bool, bool)
+{
+    if (DoOutput())
+        cgiout("enttype=%c&amp;doc_preview=%c", m_eEntity != etNone ? static_cast<char>(m_eEntity) : 'c', Letter);
+    return true;
 }

@@ -139,43 +139,90 @@ void CSetupWizardPage::DrawField(CKelmTable& table, const char* name, bool label
 
 bool CSetupWizardPage::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    const bool label = doubleDollar;
-    if (std::strcmp(name, "emailmsg") == 0) {
-        cgiouts(HtmlEscaped(Text("_sInvalid_email_address")).c_str());
-    } else if (std::strcmp(name, "pagetitle") == 0) {
-        cgiouts(HtmlEscaped(Text(m_bCreating ? "_sInitializing_the_Software_for_your_Company" : "_sUpdating")).c_str());
-    } else if (std::strcmp(name, "db") == 0) {
-        cgiouts(HtmlEscaped(GetDBID()).c_str());
-    } else if (Starts(name, "cmp_")) {
-        DrawField(m_Wizard.Company(), name, label);
-    } else if (std::strcmp(name, "Xusr_pw") == 0 || Starts(name, "usr_")) {
-        if (!label) m_Users.SetRequired(name, true);
-        DrawField(m_Users, name, label);
-    } else if (std::strcmp(name, "F3") == 0) {
-        if (label)
-            cgiouts(HtmlEscaped(GetCGIValue("F3")).c_str());
-        else
-            cgiInput(ftText, "InpEd", "F3", "F3", true, 0, 60, 60, HtmlEscaped(GetCGIValue("F3")).c_str(),
-                     "autocomplete=\"off\"", nullptr);
-    } else if (std::strcmp(name, "Xcmp_email") == 0) {
-        if (label) {
-            cgiouts(HtmlEscaped(Text("_sConfirm_Email")).c_str());
-        } else {
-            const std::string title = HtmlEscaped(Text("_sPlease_confirm_the_Email_address"));
-            cgiInput(ftText, "InpEd", "Xcmp_email", "Xcmp_email", true, 0, 60, 60,
-                     HtmlEscaped(GetCGIValue("Xcmp_email")).c_str(), nullptr, title.c_str());
-        }
-    } else if (std::strcmp(name, "hfields") == 0) {
-        HiddenFields();
-    } else if (std::strcmp(name, "ui_lang") == 0) {
-        COptions languages;
-        CLanguageHelper installed(languages);
-        const char* chosen = *VarGet("ui_lang") ? VarGet("ui_lang") : GetCGIValue("ui_lang");
-        languages.m_sSelected = *chosen ? chosen : GetLangID();
-        DropList("ui_lang", "ui_lang", &languages, 10, 0, -1);
-    } else {
-        return CWizardPageRender::RenderVar(name, doubleDollar, query);
+    using Self = CSetupWizardPage;
+    static const CVarHandlers<Self> kVariables = {
+        {"emailmsg", &Self::DrawEmailMessage},
+        {"pagetitle", &Self::DrawPageTitle},
+        {"db", &Self::DrawDatabase},
+        {"Xusr_pw", &Self::DrawUserField},
+        {"F3", &Self::DrawF3},
+        {"Xcmp_email", &Self::DrawEmailConfirmation},
+        {"hfields", &Self::DrawHiddenFields},
+        {"ui_lang", &Self::DrawLanguageSelect},
+    };
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
+    if (Starts(name, "cmp_")) {
+        DrawField(m_Wizard.Company(), name, doubleDollar);
+        return true;
     }
+    if (Starts(name, "usr_"))
+        return DrawUserField(name, doubleDollar, query);
+    return CWizardPageRender::RenderVar(name, doubleDollar, query);
+}
+
+bool CSetupWizardPage::DrawEmailMessage(const char*, bool, bool)
+{
+    cgiouts(HtmlEscaped(Text("_sInvalid_email_address")).c_str());
+    return true;
+}
+
+bool CSetupWizardPage::DrawPageTitle(const char*, bool, bool)
+{
+    cgiouts(HtmlEscaped(Text(m_bCreating ? "_sInitializing_the_Software_for_your_Company" : "_sUpdating")).c_str());
+    return true;
+}
+
+bool CSetupWizardPage::DrawDatabase(const char*, bool, bool)
+{
+    cgiouts(HtmlEscaped(GetDBID()).c_str());
+    return true;
+}
+
+// The user's columns and the password's confirmation; every one the page draws must be filled.
+bool CSetupWizardPage::DrawUserField(const char* name, bool label, bool)
+{
+    if (!label) m_Users.SetRequired(name, true);
+    DrawField(m_Users, name, label);
+    return true;
+}
+
+bool CSetupWizardPage::DrawF3(const char*, bool label, bool)
+{
+    if (label)
+        cgiouts(HtmlEscaped(GetCGIValue("F3")).c_str());
+    else
+        cgiInput(ftText, "InpEd", "F3", "F3", true, 0, 60, 60, HtmlEscaped(GetCGIValue("F3")).c_str(),
+                 "autocomplete=\"off\"", nullptr);
+    return true;
+}
+
+bool CSetupWizardPage::DrawEmailConfirmation(const char*, bool label, bool)
+{
+    if (label) {
+        cgiouts(HtmlEscaped(Text("_sConfirm_Email")).c_str());
+    } else {
+        const std::string title = HtmlEscaped(Text("_sPlease_confirm_the_Email_address"));
+        cgiInput(ftText, "InpEd", "Xcmp_email", "Xcmp_email", true, 0, 60, 60,
+                 HtmlEscaped(GetCGIValue("Xcmp_email")).c_str(), nullptr, title.c_str());
+    }
+    return true;
+}
+
+bool CSetupWizardPage::DrawHiddenFields(const char*, bool, bool)
+{
+    HiddenFields();
+    return true;
+}
+
+bool CSetupWizardPage::DrawLanguageSelect(const char*, bool, bool)
+{
+    COptions languages;
+    CLanguageHelper installed(languages);
+    const char* chosen = *VarGet("ui_lang") ? VarGet("ui_lang") : GetCGIValue("ui_lang");
+    languages.m_sSelected = *chosen ? chosen : GetLangID();
+    DropList("ui_lang", "ui_lang", &languages, 10, 0, -1);
     return true;
 }
 
@@ -534,72 +581,121 @@ bool CConfigWizardPage::OnWizardFinish()
 
 bool CConfigWizardPage::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    const bool label = doubleDollar;
-    const bool firstTime = CParams::Restore("FirstTimeConfig") != 0;
-    const std::string variable = name;
+    using Self = CConfigWizardPage;
+    static const CVarHandlers<Self> kVariables = {
+        {"save_alldocs", &Self::DrawModifyAll},
+        {"doc_preview", &Self::DrawPreview},
+        {"errCustom", &Self::DrawCustomTemplateWarning},
+        {"default_tax", &Self::DrawDefaultTax},
+        {"cmp_logo_draw_doc", &Self::DrawLogoFile},
+        {"cmp_num_fmt", &Self::DrawFormatSelect},
+        {"cmp_date_fmt", &Self::DrawFormatSelect},
+        {"tax_reasons", &Self::DrawTaxReasons},
+        {"hfields", &Self::DrawCarriedTax},
+    };
+    m_bFirstTime = CParams::Restore("FirstTimeConfig") != 0;
     if (Starts(name, "ser_")) {
-        DrawField(m_Series, name, label);
-    } else if (variable == "save_alldocs") {
-        if (firstTime) return true;
-        if (label) {
-            cgiouts(HtmlEscaped(Text("_sSet_for_all_Documents")).c_str());
-            if (DiagnosticsMode()) cgiouts(HtmlEscaped(m_Series.GetStr("ser_id")).c_str());
-        } else {
-            DrawControl2("_aModify_All");
-        }
-    } else if (variable == "doc_preview") {
-        DivBegin("#doc_prev");
-        const std::string source = BuildQueryLine("%s", (PrintQuery() + "&noPrinter=1").c_str());
-        cgiout("<iframe id=\"doc_prev1\" name=\"doc_prev1\" src=\"%s\"></iframe>", source.c_str());
-        DivEnd();
-        DrawControl2("_aRefresh");
-        cgiouts("&nbsp;");
-        DrawControl2("_aPrint");
-    } else if (variable == "errCustom") {
-        if (!m_sTemplateFound.empty())
-            cgiout("%s: %s<br>%s", HtmlEscaped(Text("_sWarning")).c_str(),
-                   HtmlEscaped(Text("_sA_personalized_template_is_installed")).c_str(),
-                   HtmlEscaped(m_sTemplateFound.c_str()).c_str());
-    } else if (variable == "default_tax") {
-        std::string value = GetCGIValue("default_tax");
-        if (value.empty()) value = GetDefaultTax().ToString(2);
-        if (value.empty()) value = VarGet("defaultVAT");
-        if (!value.empty() && value[0] == '-') value = "0";
-        cgiInput(ftText, "InpEd", "default_tax", "default_tax", firstTime, 0, 6, 6, HtmlEscaped(value.c_str()).c_str(),
-                 nullptr, nullptr);
-    } else if (variable == "cmp_logo_draw_doc") {
-        std::string found = "doclogo_sample.gif";
-        for (const char* extension : {"gif", "jpg", "png", "bmp"}) {
-            const std::string file = std::string("doclogo_") + GetDBID() + "." + extension;
-            if (IsFile(DirPath(dirImages, file.c_str()))) {
-                found = file;
-                break;
-            }
-        }
-        cgiouts(HtmlEscaped(found.c_str()).c_str());
-    } else if (variable == "cmp_num_fmt" || variable == "cmp_date_fmt") {
-        COptions& list = variable == "cmp_num_fmt" ? m_List1 : m_List2;
-        if (label)
-            cgiouts(HtmlEscaped(Text(variable == "cmp_num_fmt" ? "_sNumber_Format" : "_sDate_Format")).c_str());
-        else
-            DropList(name, name, &list, 12, 0, -1);
-    } else if (variable == "tax_reasons") {
-        CTaxes taxes;
-        if (taxes.RowLoad("tax=0.00")) {
-            taxes.RowModifyLoaded();
-            taxes.SetMode(modeModify);
-        } else {
-            taxes.RowAdd();
-            taxes.SetMode(modeAdd);
-        }
-        if (!*taxes.GetStr("tax_reasons")) taxes.Set("tax_reasons", Text("_sAs_per_the_Legal_Precepts_below"));
-        taxes.SetReadonly("tax_reasons", !firstTime);
-        DrawField(taxes, "tax_reasons", label);
-    } else if (variable == "hfields") {
-        if (m_nPage > 1 && PresentInCGI("default_tax")) EscapedHidden("default_tax", GetCGIValue("default_tax"));
-    } else {
-        return CFirstTimePage::RenderVar(name, doubleDollar, query);
+        DrawField(m_Series, name, doubleDollar);
+        return true;
     }
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
+    return CFirstTimePage::RenderVar(name, doubleDollar, query);
+}
+
+// Once the first configuration is done, a series' settings can be given to every document.
+bool CConfigWizardPage::DrawModifyAll(const char*, bool label, bool)
+{
+    if (m_bFirstTime) return true;
+    if (label) {
+        cgiouts(HtmlEscaped(Text("_sSet_for_all_Documents")).c_str());
+        if (DiagnosticsMode()) cgiouts(HtmlEscaped(m_Series.GetStr("ser_id")).c_str());
+    } else {
+        DrawControl2("_aModify_All");
+    }
+    return true;
+}
+
+bool CConfigWizardPage::DrawPreview(const char*, bool, bool)
+{
+    DivBegin("#doc_prev");
+    const std::string source = BuildQueryLine("%s", (PrintQuery() + "&noPrinter=1").c_str());
+    cgiout("<iframe id=\"doc_prev1\" name=\"doc_prev1\" src=\"%s\"></iframe>", source.c_str());
+    DivEnd();
+    DrawControl2("_aRefresh");
+    cgiouts("&nbsp;");
+    DrawControl2("_aPrint");
+    return true;
+}
+
+bool CConfigWizardPage::DrawCustomTemplateWarning(const char*, bool, bool)
+{
+    if (!m_sTemplateFound.empty())
+        cgiout("%s: %s<br>%s", HtmlEscaped(Text("_sWarning")).c_str(),
+               HtmlEscaped(Text("_sA_personalized_template_is_installed")).c_str(),
+               HtmlEscaped(m_sTemplateFound.c_str()).c_str());
+    return true;
+}
+
+// The posted rate, else the stored default, else the country's; a negative one shows as 0.
+bool CConfigWizardPage::DrawDefaultTax(const char*, bool, bool)
+{
+    std::string value = GetCGIValue("default_tax");
+    if (value.empty()) value = GetDefaultTax().ToString(2);
+    if (value.empty()) value = VarGet("defaultVAT");
+    if (!value.empty() && value[0] == '-') value = "0";
+    cgiInput(ftText, "InpEd", "default_tax", "default_tax", m_bFirstTime, 0, 6, 6, HtmlEscaped(value.c_str()).c_str(),
+             nullptr, nullptr);
+    return true;
+}
+
+bool CConfigWizardPage::DrawLogoFile(const char*, bool, bool)
+{
+    std::string found = "doclogo_sample.gif";
+    for (const char* extension : {"gif", "jpg", "png", "bmp"}) {
+        const std::string file = std::string("doclogo_") + GetDBID() + "." + extension;
+        if (IsFile(DirPath(dirImages, file.c_str()))) {
+            found = file;
+            break;
+        }
+    }
+    cgiouts(HtmlEscaped(found.c_str()).c_str());
+    return true;
+}
+
+bool CConfigWizardPage::DrawFormatSelect(const char* name, bool label, bool)
+{
+    const bool number = std::strcmp(name, "cmp_num_fmt") == 0;
+    COptions& list = number ? m_List1 : m_List2;
+    if (label)
+        cgiouts(HtmlEscaped(Text(number ? "_sNumber_Format" : "_sDate_Format")).c_str());
+    else
+        DropList(name, name, &list, 12, 0, -1);
+    return true;
+}
+
+// The exemption reasons of the zero rate, its row made when missing; editable only the first time.
+bool CConfigWizardPage::DrawTaxReasons(const char*, bool label, bool)
+{
+    CTaxes taxes;
+    if (taxes.RowLoad("tax=0.00")) {
+        taxes.RowModifyLoaded();
+        taxes.SetMode(modeModify);
+    } else {
+        taxes.RowAdd();
+        taxes.SetMode(modeAdd);
+    }
+    if (!*taxes.GetStr("tax_reasons")) taxes.Set("tax_reasons", Text("_sAs_per_the_Legal_Precepts_below"));
+    taxes.SetReadonly("tax_reasons", !m_bFirstTime);
+    DrawField(taxes, "tax_reasons", label);
+    return true;
+}
+
+// The rate posted on the first page travels with the later ones.
+bool CConfigWizardPage::DrawCarriedTax(const char*, bool, bool)
+{
+    if (m_nPage > 1 && PresentInCGI("default_tax")) EscapedHidden("default_tax", GetCGIValue("default_tax"));
     return true;
 }
 

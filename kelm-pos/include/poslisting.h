@@ -46,6 +46,16 @@ public:
     CMyDateTime m_dtLast{0u};
     COptions m_Warehouses;                            // filled by the sales summary
     bool m_bDatesValid = true;                        // false: the range was refused
+
+private:
+    // Handlers of the variables' table.
+    bool DrawFormTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawByWarehouse(const char* name, bool doubleDollar, bool query);
+    bool DrawButtons(const char* name, bool doubleDollar, bool query);
+    bool DrawSummaries(const char* name, bool doubleDollar, bool query);
+    bool DrawNothing(const char* name, bool doubleDollar, bool query);
+    bool DrawPlaces(const char* name, bool doubleDollar, bool query);
+    bool DrawDateField(const char* name, bool doubleDollar, bool query);
 };
 
 class CPOSListing : public CDocReport {

@@ -59,6 +59,17 @@ public:
     unsigned SaleFlags() const { return m_nFlags; }
 
 private:
+    // Handlers of the variables' table.
+    bool DrawPageName(const char* name, bool doubleDollar, bool query);
+    bool DrawNothing(const char* name, bool doubleDollar, bool query);
+    bool DrawSaleControlsVar(const char* name, bool doubleDollar, bool query);
+    bool DrawKeyboardLink(const char* name, bool doubleDollar, bool query);
+    bool DrawItems(const char* name, bool doubleDollar, bool query);
+    bool DrawItemInputVar(const char* name, bool doubleDollar, bool query);
+    bool DrawTotal(const char* name, bool doubleDollar, bool query);
+    bool DrawCustomer(const char* name, bool doubleDollar, bool query);
+    bool DrawPaymentControlsVar(const char* name, bool doubleDollar, bool query);
+
     bool AddItem(const std::string& type);
     void FinishSale();
     void SearchCustomer();

@@ -34,12 +34,9 @@
 #include "users.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
-
-bool Is(const char* name, const char* text) { return std::strcmp(name, text) == 0; }
 
 // "  From a   To b " or, for one day, " a".
 std::string RangeText(const CMyDateTime& first, const CMyDateTime& last)
@@ -401,66 +398,96 @@ void DrawItemSummary(CPOSListingForm& renderer)
 
 bool CPOSListingForm::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    if (Is(name, "form_title")) {
-        cgiData(Text("_sPOS_Listing"));
-        return true;
-    }
-    if (Is(name, "bywh")) {
-        cgiout("&nbsp;%s", Text("_sBy_Warehouse"));
-        DivBegin("ctrl");
-        CheckBox("bywh", "InpEd", Session.GetN("bywh") != 0);
-        DivEnd();
-        return true;
-    }
-    if (Is(name, "rep")) {
-        DivBegin("ctrl");
-        DrawControl("_aContinue");
-        DivEnd();
-        cgiouts("&nbsp;");
-        DivBegin("ctrl");
-        DrawControl("_aBack");
-        DivEnd();
-        cgiouts("&nbsp;");
-        DivBegin("ctrl");
-        DrawPrintControl5(nullptr, true);
-        DivEnd();
-        return true;
-    }
-    if (Is(name, "posstt")) {
-        CBasicApp* app = GetApp();
-        if (m_bDatesValid && (CAppStatus::IsPrinting() || (app && app->ClickedContinue()))) {
-            DrawPOSSummaries(*this);
-            if (Session.GetN("bywh") != 0)
-                DrawItemSummary(*this);
-        } else {
-            cgiouts("&nbsp;");
-        }
-        return true;
-    }
-    if (Is(name, "wh") || Is(name, "auth"))
-        return true;
-    if (Is(name, "pos")) {
-        CPOSLocation places;
-        if (places.RSDeclare(__FILE__, __LINE__)) {
-            places.SetOrderBy("plo_id");
-            if (places.RSOpen()) {
-                while (places.RSFetch())
-                    cgiout("<li>%s %s</li>", HtmlEscaped(places.GetStr("plo_id")).c_str(),
-                           HtmlEscaped(places.GetStr("plo_descr")).c_str());
-                places.RSClose();
-            }
-        }
-        return true;
-    }
-    if (Is(name, "dt1") || Is(name, "dt2")) {
-        CMyDateTime& date = Is(name, "dt1") ? m_dtFirst : m_dtLast;
-        CFormField field(ftDate, 0, name, name, fdtDate, &date, 0, 0, 0x31000);
-        field.DrawControl();
-        return true;
-    }
+    using Self = CPOSListingForm;
+    // Before the names every point-of-sale page shares: this page's "form_title" is its own.
+    static const CVarHandlers<Self> kVariables = {
+        {"form_title", &Self::DrawFormTitle},
+        {"bywh", &Self::DrawByWarehouse},
+        {"rep", &Self::DrawButtons},
+        {"posstt", &Self::DrawSummaries},
+        {"wh", &Self::DrawNothing},
+        {"auth", &Self::DrawNothing},
+        {"pos", &Self::DrawPlaces},
+        {"dt1", &Self::DrawDateField},
+        {"dt2", &Self::DrawDateField},
+    };
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
     if (RenderPOSCommonVar(name))
         return true;
     return CRenderVar::RenderVar(name, doubleDollar, query);
+}
+
+bool CPOSListingForm::DrawFormTitle(const char*, bool, bool)
+{
+    cgiData(Text("_sPOS_Listing"));
+    return true;
+}
+
+bool CPOSListingForm::DrawByWarehouse(const char*, bool, bool)
+{
+    cgiout("&nbsp;%s", Text("_sBy_Warehouse"));
+    DivBegin("ctrl");
+    CheckBox("bywh", "InpEd", Session.GetN("bywh") != 0);
+    DivEnd();
+    return true;
+}
+
+bool CPOSListingForm::DrawButtons(const char*, bool, bool)
+{
+    DivBegin("ctrl");
+    DrawControl("_aContinue");
+    DivEnd();
+    cgiouts("&nbsp;");
+    DivBegin("ctrl");
+    DrawControl("_aBack");
+    DivEnd();
+    cgiouts("&nbsp;");
+    DivBegin("ctrl");
+    DrawPrintControl5(nullptr, true);
+    DivEnd();
+    return true;
+}
+
+// The summaries are drawn when asked for (Continue) or printed, over a range that was accepted.
+bool CPOSListingForm::DrawSummaries(const char*, bool, bool)
+{
+    CBasicApp* app = GetApp();
+    if (m_bDatesValid && (CAppStatus::IsPrinting() || (app && app->ClickedContinue()))) {
+        DrawPOSSummaries(*this);
+        if (Session.GetN("bywh") != 0)
+            DrawItemSummary(*this);
+    } else {
+        cgiouts("&nbsp;");
+    }
+    return true;
+}
+
+bool CPOSListingForm::DrawNothing(const char*, bool, bool) { return true; }
+
+bool CPOSListingForm::DrawPlaces(const char*, bool, bool)
+{
+    CPOSLocation places;
+    if (places.RSDeclare(__FILE__, __LINE__)) {
+        places.SetOrderBy("plo_id");
+        if (places.RSOpen()) {
+            while (places.RSFetch())
+                cgiout("<li>%s %s</li>", HtmlEscaped(places.GetStr("plo_id")).c_str(),
+                       HtmlEscaped(places.GetStr("plo_descr")).c_str());
+            places.RSClose();
+        }
+    }
+    return true;
+}
+
+// dt1 is the range's first day, dt2 its last.
+bool CPOSListingForm::DrawDateField(const char* name, bool, bool)
+{
+    CMyDateTime& date = name[2] == '1' ? m_dtFirst : m_dtLast;
+    CFormField field(ftDate, 0, name, name, fdtDate, &date, 0, 0, 0x31000);
+    field.DrawControl();
+    return true;
 }
 
 bool ShowPOSListing(CPOSListingForm& renderer)

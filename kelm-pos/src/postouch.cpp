@@ -21,6 +21,7 @@
 #include "privileges.h"
 #include "querylink.h"
 #include "taxes.h"
+#include "templates.h"
 
 #include "appstatus.h"
 #include "cgi_input.h"
@@ -767,47 +768,78 @@ void CPOSTouchScreen::DrawItemInput()
 
 bool CPOSTouchScreen::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    auto is = [name](const char* text) { return std::strcmp(name, text) == 0; };
-    const unsigned stage = SaleStage();
-    if (is("posttl")) {
-        cgiouts("pontovenda");
-        return true;
-    }
-    if (is("controls"))
-        return true;
-    if (is("controls2")) {
-        DrawSaleControls();
-        return true;
-    }
-    if (is("keyb")) {
-        DrawImageLink("tool", "keyboard_key.png", "#\" onclick=\"ToogleKeyboard(this)");
-        return true;
-    }
+    using Self = CPOSTouchScreen;
+    // Before the names every point-of-sale page shares: this page's "controls2" is its own.
+    static const CVarHandlers<Self> kVariables = {
+        {"posttl", &Self::DrawPageName},
+        {"controls", &Self::DrawNothing},
+        {"controls2", &Self::DrawSaleControlsVar},
+        {"keyb", &Self::DrawKeyboardLink},
+        {"items", &Self::DrawItems},
+        {"item_input", &Self::DrawItemInputVar},
+        {"dhd_tot", &Self::DrawTotal},
+        {"dhd_ent", &Self::DrawCustomer},
+        {"paymtctrls", &Self::DrawPaymentControlsVar},
+    };
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
     if (RenderPOSCommonVar(name))
         return true;
-    if (is("items")) {
-        if (stage == 300)
-            DrawItemList();
-        return true;
-    }
-    if (is("item_input")) {
-        if (stage == 300 && (m_nFlags & kSaleOpen))
-            DrawItemInput();
-        return true;
-    }
-    if (is("dhd_tot")) {
-        DocRecords::Head(m_Sale).DrawFieldData("dhd_tot", false, false, nullptr);
-        return true;
-    }
-    if (is("dhd_ent")) {
-        DrawCustomerText();
-        return true;
-    }
-    if (is("paymtctrls")) {
-        DrawPaymentControls();
-        return true;
-    }
     return CHtmlForm::RenderVar(name, doubleDollar, query);
+}
+
+bool CPOSTouchScreen::DrawPageName(const char*, bool, bool)
+{
+    cgiouts("pontovenda");
+    return true;
+}
+
+bool CPOSTouchScreen::DrawNothing(const char*, bool, bool) { return true; }
+
+bool CPOSTouchScreen::DrawSaleControlsVar(const char*, bool, bool)
+{
+    DrawSaleControls();
+    return true;
+}
+
+bool CPOSTouchScreen::DrawKeyboardLink(const char*, bool, bool)
+{
+    DrawImageLink("tool", "keyboard_key.png", "#\" onclick=\"ToogleKeyboard(this)");
+    return true;
+}
+
+// The lines and the input of a new line belong to the sale's stage 300, the input only while the sale is open.
+bool CPOSTouchScreen::DrawItems(const char*, bool, bool)
+{
+    if (SaleStage() == 300)
+        DrawItemList();
+    return true;
+}
+
+bool CPOSTouchScreen::DrawItemInputVar(const char*, bool, bool)
+{
+    if (SaleStage() == 300 && (m_nFlags & kSaleOpen))
+        DrawItemInput();
+    return true;
+}
+
+bool CPOSTouchScreen::DrawTotal(const char*, bool, bool)
+{
+    DocRecords::Head(m_Sale).DrawFieldData("dhd_tot", false, false, nullptr);
+    return true;
+}
+
+bool CPOSTouchScreen::DrawCustomer(const char*, bool, bool)
+{
+    DrawCustomerText();
+    return true;
+}
+
+bool CPOSTouchScreen::DrawPaymentControlsVar(const char*, bool, bool)
+{
+    DrawPaymentControls();
+    return true;
 }
 
 // ---- The item buttons -------------------------------------------------------------------------------------------

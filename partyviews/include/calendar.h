@@ -83,6 +83,14 @@ public:
     void Reload() { m_bLoaded = false; }
 
 private:
+    // Handlers of the variables' table.
+    bool DrawMonthVar(const char* name, bool doubleDollar, bool query);
+    bool DrawMonthOrYear(const char* name, bool doubleDollar, bool query);
+    bool DrawDateField(const char* name, bool doubleDollar, bool query);
+    bool DrawButton(const char* name, bool doubleDollar, bool query);
+    bool DrawMove(const char* name, bool doubleDollar, bool query);
+    bool DrawTodoVar(const char* name, bool doubleDollar, bool query);
+
     void Select(const CMyDateTime& date);
     void DrawDayTasks(uint32_t day);
     void DrawTodo();

@@ -103,6 +103,19 @@ public:
 
 private:
     bool ConfigPage();                                // true when it drew
+    // Handlers of the variables' table.
+    bool DrawNewMark(const char* name, bool doubleDollar, bool query);
+    bool DrawDelete(const char* name, bool doubleDollar, bool query);
+    bool DrawCancel(const char* name, bool doubleDollar, bool query);
+    bool DrawSave(const char* name, bool doubleDollar, bool query);
+    bool DrawBack(const char* name, bool doubleDollar, bool query);
+    bool DrawTop(const char* name, bool doubleDollar, bool query);
+    bool DrawDateField(const char* name, bool doubleDollar, bool query);
+    bool DrawStatusSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawSearch(const char* name, bool doubleDollar, bool query);
+    bool DrawSearchButton(const char* name, bool doubleDollar, bool query);
+    bool DrawNew(const char* name, bool doubleDollar, bool query);
+    bool DrawCampaigns(const char* name, bool doubleDollar, bool query);
     void GetCriteriaFormData();
     void BrowseCampaigns();
     bool HandleButtons(long& step, long campaign);

@@ -95,6 +95,22 @@ public:
     std::string ListConditions();
 
 private:
+    // Handlers of the variables' table.
+    bool DrawRecordNumber(const char* name, bool doubleDollar, bool query);
+    bool DrawNothing(const char* name, bool doubleDollar, bool query);
+    bool DrawGoToRecord(const char* name, bool doubleDollar, bool query);
+    bool DrawDelete(const char* name, bool doubleDollar, bool query);
+    bool DrawCancel(const char* name, bool doubleDollar, bool query);
+    bool DrawSave(const char* name, bool doubleDollar, bool query);
+    bool DrawPeriodField(const char* name, bool doubleDollar, bool query);
+    bool DrawTypeSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawDoneSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawUserSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawSearch(const char* name, bool doubleDollar, bool query);
+    bool DrawSearchButton(const char* name, bool doubleDollar, bool query);
+    bool DrawToolButtons(const char* name, bool doubleDollar, bool query);
+    bool DrawTasks(const char* name, bool doubleDollar, bool query);
+
     void DrawDateField(const char* name, CMyDateTime& date);
     void DrawButtons(const char* name);
     std::string SearchCondition();

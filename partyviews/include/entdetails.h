@@ -81,6 +81,13 @@ public:
     CAttrs& Attrs();                                  // the record's attributes (made on first use)
 
 private:
+    // Handlers of the blocks' table.
+    bool DrawContactsBlock(const char* name, bool doubleDollar, bool query);
+    bool DrawAddressesBlock(const char* name, bool doubleDollar, bool query);
+    bool DrawKindTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawStamp(const char* name, bool doubleDollar, bool query);
+    bool DrawUserLink(const char* name, bool doubleDollar, bool query);
+
     std::string TemplateName() const;
     void DrawColumn(const char* name, bool label);
     void ContactsBlock();

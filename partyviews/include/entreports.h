@@ -100,6 +100,19 @@ public:
     bool RenderVar(const char* name, bool doubleDollar, bool query) override;
 
 private:
+    // Handlers of the variables' table.
+    bool DrawReportLabel(const char* name, bool doubleDollar, bool query);
+    bool DrawCriteriaTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawMatchingTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawBlank(const char* name, bool doubleDollar, bool query);
+    bool DrawReportTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawDateLabel(const char* name, bool doubleDollar, bool query);
+    bool DrawAttributes(const char* name, bool doubleDollar, bool query);
+    bool DrawFilterLink(const char* name, bool doubleDollar, bool query);
+    bool DrawSalesRepSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawClassSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawDueDateBox(const char* name, bool doubleDollar, bool query);
+
     char m_sMatchId[16] = {};
     char m_sMatchName[21] = {};
     char m_sKeyword[16] = {};

@@ -88,6 +88,33 @@ public:
     char DisplayMode() const { return m_cMode; }
 
 private:
+    // Handlers of the variables' table.
+    bool CustomerShown() const;
+    bool DrawTaskEdit(const char* name, bool doubleDollar, bool query);
+    bool DrawNewTask(const char* name, bool doubleDollar, bool query);
+    bool DrawSalesChart(const char* name, bool doubleDollar, bool query);
+    bool DrawFormTitle(const char* name, bool doubleDollar, bool query);
+    bool DrawCustomerNotes(const char* name, bool doubleDollar, bool query);
+    bool DrawContracts(const char* name, bool doubleDollar, bool query);
+    bool DrawAllTasks(const char* name, bool doubleDollar, bool query);
+    bool DrawPendingTasks(const char* name, bool doubleDollar, bool query);
+    bool DrawUserSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawDueInvoices(const char* name, bool doubleDollar, bool query);
+    bool DrawTransactions(const char* name, bool doubleDollar, bool query);
+    bool DrawQuotes(const char* name, bool doubleDollar, bool query);
+    bool DrawGoToRecord(const char* name, bool doubleDollar, bool query);
+    bool DrawCustomerInfo(const char* name, bool doubleDollar, bool query);
+    bool DrawBack(const char* name, bool doubleDollar, bool query);
+    bool DrawSelectMode(const char* name, bool doubleDollar, bool query);
+    bool DrawCustomers(const char* name, bool doubleDollar, bool query);
+    bool DrawDateField(const char* name, bool doubleDollar, bool query);
+    bool DrawContacts(const char* name, bool doubleDollar, bool query);
+    bool DrawAttributeBoxes(const char* name, bool doubleDollar, bool query);
+    bool DrawSearchButton(const char* name, bool doubleDollar, bool query);
+    bool DrawSearch(const char* name, bool doubleDollar, bool query);
+    bool DrawSearchAny(const char* name, bool doubleDollar, bool query);
+    bool DrawPrintButtons(const char* name, bool doubleDollar, bool query);
+
     void LoadSettings();
     void ReadFilters();
     bool UpdateFollowedTask();

@@ -117,6 +117,29 @@ public:
     unsigned MatchCount() const { return m_Matching.MatchesCount(); }
 
 private:
+    // Handlers of the variables' table.
+    bool DrawClosedState(const char* name, bool doubleDollar, bool query);
+    bool DrawForwardedTo(const char* name, bool doubleDollar, bool query);
+    bool DrawStageControlsVar(const char* name, bool doubleDollar, bool query);
+    bool DrawSimilarRecords(const char* name, bool doubleDollar, bool query);
+    bool DrawNewMark(const char* name, bool doubleDollar, bool query);
+    bool DrawDelete(const char* name, bool doubleDollar, bool query);
+    bool DrawCancel(const char* name, bool doubleDollar, bool query);
+    bool DrawSave(const char* name, bool doubleDollar, bool query);
+    bool DrawPeriodField(const char* name, bool doubleDollar, bool query);
+    bool DrawOriginSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawZoneSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawStatusSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawUserSelect(const char* name, bool doubleDollar, bool query);
+    bool DrawSearch(const char* name, bool doubleDollar, bool query);
+    bool DrawSearchButton(const char* name, bool doubleDollar, bool query);
+    bool DrawSearchAll(const char* name, bool doubleDollar, bool query);
+    bool DrawNew(const char* name, bool doubleDollar, bool query);
+    bool DrawLeads(const char* name, bool doubleDollar, bool query);
+    bool DrawNothing(const char* name, bool doubleDollar, bool query);
+    bool DrawLeadDate(const char* name, bool doubleDollar, bool query);
+    bool DrawStatistics(const char* name, bool doubleDollar, bool query);
+
     std::string ListCondition();                 // the WHERE text of BrowseLeads
     void ListRow(CHtml& html);
     // The names of the customers the list's forwarded leads went to (the first `limit` leads of the

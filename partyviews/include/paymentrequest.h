@@ -63,6 +63,13 @@ protected:
     unsigned char m_bEndOfPage = 0;
     std::string m_sTitle;
     std::string m_sLastCol;
+
+private:
+    // Handlers of the variables' table; their flags are label and conditional.
+    bool DrawLogoText(const char* name, bool label, bool conditional);
+    bool DrawLogo(const char* name, bool label, bool conditional);
+    bool DrawDate(const char* name, bool label, bool conditional);
+    bool DrawTitle(const char* name, bool label, bool conditional);
 };
 
 class CPaymentRequestLetter : public CTemplatePrinter {
@@ -79,6 +86,13 @@ public:
     void Reset() override;
 
 private:
+    // Handlers of the variables' table; their flags are label and conditional.
+    bool DrawDaysOverdue(const char* name, bool label, bool conditional);
+    bool DrawKindTitle(const char* name, bool label, bool conditional);
+    bool DrawOpenAmount(const char* name, bool label, bool conditional);
+    bool DrawCustomerBalance(const char* name, bool label, bool conditional);
+    bool DrawSeriesTitle(const char* name, bool label, bool conditional);
+
     CMyDB m_dbDocs;
     CEntReportDocs m_Docs;
     CMyDB m_dbAddress;

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -386,28 +387,57 @@ void CCalendarRender::DrawTodo()
 
 bool CCalendarRender::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    (void)query;
+    using Self = CCalendarRender;
+    static const CVarHandlers<Self> kVariables = {
+        {"cal", &Self::DrawMonthVar},
+        {"grid", &Self::DrawMonthVar},
+        {"m", &Self::DrawMonthOrYear},
+        {"y", &Self::DrawMonthOrYear},
+        {"date", &Self::DrawDateField},
+        {"update", &Self::DrawButton},
+        {"back", &Self::DrawButton},
+        {"mc_prevy", &Self::DrawMove},
+        {"mc_prevm", &Self::DrawMove},
+        {"mc_nextm", &Self::DrawMove},
+        {"mc_nexty", &Self::DrawMove},
+        {"todo", &Self::DrawTodoVar},
+    };
     if (doubleDollar)
         return false;
-    const std::string variable = name ? name : "";
-    if (variable == "cal" || variable == "grid") {
-        DrawMonth(variable == "grid");
-        return true;
-    }
-    if (variable == "m" || variable == "y") {
-        cgiout("%d", variable == "m" ? m_nMonth : m_nYear);
-        return true;
-    }
-    if (variable == "date") {
-        CFormField field(ftDate, 1, "set_dt", "set_dt", fdtDate, &m_Selected, 10, 1, kDispFlagsDefault);
-        field.SetEnable(true);
-        field.DrawControl();
-        return true;
-    }
-    if (variable == "update" || variable == "back") {
-        DrawControl(variable == "update" ? "_aUpdate" : "_aBack");
-        return true;
-    }
+    bool drawn = false;
+    return kVariables.Render(*this, name, doubleDollar, query, drawn) && drawn;
+}
+
+// cal is the small calendar, grid the month's grid.
+bool CCalendarRender::DrawMonthVar(const char* name, bool, bool)
+{
+    DrawMonth(std::strcmp(name, "grid") == 0);
+    return true;
+}
+
+bool CCalendarRender::DrawMonthOrYear(const char* name, bool, bool)
+{
+    cgiout("%d", name[0] == 'm' ? m_nMonth : m_nYear);
+    return true;
+}
+
+bool CCalendarRender::DrawDateField(const char*, bool, bool)
+{
+    CFormField field(ftDate, 1, "set_dt", "set_dt", fdtDate, &m_Selected, 10, 1, kDispFlagsDefault);
+    field.SetEnable(true);
+    field.DrawControl();
+    return true;
+}
+
+bool CCalendarRender::DrawButton(const char* name, bool, bool)
+{
+    DrawControl(std::strcmp(name, "update") == 0 ? "_aUpdate" : "_aBack");
+    return true;
+}
+
+// A year or a month back or forward.
+bool CCalendarRender::DrawMove(const char* name, bool, bool)
+{
     static const struct {
         const char* variable;
         const char* control;
@@ -419,13 +449,15 @@ bool CCalendarRender::RenderVar(const char* name, bool doubleDollar, bool query)
         {"mc_nexty", "_aNext_Year", ">>"},
     };
     for (const auto& move : kMoves)
-        if (variable == move.variable) {
+        if (std::strcmp(name, move.variable) == 0) {
             DrawControl2(move.control, move.label);
-            return true;
+            break;
         }
-    if (variable == "todo") {
-        DrawTodo();
-        return true;
-    }
-    return false;
+    return true;
+}
+
+bool CCalendarRender::DrawTodoVar(const char*, bool, bool)
+{
+    DrawTodo();
+    return true;
 }

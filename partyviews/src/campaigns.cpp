@@ -26,6 +26,7 @@
 #include "users.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -469,87 +470,132 @@ void CCampaignManagerRender::BrowseCampaigns()
 
 bool CCampaignManagerRender::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    const std::string variable = name ? name : "";
-    const bool draw = !query;
-    const modeType mode = m_Campaign.GetMode();
-    if (variable == "rfi" && !doubleDollar && mode == modeAdd) {
-        if (draw)
-            cgiout("(%s)", Text("_sNew"));
-        return true;
+    using Self = CCampaignManagerRender;
+    static const CVarHandlers<Self> kVariables = {
+        {"rfi", &Self::DrawNewMark},
+        {"delete", &Self::DrawDelete},
+        {"cancel", &Self::DrawCancel},
+        {"save", &Self::DrawSave},
+        {"back", &Self::DrawBack},
+        {"top", &Self::DrawTop},
+        {"dt1", &Self::DrawDateField},
+        {"dt2", &Self::DrawDateField},
+        {"status_sel", &Self::DrawStatusSelect},
+        {"search", &Self::DrawSearch},
+        {"searchbtn", &Self::DrawSearchButton},
+        {"searchany", &Self::DrawSearchButton},
+        {"new", &Self::DrawNew},
+        {"camps", &Self::DrawCampaigns},
+    };
+    // On the scanning pass (query) a handler draws nothing but still claims its name.
+    bool drawn = false;
+    return kVariables.Render(*this, name, doubleDollar, query, drawn) && drawn;
+}
+
+// A new campaign has no number yet; a stored one's is its field's.
+bool CCampaignManagerRender::DrawNewMark(const char*, bool doubleDollar, bool query)
+{
+    if (doubleDollar || m_Campaign.GetMode() != modeAdd)
+        return false;
+    if (!query)
+        cgiout("(%s)", Text("_sNew"));
+    return true;
+}
+
+bool CCampaignManagerRender::DrawDelete(const char*, bool, bool query)
+{
+    if (!query && m_Campaign.GetMode() == modeModify && m_Campaign.UserCanDelete()) {
+        const std::string question = std::string(Text("_sDelete")) + " " + Text("_sCampaign") + "?";
+        const std::string confirm = "return confirm('" + ScriptStringInAttribute(question.c_str()) + "');";
+        DrawControlHandled("_aDelete", "delete.png", "onclick", nullptr, nullptr, confirm.c_str());
     }
-    if (variable == "delete") {
-        if (draw && mode == modeModify && m_Campaign.UserCanDelete()) {
-            const std::string question = std::string(Text("_sDelete")) + " " + Text("_sCampaign") + "?";
-            const std::string confirm = "return confirm('" + ScriptStringInAttribute(question.c_str()) + "');";
-            DrawControlHandled("_aDelete", "delete.png", "onclick", nullptr, nullptr, confirm.c_str());
-        }
-        return true;
+    return true;
+}
+
+bool CCampaignManagerRender::DrawCancel(const char*, bool, bool query)
+{
+    if (!query)
+        DrawControlHandled("_aCancel", "cancel.png", "onclick", "OnCancel", "");
+    return true;
+}
+
+bool CCampaignManagerRender::DrawSave(const char*, bool, bool query)
+{
+    if (!query)
+        DrawControl("_aSave", "save.png");
+    return true;
+}
+
+bool CCampaignManagerRender::DrawBack(const char*, bool, bool query)
+{
+    if (!query)
+        DrawControl("_aBack");
+    return true;
+}
+
+// Reached through the customers' module, the page leads back to it.
+bool CCampaignManagerRender::DrawTop(const char*, bool, bool query)
+{
+    if (!query && !m_bStandalone)
+        cgiout("<input class=\"back\" type=\"submit\" id=\"aBack\" name=\"aBack\" value=\"%s\" />",
+               HtmlEscaped(Text("_sCustomers")).c_str());
+    return true;
+}
+
+// dt1 is the period's first day, dt2 its last.
+bool CCampaignManagerRender::DrawDateField(const char* name, bool, bool query)
+{
+    if (!query) {
+        const CMyDateTime& date = name[2] == '1' ? m_From : m_To;
+        cgiInput(ftDate, "InpEd", name, name, true, 0, 10, 10, date.FormatDate(), nullptr, nullptr);
     }
-    if (variable == "cancel") {
-        if (draw)
-            DrawControlHandled("_aCancel", "cancel.png", "onclick", "OnCancel", "");
-        return true;
+    return true;
+}
+
+bool CCampaignManagerRender::DrawStatusSelect(const char*, bool, bool query)
+{
+    if (!query) {
+        COptions options;
+        options.Add("*", "_sAll");
+        options.Add("-", "_sActive");
+        options.Add("x", "_sDone");
+        const std::string selected = UserProfile.Get("status_sel");
+        options.m_sSelected = selected.empty() ? "*" : selected;
+        DropList("status_sel", "status_sel", &options, 10, 0x21000);
     }
-    if (variable == "save") {
-        if (draw)
-            DrawControl("_aSave", "save.png");
-        return true;
+    return true;
+}
+
+bool CCampaignManagerRender::DrawSearch(const char*, bool, bool query)
+{
+    if (!query)
+        cgiInput(ftText, "InpEd", "search", "search", true, 0, 40, 40, UserProfile.Get("_lSearch_for"),
+                 "onkeypress=\"return okp(this,event)\"", nullptr);
+    return true;
+}
+
+// searchbtn applies the filter, searchany lists every campaign.
+bool CCampaignManagerRender::DrawSearchButton(const char* name, bool, bool query)
+{
+    if (!query)
+        DrawControl(std::strcmp(name, "searchbtn") == 0 ? "_aApply_Filter" : "_aAny_Campaign");
+    return true;
+}
+
+bool CCampaignManagerRender::DrawNew(const char*, bool, bool query)
+{
+    if (!query)
+        CHtml::MenuItem("sLnk tb-ctrl", "_aNew_Campaign", BuildQueryLine("call_step=%d&camporg=0&new=1", 1),
+                        "new.png", true);
+    return true;
+}
+
+bool CCampaignManagerRender::DrawCampaigns(const char*, bool, bool query)
+{
+    if (!query) {
+        cgiouts("<div class=\"outbound\">");
+        BrowseCampaigns();
+        cgiouts("</div>");
     }
-    if (variable == "back") {
-        if (draw)
-            DrawControl("_aBack");
-        return true;
-    }
-    if (variable == "top") {
-        if (draw && !m_bStandalone)
-            cgiout("<input class=\"back\" type=\"submit\" id=\"aBack\" name=\"aBack\" value=\"%s\" />",
-                   HtmlEscaped(Text("_sCustomers")).c_str());
-        return true;
-    }
-    if (variable == "dt1" || variable == "dt2") {
-        if (draw) {
-            const CMyDateTime& date = variable == "dt1" ? m_From : m_To;
-            cgiInput(ftDate, "InpEd", variable.c_str(), variable.c_str(), true, 0, 10, 10, date.FormatDate(), nullptr,
-                     nullptr);
-        }
-        return true;
-    }
-    if (variable == "status_sel") {
-        if (draw) {
-            COptions options;
-            options.Add("*", "_sAll");
-            options.Add("-", "_sActive");
-            options.Add("x", "_sDone");
-            const std::string selected = UserProfile.Get("status_sel");
-            options.m_sSelected = selected.empty() ? "*" : selected;
-            DropList("status_sel", "status_sel", &options, 10, 0x21000);
-        }
-        return true;
-    }
-    if (variable == "search") {
-        if (draw)
-            cgiInput(ftText, "InpEd", "search", "search", true, 0, 40, 40, UserProfile.Get("_lSearch_for"),
-                     "onkeypress=\"return okp(this,event)\"", nullptr);
-        return true;
-    }
-    if (variable == "searchbtn" || variable == "searchany") {
-        if (draw)
-            DrawControl(variable == "searchbtn" ? "_aApply_Filter" : "_aAny_Campaign");
-        return true;
-    }
-    if (variable == "new") {
-        if (draw)
-            CHtml::MenuItem("sLnk tb-ctrl", "_aNew_Campaign", BuildQueryLine("call_step=%d&camporg=0&new=1", 1),
-                            "new.png", true);
-        return true;
-    }
-    if (variable == "camps") {
-        if (draw) {
-            cgiouts("<div class=\"outbound\">");
-            BrowseCampaigns();
-            cgiouts("</div>");
-        }
-        return true;
-    }
-    return false;
+    return true;
 }

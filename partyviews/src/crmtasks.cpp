@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -270,84 +271,135 @@ void CTaskManagerRender::DrawButtons(const char* name)
 
 bool CTaskManagerRender::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    (void)query;
-    const std::string variable = name ? name : "";
-    if (variable == "rfi" && !doubleDollar) {
-        if (GetMode() == modeAdd)
-            cgiout("(%s)", Text("_sNew"));
-        else
-            cgiout("%ld", GetInt("rfi"));
-        return true;
-    }
+    using Self = CTaskManagerRender;
+    static const CVarHandlers<Self> kVariables = {
+        {"rfi", &Self::DrawRecordNumber},
+        {"halrt", &Self::DrawNothing},
+        {"go_to_rec", &Self::DrawGoToRecord},
+        {"delete", &Self::DrawDelete},
+        {"cancel", &Self::DrawCancel},
+        {"save", &Self::DrawSave},
+        {"dt1", &Self::DrawPeriodField},
+        {"dt2", &Self::DrawPeriodField},
+        {"type_sel", &Self::DrawTypeSelect},
+        {"done_sel", &Self::DrawDoneSelect},
+        {"user_sel", &Self::DrawUserSelect},
+        {"search", &Self::DrawSearch},
+        {"searchbtn", &Self::DrawSearchButton},
+        {"searchany", &Self::DrawSearchButton},
+        {"new", &Self::DrawSearchButton},
+        {"printbtn", &Self::DrawToolButtons},
+        {"_aUpdate", &Self::DrawToolButtons},
+        {"tasks", &Self::DrawTasks},
+    };
+    // Labels are the task's fields' own.
     if (doubleDollar)
         return false;
-    if (variable == "halrt")
-        return true;
-    if (variable == "go_to_rec") {
-        gotoCustomerLink('c', static_cast<unsigned long>(GetInt("act_ent")), "gotoent");
-        CAppStatus::AddToOnLoadAddIns("$('act_ent').onchange=function(){$('gotoent').style.visibility= "
-                                      "(this.value!=0) ? 'visible' : 'hidden'};$('act_ent').onchange()");
-        return true;
+    bool drawn = false;
+    return kVariables.Render(*this, name, doubleDollar, query, drawn) && drawn;
+}
+
+bool CTaskManagerRender::DrawRecordNumber(const char*, bool, bool)
+{
+    if (GetMode() == modeAdd)
+        cgiout("(%s)", Text("_sNew"));
+    else
+        cgiout("%ld", GetInt("rfi"));
+    return true;
+}
+
+bool CTaskManagerRender::DrawNothing(const char*, bool, bool) { return true; }
+
+bool CTaskManagerRender::DrawGoToRecord(const char*, bool, bool)
+{
+    gotoCustomerLink('c', static_cast<unsigned long>(GetInt("act_ent")), "gotoent");
+    CAppStatus::AddToOnLoadAddIns("$('act_ent').onchange=function(){$('gotoent').style.visibility= "
+                                  "(this.value!=0) ? 'visible' : 'hidden'};$('act_ent').onchange()");
+    return true;
+}
+
+bool CTaskManagerRender::DrawDelete(const char*, bool, bool)
+{
+    if (GetMode() == modeModify && RowCanDelete()) {
+        const std::string message =
+            std::string(Text("_sDelete")) + " " + Text(TitleSingular()) + ". " + Text("_sYou_will_loose_data");
+        const std::string script = "return cfmAction(this,event,'" + ScriptStringInAttribute(message.c_str()) + "')";
+        DrawControlHandled("_aDelete", "delete.png", "onclick", nullptr, nullptr, script.c_str());
     }
-    if (variable == "delete") {
-        if (GetMode() == modeModify && RowCanDelete()) {
-            const std::string message =
-                std::string(Text("_sDelete")) + " " + Text(TitleSingular()) + ". " + Text("_sYou_will_loose_data");
-            const std::string script = "return cfmAction(this,event,'" + ScriptStringInAttribute(message.c_str()) + "')";
-            DrawControlHandled("_aDelete", "delete.png", "onclick", nullptr, nullptr, script.c_str());
-        }
-        return true;
+    return true;
+}
+
+bool CTaskManagerRender::DrawCancel(const char*, bool, bool)
+{
+    DrawControlHandled("_aCancel", "cancel.png", "onclick", "OnCancel", "");
+    return true;
+}
+
+bool CTaskManagerRender::DrawSave(const char*, bool, bool)
+{
+    DrawControl("_aSave", "save.png");
+    return true;
+}
+
+// dt1 is the period's first day, dt2 its last.
+bool CTaskManagerRender::DrawPeriodField(const char* name, bool, bool)
+{
+    DrawDateField(name, name[2] == '1' ? m_From : m_To);
+    return true;
+}
+
+bool CTaskManagerRender::DrawTypeSelect(const char*, bool, bool)
+{
+    DropList("type_sel", "type_sel", &m_Types, 10, dfSubmitOnChange);
+    return true;
+}
+
+bool CTaskManagerRender::DrawDoneSelect(const char*, bool, bool)
+{
+    cgiout("%s&nbsp;", Text("_sTask_Completed"));
+    DropList("done_sel", "done_sel", &m_DoneStates, 10, dfSubmitOnChange);
+    return true;
+}
+
+// Only a user who sees everyone's tasks chooses whose to list.
+bool CTaskManagerRender::DrawUserSelect(const char*, bool, bool)
+{
+    if (m_bGlobalScope) {
+        m_Users.m_sSelected = ExportIfSet(Session, "user_sel", &UserProfile);
+        DropList("user_sel", "user_sel", &m_Users, 10, dfSubmitOnChange);
     }
-    if (variable == "cancel") {
-        DrawControlHandled("_aCancel", "cancel.png", "onclick", "OnCancel", "");
-        return true;
-    }
-    if (variable == "save") {
-        DrawControl("_aSave", "save.png");
-        return true;
-    }
-    if (variable == "dt1" || variable == "dt2") {
-        DrawDateField(name, variable == "dt1" ? m_From : m_To);
-        return true;
-    }
-    if (variable == "type_sel") {
-        DropList("type_sel", "type_sel", &m_Types, 10, dfSubmitOnChange);
-        return true;
-    }
-    if (variable == "done_sel") {
-        cgiout("%s&nbsp;", Text("_sTask_Completed"));
-        DropList("done_sel", "done_sel", &m_DoneStates, 10, dfSubmitOnChange);
-        return true;
-    }
-    if (variable == "user_sel") {
-        if (m_bGlobalScope) {
-            m_Users.m_sSelected = ExportIfSet(Session, "user_sel", &UserProfile);
-            DropList("user_sel", "user_sel", &m_Users, 10, dfSubmitOnChange);
-        }
-        return true;
-    }
-    if (variable == "search") {
-        cgiInput(ftText, "InpEd", "search", "search", true, 0, 40, 40, UserProfile.Get("_lSearch_for"),
-                 "onkeypress=\"return okp(this,event)\"", nullptr);
-        CAppStatus::SetFocusField("search", false);
-        return true;
-    }
-    if (variable == "searchbtn" || variable == "searchany" || variable == "new") {
-        DrawControl(variable == "searchbtn" ? "_aSearch" : variable == "searchany" ? "_aAll_Tasks" : "_aNew_Task");
-        return true;
-    }
-    if (variable == "printbtn" || variable == "_aUpdate") {
-        DrawButtons(name);
-        return true;
-    }
-    if (variable == "tasks") {
-        DivBegin("outbound");
-        if (Session.IsSet("talert"))
-            BrowseAlerts();
-        else
-            BrowseTasks();
-        DivEnd();
-        return true;
-    }
-    return false;
+    return true;
+}
+
+bool CTaskManagerRender::DrawSearch(const char*, bool, bool)
+{
+    cgiInput(ftText, "InpEd", "search", "search", true, 0, 40, 40, UserProfile.Get("_lSearch_for"),
+             "onkeypress=\"return okp(this,event)\"", nullptr);
+    CAppStatus::SetFocusField("search", false);
+    return true;
+}
+
+// searchbtn searches, searchany lists every task, new opens an empty one.
+bool CTaskManagerRender::DrawSearchButton(const char* name, bool, bool)
+{
+    const std::string_view variable = name;
+    DrawControl(variable == "searchbtn" ? "_aSearch" : variable == "searchany" ? "_aAll_Tasks" : "_aNew_Task");
+    return true;
+}
+
+bool CTaskManagerRender::DrawToolButtons(const char* name, bool, bool)
+{
+    DrawButtons(name);
+    return true;
+}
+
+bool CTaskManagerRender::DrawTasks(const char*, bool, bool)
+{
+    DivBegin("outbound");
+    if (Session.IsSet("talert"))
+        BrowseAlerts();
+    else
+        BrowseTasks();
+    DivEnd();
+    return true;
 }

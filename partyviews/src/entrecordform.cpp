@@ -4,6 +4,7 @@
 
 #include "screenkit.h"
 #include "taxes.h"
+#include "templates.h"
 
 #include "basicapp.h"
 #include "company.h"
@@ -197,13 +198,22 @@ void CEntRecordForm::GetFormData()
 
 bool CEntRecordForm::RenderVar(const char* name, bool doubleDollar, bool query)
 {
+    using Self = CEntRecordForm;
+    // The record's composite blocks: none is a column, so the scanning pass learns nothing from them.
+    static const CVarHandlers<Self> kBlocks = {
+        {"ent_cnt", &Self::DrawContactsBlock},
+        {"shp_addr", &Self::DrawAddressesBlock},
+        {"title", &Self::DrawKindTitle},
+        {"dt_stamp", &Self::DrawStamp},
+        {"user_link", &Self::DrawUserLink},
+    };
     if (CTemplateParser::RenderVar(name, doubleDollar, query))
         return true;
     const std::string n = name;
-    const bool composite = n == "ent_cnt" || n == "shp_addr" || n == "title" || n == "dt_stamp" ||
-                           n == "user_link" || n.rfind("attrs", 0) == 0;
+    const auto block = kBlocks.Find(name);
+    const bool attributes = n.rfind("attrs", 0) == 0;
     if (!DoOutput()) {
-        if (!composite)
+        if (!block && !attributes)
             DrawColumn(name, doubleDollar);
         return true;
     }
@@ -215,24 +225,47 @@ bool CEntRecordForm::RenderVar(const char* name, bool doubleDollar, bool query)
         Escaped(Text(m_pEntity->TitleSingular()));
         cgiouts(" ");
     }
-    if (n.rfind("attrs", 0) == 0) {
+    if (attributes) {
         Attrs().ListEdit(m_bEditing ? m_pEntity->GetMode() : modeView, std::atoi(name + 5));
-    } else if (n == "ent_cnt") {
-        ContactsBlock();
-    } else if (n == "shp_addr") {
-        AddressesBlock();
-    } else if (n == "title") {
-        Escaped(Text(m_pEntity->TitleSingular()));
+    } else if (block) {
+        (this->*block)(name, doubleDollar, query);
     } else if (n == "ent_crddays" && !doubleDollar && !m_bEditing && m_pEntity->GetInt("ent_crddays") == -1) {
         cgiout("<span style=\"color:red\">%s</span>", Text("_sBlocked"));
-    } else if (n == "dt_stamp") {
-        if (!m_bEditing)
-            StampBlock();
-    } else if (n == "user_link") {
-        UserLink();
     } else {
         DrawColumn(name, doubleDollar);
     }
+    return true;
+}
+
+bool CEntRecordForm::DrawContactsBlock(const char*, bool, bool)
+{
+    ContactsBlock();
+    return true;
+}
+
+bool CEntRecordForm::DrawAddressesBlock(const char*, bool, bool)
+{
+    AddressesBlock();
+    return true;
+}
+
+bool CEntRecordForm::DrawKindTitle(const char*, bool, bool)
+{
+    Escaped(Text(m_pEntity->TitleSingular()));
+    return true;
+}
+
+// A record being edited gets its stamp when saved.
+bool CEntRecordForm::DrawStamp(const char*, bool, bool)
+{
+    if (!m_bEditing)
+        StampBlock();
+    return true;
+}
+
+bool CEntRecordForm::DrawUserLink(const char*, bool, bool)
+{
+    UserLink();
     return true;
 }
 

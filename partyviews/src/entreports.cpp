@@ -3,6 +3,7 @@
 #include "entreports.h"
 
 #include "screenkit.h"
+#include "templates.h"
 
 #include "controls.h"
 #include "privileges.h"
@@ -264,41 +265,104 @@ const char* CEntCriteriaForm::_GetFileName()
 
 bool CEntCriteriaForm::RenderVar(const char* name, bool doubleDollar, bool query)
 {
-    const std::string variable = name ? name : "";
+    using Self = CEntCriteriaForm;
+    static const CVarHandlers<Self> kVariables = {
+        {"Report", &Self::DrawReportLabel},
+        {"title1", &Self::DrawCriteriaTitle},
+        {"title2", &Self::DrawMatchingTitle},
+        {"help", &Self::DrawBlank},
+        {"RepTitle", &Self::DrawReportTitle},
+        {"Date", &Self::DrawDateLabel},
+        {"Attrs", &Self::DrawAttributes},
+        {"hasmore", &Self::DrawFilterLink},
+        {"srep_sel", &Self::DrawSalesRepSelect},
+        {"class_sel", &Self::DrawClassSelect},
+        {"bDueDt", &Self::DrawDueDateBox},
+    };
     if (!DoOutput())
         return CCriteriaForm::RenderVar(name, doubleDollar, query);
-    const char letter = static_cast<char>(m_cLetter);
-    if (variable == "Report") {
-        cgiouts(Text("_sReport"));
-    } else if (variable == "title1") {
-        cgiouts(Text("_sReport_Criteria"));
-    } else if (variable == "title2") {
-        cgiouts(Text("_sDocument_Matching"));
-    } else if (variable == "help") {
-        cgiouts("&nbsp;");
-    } else if (variable == "RepTitle") {
-        if (m_pReports) {
-            const char* title = m_pReports->LookupKeyUnsafe(std::to_string(ChosenReport()).c_str());
-            cgiouts(HtmlEscaped(title ? title : "").c_str());
-        }
-    } else if (variable == "Date") {
-        cgiouts(Text("_sDate"));
-    } else if (variable == "Attrs") {
-        CSelAttrs attributes(static_cast<EntTypeEnum>(m_cLetter));
-        attributes.ListEdit(modeAdd);
-    } else if (variable == "hasmore") {
-        const std::string link = BuildQueryLine("wSeries=1");
-        DrawControlHandled("filter", nullptr, "onclick", nullptr, nullptr,
-                           strfmt("return onFilter('%c','%s')", letter, ScriptStringInAttribute(link.c_str()).c_str()));
-        cgiout("<span class=\"filter\">%s</span>", Text(letter == 'c' ? "_sSales_Filter" : "_sPurchases_Filter"));
-    } else if (variable == "srep_sel" && letter != 'c') {
-        cgiouts("&nbsp;");
-    } else if (variable == "class_sel" && letter == 'r') {
-        cgiouts("&nbsp;");
-    } else if (variable == "bDueDt") {
-        CheckBox("bDueDt", "InpEdChk", UserProfile.GetN("UseDueDate") != 0);
-    } else {
-        return CCriteriaForm::RenderVar(name, doubleDollar, query);
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
+    return CCriteriaForm::RenderVar(name, doubleDollar, query);
+}
+
+bool CEntCriteriaForm::DrawReportLabel(const char*, bool, bool)
+{
+    cgiouts(Text("_sReport"));
+    return true;
+}
+
+bool CEntCriteriaForm::DrawCriteriaTitle(const char*, bool, bool)
+{
+    cgiouts(Text("_sReport_Criteria"));
+    return true;
+}
+
+bool CEntCriteriaForm::DrawMatchingTitle(const char*, bool, bool)
+{
+    cgiouts(Text("_sDocument_Matching"));
+    return true;
+}
+
+bool CEntCriteriaForm::DrawBlank(const char*, bool, bool)
+{
+    cgiouts("&nbsp;");
+    return true;
+}
+
+bool CEntCriteriaForm::DrawReportTitle(const char*, bool, bool)
+{
+    if (m_pReports) {
+        const char* title = m_pReports->LookupKeyUnsafe(std::to_string(ChosenReport()).c_str());
+        cgiouts(HtmlEscaped(title ? title : "").c_str());
     }
+    return true;
+}
+
+bool CEntCriteriaForm::DrawDateLabel(const char*, bool, bool)
+{
+    cgiouts(Text("_sDate"));
+    return true;
+}
+
+bool CEntCriteriaForm::DrawAttributes(const char*, bool, bool)
+{
+    CSelAttrs attributes(static_cast<EntTypeEnum>(m_cLetter));
+    attributes.ListEdit(modeAdd);
+    return true;
+}
+
+bool CEntCriteriaForm::DrawFilterLink(const char*, bool, bool)
+{
+    const char letter = static_cast<char>(m_cLetter);
+    const std::string link = BuildQueryLine("wSeries=1");
+    DrawControlHandled("filter", nullptr, "onclick", nullptr, nullptr,
+                       strfmt("return onFilter('%c','%s')", letter, ScriptStringInAttribute(link.c_str()).c_str()));
+    cgiout("<span class=\"filter\">%s</span>", Text(letter == 'c' ? "_sSales_Filter" : "_sPurchases_Filter"));
+    return true;
+}
+
+// Sales representatives are the customers' only: other kinds leave the cell blank.
+bool CEntCriteriaForm::DrawSalesRepSelect(const char* name, bool doubleDollar, bool query)
+{
+    if (static_cast<char>(m_cLetter) == 'c')
+        return CCriteriaForm::RenderVar(name, doubleDollar, query);
+    cgiouts("&nbsp;");
+    return true;
+}
+
+// Representatives' reports have no classes.
+bool CEntCriteriaForm::DrawClassSelect(const char* name, bool doubleDollar, bool query)
+{
+    if (static_cast<char>(m_cLetter) != 'r')
+        return CCriteriaForm::RenderVar(name, doubleDollar, query);
+    cgiouts("&nbsp;");
+    return true;
+}
+
+bool CEntCriteriaForm::DrawDueDateBox(const char*, bool, bool)
+{
+    CheckBox("bDueDt", "InpEdChk", UserProfile.GetN("UseDueDate") != 0);
     return true;
 }

@@ -1080,109 +1080,235 @@ void CFollowUpBrowser::DateField(const char* name, CMyDateTime& value)
 
 // ---- Template variables -------------------------------------------------------------------------------------------
 
-bool CFollowUpBrowser::RenderVar(const char* name, bool doubleDollar, bool)
+bool CFollowUpBrowser::RenderVar(const char* name, bool doubleDollar, bool query)
 {
+    using Self = CFollowUpBrowser;
+    static const CVarHandlers<Self> kVariables = {
+        {"taskedit", &Self::DrawTaskEdit},
+        {"save_action", &Self::DrawNewTask},
+        {"s1", &Self::DrawSalesChart},
+        {"form_title", &Self::DrawFormTitle},
+        {"ent_obs", &Self::DrawCustomerNotes},
+        {"contracts", &Self::DrawContracts},
+        {"alltasks", &Self::DrawAllTasks},
+        {"pendingtasks", &Self::DrawPendingTasks},
+        {"user_sel", &Self::DrawUserSelect},
+        {"due_invoices", &Self::DrawDueInvoices},
+        {"transactions", &Self::DrawTransactions},
+        {"quotes", &Self::DrawQuotes},
+        {"go_to_rec", &Self::DrawGoToRecord},
+        {"cust_info", &Self::DrawCustomerInfo},
+        {"back", &Self::DrawBack},
+        {"selectmode", &Self::DrawSelectMode},
+        {"customers", &Self::DrawCustomers},
+        {"dt1", &Self::DrawDateField},
+        {"dt2", &Self::DrawDateField},
+        {"contact", &Self::DrawContacts},
+        {"Attrs", &Self::DrawAttributeBoxes},
+        {"searchbtn", &Self::DrawSearchButton},
+        {"search", &Self::DrawSearch},
+        {"searchany", &Self::DrawSearchAny},
+        {"printbtn", &Self::DrawPrintButtons},
+    };
     LoadSettings();
-    const std::string variable = name ? name : "";
-    const bool customer = m_nEntRFI != 0 && m_bCustomerLoaded;
-    if (variable == "taskedit") {
-        if (m_nTaskOrg != 0 && customer && m_TaskEdit.RowLoad(m_nTaskOrg) &&
-            static_cast<unsigned long>(m_TaskEdit.GetInt("act_ent")) == m_nEntRFI) {
-            m_TaskEdit.SetMode(modeModify);
-            m_TaskEdit.DoForm("crm_taskenter3.html");
-        }
-    } else if (variable == "save_action") {
-        if (customer)
-            m_NewTask.DoForm("crm_taskenter1.html");
-    } else if (variable == "s1") {
-        if (customer) {
-            CCustomerSalesChart chart;
-            CCustomerSalesChart::ShowPage(etCustomer, chart, m_nEntRFI);
-        }
-    } else if (variable == "form_title") {
-        cgiouts(Text("_sCustomers_to_Contact"));
-    } else if (variable == "ent_obs") {
-        cgiouts(doubleDollar ? Text(m_EntFile.GetCol("ent_obs")->GetTitle(4)) : Esc(m_EntFile.GetStr("ent_obs")).c_str());
-    } else if (variable == "contracts") {
-        if (customer)
-            ContractsBlock();
-    } else if (variable == "alltasks") {
-        if (customer)
-            AllTasksBlock();
-    } else if (variable == "pendingtasks") {
-        if (customer)
-            PendingSummary();
-    } else if (variable == "user_sel") {
-        UserSelect();
-    } else if (variable == "due_invoices") {
-        if (customer)
-            DueInvoicesBlock();
-    } else if (variable == "transactions") {
-        if (customer) {
-            cgiouts("<tr><td colspan=\"4\">");
-            CProdAnalytics(etCustomer, static_cast<uint32_t>(m_nEntRFI))
-                .TransactionsOverview(0, m_bSalesSummary ? "AU" : "DT", 4);
-            cgiouts("</td></tr>");
-        }
-    } else if (variable == "quotes") {
-        if (customer)
-            QuotesBlock();
-    } else if (variable == "go_to_rec") {
-        if (customer) {
-            const std::string link = BuildQueryLine("EDet:rfi=%lu&amp;app=%s&amp;EBrw:stt=%d&amp;EDet:stt=%d&amp;EDet:step=%d"
-                                                    "&amp;newsession=1#act%lu",
-                                                    m_nEntRFI, "C", 101, 110, 9, m_nTaskOrg);
-            cgiout("<a href=\"#\" onclick=\"javascript: return qvWindow('%s')\">", ScriptLink(link).c_str());
-            cgiImage("sm", "view_s.png", "Customer", Text("_aGo_to_Customer_Account"), nullptr);
-            cgiouts("</a>");
-        }
-    } else if (variable == "cust_info") {
-        if (customer) {
-            CAttrs attrs(m_EntFile);
-            attrs.GetRows(modeDetails);
-            COptions names;
-            attrs.GetAttrs(names);
-            std::string key, label;
-            for (bool more = names.GetFirst(key, label); more; more = names.GetNext(key, label))
-                cgiout("<div class=\"attrdiv\">%s</div>", Esc(label).c_str());
-        }
-    } else if (variable == "back") {
-        DrawControl("_aBack", "back.png");
-    } else if (variable == "selectmode") {
-        SelectModeControl(doubleDollar);
-    } else if (variable == "customers") {
-        cgiouts("<div class=\"outbound\">");
-        CustomersToContact();
-        cgiouts("</div>");
-    } else if (variable == "dt1") {
-        DateField("dt1", m_dtStart);
-    } else if (variable == "dt2") {
-        DateField("dt2", m_dtEnd);
-    } else if (variable == "contact") {
-        if (customer)
-            ContactsBlock();
-    } else if (variable == "Attrs") {
-        CAttrBoxes boxes(etCustomer);
-        boxes.DrawBoxes(modeAdd);
-    } else if (variable == "searchbtn") {
-        DrawControl("_aApply_Filter");
-    } else if (variable == "search") {
-        cgiout("<input class=\"InpEd\" type=\"text\" name=\"search\" id=\"search\" size=\"40\" value=\"%s\" "
-               "onkeypress=\"return okp(this,event)\" />",
-               Esc(Session.Get("_lSearch_for")).c_str());
-        CAppStatus::SetFocusField("search", false);
-    } else if (variable == "searchany") {
-        DrawControl("_aAny_Customer");
-    } else if (variable == "printbtn") {
-        const unsigned long sid = Session.GetSID(true);
-        const std::string printLink = BuildQueryLine("print=%lu", sid);
-        DrawControlHandled("_aPrint", "print.png", "onclick", "qvPrint", printLink.c_str());
-        const std::string pdfLink = BuildQueryLine("print=%lu&pdf=1", sid);
-        DrawControlHandled("_aPDF", "pdf.png", "onclick", "qvPDF", pdfLink.c_str());
-    } else if (variable.rfind("_a", 0) == 0) {
+    bool drawn = false;
+    if (kVariables.Render(*this, name, doubleDollar, query, drawn))
+        return drawn;
+    if (name && std::strncmp(name, "_a", 2) == 0) {
         DrawControl(name);
-    } else {
-        return false;
+        return true;
     }
+    return false;
+}
+
+// The blocks of one customer are drawn only on the call page, once its customer is loaded.
+bool CFollowUpBrowser::CustomerShown() const { return m_nEntRFI != 0 && m_bCustomerLoaded; }
+
+bool CFollowUpBrowser::DrawTaskEdit(const char*, bool, bool)
+{
+    if (m_nTaskOrg != 0 && CustomerShown() && m_TaskEdit.RowLoad(m_nTaskOrg) &&
+        static_cast<unsigned long>(m_TaskEdit.GetInt("act_ent")) == m_nEntRFI) {
+        m_TaskEdit.SetMode(modeModify);
+        m_TaskEdit.DoForm("crm_taskenter3.html");
+    }
+    return true;
+}
+
+bool CFollowUpBrowser::DrawNewTask(const char*, bool, bool)
+{
+    if (CustomerShown())
+        m_NewTask.DoForm("crm_taskenter1.html");
+    return true;
+}
+
+bool CFollowUpBrowser::DrawSalesChart(const char*, bool, bool)
+{
+    if (CustomerShown()) {
+        CCustomerSalesChart chart;
+        CCustomerSalesChart::ShowPage(etCustomer, chart, m_nEntRFI);
+    }
+    return true;
+}
+
+bool CFollowUpBrowser::DrawFormTitle(const char*, bool, bool)
+{
+    cgiouts(Text("_sCustomers_to_Contact"));
+    return true;
+}
+
+bool CFollowUpBrowser::DrawCustomerNotes(const char*, bool doubleDollar, bool)
+{
+    cgiouts(doubleDollar ? Text(m_EntFile.GetCol("ent_obs")->GetTitle(4)) : Esc(m_EntFile.GetStr("ent_obs")).c_str());
+    return true;
+}
+
+bool CFollowUpBrowser::DrawContracts(const char*, bool, bool)
+{
+    if (CustomerShown())
+        ContractsBlock();
+    return true;
+}
+
+bool CFollowUpBrowser::DrawAllTasks(const char*, bool, bool)
+{
+    if (CustomerShown())
+        AllTasksBlock();
+    return true;
+}
+
+bool CFollowUpBrowser::DrawPendingTasks(const char*, bool, bool)
+{
+    if (CustomerShown())
+        PendingSummary();
+    return true;
+}
+
+bool CFollowUpBrowser::DrawUserSelect(const char*, bool, bool)
+{
+    UserSelect();
+    return true;
+}
+
+bool CFollowUpBrowser::DrawDueInvoices(const char*, bool, bool)
+{
+    if (CustomerShown())
+        DueInvoicesBlock();
+    return true;
+}
+
+bool CFollowUpBrowser::DrawTransactions(const char*, bool, bool)
+{
+    if (CustomerShown()) {
+        cgiouts("<tr><td colspan=\"4\">");
+        CProdAnalytics(etCustomer, static_cast<uint32_t>(m_nEntRFI))
+            .TransactionsOverview(0, m_bSalesSummary ? "AU" : "DT", 4);
+        cgiouts("</td></tr>");
+    }
+    return true;
+}
+
+bool CFollowUpBrowser::DrawQuotes(const char*, bool, bool)
+{
+    if (CustomerShown())
+        QuotesBlock();
+    return true;
+}
+
+bool CFollowUpBrowser::DrawGoToRecord(const char*, bool, bool)
+{
+    if (CustomerShown()) {
+        const std::string link = BuildQueryLine("EDet:rfi=%lu&amp;app=%s&amp;EBrw:stt=%d&amp;EDet:stt=%d&amp;EDet:step=%d"
+                                                "&amp;newsession=1#act%lu",
+                                                m_nEntRFI, "C", 101, 110, 9, m_nTaskOrg);
+        cgiout("<a href=\"#\" onclick=\"javascript: return qvWindow('%s')\">", ScriptLink(link).c_str());
+        cgiImage("sm", "view_s.png", "Customer", Text("_aGo_to_Customer_Account"), nullptr);
+        cgiouts("</a>");
+    }
+    return true;
+}
+
+bool CFollowUpBrowser::DrawCustomerInfo(const char*, bool, bool)
+{
+    if (CustomerShown()) {
+        CAttrs attrs(m_EntFile);
+        attrs.GetRows(modeDetails);
+        COptions names;
+        attrs.GetAttrs(names);
+        std::string key, label;
+        for (bool more = names.GetFirst(key, label); more; more = names.GetNext(key, label))
+            cgiout("<div class=\"attrdiv\">%s</div>", Esc(label).c_str());
+    }
+    return true;
+}
+
+bool CFollowUpBrowser::DrawBack(const char*, bool, bool)
+{
+    DrawControl("_aBack", "back.png");
+    return true;
+}
+
+bool CFollowUpBrowser::DrawSelectMode(const char*, bool doubleDollar, bool)
+{
+    SelectModeControl(doubleDollar);
+    return true;
+}
+
+bool CFollowUpBrowser::DrawCustomers(const char*, bool, bool)
+{
+    cgiouts("<div class=\"outbound\">");
+    CustomersToContact();
+    cgiouts("</div>");
+    return true;
+}
+
+// dt1 is the period's first day, dt2 its last.
+bool CFollowUpBrowser::DrawDateField(const char* name, bool, bool)
+{
+    DateField(name, name[2] == '1' ? m_dtStart : m_dtEnd);
+    return true;
+}
+
+bool CFollowUpBrowser::DrawContacts(const char*, bool, bool)
+{
+    if (CustomerShown())
+        ContactsBlock();
+    return true;
+}
+
+bool CFollowUpBrowser::DrawAttributeBoxes(const char*, bool, bool)
+{
+    CAttrBoxes boxes(etCustomer);
+    boxes.DrawBoxes(modeAdd);
+    return true;
+}
+
+bool CFollowUpBrowser::DrawSearchButton(const char*, bool, bool)
+{
+    DrawControl("_aApply_Filter");
+    return true;
+}
+
+bool CFollowUpBrowser::DrawSearch(const char*, bool, bool)
+{
+    cgiout("<input class=\"InpEd\" type=\"text\" name=\"search\" id=\"search\" size=\"40\" value=\"%s\" "
+           "onkeypress=\"return okp(this,event)\" />",
+           Esc(Session.Get("_lSearch_for")).c_str());
+    CAppStatus::SetFocusField("search", false);
+    return true;
+}
+
+bool CFollowUpBrowser::DrawSearchAny(const char*, bool, bool)
+{
+    DrawControl("_aAny_Customer");
+    return true;
+}
+
+bool CFollowUpBrowser::DrawPrintButtons(const char*, bool, bool)
+{
+    const unsigned long sid = Session.GetSID(true);
+    const std::string printLink = BuildQueryLine("print=%lu", sid);
+    DrawControlHandled("_aPrint", "print.png", "onclick", "qvPrint", printLink.c_str());
+    const std::string pdfLink = BuildQueryLine("print=%lu&pdf=1", sid);
+    DrawControlHandled("_aPDF", "pdf.png", "onclick", "qvPDF", pdfLink.c_str());
     return true;
 }

@@ -97,8 +97,6 @@ void WriteEscaped(const std::string& text) { cgiouts(HtmlEscaped(text.c_str()).c
 // A criterion's text for an SQL string literal.
 std::string SqlText(const std::string& text) { return EscapeSQLWithoutConnection(text.data(), text.size()); }
 
-bool IsLeadVariable(const char* name, const char* variable) { return std::strcmp(name, variable) == 0; }
-
 }  // namespace
 
 // ---- MenuCRMLeads ----------------------------------------------------------------------------------------
@@ -633,145 +631,216 @@ bool CLeadManagerRender::CustomerToForwardTo(unsigned long& customer)
     return false;
 }
 
-bool CLeadManagerRender::RenderVar(const char* name, bool doubleDollar, bool)
+bool CLeadManagerRender::RenderVar(const char* name, bool doubleDollar, bool query)
 {
+    using Self = CLeadManagerRender;
+    static const CVarHandlers<Self> kVariables = {
+        {"lea_s_stt", &Self::DrawClosedState},
+        {"ext_status", &Self::DrawForwardedTo},
+        {"stagectrl", &Self::DrawStageControlsVar},
+        {"leadcfm", &Self::DrawSimilarRecords},
+        {"rfi", &Self::DrawNewMark},
+        {"delete", &Self::DrawDelete},
+        {"cancel", &Self::DrawCancel},
+        {"save", &Self::DrawSave},
+        {"dt1", &Self::DrawPeriodField},
+        {"dt2", &Self::DrawPeriodField},
+        {"origin_sel", &Self::DrawOriginSelect},
+        {"geo_sel", &Self::DrawZoneSelect},
+        {"status_sel", &Self::DrawStatusSelect},
+        {"user_sel", &Self::DrawUserSelect},
+        {"search", &Self::DrawSearch},
+        {"searchbtn", &Self::DrawSearchButton},
+        {"searchany", &Self::DrawSearchAll},
+        {"new", &Self::DrawNew},
+        {"l1", &Self::DrawLeads},
+        {"s1", &Self::DrawNothing},
+        {"lea_dt", &Self::DrawLeadDate},
+        {"crm_stats", &Self::DrawStatistics},
+    };
+    // Labels are the lead's fields' own.
     if (doubleDollar)
         return false;
-    if (IsLeadVariable(name, "lea_s_stt")) {
-        const char state = GetStr("lea_s_stt")[0];
-        if (state != '4' && state != '6')
-            return false;
-        cgiout("<span class=\"d\">");
-        WriteEscaped(Text(StateLabel(state)));
-        cgiouts("</span>");
-        return true;
+    bool drawn = false;
+    return kVariables.Render(*this, name, doubleDollar, query, drawn) && drawn;
+}
+
+// Only a converted or forwarded lead shows its state as text; the others leave it to the field.
+bool CLeadManagerRender::DrawClosedState(const char*, bool, bool)
+{
+    const char state = GetStr("lea_s_stt")[0];
+    if (state != '4' && state != '6')
+        return false;
+    cgiout("<span class=\"d\">");
+    WriteEscaped(Text(StateLabel(state)));
+    cgiouts("</span>");
+    return true;
+}
+
+// The customer a converted lead became, or the one a forwarded lead went to.
+bool CLeadManagerRender::DrawForwardedTo(const char*, bool, bool)
+{
+    const char state = GetStr("lea_s_stt")[0];
+    if (state == '4')
+        DrawCustomerLink(static_cast<unsigned long>(GetInt("lea_cust_new")));
+    else if (state == '6')
+        DrawCustomerLink(static_cast<unsigned long>(GetInt("lea_cust_to")));
+    return true;
+}
+
+bool CLeadManagerRender::DrawStageControlsVar(const char*, bool, bool)
+{
+    DrawStageControls();
+    return true;
+}
+
+bool CLeadManagerRender::DrawSimilarRecords(const char*, bool, bool)
+{
+    m_Matching.DrawSimilarRecords(GetMode() == modeAdd);
+    return true;
+}
+
+// A new lead has no number yet; a stored one's is its field's.
+bool CLeadManagerRender::DrawNewMark(const char*, bool, bool)
+{
+    if (GetMode() != modeAdd)
+        return false;
+    cgiout("(%s)", HtmlEscaped(Text("_sNew")).c_str());
+    return true;
+}
+
+bool CLeadManagerRender::DrawDelete(const char*, bool, bool)
+{
+    if (GetMode() == modeModify && RowCanDelete()) {
+        const std::string text = std::string(Text("_sDelete")) + " " + Text("_sLead") + ". " + Text("_sYou_will_loose_data");
+        const std::string script = "return cfmAction(this,event,'" + ScriptStringInAttribute(text.c_str()) + "')";
+        DrawControlHandled("_aDelete", "delete.png", "onclick", nullptr, nullptr, script.c_str());
     }
-    if (IsLeadVariable(name, "ext_status")) {
-        const char state = GetStr("lea_s_stt")[0];
-        if (state == '4')
-            DrawCustomerLink(static_cast<unsigned long>(GetInt("lea_cust_new")));
-        else if (state == '6')
-            DrawCustomerLink(static_cast<unsigned long>(GetInt("lea_cust_to")));
-        return true;
-    }
-    if (IsLeadVariable(name, "stagectrl")) {
-        DrawStageControls();
-        return true;
-    }
-    if (IsLeadVariable(name, "leadcfm")) {
-        m_Matching.DrawSimilarRecords(GetMode() == modeAdd);
-        return true;
-    }
-    if (IsLeadVariable(name, "rfi")) {
-        if (GetMode() != modeAdd)
-            return false;
-        cgiout("(%s)", HtmlEscaped(Text("_sNew")).c_str());
-        return true;
-    }
-    if (IsLeadVariable(name, "delete")) {
-        if (GetMode() == modeModify && RowCanDelete()) {
-            const std::string text = std::string(Text("_sDelete")) + " " + Text("_sLead") + ". " + Text("_sYou_will_loose_data");
-            const std::string script = "return cfmAction(this,event,'" + ScriptStringInAttribute(text.c_str()) + "')";
-            DrawControlHandled("_aDelete", "delete.png", "onclick", nullptr, nullptr, script.c_str());
-        }
-        return true;
-    }
-    if (IsLeadVariable(name, "cancel")) {
-        DrawControlHandled("_aCancel", "cancel.png", "onclick", "OnCancel", "");
-        return true;
-    }
-    if (IsLeadVariable(name, "save")) {
-        cgiouts("&nbsp;&nbsp;");
-        DrawControl("_aVerify", "verify.png");
-        cgiouts("&nbsp;");
-        DrawControl("_aSave", "save.png");
-        return true;
-    }
-    if (IsLeadVariable(name, "dt1") || IsLeadVariable(name, "dt2")) {
-        CMyDateTime& date = name[2] == '1' ? m_From : m_To;
-        CFormField field(ftDate, name[2] == '1' ? 1 : 2, name, name, fdtDate, &date, kDateFieldLength, 1,
-                         kDispFlagsDefault);
-        field.SetEnable(true);
-        field.DrawControl();
-        return true;
-    }
-    if (IsLeadVariable(name, "origin_sel")) {
-        COptions sources;
-        sources.Add("*", AllLabel().c_str());
-        COptions offered;
-        OnAddOptions("lea_origin", offered);
-        std::string key, label;
-        for (bool more = offered.GetFirst(key, label); more; more = offered.GetNext(key, label))
-            if (!key.empty())
-                sources.Add(key, label);
-        DrawCriteriaDropList(name, sources);
-        return true;
-    }
-    if (IsLeadVariable(name, "geo_sel")) {
-        COptions zones;
-        zones.Add("*", AllLabel().c_str());
-        COptions stored;
-        FillOptions(stored, "SELECT DISTINCT lea_adr_4, lea_adr_4 FROM ent_leads ORDER BY lea_adr_4");
-        std::string key, label;
-        for (bool more = stored.GetFirst(key, label); more; more = stored.GetNext(key, label))
-            if (!key.empty())
-                zones.Add(key, label);
-        DrawCriteriaDropList(name, zones);
-        return true;
-    }
-    if (IsLeadVariable(name, "status_sel")) {
-        COptions states;
-        for (const LeadState& state : kStates)
-            states.Add(std::string(1, state.value).c_str(), state.label);
-        states.Add("x", "_sClosed");
-        states.Add("*", AllLabel().c_str());
-        DrawCriteriaDropList(name, states);
-        return true;
-    }
-    if (IsLeadVariable(name, "user_sel")) {
-        COptions users;
-        users.Add("0", AllLabel().c_str());
-        FillOptions(users, "SELECT rfi, usr_name FROM sys_users WHERE (usr_hidden<>'1' OR usr_hidden IS NULL) AND "
-                           "usr_disabled<>'1' ORDER BY usr_name");
-        DrawCriteriaDropList(name, users);
-        return true;
-    }
-    if (IsLeadVariable(name, "search")) {
-        cgiInput(ftText, "InpEd", "search", "search", true, 0, 40, 40, UserProfile.Get("_lSearch_for"),
-                 "onkeypress=\"return okp(this,event)\"", nullptr);
-        CAppStatus::SetFocusField("search", false);
-        return true;
-    }
-    if (IsLeadVariable(name, "searchbtn")) {
-        DrawControl("_aSearch");
-        return true;
-    }
-    if (IsLeadVariable(name, "searchany")) {
-        DrawControl("_aSearch_All");
-        return true;
-    }
-    if (IsLeadVariable(name, "new")) {
-        const std::string script = std::string("window.location.href=('") +
-                                   ScriptString(BuildQueryLine("call_step=%d&leadorg=0&new=1", kLeadForm)) +
-                                   "');return false";
-        HandledButton("_aNew_Lead", script.c_str());
-        return true;
-    }
-    if (IsLeadVariable(name, "l1")) {
-        DivBegin("#outbound");
-        BrowseLeads();
-        DivEnd();
-        return true;
-    }
-    if (IsLeadVariable(name, "s1"))
-        return true;
-    if (IsLeadVariable(name, "lea_dt")) {
-        cgiouts(HtmlEscaped(GetDateTime("lea_dt").Format(1)).c_str());
-        return true;
-    }
-    if (IsLeadVariable(name, "crm_stats")) {
-        renderGraph(m_From, m_To);
-        return true;
-    }
-    return false;
+    return true;
+}
+
+bool CLeadManagerRender::DrawCancel(const char*, bool, bool)
+{
+    DrawControlHandled("_aCancel", "cancel.png", "onclick", "OnCancel", "");
+    return true;
+}
+
+bool CLeadManagerRender::DrawSave(const char*, bool, bool)
+{
+    cgiouts("&nbsp;&nbsp;");
+    DrawControl("_aVerify", "verify.png");
+    cgiouts("&nbsp;");
+    DrawControl("_aSave", "save.png");
+    return true;
+}
+
+// dt1 is the period's first day, dt2 its last.
+bool CLeadManagerRender::DrawPeriodField(const char* name, bool, bool)
+{
+    CMyDateTime& date = name[2] == '1' ? m_From : m_To;
+    CFormField field(ftDate, name[2] == '1' ? 1 : 2, name, name, fdtDate, &date, kDateFieldLength, 1,
+                     kDispFlagsDefault);
+    field.SetEnable(true);
+    field.DrawControl();
+    return true;
+}
+
+bool CLeadManagerRender::DrawOriginSelect(const char* name, bool, bool)
+{
+    COptions sources;
+    sources.Add("*", AllLabel().c_str());
+    COptions offered;
+    OnAddOptions("lea_origin", offered);
+    std::string key, label;
+    for (bool more = offered.GetFirst(key, label); more; more = offered.GetNext(key, label))
+        if (!key.empty())
+            sources.Add(key, label);
+    DrawCriteriaDropList(name, sources);
+    return true;
+}
+
+bool CLeadManagerRender::DrawZoneSelect(const char* name, bool, bool)
+{
+    COptions zones;
+    zones.Add("*", AllLabel().c_str());
+    COptions stored;
+    FillOptions(stored, "SELECT DISTINCT lea_adr_4, lea_adr_4 FROM ent_leads ORDER BY lea_adr_4");
+    std::string key, label;
+    for (bool more = stored.GetFirst(key, label); more; more = stored.GetNext(key, label))
+        if (!key.empty())
+            zones.Add(key, label);
+    DrawCriteriaDropList(name, zones);
+    return true;
+}
+
+bool CLeadManagerRender::DrawStatusSelect(const char* name, bool, bool)
+{
+    COptions states;
+    for (const LeadState& state : kStates)
+        states.Add(std::string(1, state.value).c_str(), state.label);
+    states.Add("x", "_sClosed");
+    states.Add("*", AllLabel().c_str());
+    DrawCriteriaDropList(name, states);
+    return true;
+}
+
+bool CLeadManagerRender::DrawUserSelect(const char* name, bool, bool)
+{
+    COptions users;
+    users.Add("0", AllLabel().c_str());
+    FillOptions(users, "SELECT rfi, usr_name FROM sys_users WHERE (usr_hidden<>'1' OR usr_hidden IS NULL) AND "
+                       "usr_disabled<>'1' ORDER BY usr_name");
+    DrawCriteriaDropList(name, users);
+    return true;
+}
+
+bool CLeadManagerRender::DrawSearch(const char*, bool, bool)
+{
+    cgiInput(ftText, "InpEd", "search", "search", true, 0, 40, 40, UserProfile.Get("_lSearch_for"),
+             "onkeypress=\"return okp(this,event)\"", nullptr);
+    CAppStatus::SetFocusField("search", false);
+    return true;
+}
+
+bool CLeadManagerRender::DrawSearchButton(const char*, bool, bool)
+{
+    DrawControl("_aSearch");
+    return true;
+}
+
+bool CLeadManagerRender::DrawSearchAll(const char*, bool, bool)
+{
+    DrawControl("_aSearch_All");
+    return true;
+}
+
+bool CLeadManagerRender::DrawNew(const char*, bool, bool)
+{
+    const std::string script = std::string("window.location.href=('") +
+                               ScriptString(BuildQueryLine("call_step=%d&leadorg=0&new=1", kLeadForm)) +
+                               "');return false";
+    HandledButton("_aNew_Lead", script.c_str());
+    return true;
+}
+
+bool CLeadManagerRender::DrawLeads(const char*, bool, bool)
+{
+    DivBegin("#outbound");
+    BrowseLeads();
+    DivEnd();
+    return true;
+}
+
+bool CLeadManagerRender::DrawNothing(const char*, bool, bool) { return true; }
+
+bool CLeadManagerRender::DrawLeadDate(const char*, bool, bool)
+{
+    cgiouts(HtmlEscaped(GetDateTime("lea_dt").Format(1)).c_str());
+    return true;
+}
+
+bool CLeadManagerRender::DrawStatistics(const char*, bool, bool)
+{
+    renderGraph(m_From, m_To);
+    return true;
 }

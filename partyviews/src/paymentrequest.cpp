@@ -2,6 +2,7 @@
 #include "paymentrequest.h"
 
 #include "printabledoc.h"
+#include "templates.h"
 
 #include "pdfoutput.h"
 
@@ -84,55 +85,22 @@ CTemplatePrinter::~CTemplatePrinter() = default;
 
 bool CTemplatePrinter::RenderVar(const char* name, bool label, bool conditional, bool)
 {
+    using Self = CTemplatePrinter;
+    // The handlers' two flags are this printer's label and conditional.
+    static const CVarHandlers<Self> kVariables = {
+        {"doclogo_text", &Self::DrawLogoText},
+        {"doclogo", &Self::DrawLogo},
+        {"date", &Self::DrawDate},
+        {"title", &Self::DrawTitle},
+    };
     const std::string var = name;
-    CSysCompany* company = GetCompany();
     if (var.compare(0, 2, "_s") == 0 && label) {
         cgiouts(Text(name));
         return true;
     }
-    if (var == "doclogo_text") {
-        const std::string legal = company ? company->GetStr("cmp_legal") : "";
-        if (m_nLogoMode != 2 && !legal.empty())
-            // The legal text is the company's own layout.
-            cgiout("<table class=\"gen-table\" width=\"100%%\"><tr><td align=\"center\">%s</td></tr></table>",
-                   legal.c_str());
-        return true;
-    }
-    if (var == "doclogo") {
-        if (m_nLogoMode == 2) {
-            const std::string legal = company ? company->GetStr("cmp_legal") : "";
-            if (!legal.empty() && legal[0] == '<') {
-                cgiouts(legal.c_str());
-            } else {
-                cgiouts("<pre>");
-                cgiouts(HtmlEscaped(legal.c_str()).c_str());
-                cgiouts("</pre>");
-            }
-            return true;
-        }
-        std::string file;
-        for (const char* extension : kLogoExtensions) {
-            const std::string candidate = strfmt("doclogo_%s.%s", GetDBID(), extension);
-            if (FileExists(DirPath(dirImages, candidate.c_str()))) {
-                file = candidate;
-                break;
-            }
-        }
-        if (!file.empty())
-            cgiout("<img src=\"%s/images/%s\" width=\"300\" height=\"160\">", GetRootPath(), file.c_str());
-        else
-            cgiout("<img src=\"%s/images/doclogo_sample.gif\" alt=\"%s\" width=\"300\" height=\"160\">", GetRootPath(),
-                   HtmlEscaped(company ? company->GetStr("cmp_name") : "").c_str());
-        return true;
-    }
-    if (var == "date") {
-        cgiouts(label ? Text("_sDate") : CMyDateTime().FormatDate());
-        return true;
-    }
-    if (var == "title") {
-        cgiouts(HtmlEscaped(m_sTitle.c_str()).c_str());
-        return true;
-    }
+    bool drawn = false;
+    if (kVariables.Render(*this, name, label, conditional, drawn))
+        return drawn;
     CKelmTable* table = GetCol(name);
     if (!table)
         return false;
@@ -147,6 +115,60 @@ bool CTemplatePrinter::RenderVar(const char* name, bool label, bool conditional,
         return true;
     }
     cgiouts(value.empty() ? "&nbsp;" : HtmlEscaped(Text(table->GetText(name))).c_str());
+    return true;
+}
+
+bool CTemplatePrinter::DrawLogoText(const char*, bool, bool)
+{
+    CSysCompany* company = GetCompany();
+    const std::string legal = company ? company->GetStr("cmp_legal") : "";
+    if (m_nLogoMode != 2 && !legal.empty())
+        // The legal text is the company's own layout.
+        cgiout("<table class=\"gen-table\" width=\"100%%\"><tr><td align=\"center\">%s</td></tr></table>",
+               legal.c_str());
+    return true;
+}
+
+// The company's legal text in place of the logo, or the logo image the company installed, or the sample.
+bool CTemplatePrinter::DrawLogo(const char*, bool, bool)
+{
+    CSysCompany* company = GetCompany();
+    if (m_nLogoMode == 2) {
+        const std::string legal = company ? company->GetStr("cmp_legal") : "";
+        if (!legal.empty() && legal[0] == '<') {
+            cgiouts(legal.c_str());
+        } else {
+            cgiouts("<pre>");
+            cgiouts(HtmlEscaped(legal.c_str()).c_str());
+            cgiouts("</pre>");
+        }
+        return true;
+    }
+    std::string file;
+    for (const char* extension : kLogoExtensions) {
+        const std::string candidate = strfmt("doclogo_%s.%s", GetDBID(), extension);
+        if (FileExists(DirPath(dirImages, candidate.c_str()))) {
+            file = candidate;
+            break;
+        }
+    }
+    if (!file.empty())
+        cgiout("<img src=\"%s/images/%s\" width=\"300\" height=\"160\">", GetRootPath(), file.c_str());
+    else
+        cgiout("<img src=\"%s/images/doclogo_sample.gif\" alt=\"%s\" width=\"300\" height=\"160\">", GetRootPath(),
+               HtmlEscaped(company ? company->GetStr("cmp_name") : "").c_str());
+    return true;
+}
+
+bool CTemplatePrinter::DrawDate(const char*, bool label, bool)
+{
+    cgiouts(label ? Text("_sDate") : CMyDateTime().FormatDate());
+    return true;
+}
+
+bool CTemplatePrinter::DrawTitle(const char*, bool, bool)
+{
+    cgiouts(HtmlEscaped(m_sTitle.c_str()).c_str());
     return true;
 }
 
@@ -379,29 +401,19 @@ CKelmTable* CPaymentRequestLetter::GetCol(const char* name)
 
 bool CPaymentRequestLetter::RenderVar(const char* name, bool label, bool conditional, bool data)
 {
+    using Self = CPaymentRequestLetter;
+    // The handlers' two flags are the printer's label and conditional.
+    static const CVarHandlers<Self> kVariables = {
+        {"dhd_days", &Self::DrawDaysOverdue},
+        {"ety_title_s", &Self::DrawKindTitle},
+        {"dhd_bal", &Self::DrawOpenAmount},
+        {"ent_bal", &Self::DrawCustomerBalance},
+        {"ser_title", &Self::DrawSeriesTitle},
+    };
+    bool drawn = false;
+    if (kVariables.Render(*this, name, label, conditional, drawn))
+        return drawn;
     const std::string var = name;
-    if (var == "dhd_days") {
-        if (m_bEmptyRow) {
-            cgiouts("&nbsp;");
-        } else {
-            const bool due = UserProfile.GetN("UseDueDate") != 0;
-            const CMyDateTime& date = due ? m_Docs.Doc().dhd_dt_ef : m_Docs.Doc().dhd_dt;
-            cgiout("%d", static_cast<int>(CMyDateTime::Today()) - static_cast<int>(static_cast<uint32_t>(date)));
-        }
-        return true;
-    }
-    if (var == "ety_title_s") {
-        cgiouts(HtmlEscaped(m_Customers.TitleSingular()).c_str());
-        return true;
-    }
-    if (var == "dhd_bal") {
-        cgiouts(m_Open.IsZero() ? "&nbsp;" : TrimLeft(fmtnum_Money(0, 0, m_Open)));
-        return true;
-    }
-    if (var == "ent_bal") {
-        cgiouts(TrimLeft(fmtnum_Money(0, 0, m_Total)));
-        return true;
-    }
     if (var.compare(0, 7, "txt_par") == 0) {
         if (CKelmTable* table = GetCol(name)) {
             Paragraphs(table->GetStr(name));
@@ -409,16 +421,49 @@ bool CPaymentRequestLetter::RenderVar(const char* name, bool label, bool conditi
         }
         return false;
     }
-    if (var == "ser_title") {
-        if (!m_bEmptyRow)
-            cgiouts(HtmlEscaped(GetDocumentName(m_Docs.Doc().dhd_ser, m_Customers.GetLetter())).c_str());
-        return true;
-    }
     if (m_bEmptyRow && !label && m_Docs.GetCol(name)) {
         cgiouts("&nbsp;");
         return true;
     }
     return CTemplatePrinter::RenderVar(name, label, conditional, data);
+}
+
+// Days since the document's date, or its due date when the user's reports go by due dates.
+bool CPaymentRequestLetter::DrawDaysOverdue(const char*, bool, bool)
+{
+    if (m_bEmptyRow) {
+        cgiouts("&nbsp;");
+    } else {
+        const bool due = UserProfile.GetN("UseDueDate") != 0;
+        const CMyDateTime& date = due ? m_Docs.Doc().dhd_dt_ef : m_Docs.Doc().dhd_dt;
+        cgiout("%d", static_cast<int>(CMyDateTime::Today()) - static_cast<int>(static_cast<uint32_t>(date)));
+    }
+    return true;
+}
+
+bool CPaymentRequestLetter::DrawKindTitle(const char*, bool, bool)
+{
+    cgiouts(HtmlEscaped(m_Customers.TitleSingular()).c_str());
+    return true;
+}
+
+bool CPaymentRequestLetter::DrawOpenAmount(const char*, bool, bool)
+{
+    cgiouts(m_Open.IsZero() ? "&nbsp;" : TrimLeft(fmtnum_Money(0, 0, m_Open)));
+    return true;
+}
+
+bool CPaymentRequestLetter::DrawCustomerBalance(const char*, bool, bool)
+{
+    cgiouts(TrimLeft(fmtnum_Money(0, 0, m_Total)));
+    return true;
+}
+
+bool CPaymentRequestLetter::DrawSeriesTitle(const char*, bool, bool)
+{
+    if (!m_bEmptyRow)
+        cgiouts(HtmlEscaped(GetDocumentName(m_Docs.Doc().dhd_ser, m_Customers.GetLetter())).c_str());
+    return true;
 }
 
 // ---- CPaymentRequest ------------------------------------------------------------------------------------
