@@ -90,7 +90,8 @@ unsigned CProdBrowser::LabelRow(unsigned code)
             cgiout("<tr><td class=\"LstHd\" colspan=\"%u\">", m_nLabelCols ? m_nLabelCols : 1);
             PrintListTitleAndControls(__FILE__, __LINE__);
             cgiouts("</td></tr>");
-            m_db2.Execute("DELETE FROM sys_batch WHERE sid='%lu'", Session.GetSID());
+            // Void: a failure is in the error list, which the page shows.
+            (void)m_db2.Execute("DELETE FROM sys_batch WHERE sid='%lu'", Session.GetSID());
         }
         return 0;
     }
@@ -106,7 +107,9 @@ unsigned CProdBrowser::LabelRow(unsigned code)
                            GetCGIValue(strfmt("bc_num%lu", m_kit.rfi)));
                 count = 0;
             }
-            m_db2.Execute("INSERT INTO sys_batch (sid, id, intval) VALUES ('%lu', '%lu', %ld)", Session.GetSID(),
+            // Void: a failure is in the error list, which the page shows; the labels are drawn from the count read
+            // here.
+            (void)m_db2.Execute("INSERT INTO sys_batch (sid, id, intval) VALUES ('%lu', '%lu', %ld)", Session.GetSID(),
                           m_kit.rfi, count);
             for (long n = 0; n < count; ++n)
                 AddControlRecord();
