@@ -137,11 +137,16 @@ int main()
     }
     SetDatabase(&company);
     // One seed at a time on a server: the resources database is shared by its companies.
-    company.Execute("DO GET_LOCK('kelm-seed', 120)");
+    if (!company.Execute("DO GET_LOCK('kelm-seed', 120)")) {
+        std::fprintf(stderr, "kelm-seed: the company database %s cannot be locked\n", GetDatabaseName());
+        SetDatabase(nullptr);
+        return 1;
+    }
     bool exists = company.TableExists("sys_company") && company.ExistAny("sys_company WHERE rfi=1");
     bool done = exists || (LayOutTables() && AdministratorProfile(company) && CompanyRows(company));
     done = done && ResourcesDatabase();
-    company.Execute("DO RELEASE_LOCK('kelm-seed')");
+    // Void: the lock goes with the connection when the program ends.
+    (void)company.Execute("DO RELEASE_LOCK('kelm-seed')");
     SetDatabase(nullptr);
     if (!done) {
         std::fprintf(stderr, "kelm-seed: the company database %s was not seeded\n", GetDatabaseName());

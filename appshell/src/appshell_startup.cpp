@@ -161,11 +161,16 @@ bool CheckHasTransactions()
     // interrupted earlier test goes first.
     CMyDB db;
     db.UseOwnConnection();
-    db.Execute("DELETE FROM sys_params WHERE par_name='TEST9999'");
+    // Void: a failure is in the error list; a row it leaves makes the check answer no, which the
+    // sign-in then shows as a warning.
+    (void)db.Execute("DELETE FROM sys_params WHERE par_name='TEST9999'");
     if (!db.Execute("BEGIN WORK"))
         return false;
-    db.Execute("INSERT INTO sys_params (par_name, par_value) VALUES ('TEST9999','1')");
-    db.Execute("ROLLBACK");
+    // Void: a failed insert is in the error list and proves nothing either way; the engine then keeps
+    // its transactions, which every later write relies on, rather than losing them on a passing fault.
+    (void)db.Execute("INSERT INTO sys_params (par_name, par_value) VALUES ('TEST9999','1')");
+    // Void: a failed rollback leaves the row, and the check below then fails.
+    (void)db.Execute("ROLLBACK");
     return !db.ExistAny("sys_params WHERE par_name='TEST9999'");
 }
 

@@ -92,7 +92,9 @@ void AfterSignIn()
     CActivityRegistry activity;
     activity.RecordSignIn(CQuorinUser::GetUserLogin());
     if (DatabaseInitialization() == 0 && !AjaxRunning() && db)
-        db->Execute("DELETE FROM sys_rels WHERE rel_sid IS NOT NULL AND rel_usr=%lu", CQuorinUser::m_nUserRFI);
+        // Void: the sign-in has succeeded; the personal links of old sessions are tidied here, and a failure is in
+        // the error list.
+        (void)db->Execute("DELETE FROM sys_rels WHERE rel_sid IS NOT NULL AND rel_usr=%lu", CQuorinUser::m_nUserRFI);
 }
 
 // The request came as a POST: its fields are the body's alone, never the address's.

@@ -101,7 +101,8 @@ void RecordSignInFailure(const char* user)
     Pair pair;
     if (!db || !ThisPair(*db, user, pair))
         return;
-    db->Execute("DELETE FROM sys_signin_fail WHERE sif_last < NOW() - INTERVAL 1 DAY");
+    // Void: old rows left by a failed delete are only kept longer; the count below reads this pair's row alone.
+    (void)db->Execute("DELETE FROM sys_signin_fail WHERE sif_last < NOW() - INTERVAL 1 DAY");
     long failures = 1;
     if (db->Open("SELECT sif_count FROM sys_signin_fail WHERE %s", pair.Condition().c_str())) {
         if (db->Fetch())
@@ -110,13 +111,14 @@ void RecordSignInFailure(const char* user)
     }
     const long wait = WaitSeconds(failures);
     if (failures == 1)
-        db->Execute("INSERT INTO sys_signin_fail (sif_user, sif_addr, sif_count, sif_next, sif_last) "
-                    "VALUES ('%s', '%s', 1, NOW() + INTERVAL %ld SECOND, NOW())",
-                    pair.user.c_str(), pair.address.c_str(), wait);
+        // Void: the sign-in is refused whatever the count says; a failure is in the error list.
+        (void)db->Execute("INSERT INTO sys_signin_fail (sif_user, sif_addr, sif_count, sif_next, sif_last) "
+                          "VALUES ('%s', '%s', 1, NOW() + INTERVAL %ld SECOND, NOW())",
+                          pair.user.c_str(), pair.address.c_str(), wait);
     else
-        db->Execute("UPDATE sys_signin_fail SET sif_count=%ld, sif_next=NOW() + INTERVAL %ld SECOND, sif_last=NOW() "
-                    "WHERE %s",
-                    failures, wait, pair.Condition().c_str());
+        (void)db->Execute("UPDATE sys_signin_fail SET sif_count=%ld, sif_next=NOW() + INTERVAL %ld SECOND, "
+                          "sif_last=NOW() WHERE %s",
+                          failures, wait, pair.Condition().c_str());
 }
 
 void ForgetSignInFailures(const char* user)
@@ -124,5 +126,7 @@ void ForgetSignInFailures(const char* user)
     CMyDB* db = GetDatabase();
     Pair pair;
     if (db && ThisPair(*db, user, pair))
-        db->Execute("DELETE FROM sys_signin_fail WHERE %s", pair.Condition().c_str());
+        // Void: the sign-in has succeeded; a failure is in the error list, and the old count only delays this pair's
+        // next failure.
+        (void)db->Execute("DELETE FROM sys_signin_fail WHERE %s", pair.Condition().c_str());
 }

@@ -231,7 +231,8 @@ void CManagedForm::EnterMode(bool posted, bool keepInput)
     CKelmForm& form = *m_pRecordForm;
     form.SetMode(m_eMode);
     if (m_eMode == modeAdd) {
-        form.RowAdd();
+        // Void: a refused add leaves nothing pending, so the form's save is refused later with its error.
+        (void)form.RowAdd();
     } else if (m_nRFI != 0 && form.RowLoad(m_nRFI)) {
         form.SetMode(m_eMode);
         if (m_eMode == modeModify)

@@ -134,7 +134,8 @@ void CSysCurrency::OnRowFinish(bool saved)
         return;
     // On the table's own connection: the change belongs to the same transaction as the save.
     std::string escaped = db->EscapeSQLString(GetStr("cur_id"));
-    db->Execute("UPDATE sys_currencies SET cur_dft=0 WHERE cur_id<>'%s'", escaped.c_str());
+    // Void: the hook cannot undo the save it follows; a failure is in the error list, which the page shows.
+    (void)db->Execute("UPDATE sys_currencies SET cur_dft=0 WHERE cur_id<>'%s'", escaped.c_str());
     ResetDefaultCurrency();
 }
 

@@ -105,7 +105,9 @@ void CDscCat::OnRowFinish(bool saved)
     for (char letter : kGridLetters) {
         std::string cells = CellTable(letter);
         if (probe::TableThere(db, cells.c_str()))
-            db->Execute("DELETE FROM %s WHERE dsc_dct=%ld", cells.c_str(), id);
+            // Void: the hook cannot undo the delete it follows; a failure is in the error list, and cells of a
+            // deleted row are read by none.
+            (void)db->Execute("DELETE FROM %s WHERE dsc_dct=%ld", cells.c_str(), id);
     }
 }
 
@@ -177,7 +179,9 @@ void CDscGrp::OnRowFinish(bool saved)
         return;
     std::string cells = CellTable(entrows::Letter(GetLetter()));
     if (probe::TableThere(db, cells.c_str()))
-        db->Execute("DELETE FROM %s WHERE dsc_dgr=%ld", cells.c_str(), static_cast<long>(RowIdOf(*this)));
+        // Void: the hook cannot undo the delete it follows; a failure is in the error list, and cells of a deleted
+        // row are read by none.
+        (void)db->Execute("DELETE FROM %s WHERE dsc_dgr=%ld", cells.c_str(), static_cast<long>(RowIdOf(*this)));
 }
 
 void CDscGrp::OnAfterListRow(CHtml* html)

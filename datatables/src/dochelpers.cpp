@@ -257,7 +257,8 @@ void SetRecentObject(const char* table, unsigned long id, bool removeOnly)
         }
     }
     for (long row : stale)
-        db->Execute("DELETE FROM sys_rels WHERE rel_rfi=%ld", row);
+        // Void: the recent list is a convenience; a stale entry left by a failed delete only stays listed.
+        (void)db->Execute("DELETE FROM sys_rels WHERE rel_rfi=%ld", row);
 
     if (!recent.RowAdd())
         return;

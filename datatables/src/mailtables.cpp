@@ -151,7 +151,8 @@ void CSendMailConfig::OnRowFinish(bool saved)
         const long id = static_cast<long>(GetCurrentRFI());
         CMyDB* db = GetDatabase();
         if (id != 0 && db)
-            db->Execute("UPDATE %s SET smc_s_dft='0' WHERE rfi<>%ld AND smc_s_dft<>'0'", TableName(), id);
+            // Void: the hook cannot undo the save it follows; a failure is in the error list, which the page shows.
+            (void)db->Execute("UPDATE %s SET smc_s_dft='0' WHERE rfi<>%ld AND smc_s_dft<>'0'", TableName(), id);
     }
     sealed_column::AfterSave(*this, kPassword, m_sStoredPassword, saved);
 }

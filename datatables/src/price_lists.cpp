@@ -70,14 +70,15 @@ void CItemPriceList::OnRowFinish(bool saved)
     const bool isDefault = GetInt("kpl_s_dft") != 0;
     const bool pricesThere = probe::TableThere(&own, "stk_prices");
     if (isDefault) {
-        own.Execute("UPDATE stk_pricelist SET kpl_s_dft='0' WHERE kpl_id<>'%s'", code.c_str());
+        // Void: the hook cannot undo the save it follows; a failure is in the error list, which the page shows.
+        (void)own.Execute("UPDATE stk_pricelist SET kpl_s_dft='0' WHERE kpl_id<>'%s'", code.c_str());
         if (pricesThere) {
-            own.Execute("UPDATE stk_prices SET kup_s_dft='0' WHERE kup_id<>'%s'", code.c_str());
-            own.Execute("UPDATE stk_prices SET kup_s_dft='1' WHERE kup_id='%s'", code.c_str());
+            (void)own.Execute("UPDATE stk_prices SET kup_s_dft='0' WHERE kup_id<>'%s'", code.c_str());
+            (void)own.Execute("UPDATE stk_prices SET kup_s_dft='1' WHERE kup_id='%s'", code.c_str());
         }
     }
     if (pricesThere)
-        own.Execute("UPDATE stk_prices SET kup_s_dft='%s' WHERE kup_id='%s'", isDefault ? "1" : "0", code.c_str());
+        (void)own.Execute("UPDATE stk_prices SET kup_s_dft='%s' WHERE kup_id='%s'", isDefault ? "1" : "0", code.c_str());
 }
 
 bool CItemPriceList::OnRSOpen()

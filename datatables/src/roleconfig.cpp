@@ -138,7 +138,8 @@ void CRoleConfigTable::OpenOwnRow()
         RowModifyLoaded();
         SetMode(modeModify);
     } else {
-        RowAdd();
+        // Void: a refused add leaves nothing pending, so the form's save is refused later with its error.
+        (void)RowAdd();
         SetMode(modeAdd);
     }
 }

@@ -96,7 +96,8 @@ void CStockSN::OnModifyTable(StringArray& dropped, StringArray& added)
     // The counter added to an older table starts at 0 rather than NULL in every row.
     CMyDB* db = GetDatabase();
     if (db && added.Find("ksn_cnt"))
-        db->Execute("UPDATE stk_sn SET ksn_cnt=0");
+        // Void: the table change has no result to give; a failure is in the error list, which the page shows.
+        (void)db->Execute("UPDATE stk_sn SET ksn_cnt=0");
 }
 
 bool CStockSN::OnAddOptions(const char* name, COptions& options)

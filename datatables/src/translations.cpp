@@ -339,7 +339,9 @@ bool LoadTranslation(const char* fileName)
     if (table != "sys_resources")
         CParams::Save(table.c_str(), stamp.c_str());
     std::string escapedBuild = db.EscapeSQLString(build);
-    db.Execute("UPDATE %s SET res_data='%s' WHERE res_rid='x' AND res_lang='%s'", table.c_str(),
-               escapedBuild.c_str(), kEnglish);
+    // Void: the texts are committed; the build check also reads the stamp saved in the parameters
+    // above, and a failure is in the error list.
+    (void)db.Execute("UPDATE %s SET res_data='%s' WHERE res_rid='x' AND res_lang='%s'", table.c_str(),
+                     escapedBuild.c_str(), kEnglish);
     return true;
 }

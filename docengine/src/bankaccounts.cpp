@@ -60,7 +60,9 @@ void CBankAccount::OnRowFinish(bool saved)
         PopulateBankTransactionTypes(GetCurrentRFI());
     } else if (RowDeleting()) {
         if (CMyDB* db = GetDatabase())
-            db->Execute("DELETE FROM fin_banks_cb WHERE bcb_bnk=%ld", static_cast<long>(GetCurrentRFI()));
+            // Void: the hook cannot undo the delete it follows; a failure is in the error list, and no screen reads
+            // the types of a deleted account.
+            (void)db->Execute("DELETE FROM fin_banks_cb WHERE bcb_bnk=%ld", static_cast<long>(GetCurrentRFI()));
     }
 }
 

@@ -196,7 +196,8 @@ void CBudgetHeading::OnRowFinish(bool saved)
         above.UpdateBudgetForecastedAmounts(parent);
     } else if (RowAdding() && parent != 0) {
         if (CMyDB* db = GetDatabase())
-            db->Execute("UPDATE %s SET bdg_s_grp='1' WHERE rfi=%ld", TableName(), static_cast<long>(parent));
+            // Void: the hook cannot undo the save it follows; a failure is in the error list, which the page shows.
+            (void)db->Execute("UPDATE %s SET bdg_s_grp='1' WHERE rfi=%ld", TableName(), static_cast<long>(parent));
     }
 }
 

@@ -260,7 +260,9 @@ bool CKelmDoc::CheckCreditLimit(CEntityFile& party, const CMyDateTime& due, cons
     if (!balance.IsEqual(party.GetMoney("ent_bal"), decimals)) {
         // On a connection of its own: the correction must not wait for, or join, the caller's work.
         CMyDB own;
-        own.Execute("UPDATE %s SET ent_s_nrpt='1', ent_bal=%s WHERE rfi=%lu", party.TableName(), balance.ToString(6),
+        // Void: the stored balance is only corrected here; the limit below is checked against the balance just
+        // computed, whatever the correction did.
+        (void)own.Execute("UPDATE %s SET ent_s_nrpt='1', ent_bal=%s WHERE rfi=%lu", party.TableName(), balance.ToString(6),
                     partyRow);
     }
     if (balance + amount > limit)

@@ -259,8 +259,13 @@ void CDocDetails::EditTakePost(EditPass& pass)
             TrackError(16, "%s", "_sChanging_the_Warehouse_in_the_middle_of_the_document");
         for (dit_stru& line : m_Doc.GetRows()) {
             line.dit_loc1 = head.GetInt("dhd_loc");
-            m_Doc.ItemsTable().GetDatabase()->Execute("UPDATE %s SET dit_loc1=%ld WHERE rfi=%lu",
-                                                      m_Doc.ItemsTable().TableName(), line.dit_loc1, line.rfi);
+            // Stored lines left in the old warehouse must not be saved under the new one: this post
+            // saves nothing, and the page shows the error.
+            if (!m_Doc.ItemsTable().GetDatabase()->Execute("UPDATE %s SET dit_loc1=%ld WHERE rfi=%lu",
+                                                           m_Doc.ItemsTable().TableName(), line.dit_loc1, line.rfi)) {
+                pass.clickedSave = false;
+                break;
+            }
         }
     }
     if (OneOf(k, "IMS") && PresentInCGI("dhd_loc")) {
@@ -374,9 +379,10 @@ bool CDocDetails::EditEntity(EditPass& pass)
         if (pass.quantityBefore != head.GetQty("dhd_qty") && head.GetInt("dhd_org") != 0)
             for (dit_stru& line : m_Doc.GetRows()) {
                 line.dit_qty = line.dit_s_qty * head.GetQty("dhd_qty");
-                m_Doc.ItemsTable().GetDatabase()->Execute("UPDATE %s SET dit_qty=%s WHERE rfi=%lu",
-                                                          m_Doc.ItemsTable().TableName(),
-                                                          line.dit_qty.ToString(5), line.rfi);
+                if (!m_Doc.ItemsTable().GetDatabase()->Execute("UPDATE %s SET dit_qty=%s WHERE rfi=%lu",
+                                                               m_Doc.ItemsTable().TableName(),
+                                                               line.dit_qty.ToString(5), line.rfi))
+                    return false;
             }
         if (head.GetQty("dhd_qty") == CDecimal(0))
             head.Set("dhd_qty", "1");

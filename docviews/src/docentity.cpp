@@ -87,7 +87,8 @@ bool CDocDetails::GetEntityEditDisplayFormData(bool verify)
                 if (address.RowLoad(where))
                     address.RowModify();
                 else {
-                    address.RowAdd();
+                    // Void: a refused add leaves nothing pending, so the save below is refused with its error.
+                    (void)address.RowAdd();
                     address.Set("adr_ent", static_cast<long>(corrected));
                     address.Set("adr_type", "B1");
                 }
@@ -112,7 +113,8 @@ bool CDocDetails::GetEntityEditDisplayFormData(bool verify)
                     Session.SetActionDone();
                 } else {
                     entity.RowClear();
-                    entity.RowAdd();
+                    // Void: a refused add leaves nothing pending, so the save below is refused with its error.
+                    (void)entity.RowAdd();
                     for (const char* name : {"ent_name", "ent_taxid", "ent_phone", "ent_email"})
                         if (PresentInCGI(name))
                             entity.GetFormDataForColumn(name);

@@ -91,7 +91,7 @@ public:
     virtual const char* SQLColumnType(ftType inputKind, fdtType dataKind, unsigned length) = 0;
 
     // ---- Statements ------------------------------------------------------------------------------------
-    bool Execute(const char* format, ...) KELM_PRINTF(2, 3);   // at most 65,535 characters
+    [[nodiscard]] bool Execute(const char* format, ...) KELM_PRINTF(2, 3);   // at most 65,535 characters
     [[nodiscard]] bool ExecuteString(const std::string& statement);       // run as it stands
     std::string EscapeSQLString(const std::string& text);
 

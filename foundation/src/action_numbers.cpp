@@ -83,9 +83,11 @@ void CQuorinSession::SetActionDone() {
     s_oldActionTaken = false;
     CMyDB* db = GetDatabase();
     if (!db || m_nOldActionID == 0) return;
-    if (CheckSession()) db->Execute("UPDATE sys_keys SET id=1 WHERE rfi=%lu AND sid=%lu", m_nOldActionID, m_nSID);
+    // Void: IsActionPending already claimed the number in one statement; this mark and the pruning of old numbers are
+    // housekeeping whose failure is in the error list.
+    if (CheckSession()) (void)db->Execute("UPDATE sys_keys SET id=1 WHERE rfi=%lu AND sid=%lu", m_nOldActionID, m_nSID);
     if (m_nOldActionID > kKeptActions)
-        db->Execute("DELETE FROM sys_keys WHERE rfi < %lu", m_nOldActionID - kKeptActions);
+        (void)db->Execute("DELETE FROM sys_keys WHERE rfi < %lu", m_nOldActionID - kKeptActions);
 }
 
 unsigned long DrawPageActionID() {

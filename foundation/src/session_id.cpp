@@ -118,8 +118,10 @@ void DeleteSessionTempFile(CMyDB& db, unsigned long id) {
 void DeleteSessionRows(CMyDB& db, unsigned long id) {
     DeleteSessionTempFile(db, id);
     g_acceptedRow = {};
-    db.Execute("DELETE FROM sys_sid WHERE rfi=%lu", id);
-    db.Execute("DELETE FROM sys_batch WHERE sid='%lu'", id);
+    // Void: the session's end has no result to give its callers; a failed delete is in the error list, and an idle
+    // session's row is tried again by a later request's purge.
+    (void)db.Execute("DELETE FROM sys_sid WHERE rfi=%lu", id);
+    (void)db.Execute("DELETE FROM sys_batch WHERE sid='%lu'", id);
 }
 
 // Today's date of the company clock with the time of day kIdleSeconds before now.

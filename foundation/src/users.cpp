@@ -95,7 +95,8 @@ bool SignOut() {
         db->Close();
     }
     unsigned long sid = Session.GetSID(true);
-    if (db && sid) db->Execute("UPDATE sys_sid SET config='/' WHERE rfi=%lu", sid);
+    // Void: the process's user is cleared above whatever the row says; a failure is in the error list.
+    if (db && sid) (void)db->Execute("UPDATE sys_sid SET config='/' WHERE rfi=%lu", sid);
     std::string sessionText = sid ? std::to_string(sid) : "";
     LogAction(modeView, "_sLog_out", "sys_users", static_cast<long>(id), name.c_str(), sessionText.c_str());
     return true;

@@ -417,7 +417,7 @@ public:
     // ---- Row storage ------------------------------------------------------------------------------------
     void RowReset();
     bool RowClear();
-    bool RowAdd();
+    [[nodiscard]] bool RowAdd();
     bool RowModify();
     bool RowModifyLoaded();
     [[nodiscard]] bool RowDelete(unsigned long id);

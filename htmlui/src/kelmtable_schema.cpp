@@ -227,7 +227,8 @@ bool CKelmTable::CreateTable(CMyDB& db)
     if (created && OnCreateTable())
         return true;
     TrackError(errInvalidInput, "%s:OnCreateTable", table.c_str());
-    db.Execute("DROP TABLE %s", table.c_str());
+    // Void: the creation has already failed and says so; the drop only tidies up after it.
+    (void)db.Execute("DROP TABLE %s", table.c_str());
     return false;
 }
 

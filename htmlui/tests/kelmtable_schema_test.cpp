@@ -47,7 +47,8 @@ public:
             return false;
         if (!GetCol("a_name"))
             return true;
-        RowAdd();
+        if (!RowAdd())
+            return false;
         Set("a_name", "seed");
         return RowSave();
     }

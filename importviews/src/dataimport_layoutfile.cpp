@@ -176,8 +176,9 @@ bool CImportTable::ReadLayoutFile(const std::string& content)
     TrackError(errProgram, "%s", qvString2(nullptr, "_eThe_Layout_could_not_be_saved"));
     if (created != 0) {
         if (CMyDB* db = GetDatabase()) {
-            db->Execute("DELETE FROM sys_imp WHERE rfi=%ld", static_cast<long>(created));
-            db->Execute("DELETE FROM sys_iit WHERE iit_imp=%ld", static_cast<long>(created));
+            // Void: the layout has already failed and says so; these deletes only tidy up after it.
+            (void)db->Execute("DELETE FROM sys_imp WHERE rfi=%ld", static_cast<long>(created));
+            (void)db->Execute("DELETE FROM sys_iit WHERE iit_imp=%ld", static_cast<long>(created));
         }
     }
     return false;

@@ -366,7 +366,8 @@ bool CImportTable::ListEdit()
         return false;
     // The delete link of a row: only a mapping of the layout being edited.
     if (PresentInCGI("iit_ncol") && PresentInCGI("imp_rfi") && GetCGILong("imp_rfi") == layout)
-        db->Execute("DELETE FROM sys_iit WHERE iit_imp=%ld AND iit_ncol=%ld", layout, GetCGILong("iit_ncol"));
+        // Void: a failure is in the error list, which the page shows; the mapping then stays listed.
+        (void)db->Execute("DELETE FROM sys_iit WHERE iit_imp=%ld AND iit_ncol=%ld", layout, GetCGILong("iit_ncol"));
 
     std::vector<std::unique_ptr<CImportCol>> mappings;
     LoadMappings(mappings);
@@ -445,12 +446,13 @@ bool CImportTable::RunFromEditor(std::vector<std::unique_ptr<CImportCol>>& mappi
     }
     if (FormDataSubmited()) {
         m_bUpdateCustomerData = GetFormCheckBoxSingle("imp_s_updcust");
-        db->Execute("UPDATE sys_imp SET imp_s_updcust=%d WHERE rfi=%ld", m_bUpdateCustomerData ? 1 : 0, layout);
+        // Void: a failure is in the error list, which the page shows; the screen goes on with the values posted.
+        (void)db->Execute("UPDATE sys_imp SET imp_s_updcust=%d WHERE rfi=%ld", m_bUpdateCustomerData ? 1 : 0, layout);
     }
     if (!local.empty()) {
         const std::string separator = db->EscapeSQLString(GetStr("imp_sepchar"));
         const std::string path = db->EscapeSQLString(local);
-        db->Execute("UPDATE sys_imp SET imp_sepchar='%s', imp_tmpfile='%s' WHERE rfi=%ld", separator.c_str(),
+        (void)db->Execute("UPDATE sys_imp SET imp_sepchar='%s', imp_tmpfile='%s' WHERE rfi=%ld", separator.c_str(),
                     path.c_str(), layout);
         Set("imp_tmpfile", local.c_str());
     }

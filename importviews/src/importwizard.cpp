@@ -146,7 +146,9 @@ bool CImportWizard::RunStep()
 
     if (step >= 2) {
         m_Layout.RowReset();
-        m_Layout.RowAdd();
+        // Void: the row only carries the wizard's values for the form drawn below, set whether or not the add was
+        // taken.
+        (void)m_Layout.RowAdd();
         m_Layout.Set("imp_nign", m_bTitles ? "1" : "0");
         m_Layout.Set("imp_sepchar", std::string(1, m_cSeparator == '\t' ? '9' : m_cSeparator).c_str());
         m_Layout.Set("imp_tmpfile", Session.GetTempFileNameA());

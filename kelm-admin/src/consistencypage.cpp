@@ -70,7 +70,8 @@ std::string ItemText(const kit_stru& article)
 // The articles still queued go back to '1', the user-break is logged, "integrityrunning" becomes 0.
 void EndStoppedRun(CConsistencyCheck& check)
 {
-    check.m_dbItems.Execute("UPDATE stk_item SET kit_s_ood='1' WHERE kit_type='R' AND kit_s_ood='2'");
+    // Void: a failure is in the error list; articles left at '2' stay queued for the next run.
+    (void)check.m_dbItems.Execute("UPDATE stk_item SET kit_s_ood='1' WHERE kit_type='R' AND kit_s_ood='2'");
     check.m_bStopped = true;
     const std::string who = Stopping(check.m_sRunning) && check.m_sRunning.size() > 5 ? check.m_sRunning.substr(5)
                                                                                        : std::string("STOP");
@@ -151,9 +152,12 @@ void DrawOrdersCheck(CConsistencyCheck& check)
     CMyDateTime from, to;
     if (!Period(from, to))
         return;
-    if (*GetCGIValue("_aCheck_All_Orders"))
-        check.m_dbItems.Execute("UPDATE stk_item SET kit_pnd_so=0, kit_pnd_po=0, kit_pnd_cc=0, kit_pnd_sc=0 "
-                                "WHERE kit_type='R'");
+    // The check stores the pending quantities of the articles that have orders only: without the reset the
+    // others would keep their old figures under a page that says they were checked.
+    if (*GetCGIValue("_aCheck_All_Orders") &&
+        !check.m_dbItems.Execute("UPDATE stk_item SET kit_pnd_so=0, kit_pnd_po=0, kit_pnd_cc=0, kit_pnd_sc=0 "
+                                 "WHERE kit_type='R'"))
+        return;
     cgiouts(("<h1>" + Tr("_sChecking_Orders_and_Consignements") + "</h1>").c_str());
     for (const char letter : {'c', 's'})
         CheckOrdersAndConsignments(from, to, check, letter, 0);
@@ -276,7 +280,8 @@ void CountCheckItems(CMyDB& db, unsigned long& total, unsigned long& rest, bool 
 
 void StopConsistencyCheck(CConsistencyCheck& check)
 {
-    check.m_dbItems.Execute("UPDATE stk_item SET kit_s_ood='1' WHERE kit_type='R' AND kit_s_ood='2'");
+    // Void: a failure is in the error list; articles left at '2' stay queued for the next run.
+    (void)check.m_dbItems.Execute("UPDATE stk_item SET kit_s_ood='1' WHERE kit_type='R' AND kit_s_ood='2'");
     check.m_params.SaveParam(kRunning, (std::string("STOP ") + CQuorinUser::GetUserLogin()).c_str());
 }
 
@@ -399,8 +404,11 @@ bool CheckAllItems(CConsistencyCheck& check)
             return false;
         if (one) {
             check.m_report.Heading("h1", "_sChecking_Orders_and_Consignements");
-            check.m_dbItems.Execute("UPDATE stk_item SET kit_pnd_so=0, kit_pnd_po=0, kit_pnd_cc=0, kit_pnd_sc=0 "
-                                    "WHERE rfi=%lu", article.rfi);
+            // As for all articles: an article without orders keeps its figures unless they are reset here.
+            if (!check.m_dbItems.Execute("UPDATE stk_item SET kit_pnd_so=0, kit_pnd_po=0, kit_pnd_cc=0, "
+                                         "kit_pnd_sc=0 WHERE rfi=%lu",
+                                         article.rfi))
+                return false;
             const CMyDateTime none;
             for (const char letter : {'c', 's'})
                 if (!CheckOrdersAndConsignments(check.m_dtStockStart, none, check, letter, article.rfi))
@@ -453,10 +461,17 @@ bool RunConsistencyCheck(CConsistencyCheck& check)
     }
     switch (check.m_nChkStock) {
     case 1:
-        if (!check.m_nItem)
-            check.m_dbItems.Execute(force ? "UPDATE stk_item SET kit_s_ood='2' WHERE kit_type='R'"
-                                          : "UPDATE stk_item SET kit_s_ood='2' WHERE kit_type='R' AND "
-                                            "COALESCE(kit_s_ood, '') IN ('1', '')");
+        // Queued nothing: the run request would find no article and end as if all were checked, so the page
+        // stays with the error instead of going on to it.
+        if (!check.m_nItem &&
+            !check.m_dbItems.Execute(force ? "UPDATE stk_item SET kit_s_ood='2' WHERE kit_type='R'"
+                                           : "UPDATE stk_item SET kit_s_ood='2' WHERE kit_type='R' AND "
+                                             "COALESCE(kit_s_ood, '') IN ('1', '')")) {
+            check.m_nChkStock = 0;
+            check.m_bRecoverMenu = true;
+            page.DoForm();
+            return false;
+        }
         page.DoForm();
         if (CBasicApp* app = GetApp())
             app->Redirect(BuildQueryLine("sapp=check&chkstock=2&chk_item_rfi=%lu&force=%d%s", check.m_nItem,
@@ -503,7 +518,8 @@ bool RunConsistencyCheck(CConsistencyCheck& check)
     if (!check.m_nItem) {
         // What a failed run left queued waits for the next start.
         if (!ok)
-            check.m_dbItems.Execute("UPDATE stk_item SET kit_s_ood='1' WHERE kit_type='R' AND kit_s_ood='2'");
+            // Void: the run has already failed and says so; articles left at '2' stay queued all the same.
+            (void)check.m_dbItems.Execute("UPDATE stk_item SET kit_s_ood='1' WHERE kit_type='R' AND kit_s_ood='2'");
         if (!check.m_bStopped) {
             const CMyDateTime now = dtToday();
             check.m_params.SaveParam(kItem, (std::string(now.GetY4MD()) + " " +

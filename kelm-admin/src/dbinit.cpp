@@ -129,8 +129,10 @@ bool CreateFirstRows(CDatabaseSetup& setup, CSetupWizard& wizard)
     if (company.RowLoad("1=1"))
         company.RowModifyLoaded();
     else
-        company.RowAdd();
-    setup.Currencies().RowAdd();
+        // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+        (void)company.RowAdd();
+    // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+    (void)setup.Currencies().RowAdd();
     company.GetFormData();
     if (!*company.GetStr("cmp_country")) {
         TrackError(errInvalidInput, "%s", Text("_sInvalid_Country"));

@@ -106,7 +106,8 @@ bool CreateCompanyDatabase()
     if (created) {
         // Only the database this request made is dropped; the name is the configured one, which
         // CreateDatabase accepted as a plain identifier.
-        db->Execute("DROP DATABASE `%s`", GetDatabaseName());
+        // Void: the population has already failed and says so; the drop only removes what this request made.
+        (void)db->Execute("DROP DATABASE `%s`", GetDatabaseName());
         TrackErrorSet(false);
     }
     return false;
@@ -162,7 +163,8 @@ bool CreateFirstUser(CDatabaseSetup& setup)
         TrackError(1, "%s", Text("_eConfirm_Password"));
         return false;
     }
-    users.RowAdd();
+    // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+    (void)users.RowAdd();
     // The user's own fields as posted; profile, state and password are set below.
     for (CCol& column : users.GetCols()) {
         const std::string name = column.GetName();
@@ -190,7 +192,8 @@ bool CreateBaseCurrency(CDatabaseSetup& setup)
         return false;
     }
     CSysExchange& exchange = setup.Exchange();
-    exchange.RowAdd();
+    // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+    (void)exchange.RowAdd();
     exchange.Set("exg_cur", currency.GetStr("cur_id"));
     exchange.Set("exg_rate", "1");
     if (!exchange.RowSave()) {
@@ -214,7 +217,8 @@ bool CreateDefaultTaxes(CDatabaseSetup& setup, const char* exemptReason)
         const std::string text = Rate2(rate);
         const bool loaded = taxes.RowLoad(("tax=" + text).c_str());
         if (loaded) taxes.RowModifyLoaded();
-        else taxes.RowAdd();
+        // Void: a refused add leaves nothing pending, so the save below is refused with its error.
+        else (void)taxes.RowAdd();
         taxes.Set("tax_id", fmtnum(rate, 0, 2, 0x50));
         taxes.Set("tax_code", "NORM");
         taxes.Set("tax", rate);
@@ -228,7 +232,8 @@ bool CreateDefaultTaxes(CDatabaseSetup& setup, const char* exemptReason)
     CParams::Save("DefaultVAT", Rate2(rate).c_str());
     const bool loaded = taxes.RowLoad("tax=0.00");
     if (loaded) taxes.RowModifyLoaded();
-    else taxes.RowAdd();
+    // Void: a refused add leaves nothing pending, so the save below is refused with its error.
+    else (void)taxes.RowAdd();
     taxes.Set("tax_id", fmtnum(CDecimal(), 0, 2, 0x50));
     taxes.Set("tax_code", "EXM");
     taxes.Set("tax", CDecimal());

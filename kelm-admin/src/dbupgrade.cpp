@@ -93,9 +93,10 @@ void MarkDefaultLanguage(CMyDB& db)
     company.SetDatabase(db);
     if (!company.RowLoad("1=1")) return;
     const std::string language = company.GetStr("cmp_lang");
-    db.Execute("UPDATE sys_lang SET lng_dft='0'");
+    // Void: the default language is a mark; a failure is in the error list, which the upgrade shows.
+    (void)db.Execute("UPDATE sys_lang SET lng_dft='0'");
     if (!language.empty()) SetDocLangID(language.c_str());
-    db.Execute("UPDATE sys_lang SET lng_dft='1' WHERE lng_id='%s'", db.EscapeSQLString(language).c_str());
+    (void)db.Execute("UPDATE sys_lang SET lng_dft='1' WHERE lng_id='%s'", db.EscapeSQLString(language).c_str());
 }
 
 // The version parameters and the end of the marker, together or not at all.

@@ -404,9 +404,10 @@ void CAdminDataImportFile::OnModifyTable(StringArray& dropped, StringArray& adde
     if (!db)
         return;
     if (Added(added, "imp_ety"))
-        db->Execute("UPDATE %s SET imp_ety='c'", TableName());
+        // Void: the table change has no result to give; a failure is in the error list, which the page shows.
+        (void)db->Execute("UPDATE %s SET imp_ety='c'", TableName());
     if (Added(added, "imp_mod"))
-        db->Execute("UPDATE %s SET imp_mod='C'", TableName());
+        (void)db->Execute("UPDATE %s SET imp_mod='C'", TableName());
 }
 
 void CAdminDocItems::OnDeclareIndexes(std::vector<CTableIndex>& indexes)

@@ -526,7 +526,9 @@ bool ReplayTransactions(kit_stru& article, CStockCheck& check, bool& changed)
                     storeLine = true;
                     lineFound = true;
                 } else {
-                    check.m_dbHeads.Execute("UPDATE doc_%c_dhd SET dhd_org=0 WHERE rfi=%lu", letter, header->rfi);
+                    // Like a line that cannot be stored: the article is not checked while the origin stays.
+                    if (!check.m_dbHeads.Execute("UPDATE doc_%c_dhd SET dhd_org=0 WHERE rfi=%lu", letter, header->rfi))
+                        return false;
                     report.AddNote("_sOrigin");
                 }
             }

@@ -256,10 +256,12 @@ void CSetupWizardPage::HiddenFields()
 bool CSetupWizardPage::OnInitializePage()
 {
     CCompanyForm& company = m_Wizard.Company();
-    company.RowAdd();
+    // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+    (void)company.RowAdd();
     {
         QuietWithoutDatabase quiet;
-        m_Users.RowAdd();
+        // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+        (void)m_Users.RowAdd();
     }
     if (m_nPage >= 1 && m_nPage <= 3) {
         company.SetMode(modeAdd);
@@ -463,7 +465,8 @@ void CConfigWizardPage::OnFormData()
     CParams::Restore("cmp_num_fmt", format);
     m_List1.m_sSelected = format;
     if (!LoadInvoiceSeries()) {
-        m_Series.RowAdd();
+        // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+        (void)m_Series.RowAdd();
         m_Series.SetMode(modeAdd);
     }
     m_Series.GetFormData();
@@ -519,8 +522,10 @@ void CConfigWizardPage::OnFormData()
             set += std::string(set.empty() ? "" : ",") + column + "='" +
                    db->EscapeSQLTextData(m_Series.GetStr(column)) + "'";
         const std::string lang = db->EscapeSQLTextData(GetDocLangID());
-        db->Execute("UPDATE doc_series SET %s WHERE ser_ent='c' AND ser_c_mnu_u<>'0' AND ser_lang='%s'", set.c_str(),
-                    lang.c_str());
+        // Void: this copies the print settings to the other series; a failure is in the error list, which the page
+        // shows.
+        (void)db->Execute("UPDATE doc_series SET %s WHERE ser_ent='c' AND ser_c_mnu_u<>'0' AND ser_lang='%s'",
+                          set.c_str(), lang.c_str());
     }
     if (ButtonClicked("_aPrint")) {
         std::string link = BuildQueryLine("%s", PrintQuery().c_str());
@@ -683,7 +688,8 @@ bool CConfigWizardPage::DrawTaxReasons(const char*, bool label, bool)
         taxes.RowModifyLoaded();
         taxes.SetMode(modeModify);
     } else {
-        taxes.RowAdd();
+        // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+        (void)taxes.RowAdd();
         taxes.SetMode(modeAdd);
     }
     if (!*taxes.GetStr("tax_reasons")) taxes.Set("tax_reasons", Text("_sAs_per_the_Legal_Precepts_below"));
@@ -715,8 +721,9 @@ void ShowSetupMessage(CSetupWizard& wizard, const char* text)
 {
     VarSet("pagetext", text ? text : "");
     CFirstTimePage page(wizard, 4, "kelm_config14.html", wizard.Creating());
-    wizard.Company().RowAdd();
-    page.Users().RowAdd();
+    // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+    (void)wizard.Company().RowAdd();
+    (void)page.Users().RowAdd();
     page.OnFormData();
     CGenericForm form(&page, page.TemplateFile(), false);
     form.DoForm();

@@ -106,7 +106,8 @@ const char* const kLoadingTypes = "'Ic','Mc','Sc','Tc','Nc','Gc','Bc','Rs','Ws'"
 const EntTypeEnum kDocumentLetters[] = {etCustomer, etSupplier, etArticle};
 
 // The conversions of 47.29 and later: a failed statement is recorded and ignored unless the row says
-// otherwise (`failed` then turns true).
+// otherwise (`failed` then turns true). The "(void)" of their statements, and of the helpers they call,
+// is that rule.
 struct Conversion {
     const char* threshold;
     std::function<void(CMyDB& db, CMyDB& db2, bool& failed)> run;
@@ -124,8 +125,8 @@ void TermsDropdowns(CMyDB& db)
             while (reader.Fetch()) lines += std::string(reader.GetColValue(1)) + "\n";
             reader.Close();
         }
-        db.Execute("INSERT INTO sys_dropdowns (dbl_id, dbl_data, dbl_flags) VALUES ('%s', '%s', 0)",
-                   letter == 'c' ? "Customer Terms" : "Supplier Terms", db.EscapeSQLString(lines).c_str());
+        (void)db.Execute("INSERT INTO sys_dropdowns (dbl_id, dbl_data, dbl_flags) VALUES ('%s', '%s', 0)",
+                         letter == 'c' ? "Customer Terms" : "Supplier Terms", db.EscapeSQLString(lines).c_str());
     }
 }
 
@@ -153,7 +154,7 @@ void RebuildCompanyFooter(CMyDB& db)
     if (!company.RowLoad(1UL)) return;
     std::string footer;
     BuildCompanyFooterText(company, footer);
-    db.Execute("UPDATE sys_company SET cmp_legal2='%s' WHERE rfi=1", db.EscapeSQLString(footer).c_str());
+    (void)db.Execute("UPDATE sys_company SET cmp_legal2='%s' WHERE rfi=1", db.EscapeSQLString(footer).c_str());
 }
 
 // 50.24: the VAT cash accounting class of customers and suppliers.
@@ -164,8 +165,8 @@ void CashAccountingClasses(CMyDB& db, bool& failed)
     for (char letter : {'c', 's'}) {
         if (db.ExistAny("ent_%c_cls WHERE cls_taxes='2'", letter)) {
             if (std::strcmp(GetDocLangID(), "PT") == 0)
-                db.Execute("UPDATE ent_%c_cls SET cls_descr='%s' WHERE cls_descr='VAT Cash Accounting'", letter,
-                           escaped.c_str());
+                (void)db.Execute("UPDATE ent_%c_cls SET cls_descr='%s' WHERE cls_descr='VAT Cash Accounting'",
+                                 letter, escaped.c_str());
         } else if (db.ExistAny("ent_%c_cls WHERE cls_id='VOC'", letter)) {
             // The class's row can already be there under other taxes: the structure check seeds it and
             // 41.71 turns its taxes 2 into 1 in the same run. Adding it again would fail on its key at
@@ -194,25 +195,25 @@ const Conversion kConversions[] = {
     {"48.00",
      [](CMyDB& db, CMyDB&, bool&) {
          for (EntTypeEnum letter : kDocumentLetters)
-             db.Execute("UPDATE doc_%c_dit i JOIN doc_%c_dhd h ON h.rfi=i.dit_dhd SET i.dit_dt=h.dhd_dt "
-                        "WHERE i.dit_dt IS NULL",
-                        Letter(letter), Letter(letter));
+             (void)db.Execute("UPDATE doc_%c_dit i JOIN doc_%c_dhd h ON h.rfi=i.dit_dhd SET i.dit_dt=h.dhd_dt "
+                              "WHERE i.dit_dt IS NULL",
+                              Letter(letter), Letter(letter));
      }},
     {"48.23",
      [](CMyDB& db, CMyDB&, bool& failed) {
          if (!db.Execute("UPDATE doc_c_dsg SET dsg_year=YEAR(dsg_dt) WHERE dsg_year IS NULL")) failed = true;
-         db.Execute("UPDATE doc_series SET ser_c_mnu_u='0' WHERE ser_typcod='Nc'");
-         db.Execute("ALTER TABLE stk_item MODIFY kit_bc1 CHAR(80)");
+         (void)db.Execute("UPDATE doc_series SET ser_c_mnu_u='0' WHERE ser_typcod='Nc'");
+         (void)db.Execute("ALTER TABLE stk_item MODIFY kit_bc1 CHAR(80)");
          AddIndex(db, "stk_item", "ix_stk_item_kit_bc1", "kit_bc1");
          AddIndex(db, "stk_sn", "ix_stk_sn_ksn_bc1", "ksn_bc1");
          AddIndex(db, "stk_sn", "ix_stk_sn_ksn_dt2", "ksn_dt2");
-         db.Execute("DELETE FROM sys_params WHERE par_name LIKE 'LANG\\_DKEY%%'");
+         (void)db.Execute("DELETE FROM sys_params WHERE par_name LIKE 'LANG\\_DKEY%%'");
      }},
     {"48.57",
      [](CMyDB& db, CMyDB&, bool&) {
          for (char letter : {'c', 's', 'r'})
              if (TableThere(db, (std::string("doc_") + letter + "_dhd").c_str()))
-                 db.Execute("UPDATE doc_%c_dhd SET dhd_s_tmp='0' WHERE dhd_s_tmp IS NULL OR dhd_s_tmp=''", letter);
+                 (void)db.Execute("UPDATE doc_%c_dhd SET dhd_s_tmp='0' WHERE dhd_s_tmp IS NULL OR dhd_s_tmp=''", letter);
      }},
     {"48.62",
      [](CMyDB& db, CMyDB&, bool&) {
@@ -224,35 +225,41 @@ const Conversion kConversions[] = {
      }},
     {"48.66.006",
      [](CMyDB& db, CMyDB&, bool&) {
-         db.Execute("DROP TABLE IF EXISTS bnk_mov, bnk_acc, bdg_headings");
+         (void)db.Execute("DROP TABLE IF EXISTS bnk_mov, bnk_acc, bdg_headings");
          AddIndex(db, "ent_c_act", "ix_ent_c_act_act_cont_dt", "act_cont_dt");
      }},
     {"48.68.001",
      [](CMyDB& db, CMyDB&, bool&) {
-         db.Execute("UPDATE crm_config SET crm_s_filter='1' WHERE crm_s_filter IS NULL");
+         (void)db.Execute("UPDATE crm_config SET crm_s_filter='1' WHERE crm_s_filter IS NULL");
          AddIndex(db, "stk_item", "ix_stk_item_kit_subfam", "kit_subfam");
      }},
-    {"48.80.001", [](CMyDB& db, CMyDB&, bool&) { db.Execute("UPDATE ent_r_ent SET ent_s_lck='0' WHERE ent_s_lck IS NULL"); }},
+    {"48.80.001",
+     [](CMyDB& db, CMyDB&, bool&) {
+         (void)db.Execute("UPDATE ent_r_ent SET ent_s_lck='0' WHERE ent_s_lck IS NULL");
+     }},
     {"49.02.008", [](CMyDB& db, CMyDB& db2, bool&) { NormalizeTaxNumbers(db, db2); }},
     {"49.08.004",
      [](CMyDB& db, CMyDB&, bool&) {
-         db.Execute("UPDATE stk_item SET kit_s_sn='0' WHERE kit_s_sn IS NULL");
-         db.Execute("UPDATE stk_item SET kit_s_hdn='0' WHERE kit_s_hdn IS NULL");
+         (void)db.Execute("UPDATE stk_item SET kit_s_sn='0' WHERE kit_s_sn IS NULL");
+         (void)db.Execute("UPDATE stk_item SET kit_s_hdn='0' WHERE kit_s_hdn IS NULL");
      }},
     {"49.12.014",
      [](CMyDB& db, CMyDB&, bool&) {
          for (const char* column : {"usr_pos", "usr_s_cac", "usr_srep"})
-             db.Execute("UPDATE sys_users SET %s=0 WHERE %s IS NULL", column, column);
+             (void)db.Execute("UPDATE sys_users SET %s=0 WHERE %s IS NULL", column, column);
      }},
-    {"49.22.010", [](CMyDB& db, CMyDB&, bool&) { db.Execute("UPDATE fin_record SET rec_void='0' WHERE rec_void IS NULL"); }},
+    {"49.22.010",
+     [](CMyDB& db, CMyDB&, bool&) {
+         (void)db.Execute("UPDATE fin_record SET rec_void='0' WHERE rec_void IS NULL");
+     }},
     {"49.26.002",
      [](CMyDB& db, CMyDB&, bool&) {
          RebuildCompanyFooter(db);
-         db.Execute("UPDATE pos_location SET plo_footer_txt=plo_logo_txt");
+         (void)db.Execute("UPDATE pos_location SET plo_footer_txt=plo_logo_txt");
      }},
     {"49.36",
      [](CMyDB& db, CMyDB&, bool&) {
-         db.Execute("UPDATE doc_c_dit SET dit_descr='...' WHERE (dit_descr IS NULL OR dit_descr='') AND dit_qty<>0");
+         (void)db.Execute("UPDATE doc_c_dit SET dit_descr='...' WHERE (dit_descr IS NULL OR dit_descr='') AND dit_qty<>0");
      }},
     {"49.39",
      [](CMyDB&, CMyDB&, bool&) {
@@ -267,11 +274,11 @@ const Conversion kConversions[] = {
      }},
     {"50.00.027",
      [](CMyDB& db, CMyDB&, bool&) {
-         db.Execute("UPDATE doc_c_dsg SET dsg_idcode='', dsg_idbatch=0, dsg_dtbatch='' WHERE dsg_idcode IS NULL");
+         (void)db.Execute("UPDATE doc_c_dsg SET dsg_idcode='', dsg_idbatch=0, dsg_dtbatch='' WHERE dsg_idcode IS NULL");
      }},
     {"50.02.001",
      [](CMyDB& db, CMyDB&, bool&) {
-         db.Execute("UPDATE doc_series SET ser_p_loading='1' WHERE ser_typcod IN (%s)", kLoadingTypes);
+         (void)db.Execute("UPDATE doc_series SET ser_p_loading='1' WHERE ser_typcod IN (%s)", kLoadingTypes);
      }},
     {"50.24", [](CMyDB& db, CMyDB&, bool& failed) { CashAccountingClasses(db, failed); }},
 };
@@ -364,7 +371,8 @@ bool TypeUntypedArticles(CMyDB& db, CMyDB& db2)
 
 bool BuildArticleKey(CMyDB& db)
 {
-    db.Execute("DROP INDEX IF EXISTS ix_stk_item_kit_type ON stk_item");
+    // Void: a drop that failed leaves the old index, on which the creation below then fails and says so.
+    (void)db.Execute("DROP INDEX IF EXISTS ix_stk_item_kit_type ON stk_item");
     return db.Execute("CREATE UNIQUE INDEX ix_stk_item_kit_type ON stk_item (kit_type, kit_id, kit_col, kit_row)");
 }
 

@@ -197,6 +197,46 @@ TEST_F(ConsistencyPage, OneArticle)
     EXPECT_EQ(admin.Faults(), "");
 }
 
+// The order check of an article stores the pending quantities of orders it finds only, so it first
+// resets them: a reset the database refuses ends the check with its error, never under "checked" with
+// the old figures left. The check runs once as it should and once with the reset refused.
+TEST_F(ConsistencyPage, ARefusedResetOfThePendingQuantitiesIsNeverReportedChecked)
+{
+    const std::string id = Article("Q1", "1");
+    const std::string request = "sapp=check&chkstock=2&chk_item_rfi=" + id + "&force=0&wEnt=1";
+    CgiBrowser admin = SignedIn();
+    for (const bool refused : {false, true}) {
+        Sql("UPDATE stk_item SET kit_pnd_so=5, kit_s_ood='1' WHERE rfi=" + id);
+        if (refused)
+            Sql("CREATE TRIGGER keep_pending BEFORE UPDATE ON stk_item FOR EACH ROW BEGIN IF NEW.kit_pnd_so=0 "
+                "AND OLD.kit_pnd_so<>0 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='pending kept'; END IF; END");
+        const std::string page = admin.Get(request).body;
+        Sql("DROP TRIGGER IF EXISTS keep_pending");
+        EXPECT_EQ(page.find("Consignments and Orders checked") != std::string::npos, !refused) << refused;
+        EXPECT_EQ(page.find("not successful") != std::string::npos, refused) << refused << Canvas(page);
+        EXPECT_EQ(Rows("SELECT CAST(kit_pnd_so AS DOUBLE) FROM stk_item WHERE rfi=" + id), refused ? "5" : "0");
+    }
+    EXPECT_EQ(admin.Faults(), "");
+}
+
+// A start whose queueing the database refuses stays on the page with its error: the run it would go
+// on to would find nothing queued and end as if every article were checked.
+TEST_F(ConsistencyPage, AStartThatQueuesNothingDoesNotGoOnToTheRun)
+{
+    Sql("UPDATE stk_item SET kit_s_ood='0' WHERE kit_type='R'");
+    Article("Q1", "1");
+    Sql("CREATE TRIGGER refuse_queue BEFORE UPDATE ON stk_item FOR EACH ROW BEGIN IF NEW.kit_s_ood='2' THEN "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='queue refused'; END IF; END");
+    CgiBrowser admin = SignedIn();
+    BrowserAnswer start = admin.Get("sapp=check&chkstock=1");
+    Sql("DROP TRIGGER refuse_queue");
+    EXPECT_EQ(start.all.find("chkstock=2"), std::string::npos) << start.all.substr(0, 2000);
+    EXPECT_NE(start.body.find("chkstock=1"), std::string::npos) << Canvas(start.body);
+    EXPECT_EQ(Marks().find("2|"), std::string::npos) << Marks();
+    EXPECT_EQ(Param("integrityrunning"), "");
+    EXPECT_EQ(admin.Faults(), "");
+}
+
 // A run over 200 articles in its own process, paused at article A120 on a row the test holds: a
 // second request sees its progress; a second start and a reload of the run only show it; a stop ends
 // the run after the current article, with the checked articles at '0' and the rest at '1'.

@@ -300,6 +300,32 @@ TEST_F(IntegrityCheck, TheReplayMendsOriginsAndInvoiceReferences)
     EXPECT_EQ(Figures(article), "4 5 0");
 }
 
+// An origin with no line of the article is cleared; a clearing the database refuses fails the check
+// of the article rather than leaving the origin under a check that passed.
+TEST_F(IntegrityCheck, AnOriginThatCannotBeClearedFailsTheCheck)
+{
+    unsigned long purchase = 0, sale = 0;
+    const unsigned long article = Traded(purchase, sale);
+    const unsigned long order = Document("Oc", "EN", Article("R2"), "4", "8", "2026-01-08", "PP0000");
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "cleared");
+        Sql("UPDATE doc_c_dhd SET dhd_org=" + Id(order) + " WHERE rfi=" + Id(sale));
+        if (refused)
+            Sql("CREATE TRIGGER keep_origin BEFORE UPDATE ON doc_c_dhd FOR EACH ROW BEGIN IF NEW.dhd_org=0 AND "
+                "OLD.dhd_org<>0 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='origin kept'; END IF; END");
+        CStockItem items;
+        ASSERT_TRUE(items.RowLoad(article)) << Errors();
+        kit_stru record{};
+        items.GetData(record);
+        CStockCheck check;
+        const bool checked = CheckItem(check, record);
+        Sql("DROP TRIGGER IF EXISTS keep_origin");
+        EXPECT_EQ(checked, !refused) << Errors();
+        EXPECT_EQ(One("SELECT dhd_org FROM doc_c_dhd WHERE rfi=" + Id(sale)), refused ? Id(order) : "0");
+        ClearErrors();
+    }
+}
+
 // The moves of services and other lines: one of a document that is gone is deleted, a combined
 // discount that does not follow from the discounts is made again.
 TEST_F(IntegrityCheck, TheMovesOfServicesAreReplayedToo)

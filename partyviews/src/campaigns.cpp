@@ -326,7 +326,8 @@ void CCampaignManagerRender::FormPage(long campaign)
         if (campaign != 0)
             TrackError(errInvalidInput, "_sNo_Campaign");
         Session.SetN("camporg", 0);
-        m_Campaign.RowAdd();
+        // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+        (void)m_Campaign.RowAdd();
         m_Campaign.SetMode(modeAdd);
     }
     if (m_bFormPosted)

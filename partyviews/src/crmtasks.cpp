@@ -98,7 +98,8 @@ void ShowTaskForm(CTaskManagerRender& page)
         page.SetOwner(static_cast<unsigned long>(page.GetInt("act_ent")));
     } else {
         page.SetMode(modeAdd, true);
-        page.RowAdd();
+        // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+        (void)page.RowAdd();
         page.LoadFieldOptions();
     }
     if (FormDataSubmited())

@@ -330,7 +330,8 @@ bool CDiscountImport::Run()
         return false;
     }
     cgiout("<p class=\"BIG\">Successfully read %d bytes</p>", static_cast<int>(size));
-    RowAdd();
+    // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+    (void)RowAdd();
     Set("imp_tmpfile", m_sTempFile.c_str());
     Set("imp_id", m_sTempFile.size() > 15 ? m_sTempFile.substr(m_sTempFile.size() - 15).c_str() : m_sTempFile.c_str());
     Set("imp_nign", 1L);

@@ -146,14 +146,16 @@ void CEntDetails::Add(CEntRecordForm& form)
     CBasicApp* app = GetApp();
     if (m_State.GetStep() == 0) {
         m_EntFile.SetMode(modeAdd, true);
-        m_EntFile.RowAdd();
+        // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+        (void)m_EntFile.RowAdd();
         m_State.SetStep(1);
         m_State.SetStateByNameN("entrfi", 0);
         return;
     }
     m_EntFile.SetMode(modeAdd, true);
-    m_EntFile.RowAdd();
-    m_BillAddress.RowAdd();
+    // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+    (void)m_EntFile.RowAdd();
+    (void)m_BillAddress.RowAdd();
     form.GetFormData();
     if (!(ButtonClicked("_aSave") || (app && app->ClickedSave())))
         return;

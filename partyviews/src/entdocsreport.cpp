@@ -206,8 +206,10 @@ void CEntDocsReport::StoreBalance(const CDecimal& total)
 {
     const unsigned long id = static_cast<unsigned long>(m_EntFile.GetInt("rfi"));
     const std::string amount = total.ToString(5);
-    m_dbBalance.Execute("UPDATE %s SET ent_bal=%s, ent_s_nrpt='0' WHERE rfi=%lu", m_EntFile.TableName(),
-                        amount.c_str(), id);
+    // Void: the stored balance is a cache the report corrects; the report shows the total it computed, and a failure
+    // is in the error list.
+    (void)m_dbBalance.Execute("UPDATE %s SET ent_bal=%s, ent_s_nrpt='0' WHERE rfi=%lu", m_EntFile.TableName(),
+                              amount.c_str(), id);
     m_EntFile.Set("ent_bal", total);
 }
 

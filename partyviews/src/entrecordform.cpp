@@ -429,7 +429,8 @@ void CEntRecordForm::ContactsBlock()
         for (int i = 0; i < 3; ++i) {
             CEntityContact contact(nullptr, kind);
             contact.SetColIDSuffix(++suffix);
-            contact.RowAdd();
+            // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+            (void)contact.RowAdd();
             EditForm(contact, suffix);
         }
     } else if (suffix == 0) {
@@ -521,7 +522,8 @@ void CEntRecordForm::AddressesBlock()
         for (int i = 0; i < 10; ++i) {
             CEntityAddr address(nullptr, kind);
             address.SetColIDSuffix(++suffix);
-            address.RowAdd();
+            // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+            (void)address.RowAdd();
             EditForm(address, suffix);
         }
     } else if (suffix == 0) {

@@ -129,7 +129,8 @@ LeadPost ReadButtons()
 // A new lead: saved unless similar records exist and the user did not confirm it.
 void ProcessNewLead(CLeadManagerRender& page, int& step)
 {
-    page.RowAdd();
+    // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+    (void)page.RowAdd();
     page.GetFormData();
     if (page.CheckMatchingRecords() && !GetFormCheckBoxSingle("leadcfm"))
         return;
@@ -192,7 +193,8 @@ bool LoadFormLead(CLeadManagerRender& page)
 {
     const unsigned long lead = Session.GetN("leadorg");
     if (lead == 0) {
-        page.RowAdd();
+        // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+        (void)page.RowAdd();
         page.SetMode(modeAdd, true);
         return true;
     }

@@ -169,13 +169,15 @@ void CProjectDetails::Add(CProjectRecordForm& form, bool save)
 {
     if (m_State.GetStep() == 0) {
         m_ProjectFile.SetMode(modeAdd, true);
-        m_ProjectFile.RowAdd();
+        // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+        (void)m_ProjectFile.RowAdd();
         m_State.SetStep(1);
         SetRFI(0);
         return;
     }
     m_ProjectFile.SetMode(modeAdd, true);
-    m_ProjectFile.RowAdd();
+    // Void: a refused add leaves nothing pending, so a save of this row is refused with its error.
+    (void)m_ProjectFile.RowAdd();
     form.GetFormData();
     if (!save)
         return;

@@ -119,7 +119,8 @@ bool CArticleImport::ReadLineFields(const char* line, StringArray& given, CDecim
             std::string first, second;
             BreakString(text.c_str(), kCategoryTitleLength, first, second);
             m_Category.RowReset();
-            m_Category.RowAdd();
+            // Void: a refused add leaves nothing pending, so the save below is refused with its error.
+            (void)m_Category.RowAdd();
             m_Category.Set("dct_id", text.c_str());
             m_Category.Set("dct_title", first.c_str());
             m_Category.Set("dct_obs", text.size() > static_cast<size_t>(kCategoryTitleLength) ? text.c_str() : "");
@@ -220,7 +221,8 @@ bool CArticleImport::ImportRows()
         if (m_nLine == 0 && m_bTitles)
             continue;
         m_Article.RowReset();
-        m_Article.RowAdd();
+        // Void: a refused add leaves nothing pending, so the save below is refused with its error.
+        (void)m_Article.RowAdd();
         StringArray given;
         CDecimal onHand(0);
         bool categoryGiven = false;

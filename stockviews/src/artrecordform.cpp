@@ -489,7 +489,8 @@ void CArticleRecordForm::PricesBlock()
         if (m_bEditing) {
             const unsigned long row = stored ? price.GetCurrentRFI() : 0;
             if (!stored || !price.RowModifyLoaded()) {
-                price.RowAdd();
+                // Void: a refused add leaves nothing pending, so the save below is refused with its error.
+                (void)price.RowAdd();
                 price.Set("kup_id", list.id.c_str());
                 price.Set("kup_cur", list.currency.c_str());
                 price.Set("kup_s_dft", list.isDefault.c_str());

@@ -90,7 +90,8 @@ unsigned CProdBrowser::LabelRow(unsigned code)
             cgiout("<tr><td class=\"LstHd\" colspan=\"%u\">", m_nLabelCols ? m_nLabelCols : 1);
             PrintListTitleAndControls(__FILE__, __LINE__);
             cgiouts("</td></tr>");
-            m_db2.Execute("DELETE FROM sys_batch WHERE sid='%lu'", Session.GetSID());
+            // Void: a failure is in the error list, which the page shows.
+            (void)m_db2.Execute("DELETE FROM sys_batch WHERE sid='%lu'", Session.GetSID());
         } else {
             ReadKeptLabelCounts();
         }
@@ -158,8 +159,9 @@ void CProdBrowser::KeepLabelCount(long count)
 
 void CProdBrowser::WriteLabelCounts()
 {
+    // Void: a failure is in the error list, which the page shows; the labels are drawn from the counts posted.
     if (!m_sLabelValues.empty())
-        m_db2.Execute("INSERT INTO sys_batch (sid, id, intval) VALUES %s", m_sLabelValues.c_str());
+        (void)m_db2.Execute("INSERT INTO sys_batch (sid, id, intval) VALUES %s", m_sLabelValues.c_str());
     m_sLabelValues.clear();
     m_nLabelValues = 0;
 }

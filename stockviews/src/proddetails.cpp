@@ -436,14 +436,16 @@ bool CProdDetails::Details()
         bool started;
         if (state == modeAdd) {
             started = m_item.RowAdd();
-            m_images.RowAdd();
+            // Void: a refused add leaves nothing pending, so the save below is refused with its error.
+            (void)m_images.RowAdd();
             Session.Set(kitrfi, "0");
         } else {
             started = LoadRecord(id) && m_item.RowModifyLoaded();
             if (m_images.GetCurrentRFI() != 0)
                 m_images.RowModifyLoaded();
             else
-                m_images.RowAdd();
+                // Void: a refused add leaves nothing pending, so the save below is refused with its error.
+                (void)m_images.RowAdd();
         }
         if (started) {
             auto before = std::make_unique<kit_stru>();

@@ -42,8 +42,9 @@ void DocumentPage()
         if (!head.CheckSQLTable() || !signatures.CheckSQLTable())
             return;
         if (!head.RowLoad(1ul))
-            GetDatabase()->Execute("INSERT INTO doc_c_dhd (rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_s_stt, dhd_ref) "
-                                   "VALUES (1, 'Ic', 'FT', '1', '0', 'first')");
+            // Void: a failure is in the error list, which the page shows, and the row then misses from it.
+            (void)GetDatabase()->Execute("INSERT INTO doc_c_dhd (rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_s_stt, "
+                                         "dhd_ref) VALUES (1, 'Ic', 'FT', '1', '0', 'first')");
     }
     head.SetEntity(etCustomer);   // the letter the in-place editing posts
     head.AddDyn("dhd_ref");

@@ -242,8 +242,9 @@ void UseKitLanguage()
         return;
     SetLangID("PT.KT");
     if (!strings->ExistAny("%s WHERE res_lang='PT.KT' AND res_rid='Task_Description'", GetResourcesTable()))
-        strings->Execute("INSERT INTO %s (res_lang, res_rid, res_data) VALUES ('PT.KT', 'Task_Description', '%s')",
-                         GetResourcesTable(), strings->EscapeSQLString(kKitDescription).c_str());
+        // Void: a failure is in the error list, which the page shows, and the text then misses from it.
+        (void)strings->Execute("INSERT INTO %s (res_lang, res_rid, res_data) VALUES ('PT.KT', 'Task_Description', '%s')",
+                               GetResourcesTable(), strings->EscapeSQLString(kKitDescription).c_str());
 }
 
 class CScreenKitHost : public CBasicApp {

@@ -37,6 +37,7 @@
 
 #include "test_page_host.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -62,28 +63,32 @@ void CreateTables()
 }
 
 // The profile of the page's user (profile 1): every module right, as a company's first user has.
-void CreateProfile(CMyDB& db)
+bool CreateProfile(CMyDB& db)
 {
     std::string columns = "rfi INT PRIMARY KEY, p_admin CHAR(1) DEFAULT '1', p_gscope CHAR(1) DEFAULT '1'";
     for (const char* area = "casbvopgmnwhkfeixl4rdjq6"; *area; ++area)
         for (const char* operation = "vaed"; *operation; ++operation)
             columns += std::string(", p_") + *area + "_" + *operation + " CHAR(1) DEFAULT '1'";
-    db.Execute("CREATE TABLE IF NOT EXISTS sys_priv (%s)", columns.c_str());
-    db.Execute("INSERT IGNORE INTO sys_priv (rfi) VALUES (1)");
+    return db.Execute("CREATE TABLE IF NOT EXISTS sys_priv (%s)", columns.c_str()) &&
+           db.Execute("INSERT IGNORE INTO sys_priv (rfi) VALUES (1)");
 }
 
-void Seed(CMyDB& db)
+// False when a row or table of the seed could not be stored.
+bool Seed(CMyDB& db)
 {
-    db.Execute("INSERT INTO sys_company (cmp_name, cmp_cur) VALUES ('Test Company', 'EUR')");
-    db.Execute("INSERT INTO sys_currencies (cur_id, cur_name, cur_cents, ndec_disp, ndec_calc, cur_dft) VALUES "
-               "('EUR', 'Euro', 'cents', 2, 2, 1), ('USD', 'Dollar', 'cents', 2, 2, 0), "
-               "('GBP', 'Pound', 'pence', 2, 2, 0)");
-    db.Execute("INSERT INTO sys_cur_exchange (exg_cur, exg_from, exg_rate) VALUES ('EUR', NULL, 1), "
-               "('USD', '2024-01-01', 1.1)");
-    db.Execute("CREATE TABLE %s (res_lang CHAR(10), res_rid CHAR(200), res_data TEXT)", GetResourcesTable());
+    if (!db.Execute("INSERT INTO sys_company (cmp_name, cmp_cur) VALUES ('Test Company', 'EUR')") ||
+        !db.Execute("INSERT INTO sys_currencies (cur_id, cur_name, cur_cents, ndec_disp, ndec_calc, cur_dft) VALUES "
+                    "('EUR', 'Euro', 'cents', 2, 2, 1), ('USD', 'Dollar', 'cents', 2, 2, 0), "
+                    "('GBP', 'Pound', 'pence', 2, 2, 0)") ||
+        !db.Execute("INSERT INTO sys_cur_exchange (exg_cur, exg_from, exg_rate) VALUES ('EUR', NULL, 1), "
+                    "('USD', '2024-01-01', 1.1)") ||
+        !db.Execute("CREATE TABLE %s (res_lang CHAR(10), res_rid CHAR(200), res_data TEXT)", GetResourcesTable()))
+        return false;
     for (const auto& [identifier, text] : kTranslations)
-        db.Execute("INSERT INTO %s VALUES ('PT.PT', '%s', '%s')", GetResourcesTable(), identifier,
-                   db.EscapeSQLString(text).c_str());
+        if (!db.Execute("INSERT INTO %s VALUES ('PT.PT', '%s', '%s')", GetResourcesTable(), identifier,
+                        db.EscapeSQLString(text).c_str()))
+            return false;
+    return true;
 }
 
 class CShellPages : public CBasicApp {
@@ -142,9 +147,14 @@ int main(int argc, char** argv)
         CMyDB* db = app.GetDatabase();
         SetDatabase(db);
         CreateTables();
-        CreateProfile(*db);
-        if (Flag("seed"))
-            Seed(*db);
+        if (!CreateProfile(*db) || (Flag("seed") && !Seed(*db))) {
+            // The page's tests then fail on the exit status, not on a page drawn over missing rows.
+            std::fprintf(stderr, "shell_pages: the database could not be prepared\n");
+            SetDatabase(nullptr);
+            SetApp(nullptr);
+            finish_cgi();
+            return 1;
+        }
         Session.GetSID();
         // The language chosen once stays for the session, as a user's language does.
         if (const char* language = ExportIfSet(Session, "lang"); *language) {

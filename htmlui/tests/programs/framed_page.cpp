@@ -99,8 +99,9 @@ private:
         CMyDB intruder;
         intruder.SetDBUser("kelm_intruder");
         intruder.SetDBUserPW("h4-Secret-Pw-2718");
-        intruder.Execute("SELECT 1");
-        GetDatabase()->Execute("SELECT * FROM no_such_table");
+        // Void: both fail on purpose; the page shows what the error list then holds.
+        (void)intruder.Execute("SELECT 1");
+        (void)GetDatabase()->Execute("SELECT * FROM no_such_table");
         return true;
     }
 

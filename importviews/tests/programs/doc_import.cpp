@@ -62,27 +62,30 @@ bool CreateTables()
     return ok;
 }
 
-void Seed(CMyDB& db)
+// False when a row of the seed could not be stored.
+bool Seed(CMyDB& db)
 {
-    db.Execute("INSERT INTO sys_company (cmp_name, cmp_country, cmp_cur, cmp_taxid) VALUES ('Empresa', 'PT', 'EUR', "
-               "'500000000')");
-    db.Execute("INSERT INTO sys_currencies (cur_id, cur_name, ndec_disp, ndec_calc, cur_dft) VALUES ('EUR', 'Euro', 2, "
-               "2, 1)");
-    db.Execute("INSERT INTO sys_cur_exchange (exg_cur, exg_from, exg_rate) VALUES ('EUR', '2000-01-01', 1)");
-    db.Execute("INSERT INTO doc_taxes (tax_id, tax, tax_dft, tax_code) VALUES ('23', 23, '1', 'NOR')");
-    db.Execute("INSERT INTO stk_warehouse (kwh_id, kwh_descr) VALUES ('W1', 'Armazem 1')");
-    db.Execute("INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_up, kit_uc, kit_tax, kit_stock, "
-               "kit_s_sn, kit_s_lot, kit_s_hdn, kit_s_comp) VALUES ('R', 'A1', 'Parafuso', 'UN', 10, 6, 23, 100, '0', "
-               "'0', '0', '0')");
-    db.Execute("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (1, 1, 100)");
-    db.Execute("INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid, ent_cur) VALUES ('C1', 'Cliente Um', '123456789', "
-               "'EUR')");
-    db.Execute("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1, adr_2, adr_3, adr_4) VALUES (1, 'B1', 'Rua 1', "
-               "'Lisboa', '1000-001', 'PT')");
-    db.Execute("INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, ser_title, "
-               "ser_c_mnu_u, ser_numd, ser_sqno) VALUES ('PT', 'i', 'v', 'I', 'c', 'FT', 'Ic', 'Fatura', '1', '1', '1')");
-    db.Execute("INSERT INTO sys_imp (imp_id, imp_ety, imp_mod, imp_descr, imp_sepchar, imp_nign, imp_ncols, imp_fmt_dt, "
-               "imp_fmt_dec) VALUES ('DOCS', 'c', 'C', 'Faturas', ';', 1, 8, 'yyyy-mm-dd', ',')");
+    const char* const rows[] = {
+        "INSERT INTO sys_company (cmp_name, cmp_country, cmp_cur, cmp_taxid) VALUES ('Empresa', 'PT', 'EUR', "
+        "'500000000')",
+        "INSERT INTO sys_currencies (cur_id, cur_name, ndec_disp, ndec_calc, cur_dft) VALUES ('EUR', 'Euro', 2, 2, 1)",
+        "INSERT INTO sys_cur_exchange (exg_cur, exg_from, exg_rate) VALUES ('EUR', '2000-01-01', 1)",
+        "INSERT INTO doc_taxes (tax_id, tax, tax_dft, tax_code) VALUES ('23', 23, '1', 'NOR')",
+        "INSERT INTO stk_warehouse (kwh_id, kwh_descr) VALUES ('W1', 'Armazem 1')",
+        "INSERT INTO stk_item (kit_type, kit_id, kit_descr, kit_unit, kit_up, kit_uc, kit_tax, kit_stock, kit_s_sn, "
+        "kit_s_lot, kit_s_hdn, kit_s_comp) VALUES ('R', 'A1', 'Parafuso', 'UN', 10, 6, 23, 100, '0', '0', '0', '0')",
+        "INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (1, 1, 100)",
+        "INSERT INTO ent_c_ent (ent_id, ent_name, ent_taxid, ent_cur) VALUES ('C1', 'Cliente Um', '123456789', 'EUR')",
+        "INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1, adr_2, adr_3, adr_4) VALUES (1, 'B1', 'Rua 1', 'Lisboa', "
+        "'1000-001', 'PT')",
+        "INSERT INTO doc_series (ser_lang, ser_docfam, ser_mod, ser_doc, ser_ent, ser_id, ser_typcod, ser_title, "
+        "ser_c_mnu_u, ser_numd, ser_sqno) VALUES ('PT', 'i', 'v', 'I', 'c', 'FT', 'Ic', 'Fatura', '1', '1', '1')",
+        "INSERT INTO sys_imp (imp_id, imp_ety, imp_mod, imp_descr, imp_sepchar, imp_nign, imp_ncols, imp_fmt_dt, "
+        "imp_fmt_dec) VALUES ('DOCS', 'c', 'C', 'Faturas', ';', 1, 8, 'yyyy-mm-dd', ',')",
+    };
+    for (const char* row : rows)
+        if (!db.Execute("%s", row))
+            return false;
     const char* const mappings[][5] = {
         {"Doc", "", "", "1", "1"},         {"Item", "", "", "1", "2"},
         {"Date", "doc_c_dhd", "dhd_dt", "0", "0"},     {"Customer", "ent_c_ent", "ent_id", "0", "0"},
@@ -91,9 +94,11 @@ void Seed(CMyDB& db)
     };
     long column = 0;
     for (const auto& m : mappings)
-        db.Execute("INSERT INTO sys_iit (iit_imp, iit_ncol, iit_name, iit_tab, iit_col, iit_s_ign, iit_s_boo, iit_s_cat, "
-                   "iit_s_ttl, iit_s_newent) VALUES (1, %ld, '%s', '%s', '%s', '%s', '0', '0', '0', '%s')",
-                   ++column, m[0], m[1], m[2], m[3], m[4]);
+        if (!db.Execute("INSERT INTO sys_iit (iit_imp, iit_ncol, iit_name, iit_tab, iit_col, iit_s_ign, iit_s_boo, "
+                        "iit_s_cat, iit_s_ttl, iit_s_newent) VALUES (1, %ld, '%s', '%s', '%s', '%s', '0', '0', '0', '%s')",
+                        ++column, m[0], m[1], m[2], m[3], m[4]))
+            return false;
+    return true;
 }
 
 class CDocImportScreens : public CBasicApp {
@@ -109,8 +114,8 @@ public:
         CMyDB* db = GetDatabase();
         if (!db || !CreateTables())
             return false;
-        if (GetCGILong("seed") != 0)
-            Seed(*db);
+        if (GetCGILong("seed") != 0 && !Seed(*db))
+            return false;
         // What the request road does: the company record and the module of the screen.
         CSysCompany* company = GetCompany();
         if (!company || !company->RowLoad(1UL))
