@@ -93,7 +93,7 @@ int RunLibApp(const char* name, int argc, char** argv, Args&&... args)
 }
 // SetVersionInfo with the program's version, the database version and the stored "VersionID".
 void SetVersionInfo2();
-const char* GetDBVersionID();                         // "51.01.022"
+const char* GetDBVersionID();                         // "51.01.023"
 // The company's document language and print settings into the print layer.
 void InitCompany();
 // The signed-in user's rows per page: a positive "_lLines_per_page" of the request is stored

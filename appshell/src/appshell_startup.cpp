@@ -29,8 +29,8 @@
 
 namespace {
 
-const char* const kProgramVersion = "51.01.022";
-const char* const kDatabaseVersion = "51.01.022";
+const char* const kProgramVersion = "51.01.023";
+const char* const kDatabaseVersion = "51.01.023";
 // Lines of the creation lists are compared after this many characters.
 constexpr int kListLineMax = 64;
 // The interface languages a database may be created in; any other becomes "EN.US".

@@ -154,7 +154,7 @@ TEST_F(Road, AnOlderDatabaseIsAnnouncedAndHandedOverAfterTheSignIn)
     Sql("UPDATE sys_params SET par_value='51.00.017' WHERE par_name='VersionID'");
     CgiBrowser browser = Browser();
     BrowserAnswer form = browser.Get("");
-    EXPECT_NE(form.body.find("Database will be updated: 5.1.0.017 -> 5.1.01.022"), std::string::npos);
+    EXPECT_NE(form.body.find("Database will be updated: 5.1.0.017 -> 5.1.01.023"), std::string::npos);
     EXPECT_TRUE(LoginForm(form));
     BrowserAnswer signedIn = SignIn(browser);
     EXPECT_NE(signedIn.body.find("/cgi-bin/kelm-admin.cgi?db=_" + m_db.Name() + "&sid=" + browser.SessionNumber() +

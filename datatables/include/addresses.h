@@ -108,6 +108,9 @@ public:
 
     // cnt_login: the web-shop access levels; cnt_pos: the positions of the document language.
     bool OnAddOptions(const char* name, COptions& options) override;
+    // For the customers' contacts, ix_ent_c_cnt_cnt_email_phone_name (e-mail, phone, name): the lead
+    // form's similar-records check reads it whole instead of the table.
+    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;
     bool OnRSOpen() override;                         // filtered on the owning entity when set
     bool OnRowAdd() override;                         // cnt_ent = the owning entity when set
     // Confirms a pending new code, removes blanks from cnt_phone and cnt_mobile and replaces a newly

@@ -165,7 +165,9 @@ public:
     // The index ix_ent_<t>_ent_ent_geo: the report criteria list the distinct areas. The index
     // ix_ent_<t>_ent_ent_name_id (name, code): the drop-downs of every entity by name read it alone,
     // in order, rather than every row and a sort. The indexes ix_ent_<t>_ent_ent_taxid, _ent_phone,
-    // _ent_email and _ent_name2: the exact and beginning-of-name tries of a typed entity.
+    // _ent_email and _ent_name2: the exact and beginning-of-name tries of a typed entity. For the
+    // customers, ix_ent_c_ent_ent_email_phone_name (e-mail, phone, name): the lead form's
+    // similar-records check reads it whole instead of the table.
     void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;
     // Defaults of a new entity: unblocked, the restricted user's price list and sales rep, the
     // next code of the letter (refused when none can be made) and the default class.

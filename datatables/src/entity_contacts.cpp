@@ -81,6 +81,16 @@ CEntityContact::CEntityContact(CKelmModule* module, EntTypeEnum letter) : CEntMa
     SetUserLog(true);
 }
 
+// The lead form's similar-records check looks for a lead's e-mail, phone and name anywhere inside
+// these columns of every customer contact, which no index can narrow: this one holds all the check
+// reads (with the record number), so the pass reads its narrow entries instead of the rows.
+void CEntityContact::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
+{
+    CEntMasterForm::OnDeclareIndexes(indexes);
+    if (GetEntType() == etCustomer)
+        indexes.push_back(NamedIndex("cnt_email_phone_name", "cnt_email, cnt_phone, cnt_name"));
+}
+
 bool CEntityContact::OnAddOptions(const char* name, COptions& options)
 {
     const std::string column = name ? name : "";

@@ -194,6 +194,11 @@ void CEntityFile::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
     // The search by the start of a name reads its page in the list's order (name, then record number)
     // straight from this index and stops there; the name indexes above would sort every match first.
     indexes.push_back(NamedIndex("ent_name_rfi", "ent_name, rfi"));
+    // The lead form's similar-records check looks for a lead's e-mail, phone and name anywhere inside
+    // these columns of every customer, which no index can narrow: this one holds all the check reads
+    // (with the record number), so the pass reads its narrow entries instead of the wide rows.
+    if (GetEntType() == etCustomer)
+        indexes.push_back(NamedIndex("ent_email_phone_name", "ent_email, ent_phone, ent_name"));
 }
 
 bool CEntityFile::OnAddOptions(const char* name, COptions& options)

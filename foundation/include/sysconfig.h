@@ -60,7 +60,7 @@ void PurgeTempLogs(long seconds);
 void SetVersionInfo(const char* build, const char* dbBuild, const char* unused = nullptr);
 const char* GetBuildID();
 const char* GetDBBuildID();
-const char* GetVersionID();                          // "5.1.01.022"
+const char* GetVersionID();                          // "5.1.01.023"
 unsigned GetVersionInt();                            // 50101018
 void SetLangID(const char* languageId);
 const char* GetLangID();                             // "EN.US" by default

@@ -83,7 +83,7 @@ TEST_F(PageAnswers, APageIsHeadersHeadBodyAndFootWithTheErrorsInTheBox) {
                                   std::string("<p id=\"bodytext\">Body of the test page ") + mode.accented,
                                   "<!--CANVAS_END-->", "name=\"bFmDat\" value=\"1618\"", "name=\"db\"",
                                   "name=\"sid\" value=\"", "name=\"user_lang\" value=\"EN.US\"", "name=\"aCx\"",
-                                  "</form>", "<!-- Kelm VersionID 51.01.022", "</body>\n</html>\n"});
+                                  "</form>", "<!-- Kelm VersionID 51.01.023", "</body>\n</html>\n"});
         for (const char* once : {"<html>", "</html>", "<head>", "<title>", "Kelm VersionID", "<form id=\"form1\""})
             EXPECT_EQ(Count(page.body, once), 1u) << once;
         // The session exists: its number travels in the page.
@@ -191,7 +191,7 @@ TEST_F(PageAnswers, AFailingConverterGivesOnePdfErrorAndLeavesNoFiles) {
 TEST_F(PageAnswers, ABodyFileThatCannotBeWrittenGetsAPlainTextAnswer) {
     PageAnswer answer = Run("case=page", {{"KELM_TEMP_DIR", m_tree.Root() + "/missing-temp"}});
     EXPECT_EQ(answer.Header("Content-Type"), "text/plain; charset=\"ISO-8859-1\"");
-    EXPECT_NE(answer.body.find("Kelm 5.1.01.022: Cannot write on '"), std::string::npos) << answer.all;
+    EXPECT_NE(answer.body.find("Kelm 5.1.01.023: Cannot write on '"), std::string::npos) << answer.all;
     EXPECT_EQ(answer.body.find("<html"), std::string::npos);
 }
 

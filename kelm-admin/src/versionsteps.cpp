@@ -514,7 +514,7 @@ bool AddRightsFromEditRights(CMyDB& db)
     return assignments.empty() || db.ExecuteString("UPDATE sys_priv SET " + assignments);
 }
 
-// 51.01.019, and again up to 51.01.022 for the search indexes added since: the indexes the tables
+// 51.01.019, and again up to 51.01.023 for the indexes added since: the indexes the tables
 // declare that a database made before them lacks (a created table has them all). Every table is
 // tried; one that fails keeps the stored version, so the next update tries again.
 bool AddDeclaredIndexes(CKelmModule& module)
@@ -712,8 +712,10 @@ bool ApplyVersionSteps(const std::string& stored, bool newDatabase)
     // customers' name index that gives a search by the start of a name in the list's order (name,
     // record number), so that it reads one page, and the indexes of the article search by its second
     // description and bar code; 51.01.022 the documents' index of your reference, for its search by
-    // the exact text or its beginning.
-    if (Below(version, "51.01.022") && !AddDeclaredIndexes(tables.Module())) failed = true;
+    // the exact text or its beginning; 51.01.023 the indexes that hold what the lead form's
+    // similar-records check compares (leads, customers, customer contacts), so that it reads their
+    // narrow entries instead of every wide row.
+    if (Below(version, "51.01.023") && !AddDeclaredIndexes(tables.Module())) failed = true;
     if (failed) return false;
     return CheckDefaultDocumentTypes(false) && HandleUpgradeWizard(version);
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-const char kVersion[] = "51.01.022";
+const char kVersion[] = "51.01.023";
 
 class CleanRestore : public AdminDatabaseTest {
 protected:

@@ -60,11 +60,11 @@ TEST_F(DatabaseInitializationParts, OnlyTheStateTheDatabaseShowsIsDue)
     const Case cases[] = {
         {"a missing database", false, "", "", "", "", "1"},
         {"a database without a version", true, "", "", "1", "", "1 3 100"},
-        {"an interrupted creation", true, "51.01.022", "1", "1", "", "1 3 100"},
-        {"a live database", true, "51.01.022", "", "0", "", ""},
-        {"a live database asked for an update without an administrator", true, "51.01.022", "", "0", "dbcheck=1", ""},
+        {"an interrupted creation", true, "51.01.023", "1", "1", "", "1 3 100"},
+        {"a live database", true, "51.01.023", "", "0", "", ""},
+        {"a live database asked for an update without an administrator", true, "51.01.023", "", "0", "dbcheck=1", ""},
         {"an older version", true, "48.31", "", "0", "", "2"},
-        {"the first configuration", true, "51.01.022", "", "1", "dbcheck=1", "3 100"},
+        {"the first configuration", true, "51.01.023", "", "1", "dbcheck=1", "3 100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -272,6 +272,28 @@ TEST_F(DatabaseUpgrade, From51021TheYourReferenceIndexIsAdded)
     }
 }
 
+// A database of the version before the similar-records indexes gets them from its own step, and only
+// from it: the leads', the customers' and the customer contacts' (the suppliers' tables have none).
+TEST_F(DatabaseUpgrade, From51022TheSimilarRecordsIndexesAreAdded)
+{
+    ApplicationTablesOf("51.01.022");
+    const std::string indexes = "SELECT TABLE_NAME, GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM "
+                                "information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() AND INDEX_NAME IN "
+                                "('ix_ent_leads_lea_similar', 'ix_ent_c_ent_ent_email_phone_name', "
+                                "'ix_ent_c_cnt_cnt_email_phone_name', 'ix_ent_s_ent_ent_email_phone_name', "
+                                "'ix_ent_s_cnt_cnt_email_phone_name') GROUP BY TABLE_NAME ORDER BY TABLE_NAME";
+    const std::string all = "ent_c_cnt|cnt_email,cnt_phone,cnt_name;ent_c_ent|ent_email,ent_phone,ent_name;"
+                            "ent_leads|lea_ent_email,lea_cnt_email,lea_cnt_phone,lea_ent_phone,lea_ent_name";
+    ASSERT_EQ(Rows(indexes), all);
+    Sql("DROP INDEX ix_ent_leads_lea_similar ON ent_leads");
+    Sql("DROP INDEX ix_ent_c_ent_ent_email_phone_name ON ent_c_ent");
+    Sql("DROP INDEX ix_ent_c_cnt_cnt_email_phone_name ON ent_c_cnt");
+    ASSERT_TRUE(ApplyVersionSteps(kVersion, false)) << Errors();
+    EXPECT_EQ(Rows(indexes), "");
+    ASSERT_TRUE(ApplyVersionSteps("51.01.022", false)) << Errors();
+    EXPECT_EQ(Rows(indexes), all);
+}
+
 TEST_F(DatabaseUpgrade, ANewDatabaseGetsItsTablesAndDocumentTypes)
 {
     SetDatabaseInitialization(1);

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr char kVersion[] = "51.01.022";
+inline constexpr char kVersion[] = "51.01.023";
 
 // The day `daysAgo` days before today, "yyyy-mm-dd".
 inline std::string Day(int daysAgo)

@@ -114,7 +114,7 @@ TEST_F(UpgradeSigning, RunsThatSignNothing)
     };
     const Case cases[] = {
         {"a signing version", "48.31", false, "", true},
-        {"a later one", "51.01.022", false, "", true},
+        {"a later one", "51.01.023", false, "", true},
         {"signatures present", "47.50", true, "", false},
         {"signatures present, upgrade allowed", "47.50", true, "1", true},
     };

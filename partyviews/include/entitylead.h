@@ -85,7 +85,9 @@ public:
     const char* TitleSingular() override { return "_sLead"; }
     const char* ClassName() override { return "CEntityLead"; }
 
-    // The index ix_ent_leads_lea_dt_stt (date and state) beside those of the columns.
+    // The index ix_ent_leads_lea_dt_stt (date and state) beside those of the columns, and
+    // ix_ent_leads_lea_similar (the two e-mails, the two phones and the company name) that the
+    // similar-records check reads whole instead of the table.
     void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override;
     // State "0", today, the signed-in user, the user's last source, potential 1.
     bool OnRowAdd() override;

@@ -91,7 +91,8 @@ private:
     };
     // The checks over one table in their order, as each would run alone but read in one pass of
     // the table: the rows of the first check that finds one (`skip` left out) become entries of
-    // Matches(), and their number is the answer (0 when none found a row).
+    // Matches() in the order of their record numbers, and their number is the answer (0 when none
+    // found a row).
     unsigned FirstMatchingCheck(CKelmTable& table, const std::vector<ColumnCheck>& checks, unsigned long skip);
 
     COptions m_Matches;

@@ -178,12 +178,16 @@ CEntityLead& CEntityLead::operator=(const CEntityLead& other)
 
 CEntityLead::~CEntityLead() = default;
 
-// The lead chart counts a period's leads by state off this index alone. The date's own index stays
+// The lead chart counts a period's leads by state off the first index alone. The date's own index stays
 // as it is: it gives the list its order (date, then record number) a page at a time.
 void CEntityLead::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
 {
     CKelmForm::OnDeclareIndexes(indexes);
     indexes.push_back(NamedIndex("lea_dt_stt", "lea_dt, lea_s_stt"));
+    // The similar-records check looks for a lead's values anywhere inside these columns of every
+    // other lead, which no index can narrow: this one holds all the check reads (with the record
+    // number), so the pass reads its narrow entries instead of the wide rows.
+    indexes.push_back(NamedIndex("lea_similar", "lea_ent_email, lea_cnt_email, lea_cnt_phone, lea_ent_phone, lea_ent_name"));
 }
 
 bool CEntityLead::OnRowAdd()

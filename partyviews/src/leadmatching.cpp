@@ -19,6 +19,7 @@
 #include "sysconfig.h"
 #include "users.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -163,10 +164,12 @@ unsigned CLeadMatching::FirstMatchingCheck(CKelmTable& table, const std::vector<
     CMyDB* db = table.GetDatabase();
     if (!db)
         return 0;
-    // The checks that can find anything, each a containment test of the select list, so that one
-    // pass of the table tells for each row which of them it passes.
+    // The checks that can find anything, each a containment test. The row must pass one of them
+    // (the where clause) and tells in its flags which ones it passed, so that one pass of the table
+    // answers them all; the statement names no column but the record number and the compared ones,
+    // which the table's covering index holds, so that pass reads the index, not the wide rows.
     std::vector<std::string> labels;   // one per test, the entry label of its matches
-    std::string columns, any;
+    std::string flags, any;
     for (const ColumnCheck& check : checks) {
         if (!IsColumnName(check.table)) {
             TrackError(errProgram, "CLeadMatching: column '%s'", check.table ? check.table : "");
@@ -178,14 +181,13 @@ unsigned CLeadMatching::FirstMatchingCheck(CKelmTable& table, const std::vector<
             continue;
         const std::string test =
             std::string(check.table) + " LIKE '%" + db->EscapeSQLTextData(value.c_str()) + "%'";
-        const std::string name = "m" + std::to_string(labels.size());
-        columns += ", COALESCE(" + test + ", 0) AS " + name;
-        any += (any.empty() ? "" : " OR ") + name;
+        flags += ", " + test;
+        any += (any.empty() ? "" : " OR ") + test;
         labels.push_back(std::string(Text(column->GetTitle())) + " = " + value);
     }
     if (labels.empty())
         return 0;
-    if (!db->Open("SELECT rfi%s FROM %s HAVING %s", columns.c_str(), table.TableName(), any.c_str()))
+    if (!db->OpenString("SELECT rfi" + flags + " FROM " + table.TableName() + " WHERE " + any))
         return 0;
     std::vector<std::pair<unsigned long, std::string>> rows;   // record number, a '1' per test passed
     while (db->Fetch()) {
@@ -199,6 +201,9 @@ unsigned CLeadMatching::FirstMatchingCheck(CKelmTable& table, const std::vector<
         rows.emplace_back(id, std::move(passed));
     }
     db->Close();
+    // An index comes in the order of its columns; the entries keep the order of the record numbers,
+    // sorted here because an ORDER BY could steer the read back to the table's rows.
+    std::sort(rows.begin(), rows.end());
     for (size_t i = 0; i < labels.size(); ++i) {
         unsigned found = 0;
         for (const auto& [id, passed] : rows) {

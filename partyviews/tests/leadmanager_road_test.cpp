@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -294,6 +298,61 @@ TEST_F(LeadManager, TheLeadFormCostsTheSameStatementsAsCustomersGrow)
         "seq_6_to_500");
     EXPECT_GT(few, 0);
     EXPECT_EQ(cost(), few);
+}
+
+// The similar-records check of a lead's form (the lead alike to nothing) reads each of the three tables
+// once whatever their sizes, and each statement, as traced, scans the table's index of what it
+// compares, not its rows (ANALYZE runs it: the fourth column is the access, the last the extras).
+TEST_F(LeadManager, TheFormsSimilarRecordsCheckReadsEachTableOnceThroughItsIndex)
+{
+    AddLead(1, "2024-03-01", '0', ", lea_ent_name, lea_ent_phone", ", 'Lone Company', '219 876'");
+    m_user.Get("diag=1");
+    // The statements of one drawing of the form: how many, and those of the check.
+    const auto checks = [this] {
+        Form(1);
+        const std::string folder = m_tree.Root() + "/temp";
+        std::vector<std::string> before;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            before.push_back(entry.path().filename().string());
+        EXPECT_TRUE(Has(Form(1), "name=\"lea_cust_code\""));
+        int all = 0;
+        std::vector<std::string> statements;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("log-", 0) != 0 || std::find(before.begin(), before.end(), name) != before.end())
+                continue;
+            std::ifstream trace(entry.path());
+            for (std::string line; std::getline(trace, line);) {
+                const size_t at = line.find(" - TR");
+                if (at == std::string::npos)
+                    continue;
+                ++all;
+                if (line.find(" LIKE '%", at) != std::string::npos)
+                    statements.push_back(line.substr(line.find(": ", at) + 2));
+            }
+        }
+        return std::make_pair(all, statements);
+    };
+    const auto few = checks();
+    ASSERT_EQ(few.second.size(), 3u) << ::testing::PrintToString(few.second);
+    Sql("INSERT INTO ent_leads (lea_num, lea_prod, lea_dt, lea_origin, lea_s_stt, lea_cnt_name, lea_cnt_email, "
+        "lea_ent_name, lea_ent_phone) SELECT CONCAT('R', seq), 'Offer', '2024-05-01', 'Email', '0', CONCAT('Person ', seq), "
+        "CONCAT('q', seq, '@lead.test'), CONCAT('Company ', seq), CONCAT('22', seq) FROM seq_1_to_400");
+    Sql("INSERT INTO ent_c_ent (ent_id, ent_name, ent_email, ent_phone) SELECT LPAD(100 + seq, 15, ' '), "
+        "CONCAT('Cliente ', seq), CONCAT('c', seq, '@shop.test'), CONCAT('21', seq) FROM seq_1_to_400");
+    Sql("INSERT INTO ent_c_cnt (cnt_ent, cnt_name, cnt_email, cnt_phone) SELECT 1, CONCAT('Contact ', seq), "
+        "CONCAT('k', seq, '@shop.test'), CONCAT('91', seq) FROM seq_1_to_400");
+    const auto many = checks();
+    EXPECT_EQ(many.first, few.first);
+    ASSERT_EQ(many.second.size(), 3u) << ::testing::PrintToString(many.second);
+    const char* const tables[] = {"FROM ent_leads ", "FROM ent_c_ent ", "FROM ent_c_cnt "};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string& statement = many.second[i];
+        EXPECT_NE(statement.find(tables[i]), std::string::npos) << statement;
+        const std::string plan = Rows("ANALYZE " + statement);
+        EXPECT_NE(plan.find("|index|"), std::string::npos) << statement << "\n" << plan;
+        EXPECT_NE(plan.find("Using index"), std::string::npos) << statement << "\n" << plan;
+    }
 }
 
 TEST_F(LeadManager, ALeadIsDeletedFromItsFormAndAGoneLeadIsNamedSo)

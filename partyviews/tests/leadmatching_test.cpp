@@ -58,6 +58,51 @@ protected:
                         std::to_string(++m_nCustomers) + "', '" + name + "', '" + email + "', '" + phone + "')");
     }
     unsigned m_nCustomers = 0;
+    // A customer as the customers' own form saves one (its code the next number, right-aligned).
+    static unsigned long SavedCustomer(const std::string& name, const std::string& email, const std::string& phone)
+    {
+        CEntityFile customers(nullptr, etCustomer);
+        EXPECT_TRUE(customers.RowAdd()) << Errors();
+        customers.Set("ent_name", name.c_str());
+        customers.Set("ent_email", email.c_str());
+        customers.Set("ent_phone", phone.c_str());
+        EXPECT_TRUE(customers.RowSave()) << Errors();
+        return customers.GetCurrentRFI();
+    }
+    // A contact person of a customer as the contacts' form saves one.
+    static unsigned long SavedContact(unsigned long customer, const std::string& name, const std::string& email,
+                                      const std::string& phone)
+    {
+        CEntityContact contacts(nullptr, etCustomer);
+        EXPECT_TRUE(contacts.RowAdd()) << Errors();
+        contacts.Set("cnt_ent", customer);
+        contacts.Set("cnt_name", name.c_str());
+        contacts.Set("cnt_email", email.c_str());
+        contacts.Set("cnt_phone", phone.c_str());
+        EXPECT_TRUE(contacts.RowSave()) << Errors();
+        return contacts.GetCurrentRFI();
+    }
+    // The check of a new page lead with these values: its entries as "[key]label" in order.
+    static std::string Found(const Columns& columns, unsigned* count = nullptr)
+    {
+        CEntityLead page;
+        PageLead(page, 0, columns);
+        CLeadMatching matching(page);
+        const bool found = matching.CheckMatchingRecords();
+        std::string entries;
+        for (const OptionEntry* entry : matching.Matches().GetValues())
+            entries += "[" + entry->first + "]" + entry->second;
+        EXPECT_EQ(found, !entries.empty()) << entries;
+        if (count)
+            *count = matching.MatchesCount();
+        return entries;
+    }
+    void EmptyTables()
+    {
+        Sql("DELETE FROM ent_leads");
+        Sql("DELETE FROM ent_c_cnt");
+        Sql("DELETE FROM ent_c_ent");
+    }
     // The page's lead: a stored one loaded for modifying, or a new one with the columns set.
     static void PageLead(CEntityLead& lead, unsigned long id, const Columns& columns = {})
     {
@@ -127,6 +172,106 @@ TEST_F(LeadMatching, TheChecksStopAtTheFirstThatFindsAndNeverFindTheLeadItself)
     std::string key, label;
     ASSERT_TRUE(matching.Matches().GetFirst(key, label));
     EXPECT_EQ(label, std::string(qvString2(nullptr, "_sPhone")) + " = 219 999");
+}
+
+// Each of the thirteen checks finds the lead's value inside a longer stored value (containment, not
+// equality), names the row and labels it with the column's title and the value; customers and their
+// contacts are saved as their own forms save them.
+TEST_F(LeadMatching, EachCheckFindsTheValueInsideALongerStoredOne)
+{
+    struct Case {
+        const char* lead;     // the page lead's column and value
+        const char* value;
+        char table;           // where the row is stored: l(ead), c(ustomer), n (contact)
+        const char* column;   // its column and value
+        const char* stored;
+        const char* title;    // the title of that column
+    };
+    const Case cases[] = {
+        {"lea_ent_email", "ann@acme.pt", 'l', "lea_ent_email", "old.ann@acme.pt.bak", "_sEmail"},
+        {"lea_cnt_email", "bob@beta.pt", 'l', "lea_cnt_email", "mr.bob@beta.pt", "_sEmail"},
+        {"lea_cnt_phone", "555123", 'l', "lea_cnt_phone", "+351555123", "_sPhone"},
+        {"lea_ent_phone", "219000", 'l', "lea_ent_phone", "00219000-1", "_sPhone"},
+        {"lea_ent_name", "Acme", 'l', "lea_ent_name", "The Acme Group", "_sCompany_Name"},
+        {"lea_ent_email", "info@gamma.pt", 'c', "ent_email", "info@gamma.pt; sales@gamma.pt", "_sEmail"},
+        {"lea_cnt_email", "eve@delta.pt", 'c', "ent_email", "ceo.eve@delta.pt", "_sEmail"},
+        {"lea_cnt_phone", "777888", 'c', "ent_phone", "351777888", "_sPhone"},
+        {"lea_ent_name", "Omega", 'c', "ent_name", "Omega Lda", "_sName"},
+        {"lea_ent_email", "joe@zeta.pt", 'n', "cnt_email", "joe@zeta.pt.old", "_sEmail"},
+        {"lea_cnt_email", "kim@eta.pt", 'n', "cnt_email", "x.kim@eta.pt", "_sEmail"},
+        {"lea_cnt_phone", "444555", 'n', "cnt_phone", "914445551", "_sPhone"},
+        {"lea_ent_name", "Theta", 'n', "cnt_name", "Ana Theta Silva", "_sName"},
+    };
+    for (const Case& c : cases) {
+        ClearErrors();
+        EmptyTables();
+        const std::string stored = c.stored;
+        std::string key;
+        if (c.table == 'l') {
+            key = "ent_leads " + std::to_string(Lead({{c.column, stored}, {"lea_cnt_name", "Someone"}}));
+        } else if (c.table == 'c') {
+            const std::string column = c.column;
+            key = "ent_c_ent " + std::to_string(SavedCustomer(column == "ent_name" ? stored : "Someone",
+                                                             column == "ent_email" ? stored : "",
+                                                             column == "ent_phone" ? stored : ""));
+        } else {
+            const std::string column = c.column;
+            const unsigned long owner = SavedCustomer("Owner", "", "");
+            key = "ent_c_cnt " + std::to_string(SavedContact(owner, column == "cnt_name" ? stored : "Someone",
+                                                            column == "cnt_email" ? stored : "",
+                                                            column == "cnt_phone" ? stored : ""));
+        }
+        unsigned count = 0;
+        EXPECT_EQ(Found({{c.lead, c.value}}, &count), "[" + key + "]" + T(c.title) + " = " + c.value)
+            << c.lead << " in " << c.column;
+        EXPECT_EQ(count, 1u) << c.lead << " in " << c.column;
+        EXPECT_EQ(Errors(), "") << c.lead << " in " << c.column;
+    }
+    // The customer's code is the one its form gives: digits, right-aligned.
+    EXPECT_EQ(One("SELECT COUNT(*), SUM(TRIM(ent_id) REGEXP '^[0-9]+$' AND ent_id LIKE ' %') FROM ent_c_ent"), "1|1");
+}
+
+// The first check (in the fixed order) that has a row other than the page lead takes all its rows, in
+// the order of their record numbers; a row that passes later checks too is one entry; later checks and
+// later tables add nothing. Values are escaped; empty or blank values find nothing.
+TEST_F(LeadMatching, TheFirstCheckWithARowTakesItsRowsInRecordOrderAndValuesAreEscaped)
+{
+    // Record order differs from the order of the e-mails (an index of them reads zz after aa).
+    const std::string zz = std::to_string(Lead({{"lea_ent_email", "zz.v@x.pt"}, {"lea_ent_name", "Zed"}}));
+    const std::string aa = std::to_string(Lead({{"lea_ent_email", "aa.v@x.pt"}, {"lea_ent_name", "Foo Lda"}}));
+    const std::string foo = std::to_string(Lead({{"lea_ent_name", "Foo Bar"}}));
+    const std::string odd = std::to_string(Lead({{"lea_ent_name", "Deal 50% O''Neil Lda"}}));
+    const unsigned long customer = SavedCustomer("Foo Customer", "v@x.pt", "210001");
+    SavedContact(customer, "Foo Contact", "w@x.pt", "");
+    const std::string email = T("_sEmail") + " = ", company = T("_sCompany_Name") + " = ";
+    const std::string name = T("_sName") + " = ";
+    const struct {
+        const char* what;
+        Columns columns;
+        std::string entries;
+        unsigned count;
+    } cases[] = {
+        {"an e-mail found in two leads, which also pass the name check", {{"lea_ent_email", "v@x.pt"}, {"lea_ent_name", "Foo"}},
+         "[ent_leads " + zz + "]" + email + "v@x.pt[ent_leads " + aa + "]" + email + "v@x.pt", 2},
+        {"no lead's e-mail: the name check's rows", {{"lea_ent_email", "none@x.pt"}, {"lea_ent_name", "Foo"}},
+         "[ent_leads " + aa + "]" + company + "Foo[ent_leads " + foo + "]" + company + "Foo", 2},
+        {"no lead: the customer, not its contact", {{"lea_cnt_email", "x.pt"}, {"lea_ent_name", "Foo Customer"}},
+         "[ent_c_ent " + std::to_string(customer) + "]" + email + "x.pt", 1},
+        {"no lead: the customer's name before its contact's", {{"lea_ent_name", "Foo C"}},
+         "[ent_c_ent " + std::to_string(customer) + "]" + name + "Foo C", 1},
+        {"a quote and a percent sign found as stored", {{"lea_ent_name", "50% O'Neil"}},
+         "[ent_leads " + odd + "]" + company + "50% O'Neil", 1},
+        {"a value that would end the string", {{"lea_ent_name", "x' OR '1'='1"}}, "", 0},
+        {"empty values", {{"lea_ent_email", ""}, {"lea_ent_name", ""}}, "", 0},
+        {"blanks only", {{"lea_ent_name", "   "}, {"lea_cnt_phone", " "}}, "", 0},
+    };
+    for (const auto& c : cases) {
+        ClearErrors();
+        unsigned count = 9;
+        EXPECT_EQ(Found(c.columns, &count), c.entries) << c.what;
+        EXPECT_EQ(count, c.count) << c.what;
+        EXPECT_EQ(Errors(), "") << c.what;
+    }
 }
 
 TEST_F(LeadMatching, AConversionMakesTheCustomerWithAddressAndContactOnlyWhenThereIsContactData)

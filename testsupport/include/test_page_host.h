@@ -22,7 +22,7 @@ inline bool StartTestProgram(const char* name, int argc, char** argv)
     if (!init_cgi(name, argc, argv))
         return false;
     fpOut = cgiOut;
-    SetVersionInfo("51.01.022", "51.01.022");
+    SetVersionInfo("51.01.023", "51.01.023");
     VarSet("imgDir", "images");
     return true;
 }

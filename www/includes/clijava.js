@@ -3,7 +3,7 @@
 
 /* The version of these client files; the page foot compares it with the programs' build text and
    asks for a reload when a browser still holds older files. Stamped with the build. */
-var sVersionID = '5.1.01.022';
+var sVersionID = '5.1.01.023';
 
 /* Variables of the form check ChkForm (written into every page by the page scripts). */
 var sDataReqMsg = (typeof sDataReqMsg == 'undefined') ? '' : sDataReqMsg;
