@@ -343,9 +343,6 @@ void ProcessCGIRequest()
         SetDatabaseInitialization(2);
     VarSet("VATIDText", VATIDText(0));
     GetCompany()->Initialize();
-    if (!PrepareDefaultTax() && app.AppNumber() != kAdministrationProgram)
-        TrackError(errInformation, "_sNo_default_VAT_tax_defined");
-    VarSetString("dftVAT", GetDefaultTax().ToString(-1));
     if (!AjaxRunning() && !IsAdministrationProgram() && DatabaseInitialization() == 2)
         UpgradeNotice(stored);
 
@@ -353,6 +350,10 @@ void ProcessCGIRequest()
         AfterFailedSignIn(app);
         return;
     }
+    // The default tax is for the work of a signed-in user: the sign-in form never reads the taxes.
+    if (!PrepareDefaultTax() && app.AppNumber() != kAdministrationProgram)
+        TrackError(errInformation, "_sNo_default_VAT_tax_defined");
+    VarSetString("dftVAT", GetDefaultTax().ToString(-1));
     app.BeginAuthenticatedSession();
     // Diagnostics write every statement of the request to a file: an administrator's tool only.
     const bool mayDiagnose = CQuorinUser::IsAdmin();
