@@ -91,6 +91,17 @@ function(kelm_program name)
     # every folder it tries in vain costs each request a few system calls.
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN/../../lib")
+  # The C++ runtime linked in too: as shared libraries, libstdc++ and libgcc_s are two more objects
+  # to map and some 1,700 symbols to look up on every request, for the few functions a program calls.
+  # The program's own relative relocations (its vtables and tables of pointers, some 22,000) are
+  # packed: the loader reads a few kilobytes instead of half a megabyte. The system linker writes
+  # the C library version that packed relocations require, which mold (1.x) leaves out. The
+  # sanitizers bring a shared runtime of their own that must see every allocation, so their builds
+  # keep the defaults. Nothing C++ crosses into the libraries loaded on demand (ondemand.h): their
+  # entry points are C functions, so their own shared runtime beside this one never meets it.
+  if(NOT KELM_SANITIZE)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+  endif()
 endfunction()
 
 # kelm_tests(FOLDER LINKS <targets...>)

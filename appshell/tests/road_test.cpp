@@ -377,4 +377,27 @@ TEST_F(Road, ASignedInPageCostsTheSameFewStatementsInEveryLanguage)
     EXPECT_EQ(browser.Faults(), "");
 }
 
+// What the sign-in form of a browser without a session asks of the database server: the connection's
+// set-up, the parameters, the company with its currency, the new session's row and the form's action
+// number, the strings' state with the English texts, the users table's check and whether a user
+// exists, the names of the languages offered, and the session's one write at the end. The new row is
+// neither asked for nor read back, its write needs no transaction, and the taxes are not read.
+TEST_F(Road, TheSignInFormOfANewBrowserCostsItsFewStatements)
+{
+    unsigned long connections = 0, statements = 0;
+    // As above: a request that finds the strings table being loaded by another test loads it too.
+    for (int attempt = 0; attempt < 5 && connections != 1; ++attempt) {
+        CgiBrowser browser = Browser();   // each time a browser with no session
+        browser.SetEnvironment("ROAD_TRAFFIC", "1");
+        const BrowserAnswer answer = browser.Get("");
+        EXPECT_NE(answer.body.find("class=\"LoginForm\""), std::string::npos) << answer.body;
+        EXPECT_EQ(browser.Faults(), "");
+        const size_t at = answer.err.rfind("traffic: ");
+        ASSERT_NE(at, std::string::npos) << answer.err;
+        std::sscanf(answer.err.c_str() + at, "traffic: connections=%lu statements=%lu", &connections, &statements);
+    }
+    EXPECT_EQ(connections, 1u);
+    EXPECT_LE(statements, 11u);
+}
+
 }  // namespace

@@ -54,6 +54,9 @@ public:
     // error") and kept in memory. Without the company database the store lives in memory only.
     virtual bool Save();
     virtual ~CQuorinSession();
+    // How many rows Save would write: 0 when it sends nothing; 2 for a session whose row this
+    // request has yet to make or find. Counts a write Save may still refuse (a text too large).
+    int PendingWrites() const;
 
     // --- variables -------------------------------------------------------------------------------
     // Names are reduced to letters, digits, ".", ":" and "_" and cut to 21 characters.
@@ -129,6 +132,7 @@ protected:
     bool IsSessionStore() const;          // the store is sys_sid
     bool CheckSession();                  // the IsOpen check of the current session id
     bool EnsureSession();                 // CheckSession, allocating a row when it leaves none
+    bool UnchangedSinceLoad() const;      // Save would send nothing for a changed store
 
 private:
     // The session's key is kept in its stored text under a name that no reduced name can take,

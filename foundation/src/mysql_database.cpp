@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <strings.h>
 #include <unistd.h>
 #include <string>
@@ -93,7 +94,7 @@ namespace {
 // connection it began on, whether BeginWork began it or the caller's own BEGIN / START TRANSACTION,
 // until its COMMIT or ROLLBACK; its object stays on that connection meanwhile.
 struct RequestConnection {
-    pid_t process = 0;                        // a forked child never uses its parent's connection
+    unsigned forks = 0;                       // a forked child never uses its parent's connection
     MYSQL* handle = nullptr;
     std::string key;                          // what it was opened for: server, account, database
     unsigned objects = 0;                     // objects attached to it
@@ -108,13 +109,21 @@ struct RequestConnection {
     std::vector<MYSQL*> retired;
 };
 
+// Forks of this process so far, counted in each child as it starts: every statement asks the hub,
+// and asking the system for the process id each time cost a request some eighty system calls.
+unsigned g_forks = 0;
+void CountFork() { ++g_forks; }
+
 // Never destroyed: objects of static lifetime may still close after the closing below.
 RequestConnection& Hub() {
-    static RequestConnection* hub = new RequestConnection;
-    if (hub->process != getpid()) {
+    static RequestConnection* hub = [] {
+        pthread_atfork(nullptr, nullptr, CountFork);
+        return new RequestConnection;
+    }();
+    if (hub->forks != g_forks) {
         // Forked: what was opened belongs to the parent, which goes on using it; left unclosed here.
         *hub = RequestConnection{};
-        hub->process = getpid();
+        hub->forks = g_forks;
     }
     return *hub;
 }

@@ -64,16 +64,26 @@ bool CQuorinSession::Loaded() {
     return true;
 }
 
+bool CQuorinSession::UnchangedSinceLoad() const {
+    // Setting values a store already had changes nothing worth a commit (a page that only shows
+    // sets its state again on every request). A session row not saved lately is written anyway,
+    // since saving is what keeps a session from going idle.
+    bool freshSession = m_nSID != 0 && m_nSID == s_freshSID && m_sSection == kDefaultSection;
+    return m_bLoaded && m_variables == m_loadedVariables && (!IsSessionStore() || freshSession);
+}
+
+int CQuorinSession::PendingWrites() const {
+    if (!m_bChanged || !DatabaseAvailable() || UnchangedSinceLoad() || m_variables.empty()) return 0;
+    if (IsSessionStore() && (m_nSID == 0 || m_nSID != s_confirmedSID)) return 2;
+    return 1;
+}
+
 bool CQuorinSession::Save() {
     if (m_bChanged) {
         if (!DatabaseAvailable()) return true;   // memory only: nothing can be written
         m_bSaved = true;
         bool result = true;
-        // Setting values a store already had changes nothing worth a commit (a page that only
-        // shows sets its state again on every request). A session row not saved lately is written
-        // anyway, since saving is what keeps a session from going idle.
-        bool freshSession = m_nSID != 0 && m_nSID == s_freshSID && m_sSection == kDefaultSection;
-        bool unchanged = m_bLoaded && m_variables == m_loadedVariables && (!IsSessionStore() || freshSession);
+        bool unchanged = UnchangedSinceLoad();
         if (unchanged) {
             m_variables.clear();
         } else if (!m_variables.empty()) {
@@ -190,11 +200,15 @@ bool CQuorinSession::StoreVars(const char* table, const char* section, const std
         return db->Execute("DELETE FROM %s WHERE %s AND section='%s'", table, keyCondition.c_str(),
                            quotedSection.c_str());
     std::string quotedText = db->EscapeSQLString(text);
-    if (db->ExistAny("%s WHERE %s AND section='%s'", table, keyCondition.c_str(), quotedSection.c_str())) {
-        std::string stamp = strtimestamp(0);
-        return db->Execute("UPDATE %s SET var_data = '%s', dt_modified='%s' WHERE %s AND section='%s'", table,
-                           quotedText.c_str(), stamp.c_str(), keyCondition.c_str(), quotedSection.c_str());
-    }
+    // The row mostly exists: the update goes first, and only an update that changed no row asks
+    // whether the row is there (one written with the same text this second) or must be made.
+    std::string stamp = strtimestamp(0);
+    if (!db->Execute("UPDATE %s SET var_data = '%s', dt_modified='%s' WHERE %s AND section='%s'", table,
+                     quotedText.c_str(), stamp.c_str(), keyCondition.c_str(), quotedSection.c_str()))
+        return false;
+    if (db->AffectedRows() > 0 ||
+        db->ExistAny("%s WHERE %s AND section='%s'", table, keyCondition.c_str(), quotedSection.c_str()))
+        return true;
     if (m_sTableName == "sys_usr_profile")
         return db->Execute("INSERT INTO sys_usr_profile (user_rfi, section, dt_created, var_data) "
                            "VALUES (%ld, '%s', NOW(), '%s')",
@@ -289,7 +303,10 @@ const char* CCompanyProfile::TableName(const char* format, ...) {
 // ---- free functions ---------------------------------------------------------------------------------------------
 
 bool SaveRequestStores(bool sessionToo) {
-    g_savingTogether = true;
+    // A lone write commits itself: a transaction around it would only cost two round trips more.
+    int writes = CompanyProfile.PendingWrites();
+    if (sessionToo) writes += Session.PendingWrites() + UserProfile.PendingWrites();
+    g_savingTogether = writes > 1;
     g_savesBegun = false;
     bool saved = CompanyProfile.Save();
     if (sessionToo) {

@@ -61,9 +61,9 @@ struct StoredSession {
     std::string text;      // the row's variable text, as stored
 };
 
-// The accepted session's row as its acceptance read it: the first load of its variables takes the
-// text from here instead of reading the row a second time. Dropped once taken and whenever this
-// request writes or deletes a session row.
+// The accepted session's row as its acceptance read it, or a new row as its allocation wrote it:
+// the first load of its variables takes the text from here instead of reading the row again.
+// Dropped once taken and whenever this request writes or deletes a session row.
 struct AcceptedRow {
     unsigned long sid = 0;
     std::string section;
@@ -191,7 +191,8 @@ bool CQuorinSession::CheckSession() {
 bool CQuorinSession::EnsureSession() {
     if (CheckSession()) return true;
     unsigned long id = AllocateSessionID(GetSection());
-    if (id) m_nSID = id;
+    // The row was written by this very request: that counts as having seen it.
+    if (id) m_nSID = s_confirmedSID = id;
     return id != 0;
 }
 
@@ -222,7 +223,8 @@ unsigned long CQuorinSession::AllocateSessionID(const char* section) {
         }
     }
     std::string quotedSection = db->EscapeSQLString(section ? section : "");
-    std::string quotedText = db->EscapeSQLString(WithSessionKey(""));
+    std::string text = WithSessionKey("");
+    std::string quotedText = db->EscapeSQLString(text);
     // Modified from the start, so that the idle purge finds a session that never saves a variable.
     std::string now = strtimestamp(0);
     if (!db->Execute("INSERT INTO sys_sid (section, dt_created, dt_modified, var_data) VALUES ('%s','%s','%s','%s')",
@@ -234,6 +236,9 @@ unsigned long CQuorinSession::AllocateSessionID(const char* section) {
         return 0;
     }
     m_nRFI = static_cast<unsigned long>(id);
+    // The first load of the new row's variables takes them from here, as from an accepted row:
+    // reading back what was just written would only cost a round trip.
+    g_acceptedRow = {m_nRFI, section ? section : "", std::move(text)};
     // A request naming a session its key cookie does not open (another's, a stale one) may come from
     // a link or another site, and the cookie may be the browser's own session's, which such a request
     // must not end: its new session's key is not sent (its sign-in page works all the same), and only
@@ -251,7 +256,7 @@ void CQuorinSession::CloneSession() {
     if (DatabaseAvailable()) Loaded();
     unsigned long id = AllocateSessionID(GetSection());
     if (!id) return;
-    m_nSID = id;
+    m_nSID = s_confirmedSID = id;
     m_bChanged = true;
 }
 

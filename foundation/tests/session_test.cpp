@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <regex>
 
 using session_fixture::CompanyDatabase;
@@ -526,6 +527,54 @@ TEST_F(ProfileTest, TheStoresOfARequestAreCommittedTogether) {
     EXPECT_EQ(db.One("SELECT var_data FROM sys_usr_profile WHERE user_rfi=7"), "0001&000F&b&2&");
     EXPECT_EQ(StoredText("DEFAULT"), "0001&000F&c&3&");
     CQuorinUser::m_nUserRFI = 0;
+}
+
+// A request's new session row is its own: the request neither asks whether the row exists nor
+// reads back the key it has just written, and a request whose stores write one row sends that
+// statement alone, which commits itself.
+TEST_F(ProfileTest, ANewSessionCostsItsInsertAndOneUpdate) {
+    CMyDB* app = GetDatabase();
+    auto status = [app](const char* name) {
+        if (!app->Open("SHOW SESSION STATUS LIKE '%s'", name) || !app->Fetch()) return -1L;
+        long count = std::atol(app->GetColValue(2));
+        app->Close();
+        return count;
+    };
+    const char* const counters[] = {"Com_select", "Com_insert", "Com_update", "Com_begin", "Com_commit"};
+    std::map<std::string, long> before;
+    for (const char* name : counters) before[name] = status(name);
+    std::string sid = std::to_string(Session.GetSID());
+    ASSERT_NE(sid, "0");
+    EXPECT_TRUE(Session.IsOpen());
+    EXPECT_STREQ(Session.Get("a"), "");
+    Session.Set("a", "1");
+    EXPECT_TRUE(SaveRequestStores(true));
+    const std::map<std::string, long> expected = {
+        {"Com_select", 0}, {"Com_insert", 1}, {"Com_update", 1}, {"Com_begin", 0}, {"Com_commit", 0}};
+    for (const char* name : counters) EXPECT_EQ(status(name) - before[name], expected.at(name)) << name;
+    std::string stored = db.One("SELECT var_data FROM sys_sid WHERE rfi=" + sid);
+    EXPECT_NE(stored.find("&a&1&"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("&#sk&"), std::string::npos) << stored;   // the key's digest stays
+}
+
+// A profile's save updates its row first and makes it only when there is none, whatever the row
+// held: a text equal to the stored one leaves one row too.
+TEST_F(ProfileTest, AProfileRowIsUpdatedOrMadeOnce) {
+    struct Case {
+        const char* row;   // the stored text before the save; null: no row
+    } cases[] = {{nullptr}, {"0001&000F&a&1&"}, {"0001&000F&a&2&"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(db.Exec("DELETE FROM sys_cmp_profile"));
+        CCompanyProfile profile;
+        EXPECT_STREQ(profile.Get("a"), "");   // loaded while there is no row
+        if (c.row)
+            ASSERT_TRUE(db.Exec(std::string("INSERT INTO sys_cmp_profile (comp_rfi, section, dt_created, dt_modified, "
+                                            "var_data) VALUES (1, 'DEFAULT', NOW(), NOW(), '") + c.row + "')"));
+        profile.Set("a", "2");
+        EXPECT_TRUE(profile.Save()) << (c.row ? c.row : "no row");
+        EXPECT_EQ(db.Count("sys_cmp_profile WHERE comp_rfi=1"), 1) << (c.row ? c.row : "no row");
+        EXPECT_EQ(StoredText("DEFAULT"), "0001&000F&a&2&") << (c.row ? c.row : "no row");
+    }
 }
 
 // The idle purge runs from 04:00 company time: sessions not modified since 2 h 56 min 40 s before
