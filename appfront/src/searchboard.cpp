@@ -65,8 +65,6 @@ std::string Translated(const char* key)
 
 void Escaped(const char* text) { EscapeHTML(text ? text : ""); }
 
-std::string EscapedSQL(const std::string& text) { return EscapeSQLWithoutConnection(text.data(), text.size()); }
-
 // A link that opens the url in the quick-view window.
 void ViewLink(unsigned long row, const char* titleKey, const char* query)
 {
