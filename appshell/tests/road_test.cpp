@@ -380,8 +380,8 @@ TEST_F(Road, ASignedInPageCostsTheSameFewStatementsInEveryLanguage)
 // What the sign-in form of a browser without a session asks of the database server: the connection's
 // set-up, the parameters, the company with its currency, the new session's row and the form's action
 // number, the strings' state with the English texts, the users table's check and whether a user
-// exists, the names of the languages offered, and the session's one write at the end. The new row is
-// neither asked for nor read back, its write needs no transaction, and the taxes are not read.
+// exists, the names of the languages offered, and the session's write at the end. The new row is not
+// read back, its write needs no transaction, and the default tax comes with the company's row.
 TEST_F(Road, TheSignInFormOfANewBrowserCostsItsFewStatements)
 {
     unsigned long connections = 0, statements = 0;
@@ -397,7 +397,7 @@ TEST_F(Road, TheSignInFormOfANewBrowserCostsItsFewStatements)
         std::sscanf(answer.err.c_str() + at, "traffic: connections=%lu statements=%lu", &connections, &statements);
     }
     EXPECT_EQ(connections, 1u);
-    EXPECT_LE(statements, 11u);
+    EXPECT_LE(statements, 12u);
 }
 
 }  // namespace

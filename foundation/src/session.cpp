@@ -200,15 +200,11 @@ bool CQuorinSession::StoreVars(const char* table, const char* section, const std
         return db->Execute("DELETE FROM %s WHERE %s AND section='%s'", table, keyCondition.c_str(),
                            quotedSection.c_str());
     std::string quotedText = db->EscapeSQLString(text);
-    // The row mostly exists: the update goes first, and only an update that changed no row asks
-    // whether the row is there (one written with the same text this second) or must be made.
-    std::string stamp = strtimestamp(0);
-    if (!db->Execute("UPDATE %s SET var_data = '%s', dt_modified='%s' WHERE %s AND section='%s'", table,
-                     quotedText.c_str(), stamp.c_str(), keyCondition.c_str(), quotedSection.c_str()))
-        return false;
-    if (db->AffectedRows() > 0 ||
-        db->ExistAny("%s WHERE %s AND section='%s'", table, keyCondition.c_str(), quotedSection.c_str()))
-        return true;
+    if (db->ExistAny("%s WHERE %s AND section='%s'", table, keyCondition.c_str(), quotedSection.c_str())) {
+        std::string stamp = strtimestamp(0);
+        return db->Execute("UPDATE %s SET var_data = '%s', dt_modified='%s' WHERE %s AND section='%s'", table,
+                           quotedText.c_str(), stamp.c_str(), keyCondition.c_str(), quotedSection.c_str());
+    }
     if (m_sTableName == "sys_usr_profile")
         return db->Execute("INSERT INTO sys_usr_profile (user_rfi, section, dt_created, var_data) "
                            "VALUES (%ld, '%s', NOW(), '%s')",

@@ -529,9 +529,9 @@ TEST_F(ProfileTest, TheStoresOfARequestAreCommittedTogether) {
     CQuorinUser::m_nUserRFI = 0;
 }
 
-// A request's new session row is its own: the request neither asks whether the row exists nor
-// reads back the key it has just written, and a request whose stores write one row sends that
-// statement alone, which commits itself.
+// A request's new session row is its own: the request does not read back the key it has just
+// written, and a request whose stores write one row sends that write alone (with the question
+// whether the row is there), which commits itself.
 TEST_F(ProfileTest, ANewSessionCostsItsInsertAndOneUpdate) {
     CMyDB* app = GetDatabase();
     auto status = [app](const char* name) {
@@ -550,15 +550,15 @@ TEST_F(ProfileTest, ANewSessionCostsItsInsertAndOneUpdate) {
     Session.Set("a", "1");
     EXPECT_TRUE(SaveRequestStores(true));
     const std::map<std::string, long> expected = {
-        {"Com_select", 0}, {"Com_insert", 1}, {"Com_update", 1}, {"Com_begin", 0}, {"Com_commit", 0}};
+        {"Com_select", 1}, {"Com_insert", 1}, {"Com_update", 1}, {"Com_begin", 0}, {"Com_commit", 0}};
     for (const char* name : counters) EXPECT_EQ(status(name) - before[name], expected.at(name)) << name;
     std::string stored = db.One("SELECT var_data FROM sys_sid WHERE rfi=" + sid);
     EXPECT_NE(stored.find("&a&1&"), std::string::npos) << stored;
     EXPECT_NE(stored.find("&#sk&"), std::string::npos) << stored;   // the key's digest stays
 }
 
-// A profile's save updates its row first and makes it only when there is none, whatever the row
-// held: a text equal to the stored one leaves one row too.
+// A profile's save updates its row when there is one and makes it only when there is none, whatever
+// the row held: a text equal to the stored one leaves one row too.
 TEST_F(ProfileTest, AProfileRowIsUpdatedOrMadeOnce) {
     struct Case {
         const char* row;   // the stored text before the save; null: no row
