@@ -158,6 +158,9 @@ private:
     // Reads a few header rows ahead of the current one and the documents the current and those
     // rows settle, in one statement, into m_related.
     void ReadRelatedAhead(const char* heads, const char* lines);
+    // Reads header rows from the cursor until `count` wait in m_rowsAhead or the cursor ends, then
+    // writes the current row's fields from the cursor's columns.
+    void FillRowsAhead(size_t count);
     // The download of lines reads the lines of a block of documents (the current one and a few
     // header rows read ahead) in one statement, in the documents' order, and each document takes its
     // own as they stream. NextLineOf puts the document's next line in m_items; false after its last

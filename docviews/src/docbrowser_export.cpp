@@ -228,16 +228,8 @@ bool CDocBrowser::OpenLinesAhead(unsigned long document)
     CloseLines();
     // A header record is large (its notes alone take 32 KB): a couple of dozen are kept at a time.
     constexpr size_t kDocumentsAhead = 24;
-    if (m_bFetchedHere) {
-        while (m_rowsAhead.size() < kDocumentsAhead && !m_bHeadEnd) {
-            if (!m_head.RSFetch()) {
-                m_bHeadEnd = true;
-                break;
-            }
-            m_head.GetData(m_rowsAhead.emplace_back());
-        }
-        m_head.SetData(m_docRec);   // the current row's fields are written from the cursor's columns
-    }
+    if (m_bFetchedHere)
+        FillRowsAhead(kDocumentsAhead);
     std::string ids = std::to_string(document);
     m_lineBlock[document] = 0;
     for (const dhd_stru& row : m_rowsAhead)

@@ -270,20 +270,25 @@ bool CDocBrowser::RelatedDocuments(std::vector<std::string>& references, std::ve
     return true;
 }
 
-void CDocBrowser::ReadRelatedAhead(const char* heads, const char* lines)
+void CDocBrowser::FillRowsAhead(size_t count)
 {
-    // Ten rows at a time, so a page of a hundred costs ten statements: a header record is large
-    // (its notes alone take 32 KB), and the memory of rows kept by the hundred costs a short-lived
-    // program more than the statements it saves. The records of rows given to the list are reused.
-    constexpr size_t kRowsAhead = 10;
-    while (m_rowsAhead.size() < kRowsAhead && !m_bHeadEnd) {
+    while (m_rowsAhead.size() < count && !m_bHeadEnd) {
         if (!m_head.RSFetch()) {
             m_bHeadEnd = true;
             break;
         }
         m_head.GetData(m_rowsAhead.emplace_back());
     }
-    m_head.SetData(m_docRec);   // the current row's cells are drawn from the cursor's columns
+    m_head.SetData(m_docRec);   // the current row's fields are written from the cursor's columns
+}
+
+void CDocBrowser::ReadRelatedAhead(const char* heads, const char* lines)
+{
+    // Ten rows at a time, so a page of a hundred costs ten statements: a header record is large
+    // (its notes alone take 32 KB), and the memory of rows kept by the hundred costs a short-lived
+    // program more than the statements it saves. The records of rows given to the list are reused.
+    constexpr size_t kRowsAhead = 10;
+    FillRowsAhead(kRowsAhead);
     std::vector<unsigned long> documents{static_cast<unsigned long>(m_docRec.rfi)};
     for (const dhd_stru& row : m_rowsAhead)
         if (row.dhd_org == 0 && row.dhd_typcod[0] && std::strchr("PSIM", row.dhd_typcod[0]))
