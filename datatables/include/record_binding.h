@@ -17,6 +17,7 @@
 //                into a date-time column
 #pragma once
 
+#include "colvalue.h"
 #include "doc_fields.h"
 
 #include <algorithm>
@@ -130,17 +131,17 @@ void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& 
         size_t characters = column.keep;
         if (!characters)
             characters = col && col->GetBufferLength() != 0 ? std::min<size_t>(col->GetBufferLength(), kRoom) : kRoom;
-        CopyIntoZeroed(field, text(), characters);
+        CopyIntoZeroed(field, col ? ColumnText(*col) : text(), characters);
     } else if constexpr (std::is_same_v<Field, char> || std::is_same_v<Field, bool>) {
         static_assert(kUnsupported<Field>, "a column is carried by a text member or a number");
     } else if constexpr (std::is_integral_v<Field>) {
-        field = static_cast<Field>(std::atol(text()));
+        field = static_cast<Field>(col ? ColumnLong(*col) : std::atol(text()));
     } else if constexpr (std::is_same_v<Field, CDecimal>) {
         void* held = decimals == Decimals::AsHeld && col ? col->Buffer() : nullptr;
         if (held)
             field = *static_cast<const CDecimal*>(held);
         else
-            field = CDecimal(text());
+            field = col ? ColumnDecimal(*col) : CDecimal(text());
     } else if constexpr (std::is_same_v<Field, CMyDateTime>) {
         const char* date = text();
         CMyDateTime value(0u);

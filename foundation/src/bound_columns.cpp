@@ -5,6 +5,7 @@
 #include "decimal.h"
 #include "utilities.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,23 @@ void StoreInteger(void* buffer, size_t size, long long value) {
     }
 }
 
+// The number of a whole text, as strtod and strtoll read it: the server's own texts take the
+// shorter road, anything else (blanks, a sign "+", an overflow) the C library's.
+double ReadDouble(const char* text) {
+    double value = 0;
+    const char* end = text + std::strlen(text);
+    const std::from_chars_result read = std::from_chars(text, end, value);
+    return read.ec == std::errc() && read.ptr == end ? value : std::strtod(text, nullptr);
+}
+
+template <typename Int>
+Int ReadInteger(const char* text, Int (*fallback)(const char*, char**, int)) {
+    Int value = 0;
+    const char* end = text + std::strlen(text);
+    const std::from_chars_result read = std::from_chars(text, end, value);
+    return read.ec == std::errc() && read.ptr == end && *text != '-' ? value : fallback(text, nullptr, 10);
+}
+
 void FillData(const BindStruct& binding, const void* bytes, unsigned long length) {
     auto* holder = static_cast<CImageObject*>(binding.buffer);
     unsigned char* block = holder->GetBuffer(length + 1);
@@ -56,10 +74,11 @@ void CQuorinDB::SetRSColData(const BindStruct& binding, const char* text) {
         }
         case kSigned:
         case kShort:
-            StoreInteger(binding.buffer, binding.size, std::strtoll(text, nullptr, 10));
+            StoreInteger(binding.buffer, binding.size, ReadInteger<long long>(text, std::strtoll));
             break;
         case kUnsigned:
-            StoreInteger(binding.buffer, binding.size, static_cast<long long>(std::strtoull(text, nullptr, 10)));
+            StoreInteger(binding.buffer, binding.size,
+                         static_cast<long long>(ReadInteger<unsigned long long>(text, std::strtoull)));
             break;
         case kDate:
         case kDateTime:
@@ -71,7 +90,7 @@ void CQuorinDB::SetRSColData(const BindStruct& binding, const char* text) {
         default:
             if (IsDecimalCode(binding.code) && binding.size >= sizeof(double)) {
                 // The value is the first member of a CDecimal.
-                double value = std::strtod(text, nullptr);
+                double value = ReadDouble(text);
                 std::memcpy(binding.buffer, &value, sizeof value);
             }
             break;
@@ -90,8 +109,10 @@ void CQuorinDB::CheckBoundFields() {
             block[length] = '\0';
             continue;
         }
-        // Objects are reset through their own members; plain buffers are cleared byte-wise.
-        if (binding.code != kDate && binding.code != kDateTime) std::memset(binding.buffer, 0, binding.size);
+        // Objects are reset through their own members; plain buffers are cleared byte-wise, but for a
+        // text, whose NUL ends what is read of it (a header's notes alone are 32 KB a row).
+        if (binding.code != kDate && binding.code != kDateTime && binding.code != kText)
+            std::memset(binding.buffer, 0, binding.size);
         SetRSColData(binding, GetColValue(binding.column));
     }
 }

@@ -12,6 +12,17 @@ namespace {
 
 int NormalPrecision(int precision) { return precision >= 0 && precision <= 6 ? precision : 6; }
 
+// Whether the value is the double nearest to a number of `n` decimals (n from 0 to 6), so that its
+// text at n decimals reads back as the value itself. The division of a whole number below 2^53 by
+// 10^n is the nearest double to that decimal, as reading its text gives; and below 2^32 the double
+// lies within half a millionth of it, so that its six-decimal text, and so its text at n, is exactly
+// that decimal. Most stored amounts are such values: their rounding then needs no text.
+bool OnDecimals(double value, int n) {
+    static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (!(std::fabs(value) < 4294967296.0)) return false;   // also a NaN
+    return std::nearbyint(value * kScale[n]) / kScale[n] == value;
+}
+
 }  // namespace
 
 CDecimal::CDecimal() { SetValue(0, 0); }
@@ -82,6 +93,10 @@ CDecimal& CDecimal::ToPrecision(unsigned n) {
     // not-a-number has no digits at all: those values are kept as they are.
     if (!HasFixedPointText(m_value)) return *this;
     int decimals = n == UINT_MAX ? 6 : (n > 6 ? 5 : static_cast<int>(n));
+    if (OnDecimals(m_value, decimals)) {
+        if (m_value == 0) m_value = 0;   // the text has no negative zero
+        return *this;
+    }
     m_value = ReadDecimalNumber(ToString(decimals));
     return *this;
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iomanip>
 #include <limits>
 #include <string>
 #include <vector>
@@ -178,6 +180,33 @@ TEST(DecimalPrecision, ToPrecisionRoundsTheValueItself) {
     CDecimal infinite = CDecimal(1) / 0;
     infinite.ToPrecision(2);
     EXPECT_TRUE(std::isinf(infinite.ToDouble()));
+}
+
+// A value that already lies on its decimals keeps them without its text: the result must be the
+// number its text reads back as, for stored amounts, computed ones, both sides of 2^32 and zero.
+TEST(DecimalPrecision, ToPrecisionIsTheNumberItsTextReadsBack) {
+    std::vector<double> values = {0.0, -0.0, 0.1, -0.1, 2.675, 1.005, 12.3, 0.000005, -0.000015,
+                                  4294967295.99999, 4294967296.5, -4294967296.00001, 8589934591.12345,
+                                  99999999999.99999, 123456789012.34567, 1e15 + 0.5, 5e-324};
+    // Amounts as the server sends them (up to six decimals) and as arithmetic leaves them.
+    uint64_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double whole = static_cast<double>(seed >> 20) / 1e6 * (i % 2 ? -1 : 1);
+        const int decimals = static_cast<int>(seed % 7);
+        values.push_back(std::stod(CDecimal(whole).ToString(decimals)) / (i % 5 == 0 ? 1e4 : 1));
+        values.push_back(whole * 1.23);
+    }
+    for (double value : values) {
+        for (unsigned n : {0u, 2u, 3u, 5u, 6u, 9u}) {
+            CDecimal rounded(value, 2);
+            rounded.ToPrecision(n);
+            const double expected = CDecimal(CDecimal(value).ToString(n == 9 ? 5 : static_cast<int>(n))).ToDouble();
+            const double got = rounded.ToDouble();   // compared bit for bit: a negative zero differs
+            ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0)
+                << std::setprecision(17) << value << " at " << n << ": " << rounded.ToDouble() << " not " << expected;
+        }
+    }
 }
 
 TEST(DecimalCompare, EqualityComparesTextsAtTheLargerPrecision) {
