@@ -143,7 +143,7 @@ public:
     // description, first subfamily). Always true; the flag does not change the result.
     bool InitItemDefaults(CStockItem& family, bool unused);
 
-    void GetData(kit_stru& record);                   // zeroes the record, then copies the row
+    void GetData(kit_stru& record);                   // zeroes the record (but kit_nomen), copies the row
     bool SetData(const kit_stru& record);             // every member back into its column
 
     // ---- Hooks -----------------------------------------------------------------------------------------

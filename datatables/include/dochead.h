@@ -23,7 +23,9 @@
 class CKelmModule;
 
 // One header row. Texts hold at most the column width and a terminating NUL; row ids are long,
-// amounts CDecimal, dates CMyDateTime. GetData zeroes the record before filling it.
+// amounts CDecimal, dates CMyDateTime. GetData zeroes the record before filling it, but for
+// dhd_obs (32 KB), which holds its text and a NUL and its last byte zero, and nothing said of
+// the bytes between.
 struct dhd_stru {
     unsigned long rfi;
     char dhd_ser[TextBytes(4)];
@@ -154,7 +156,7 @@ public:
     void DrawID() override;                           // writes GetDocID
 
     // ---- Rows ----------------------------------------------------------------------------------------
-    void GetData(dhd_stru& record);                   // zeroes the record, then copies the row
+    void GetData(dhd_stru& record);                   // zeroes the record (but dhd_obs), copies the row
     bool SetData(const dhd_stru& record);             // every member back into its column
 
     // The series and number of the loaded document: "FT 12", or "FT(Draft)" for a draft. Owned by

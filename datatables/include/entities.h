@@ -184,7 +184,7 @@ public:
     // "UpdateBalance <table> #<id>" tracked.
     bool UpdateBalance(unsigned long id, bool subtract, CDecimal amount);
 
-    void GetData(ent_stru& record);                   // zeroes the record, then copies the row
+    void GetData(ent_stru& record);                   // zeroes the record (but ent_obs), copies the row
     void SetData(const ent_stru& record);             // every member into its column; no save
 
 private:

@@ -58,7 +58,7 @@ public:
     bool OnRowSave() override;                        // refuses a start after the end ("_sPeriod")
     bool RowCanDelete() override;                     // not while a document points to it
 
-    void GetData(prj_stru& record);                   // zeroes the record, then copies the row
+    void GetData(prj_stru& record);                   // zeroes the record (but prj_obs), copies the row
     bool SetData(const prj_stru& record);             // every member into its column; no save
 };
 

@@ -10,7 +10,10 @@
 // A member's type chooses its conversion, the column's data kind the text a date goes back as:
 //   integers     the column's number / Set(long) or Set(unsigned long)
 //   char[N]      the column's text, at most its width in characters (or the fewer the record
-//                keeps, Keeps) and never more bytes than the member holds / Set(text)
+//                keeps, Keeps) and never more bytes than the member holds / Set(text); a member
+//                larger than kLargeText holds its text and a NUL, its last byte zero, and nothing
+//                said of the bytes between (a header's notes are 32 KB, zeroed on every read they
+//                cost more than the rest of it)
 //   CDecimal     the column's text, or the value as the column holds it with all its decimals
 //                (Decimals::AsHeld: the text of an exchange rate shows five) / Set(CDecimal)
 //   CMyDateTime  the date of the column's text / "yyyy-mm-dd" into a date column, the date and time
@@ -34,6 +37,9 @@ namespace recbind {
 // How Read takes a decimal column: its text, or the value as held.
 enum class Decimals { AsText, AsHeld };
 
+// Bytes of a text member above which Read writes its text and NUL only, not zeroes to its end.
+inline constexpr std::size_t kLargeText = 4096;
+
 template <typename Record>
 struct Column {
     const char* name = "";
@@ -54,6 +60,8 @@ struct Column {
     // null: unbound. The table's column comes found, as for read (null: the table has no such
     // column, and the member is written by name, which refuses it).
     bool (*write)(CKelmTable&, CCol*, const Column&, const Record&) = nullptr;
+    // A text member larger than kLargeText: its place in a record (null for any other member).
+    std::span<char> (*large)(Record&) = nullptr;
 
     constexpr Column Required() const
     {
@@ -118,6 +126,22 @@ void CopyIntoZeroed(char (&member)[N], const char* text, size_t characters)
     std::memcpy(member, text, length);
 }
 
+// The member's text and its NUL, its last byte zero: the rest of a large member is never zeroed.
+template <size_t N>
+void CopyIntoLarge(char (&member)[N], const char* text, size_t characters)
+{
+    const size_t length = FittingBytes(text, characters, N - 1);
+    std::memcpy(member, text, length);
+    member[length] = '\0';
+    member[N - 1] = '\0';
+}
+
+template <auto Member>
+std::span<char> LargeMember(RecordType<Member>& record)
+{
+    return record.*Member;
+}
+
 template <auto Member>
 void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& column, RecordType<Member>& record,
                 Decimals decimals)
@@ -131,7 +155,11 @@ void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& 
         size_t characters = column.keep;
         if (!characters)
             characters = col && col->GetBufferLength() != 0 ? std::min<size_t>(col->GetBufferLength(), kRoom) : kRoom;
-        CopyIntoZeroed(field, col ? ColumnText(*col) : text(), characters);
+        const char* value = col ? ColumnText(*col) : text();
+        if constexpr (sizeof field > kLargeText)
+            CopyIntoLarge(field, value, characters);
+        else
+            CopyIntoZeroed(field, value, characters);
     } else if constexpr (std::is_same_v<Field, char> || std::is_same_v<Field, bool>) {
         static_assert(kUnsupported<Field>, "a column is carried by a text member or a number");
     } else if constexpr (std::is_integral_v<Field>) {
@@ -216,6 +244,8 @@ constexpr Column<detail::RecordType<Member>> Col(const char* name, ftType input,
     column.flags = flags;
     column.read = &detail::ReadMember<Member>;
     column.write = &detail::WriteMember<Member>;
+    if constexpr (std::is_array_v<detail::FieldType<Member>> && sizeof(detail::FieldType<Member>) > kLargeText)
+        column.large = &detail::LargeMember<Member>;
     return column;
 }
 
@@ -244,12 +274,47 @@ void Declare(CKelmTable& table, std::span<const Column<Record>> columns)
                      column.title, column.titles[0], column.titles[1], column.titles[2], column.index);
 }
 
-// Zeroes the record, then copies every bound column of the current row into its member.
+namespace detail {
+
+// Zeroes the record but for the large text members the columns carry (a record has one or two;
+// with more, the whole record is zeroed).
+template <typename Record>
+void ZeroAroundLarge(Record& record, std::span<const Column<Record>> columns)
+{
+    constexpr size_t kMost = 4;
+    std::span<char> large[kMost];
+    size_t count = 0;
+    for (const Column<Record>& column : columns) {
+        if (!column.large || !column.read)
+            continue;
+        if (count == kMost)
+            return docfields::Zero(record);
+        large[count++] = column.large(record);
+    }
+    for (size_t i = 1; i < count; ++i) {   // in the record's order
+        for (size_t j = i; j > 0 && large[j].data() < large[j - 1].data(); --j)
+            std::swap(large[j], large[j - 1]);
+    }
+    char* at = reinterpret_cast<char*>(&record);
+    for (size_t i = 0; i < count; ++i) {
+        if (large[i].data() > at)
+            std::memset(at, 0, static_cast<size_t>(large[i].data() - at));
+        at = std::max(at, large[i].data() + large[i].size());
+    }
+    char* const end = reinterpret_cast<char*>(&record) + sizeof record;
+    if (end > at)
+        std::memset(at, 0, static_cast<size_t>(end - at));
+}
+
+}  // namespace detail
+
+// Zeroes the record (but for its large text members), then copies every bound column of the
+// current row into its member.
 template <typename Record>
 void Read(CKelmTable& table, std::span<const Column<Record>> columns, Record& record,
           Decimals decimals = Decimals::AsText)
 {
-    docfields::Zero(record);
+    detail::ZeroAroundLarge(record, columns);
     detail::ColumnsInOrder inOrder(table);
     for (const Column<Record>& column : columns) {
         if (!column.read)

@@ -36,9 +36,10 @@ void StoreInteger(void* buffer, size_t size, long long value) {
     }
 }
 
-// The number of a whole text, as strtod and strtoll read it: the server's own texts take the
-// shorter road, anything else (blanks, a sign "+", an overflow) the C library's.
+// The number of a whole text, as strtod and strtoll read it: the server's own texts (and NULL's "")
+// take the shorter road, anything else (blanks, a sign "+", an overflow) the C library's.
 double ReadDouble(const char* text) {
+    if (!*text) return 0;
     double value = 0;
     const char* end = text + std::strlen(text);
     const std::from_chars_result read = std::from_chars(text, end, value);
@@ -47,6 +48,7 @@ double ReadDouble(const char* text) {
 
 template <typename Int>
 Int ReadInteger(const char* text, Int (*fallback)(const char*, char**, int)) {
+    if (!*text) return 0;
     Int value = 0;
     const char* end = text + std::strlen(text);
     const std::from_chars_result read = std::from_chars(text, end, value);
