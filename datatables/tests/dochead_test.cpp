@@ -382,4 +382,55 @@ TEST_F(DocHeadTest, RowRecordRoundTrip)
     EXPECT_TRUE(back->dhd_dt.IsEmpty());
 }
 
+// One record read row after row, as a list of documents reads them: a fetch no longer clears a text
+// buffer before writing it, nor the record its notes, so a row of NULLs after a full one must still
+// read empty and zero, and the amounts of every row as their five-decimal texts give them.
+TEST_F(DocHeadTest, ARecordReadRowAfterRowHoldsEachRowAlone)
+{
+    const unsigned long full = Store("FT", "1");
+    const unsigned long bare = Store("FT", "2");
+    Sql("UPDATE doc_c_dhd SET dhd_descr='" + std::string(160, 'd') + "', dhd_ref='ref', dhd_ent=77, "
+        "dhd_tot=1234.5, dhd_exg=1.234567, dhd_dt='2024-05-06' WHERE rfi=" + std::to_string(full));
+    Sql("UPDATE doc_c_dhd SET dhd_descr=NULL, dhd_ref=NULL, dhd_ent=NULL, dhd_tot=NULL, dhd_exg=NULL, "
+        "dhd_dt=NULL, dhd_sqno='9' WHERE rfi=" + std::to_string(bare));
+
+    struct Row {
+        unsigned long rfi;
+        std::string sqno, descr, ref;
+        long ent;
+        std::string tot, exg;   // all six decimals of the record's value
+        bool dated;
+    };
+    const Row expected[] = {
+        {full, AdjustedCode("1", 15), std::string(160, 'd'), "ref", 77, "1234.500000", "1.234570", true},
+        {bare, "9", "", "", 0, "0.000000", "0.000000", false},
+    };
+    CDocHead reader(nullptr, etCustomer);
+    ASSERT_TRUE(reader.RSDeclare(__FILE__, __LINE__));
+    reader.SetOrderBy("rfi");
+    ASSERT_TRUE(reader.RSOpen()) << Errors();
+    auto record = std::make_unique<dhd_stru>();
+    std::memset(static_cast<void*>(record.get()), 'x', sizeof *record);   // what an earlier row left
+    record->dhd_obs[sizeof record->dhd_obs - 1] = '\0';
+    for (const Row& row : expected) {
+        SCOPED_TRACE(row.rfi);
+        ASSERT_TRUE(reader.RSFetch()) << Errors();
+        reader.GetData(*record);
+        EXPECT_EQ(record->rfi, row.rfi);
+        EXPECT_EQ(record->dhd_sqno, row.sqno);
+        EXPECT_EQ(record->dhd_descr, row.descr);
+        EXPECT_EQ(record->dhd_ref, row.ref);
+        EXPECT_EQ(record->dhd_ent, row.ent);
+        EXPECT_STREQ(record->dhd_tot.ToString(6), row.tot.c_str());
+        EXPECT_STREQ(record->dhd_exg.ToString(6), row.exg.c_str());
+        EXPECT_EQ(record->dhd_exg.GetPrecision(), 6);
+        EXPECT_EQ(record->dhd_dt.IsEmpty(), !row.dated);
+        EXPECT_STREQ(record->dhd_obs, "");
+        EXPECT_EQ(record->dhd_obs[sizeof record->dhd_obs - 1], '\0');
+        EXPECT_EQ(record->dhd_ser[3], '\0');   // a short member is zeroed past its text, as before
+    }
+    EXPECT_FALSE(reader.RSFetch());
+    reader.RSClose();
+}
+
 }  // namespace doc_test

@@ -144,6 +144,8 @@ bool CDecimal::IsEqual(const CDecimal& other, int n) const {
     // itself) end here without the two formattings.
     if (std::memcmp(&m_value, &other.m_value, sizeof m_value) == 0) return true;
     int decimals = std::clamp(n, 0, 6);
+    // Two values on those decimals have their own decimals as texts (OnDecimals).
+    if (OnDecimals(m_value, decimals) && OnDecimals(other.m_value, decimals)) return m_value == other.m_value;
     char text[kTextSize], otherText[kTextSize];
     FormatDecimal(m_value, decimals, text, sizeof text);
     FormatDecimal(other.m_value, decimals, otherText, sizeof otherText);

@@ -209,6 +209,32 @@ TEST(DecimalPrecision, ToPrecisionIsTheNumberItsTextReadsBack) {
     }
 }
 
+// IsEqual compares two values on their decimals without their texts: the answer must be the texts'.
+TEST(DecimalCompare, IsEqualIsTheComparisonOfTheTexts) {
+    std::vector<double> values = {0.0, -0.0, 0.1, 0.10000000000000002, 1.005, 1.0049999, 12.3, 12.30001,
+                                  4294967295.5, 4294967296.5, 1e15 + 0.5};
+    uint64_t seed = 777;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double whole = static_cast<double>(seed >> 44) / 1e3;
+        values.push_back(whole);
+        values.push_back(whole + 0.000001 * static_cast<double>(seed % 3));
+        values.push_back(whole * 1.1);
+    }
+    for (size_t i = 0; i + 1 < values.size(); ++i) {
+        for (const double other : {values[i + 1], values[i], values[i] + 0.0000001}) {
+            for (int n : {0, 2, 3, 5, 6}) {
+                char left[64], right[64];
+                std::snprintf(left, sizeof left, "%s", CDecimal(values[i]).ToString(n));
+                std::snprintf(right, sizeof right, "%s", CDecimal(other).ToString(n));
+                const bool texts = std::strcmp(left, right) == 0 && (values[i] < 0) == (other < 0);
+                ASSERT_EQ(CDecimal(values[i]).IsEqual(CDecimal(other), n), texts)
+                    << std::setprecision(17) << values[i] << " and " << other << " at " << n;
+            }
+        }
+    }
+}
+
 TEST(DecimalCompare, EqualityComparesTextsAtTheLargerPrecision) {
     EXPECT_TRUE(CDecimal(0.1, 2) == CDecimal(0.100001, 2));
     EXPECT_FALSE(CDecimal(0.1, 2) == CDecimal(0.100001, 6));
