@@ -349,6 +349,10 @@ public:
     bool Added() const { return m_bAdded; }
     bool Saved() const { return m_bSaved; }
 
+    // The task types that InitDefaults read to choose the default are the ones the form offers:
+    // the list is read once for both.
+    bool OnAddOptions(const char* name, COptions& options) override;
+
 private:
     void ReadPostedForm();
     bool Missing(const char* column, const char* key);
@@ -360,6 +364,8 @@ private:
     EntTypeEnum m_eEntity = etNone;
     unsigned long m_nEntity = 0;
     bool m_bSaved = false;
+    bool m_bTypesRead = false;                        // m_Types holds the editable form's type list
+    COptions m_Types;
 };
 
 // ---- CDateRangeForm: the dates above a report ---------------------------------------------------------------------

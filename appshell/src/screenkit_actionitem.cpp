@@ -109,6 +109,10 @@ void CActionItemForm::InitDefaults(EntTypeEnum letter, unsigned long entity, con
     } else if (!*GetStr("act_type")) {
         COptions types;
         OnAddOptions("act_type", types);
+        if (IsEditable() && !m_bTypesRead) {
+            m_Types = types;
+            m_bTypesRead = true;
+        }
         std::string key, label;
         if (!types.m_sSelected.empty())
             Set("act_type", types.m_sSelected.c_str());
@@ -168,6 +172,19 @@ bool CActionItemForm::SaveActionItem()
     if (m_sCheckboxLabel.empty() || ProfileGetN("add_action") != 0)
         return SaveAction();
     return false;
+}
+
+bool CActionItemForm::OnAddOptions(const char* name, COptions& options)
+{
+    // The editable form lists every type whatever its value; only an empty list takes the kept one,
+    // with the value it was asked for selected as a fresh read would leave it.
+    if (!m_bTypesRead || !IsEditable() || std::strcmp(name ? name : "", "act_type") != 0 || options.size() != 0)
+        return CEntityAction::OnAddOptions(name, options);
+    const std::string selected = options.m_sSelected;
+    options = m_Types;
+    if (!selected.empty())
+        options.m_sSelected = selected;
+    return true;
 }
 
 bool CActionItemForm::HandleControl() { return ButtonClicked("_aRegister_New_Task") && SaveActionItem(); }

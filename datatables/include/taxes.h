@@ -3,12 +3,14 @@
 //
 // doc_taxes (CTaxes) lists the tax rates the company charges. Once per request the rates still
 // valid today become the rate list of the forms (SetGlobalSalesTaxList) and one of them the default
-// rate (PrepareDefaultTax). The tax labels (VAT name, taxpayer-id label, income-tax and stamp-duty
+// rate (PrepareDefaultTax). The row of one rate, as documents ask it (whether it exists, whether it
+// asks the reason of an exemption), is read once per request and kept (TaxRowOfRate). The tax labels (VAT name, taxpayer-id label, income-tax and stamp-duty
 // names) come from company parameters, with country defaults or resource keys behind them.
 //
 // CDocTaxes sums the amounts of a document per rate into tax lines (dvl_stru) and computes the tax
 // per rate on the accumulated base; NetPrice gives a line's unit price after its discounts.
 
+#include "datetime.h"
 #include "decimal.h"
 #include "docitems.h"
 #include "kelmform.h"
@@ -46,6 +48,19 @@ bool GlobalIRSTaxEnabled();
 // Forgets the state above so that the next call prepares it again (the next request of a
 // long-lived process).
 void ResetTaxState();
+
+// ---- The row of one rate (once per request) ----------------------------------------------------------
+// What documents ask of the row of a rate.
+struct TaxRateRow {
+    bool found = false;           // a row has this rate (false too when the read failed, which it reports)
+    bool asksReason = false;      // tax_s_rsn: an exempt line must give the legal reason
+    bool hasReasons = false;      // tax_reasons holds a text to choose from
+    CMyDateTime until;            // tax_to (empty: no expiry)
+};
+// The row of doc_taxes whose rate is `rate`, compared by value: 23, 23.00 and 23.000 are one rate
+// and one read. Read on a short read the first time a request asks, then kept until ResetTaxState;
+// the reference lives as long. A saved rate row forgets what was kept.
+const TaxRateRow& TaxRowOfRate(const CDecimal& rate);
 
 // ---- Labels (each result stays valid until the next call of the same function) ------------------------
 const char* VATNameText(unsigned unused = 0);

@@ -9,6 +9,7 @@
 #include "numfmt.h"
 #include "companyswitches.h"
 #include "countries.h"
+#include "kstring.h"
 #include "mydb.h"
 #include "params.h"
 #include "resources.h"
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -35,6 +37,8 @@ struct TaxState {
     std::string keptRow;          // its rate ("" when no row is marked default)
     bool keptRowApplied = false;
     int irsTax = -1;              // -1 not read yet
+    // The rows asked of TaxRowOfRate, by the rate's text at the column's full precision.
+    std::map<std::string, TaxRateRow> rateRows;
 };
 
 TaxState& State()
@@ -119,6 +123,7 @@ CTaxes::CTaxes(CKelmModule* module) : CKelmForm(module)
 
 bool CTaxes::OnRowSave()
 {
+    State().rateRows.clear();
     std::string text = RateText(GetPercent("tax"));
     Set("tax_id", text.c_str());
     return true;
@@ -219,6 +224,28 @@ bool GlobalIRSTaxEnabled()
 }
 
 void ResetTaxState() { State() = TaxState(); }
+
+// ---- The row of one rate ----------------------------------------------------------------------------------
+
+const TaxRateRow& TaxRowOfRate(const CDecimal& rate)
+{
+    // Five decimals hold every rate the column stores (three) exactly, so equal rates share a key.
+    const std::string key = rate.ToString(5);
+    std::map<std::string, TaxRateRow>& rows = State().rateRows;
+    if (const auto known = rows.find(key); known != rows.end())
+        return known->second;
+    TaxRateRow row;
+    CShortRead db;
+    CTaxes taxes;
+    taxes.SetDatabase(*db);
+    row.found = taxes.RowLoad(("tax=" + key).c_str());
+    if (row.found) {
+        row.asksReason = std::atol(taxes.GetStr("tax_s_rsn")) != 0;
+        row.hasReasons = *TrimLeft(taxes.GetStr("tax_reasons")) != '\0';
+        row.until = taxes.GetDateTime("tax_to");
+    }
+    return rows.emplace(key, row).first->second;
+}
 
 // ---- Labels ---------------------------------------------------------------------------------------------
 

@@ -221,6 +221,35 @@ TEST_F(Taxes, SavedRatesTakeTheirTextAsId)
     EXPECT_FALSE(m_taxes.OnAddOptions("tax_id", codes));
 }
 
+// A rate's row is asked by value: every text of one rate finds the same row, read once a request, and
+// what it says of exemptions and expiry comes with it; a rate without a row is not found.
+TEST_F(Taxes, ARatesRowIsReadOnceWhateverTheRatesText)
+{
+    Rate("23", "1", "NULL");
+    Rate("6.125", "0", "'2030-06-30'");
+    Sql("UPDATE doc_taxes SET tax_s_rsn='1', tax_reasons='  M07' WHERE tax=6.125");
+    Sql("INSERT INTO doc_taxes (tax_id, tax, tax_dft, tax_code, tax_s_rsn, tax_reasons) VALUES ('0', 0, '0', 'EXM', "
+        "'1', ' ')");
+    const TaxRateRow& whole = TaxRowOfRate(D("23"));
+    EXPECT_TRUE(whole.found);
+    EXPECT_FALSE(whole.asksReason);
+    EXPECT_TRUE(whole.until.IsEmpty());
+    EXPECT_EQ(&TaxRowOfRate(CDecimal(23.0, 2)), &whole);   // "23.00" and "23.00000" are one rate
+    EXPECT_EQ(&TaxRowOfRate(D("23.000")), &whole);
+    // A rate of three decimals is not taken for the rate of two it rounds to.
+    const TaxRateRow& exact = TaxRowOfRate(D("6.125"));
+    EXPECT_TRUE(exact.found && exact.asksReason && exact.hasReasons);
+    EXPECT_STREQ(exact.until.GetSQLDate(), "'2030-06-30'");
+    EXPECT_FALSE(TaxRowOfRate(D("6.13")).found);
+    const TaxRateRow& exempt = TaxRowOfRate(D("0"));
+    EXPECT_TRUE(exempt.found && exempt.asksReason && !exempt.hasReasons);   // blanks are no reasons
+    // Kept for the request: a changed row is read again only by the next one.
+    Sql("UPDATE doc_taxes SET tax_s_rsn='1' WHERE tax=23");
+    EXPECT_FALSE(TaxRowOfRate(D("23")).asksReason);
+    ResetTaxState();
+    EXPECT_TRUE(TaxRowOfRate(D("23")).asksReason);
+}
+
 TEST_F(Taxes, CurrentDefaultRowWinsOverTheParameter)
 {
     CTestApp app{"taxtest"};

@@ -302,7 +302,9 @@ public:
     // defaults: credit check of invoices and delivery memos, addresses, courier, sales
     // representative, project, terms, currency, due date, price list, withholding, discount table
     // and the 3rd status character of its tax class. 0 or a party that does not load clears the
-    // party (false). A kit or package that already has a product template is refused (false).
+    // party (false). A kit or package that already has a product template is refused (false). The
+    // party's row and billing address that this document read (LoadObject, an earlier call) are
+    // not read again while their tables hold them untouched (see m_nPartyHeld).
     bool SetDocEntity(unsigned long party);
     // The credit check of the party table's current row for a new amount due on `due`: the limit
     // against the open balance (its final documents of the account, neither closed nor voided), then
@@ -660,6 +662,9 @@ protected:
     // The defaults a newly set party gives the header (SetDocEntity).
     void TakePartyDefaults(unsigned long party);
     bool ClearDocEntity();                         // no party; answers false
+    // Whether `table` still holds row `id` as this document read it: loaded, neither added nor
+    // changed since (a changed column marks itself modified).
+    static bool RowHeldUntouched(CKelmTable& table, unsigned long id);
 
     // The classification, rewritten whole by ClassifyDocument.
     struct Classification {
@@ -710,6 +715,10 @@ protected:
 
     // ---- Records and state ---------------------------------------------------------------------------------------
     char m_cTaxClass = '1';           // the party's cls_taxes: '0' none, '1' default, '2' VAT cash accounting
+    // The party and billing address whose rows this document read into m_Entity and m_BillAddr (0:
+    // none); a screen that lends those tables out forgets them, as their rows may then change.
+    unsigned long m_nPartyHeld = 0;
+    unsigned long m_nBillAddrHeld = 0;
     std::string m_sColName;           // the name last asked of GetCol, without "ship."
     std::string m_sDocName;           // result of GetDocName
     CDecimal m_dReferredTaxes;        // dhd_taxes of the documents the lines refer to

@@ -204,8 +204,10 @@ void CDocLoad::ReadParty()
                 doc.m_Article.GetData(doc.m_ProdRecord);
             return;
         }
-        if (doc.m_Entity.RowLoad(header.dhd_ent))
+        if (doc.m_Entity.RowLoad(header.dhd_ent)) {
             doc.m_Entity.GetData(doc.m_EntRecord);
+            doc.m_nPartyHeld = static_cast<unsigned long>(header.dhd_ent);
+        }
         if (header.dhd_cnt != 0)
             doc.m_Contact.RowLoad(header.dhd_cnt);
         if (doc.m_EntityClass.LoadClass(doc.m_Entity) && *doc.m_EntityClass.GetStr("cls_taxes"))
@@ -543,11 +545,14 @@ void CDocLoad::ReadAddresses()
     CKelmDoc& doc = m_doc;
     const dhd_stru& header = doc.m_Header;
     if (header.dhd_bil_a != 0) {
-        doc.m_BillAddr.RowLoad(header.dhd_bil_a);
+        if (doc.m_BillAddr.RowLoad(header.dhd_bil_a))
+            doc.m_nBillAddrHeld = static_cast<unsigned long>(header.dhd_bil_a);
     } else if (m_letter != etArticle && header.dhd_ent != 0) {
         const std::string business = "adr_ent=" + std::to_string(header.dhd_ent) + " AND adr_type='B1'";
-        if (doc.m_BillAddr.RowLoad(business.c_str()))
+        if (doc.m_BillAddr.RowLoad(business.c_str())) {
             doc.m_Head.Set("dhd_bil_a", static_cast<unsigned long>(doc.m_BillAddr.GetInt("rfi")));
+            doc.m_nBillAddrHeld = static_cast<unsigned long>(doc.m_BillAddr.GetInt("rfi"));
+        }
     }
     if (header.dhd_shp_a == 0 || header.dhd_shp_a == header.dhd_bil_a || !doc.m_ShipAddr.RowLoad(header.dhd_shp_a))
         doc.m_ShipAddr.Copy(doc.m_BillAddr);

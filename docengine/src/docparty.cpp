@@ -154,29 +154,50 @@ bool CKelmDoc::SetDocEntity(unsigned long party)
     }
 
     const unsigned long previous = static_cast<unsigned long>(m_Head.GetInt("dhd_ent"));
-    m_Entity.RowReset();
-    m_Entity.GetData(m_EntRecord);
-    if (party == 0 || !m_Entity.RowLoad(party))
-        return ClearDocEntity();
-    m_Entity.GetData(m_EntRecord);
+    // The party's row (and with it its class) as this document read it is not read again.
+    const bool partyHeld = party != 0 && party == m_nPartyHeld && RowHeldUntouched(m_Entity, party);
+    const unsigned long billingHeld = m_nBillAddrHeld;
+    m_nPartyHeld = m_nBillAddrHeld = 0;
+    if (!partyHeld) {
+        m_Entity.RowReset();
+        m_Entity.GetData(m_EntRecord);
+        if (party == 0 || !m_Entity.RowLoad(party))
+            return ClearDocEntity();
+        m_Entity.GetData(m_EntRecord);
+        m_cTaxClass = '1';
+        if (m_EntityClass.LoadClass(m_Entity) && *m_EntityClass.GetStr("cls_taxes"))
+            m_cTaxClass = m_EntityClass.GetStr("cls_taxes")[0];
+    }
+    m_nPartyHeld = party;
     m_Head.Set("dhd_ent", party);
     m_Head.Set("dhd_ent_id", m_EntRecord.ent_id);
-    m_cTaxClass = '1';
-    if (m_EntityClass.LoadClass(m_Entity) && *m_EntityClass.GetStr("cls_taxes"))
-        m_cTaxClass = m_EntityClass.GetStr("cls_taxes")[0];
     if (VarGetBool("bResetEnt") || party != previous) {
         TakePartyDefaults(party);
         WriteAccountStatus();
     }
-    if (long billing = m_Head.GetInt("dhd_bil_a"))
-        m_BillAddr.RowLoad(billing);
-    else
+    if (long billing = m_Head.GetInt("dhd_bil_a")) {
+        const unsigned long address = static_cast<unsigned long>(billing);
+        if ((address == billingHeld && RowHeldUntouched(m_BillAddr, address)) || m_BillAddr.RowLoad(billing))
+            m_nBillAddrHeld = address;
+    } else {
         m_BillAddr.LoadBusinessAddress(party);
+    }
     if (long shipping = m_Head.GetInt("dhd_shp_a"))
         m_ShipAddr.RowLoad(shipping);
     else
         m_ShipAddr.LoadShippingAddress(party);
     m_Head.GetData(m_Header);
+    return true;
+}
+
+bool CKelmDoc::RowHeldUntouched(CKelmTable& table, unsigned long id)
+{
+    if (!table.IsRowLoaded() || table.GetCurrentRFI() != id || table.RowAdding() || table.RowModifying() ||
+        table.RowDeleting())
+        return false;
+    for (const CCol& column : table.GetCols())
+        if (column.IsModified())
+            return false;
     return true;
 }
 

@@ -17,14 +17,12 @@
 #include "mydb.h"
 #include "params.h"
 #include "resources.h"
-#include "shortread.h"
 #include "sysconfig.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -165,14 +163,7 @@ private:
     void Amounts();
     void Lines();
     void TaxRates();
-    // What a line's rate finds in the table of rates: read once per rate and run.
-    struct TaxRow {
-        bool found = false;
-        bool lacksReasons = false;    // it asks a reason for the exemption and offers none
-        CMyDateTime until;
-    };
-    const TaxRow& TaxRowOf(const std::string& rate, CTaxes& taxes);
-    void TaxRateOfLine(const dit_stru& line, const COptions& rates, CTaxes& taxes);
+    void TaxRateOfLine(const dit_stru& line, const COptions& rates);
     void Transport();
 
     CKelmDoc& m_doc;
@@ -186,7 +177,6 @@ private:
     bool m_valid = true;
     std::string m_text;
     CDecimal m_quantity;              // of the article, service and text lines
-    std::map<std::string, TaxRow> m_taxRows;
 };
 
 void CDocValidation::Header()
@@ -315,39 +305,21 @@ void CDocValidation::TaxRates()
         return;
     PrepareDefaultTax();
     const COptions& rates = GetGlobalSalesTaxList();
-    // One connection for the run, the page's own when it is idle (each rate's row is read whole);
-    // lines mostly share a few rates.
-    CShortRead db;
-    CTaxes taxes;
-    taxes.SetDatabase(*db);
+    // Lines mostly share a few rates, each rate's row read once a request.
     for (const dit_stru& line : m_doc.m_Rows) {
         if (Counted(line) && line.dit_qty.NotZero())
-            TaxRateOfLine(line, rates, taxes);
+            TaxRateOfLine(line, rates);
     }
 }
 
-const CDocValidation::TaxRow& CDocValidation::TaxRowOf(const std::string& rate, CTaxes& taxes)
+void CDocValidation::TaxRateOfLine(const dit_stru& line, const COptions& rates)
 {
-    const auto known = m_taxRows.find(rate);
-    if (known != m_taxRows.end())
-        return known->second;
-    TaxRow row;
-    row.found = taxes.RowLoad(strfmt("tax=%s", rate.c_str()));
-    if (row.found) {
-        row.lacksReasons = std::atol(taxes.GetStr("tax_s_rsn")) != 0 && Blank(taxes.GetStr("tax_reasons"));
-        row.until = taxes.GetDateTime("tax_to");
-    }
-    return m_taxRows.emplace(rate, row).first->second;
-}
-
-void CDocValidation::TaxRateOfLine(const dit_stru& line, const COptions& rates, CTaxes& taxes)
-{
-    const TaxRow& tax = TaxRowOf(line.dit_tax.ToString(-1), taxes);
+    const TaxRateRow& tax = TaxRowOfRate(line.dit_tax);
     const bool found = tax.found;
     const std::string key = std::to_string(line.rfi);
     if (!found)
         FailReplacing(Text("_sInvalid_VAT"));
-    else if (tax.lacksReasons && !m_doc.m_RowReasons.LookupKeyUnsafe(key.c_str()))
+    else if (tax.asksReason && !tax.hasReasons && !m_doc.m_RowReasons.LookupKeyUnsafe(key.c_str()))
         FailReplacing(Text("_sMissing_reason_for_VAT_exception"));
 
     const std::string text = fmtnum(line.dit_tax, 0, 2, fmtThousands | fmtCutZeros);

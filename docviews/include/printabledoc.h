@@ -154,8 +154,18 @@ public:
     // ---- The tables the record screen's forms draw (they live as long as the document) ----------------
     CDocHeadForm& HeadTable() { return m_Head; }
     CDocItems& ItemsTable() { return m_Items; }
-    CEntityFile& EntityTable() { return m_Entity; }
-    CEntFormAddress& BillAddrTable() { return m_BillAddr; }
+    // Lent out, the party and billing address tables may change: the document no longer counts on
+    // holding their rows as it read them (SetDocEntity reads them again).
+    CEntityFile& EntityTable()
+    {
+        m_nPartyHeld = 0;
+        return m_Entity;
+    }
+    CEntFormAddress& BillAddrTable()
+    {
+        m_nBillAddrHeld = 0;
+        return m_BillAddr;
+    }
     CDocValue& TaxLinesTable() { return m_Values; }
     CStockItem& ArticleTable() { return m_Article; }
     CEntityContact& ContactTable() { return m_Contact; }

@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -92,26 +91,6 @@ void PriceMissingLine(CPrintableDocument& doc, dit_stru& line)
     line.dit_up = price;
 }
 
-// Whether the tax row of a rate asks documents for the legal reason of an exemption; the rows are
-// read once a page.
-class ExemptionRates {
-public:
-    bool AskReason(const CDecimal& rate)
-    {
-        const std::string key = rate.ToString(2);
-        auto known = m_rates.find(key);
-        if (known == m_rates.end()) {
-            CTaxes taxes;
-            const bool asks = taxes.RowLoad(("tax=" + key).c_str()) && std::atol(taxes.GetStr("tax_s_rsn")) != 0;
-            known = m_rates.emplace(key, asks).first;
-        }
-        return known->second;
-    }
-
-private:
-    std::map<std::string, bool> m_rates;
-};
-
 }  // namespace
 
 void CDocDetails::DrawEditPage(bool verify, unsigned step)
@@ -174,7 +153,6 @@ void CDocDetails::DrawEditPage(bool verify, unsigned step)
     const bool editIntegral = step <= 3 && fromDelivery;
     // A fiscal line of a customer document whose rate asks for it takes the reason of its exemption.
     const bool exemptions = e == 'c' && step > 2 && GlobalSalesTaxEnabled() && IsDocFiscal(head.GetStr("dhd_typcod"));
-    ExemptionRates rates;
     int number = 0;
     for (dit_stru& line : m_Doc.GetRows()) {
         const int index = number++;
@@ -185,7 +163,7 @@ void CDocDetails::DrawEditPage(bool verify, unsigned step)
         VarSetBool("currentRow", index == current);
         DocRow(number, line, table);
         VarSetBool("currentRow", false);
-        if (exemptions && line.dit_tliq.NotZero() && rates.AskReason(line.dit_tax)) {
+        if (exemptions && line.dit_tliq.NotZero() && TaxRowOfRate(line.dit_tax).asksReason) {
             char attributes[64];
             std::snprintf(attributes, sizeof attributes, "ditRFI=%lu", line.rfi);
             table.RowBegin(attributes);

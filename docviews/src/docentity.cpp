@@ -64,23 +64,26 @@ bool CDocDetails::GetEntityEditDisplayFormData(bool verify)
     }
     CBasicApp* app = GetApp();
     CDocHeadForm& head = m_Doc.HeadTable();
-    CEntityFile& entity = m_Doc.EntityTable();
+    // The party table is taken only where this pass works on it: taking it makes the document forget
+    // that it holds the party's row as read, and a redraw that leaves it alone then reads it once.
+    const auto entity = [this]() -> CEntityFile& { return m_Doc.EntityTable(); };
     const char k = m_Series.ser_typcod[0];
     const bool customer = m_Doc.GetEntType() == etCustomer;
     const bool clear = ButtonClicked("_aClear_Entity");
 
     // A correction of the chosen entity, unless the row changed since the page was drawn.
     const unsigned long corrected = static_cast<unsigned long>(GetCGILong("cust_upd"));
-    if (corrected != 0 && corrected == GetEntRFI() && !clear && entity.RowLoad(corrected) && entity.RowCanModify()) {
+    if (corrected != 0 && corrected == GetEntRFI() && !clear && entity().RowLoad(corrected) &&
+        entity().RowCanModify()) {
         const std::string stamp = GetCGIValue("dhdTS1");
         CMyDateTime pageStamp;
         pageStamp = stamp.c_str();
         // RowModify loads the row again: the typed values are read after it.
-        if ((stamp.empty() || !(pageStamp < entity.GetDateTime("dt_modified"))) && entity.RowModify()) {
+        if ((stamp.empty() || !(pageStamp < entity().GetDateTime("dt_modified"))) && entity().RowModify()) {
             for (const char* name : {"ent_name", "ent_taxid", "ent_phone", "ent_email"})
                 if (PresentInCGI(name))
-                    entity.GetFormDataForColumn(name);
-            if (entity.RowSave()) {
+                    entity().GetFormDataForColumn(name);
+            if (entity().RowSave()) {
                 CEntFormAddress address(m_Doc.GetEntType());
                 char where[96];
                 std::snprintf(where, sizeof where, "adr_ent=%lu AND adr_type='B1'", corrected);
@@ -112,13 +115,13 @@ bool CDocDetails::GetEntityEditDisplayFormData(bool verify)
                     UpdateTempEntData(m_Doc);
                     Session.SetActionDone();
                 } else {
-                    entity.RowClear();
+                    entity().RowClear();
                     // Void: a refused add leaves nothing pending, so the save below is refused with its error.
-                    (void)entity.RowAdd();
+                    (void)entity().RowAdd();
                     for (const char* name : {"ent_name", "ent_taxid", "ent_phone", "ent_email"})
                         if (PresentInCGI(name))
-                            entity.GetFormDataForColumn(name);
-                    const std::string taxid = Trimmed(entity.GetStr("ent_taxid"));
+                            entity().GetFormDataForColumn(name);
+                    const std::string taxid = Trimmed(entity().GetStr("ent_taxid"));
                     bool refused = false;
                     if (customer && GlobalSalesTaxEnabled()) {
                         CSysCompany* company = GetCompany();
@@ -136,9 +139,9 @@ bool CDocDetails::GetEntityEditDisplayFormData(bool verify)
                             refused = true;
                         }
                     }
-                    if (!refused && entity.RowSave()) {
-                        const unsigned long id = static_cast<unsigned long>(entity.GetInt("rfi"));
-                        SetRecentObject(entity.TableName(), id);
+                    if (!refused && entity().RowSave()) {
+                        const unsigned long id = static_cast<unsigned long>(entity().GetInt("rfi"));
+                        SetRecentObject(entity().TableName(), id);
                         CEntFormAddress& address = m_Doc.BillAddrTable();
                         address.RowClear();
                         for (const char* name : {"adr_1", "adr_2", "adr_3", "adr_4"})
@@ -150,16 +153,16 @@ bool CDocDetails::GetEntityEditDisplayFormData(bool verify)
                 }
             }
         } else {
-            found = QuickSelectEntity(entity, GetCGIValue("ent_id"));
+            found = QuickSelectEntity(entity(), GetCGIValue("ent_id"));
         }
         if (!found && typed)
             TrackError(1, "%s", "_sEntity");
         if (found) {
             if (made)
                 Session.SetActionDone();
-            chosen = static_cast<unsigned long>(entity.GetInt("rfi"));
+            chosen = static_cast<unsigned long>(entity().GetInt("rfi"));
             if (IsDocFiscal(head.GetStr("dhd_typcod")) && k != 'S' && customer && GlobalSalesTaxEnabled() &&
-                Trimmed(entity.GetStr("ent_taxid")).empty()) {
+                Trimmed(entity().GetStr("ent_taxid")).empty()) {
                 CSysCompany* company = GetCompany();
                 if (company && company->GetInt("cmp_s_taxid") != 0)
                     TrackError(1, "%s", "_sInvalid_VAT_ID");
@@ -173,7 +176,7 @@ bool CDocDetails::GetEntityEditDisplayFormData(bool verify)
         CDocHead source(nullptr, m_Doc.GetEntType());
         if (source.RowLoad(static_cast<unsigned long>(-posted))) {
             head.Set("dhd_ent_data", source.GetStr("dhd_ent_data"));
-            CKelmDoc::ExpandTemporaryEntity(head.GetStr("dhd_ent_data"), entity, m_Doc.BillAddrTable());
+            CKelmDoc::ExpandTemporaryEntity(head.GetStr("dhd_ent_data"), entity(), m_Doc.BillAddrTable());
         }
     }
     if (!*head.GetStr("dhd_ent_data")) {
@@ -188,7 +191,7 @@ bool CDocDetails::GetEntityEditDisplayFormData(bool verify)
             return true;
         if (use != static_cast<unsigned long>(m_Doc.GetEntRecord().rfi) ||
             use != static_cast<unsigned long>(head.GetInt("dhd_ent"))) {
-            SetRecentObject(entity.TableName(), use);
+            SetRecentObject(entity().TableName(), use);
             head.Set("dhd_terms", "");
             head.Set("dhd_courier", "");
             head.Set("dhd_bil_a", 0L);

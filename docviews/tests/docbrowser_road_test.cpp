@@ -350,6 +350,54 @@ TEST_F(DocListRoad, AWorkingCopyOfFiftyLinesEditsWithTheStatementsOfOneOfFive)
     EXPECT_EQ(fiftyTrace.find("_sSpanish"), std::string::npos) << fiftyTrace;
 }
 
+// The edit page of a working copy of fifty lines reads each row it shows once: the customer and its
+// address, the tax row of the lines' rate, the task types, the copy itself. The origin's customer and
+// article carry all-digit codes, right-aligned as their creation stores them; the copy is made by
+// the New link of the stored invoice, as the user makes it.
+TEST_F(DocListRoad, AWorkingCopyOfFiftyLinesReadsEachRowOnce)
+{
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) VALUES (2, LPAD('2', 15, ' '), 'Cliente Dois', "
+        "'123456789')");
+    Sql("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1, adr_2, adr_3, adr_4) VALUES (2, 'B1', 'Rua 2', 'Lisboa', "
+        "'1000-001', 'PT')");
+    Sql("INSERT INTO stk_item (rfi, kit_id, kit_descr, kit_unit, kit_tax) VALUES (1, LPAD('1', 15, ' '), 'Parafuso', "
+        "'UN', 23)");
+    Sql("UPDATE doc_c_dhd SET dhd_ent=2 WHERE rfi=3");
+    Sql("INSERT INTO doc_c_dit (dit_dhd, dit_pos, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, dit_descr, "
+        "dit_qty, dit_up, dit_tax, dit_tliq, dit_cur, dit_dt, dit_unit) SELECT 3, seq, 'Ic', 'P', 'P00000', 1, "
+        "LPAD('1', 15, ' '), CONCAT('Parafuso ', seq), 1, 10, 23, 10, 'EUR', CURDATE(), 'UN' FROM seq_1_to_50");
+    CgiBrowser user = List();
+    SignIn(user);
+    user.Get("DDet:stt=110&DDet:rfi=3&lDocument=7");
+    const BrowserAnswer made = user.Get("lDocument=7&DDet:stt=201&DDet:step=1&aNew=1&nOrgRFI=3&org_sel=COPY");
+    ASSERT_NE(made.body.find("name=\"NumDocLines\" value=\"50\""), std::string::npos) << made.body;
+    // The first redraw keeps the session's changes; the second is the page's own cost.
+    user.Get("diag=1");
+    std::string body;
+    const std::string trace = Traced([&] { body = user.Get("diag=1").body; });
+    EXPECT_EQ(user.Faults(), "");
+    EXPECT_NE(body.find("name=\"NumDocLines\" value=\"50\""), std::string::npos) << body;
+    EXPECT_NE(body.find("Parafuso 50"), std::string::npos);
+    EXPECT_NE(body.find("Cliente Dois"), std::string::npos);
+    // Each row the page shows, read once: (what the statement reads, the statements that read it).
+    const struct {
+        const char* read;
+        int statements;
+    } reads[] = {
+        {"FROM ent_c_ent ", 1},                    // the customer, for the head and the entity box
+        {"FROM ent_c_adr  WHERE ent_c_adr.rfi=", 1},   // its billing address
+        {"FROM doc_taxes  WHERE tax=", 1},         // the lines' rate: the exemption check and the toolbar's
+        {"FROM ent_act_types ORDER BY", 1},        // the new task's types: its default and its list
+        {"FROM doc_c_dit ", 1},                    // the copy's lines
+    };
+    for (const auto& [read, statements] : reads) {
+        int found = 0;
+        for (size_t at = trace.find(read); at != std::string::npos; at = trace.find(read, at + 1))
+            ++found;
+        EXPECT_EQ(found, statements) << read << "\n" << trace;
+    }
+}
+
 TEST_F(DocListRoad, TheSeriesTitleInTheListTitleStaysText)
 {
     Sql("UPDATE doc_series SET ser_title='<i>Fatura</i> & Co' WHERE rfi=7");
