@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,16 +95,14 @@ enum class StringsState { missing, incomplete, loaded };
 // few rows) was never loaded whole. `loadedBuild` gets that row's build ("" when there is none).
 // With `language` (not English), that language's texts come in the same query into `texts`.
 StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseName, const std::string& table,
-                                 std::string& loadedBuild, std::vector<std::pair<std::string, std::string>>& english,
-                                 const std::string& language, std::vector<std::pair<std::string, std::string>>& texts)
+                                 std::string& loadedBuild, CResourceRows& english, const std::string& language,
+                                 CResourceRows& texts)
 {
     CMyDB* application = GetDatabase();
     const bool shared = application && IsIdleCompanyConnection(*application) && IsPlainSQLName(databaseName.c_str());
     CMyDB& db = shared ? *application : resources;
     const std::string name = shared ? databaseName + "." + table : table;
     loadedBuild.clear();
-    english.clear();
-    texts.clear();
     std::string condition = std::string("(res_lang='") + kEnglish + "' AND res_data<>'')";
     if (!language.empty() && language != kEnglish)
         condition += " OR res_lang='" + EscapeSQLWithoutConnection(language.c_str(), language.size()) + "'";
@@ -118,11 +117,11 @@ StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseNa
         return StringsState::missing;
     while (db.IsRowsetOpen() && db.Fetch()) {
         if (std::strcmp(db.GetColValue(3), "1") != 0)
-            texts.emplace_back(db.GetColValue(1), db.GetColValue(2));
+            texts.Add(db.GetColValue(1), db.GetColValue(2));
         else if (std::strcmp(db.GetColValue(1), "x") == 0)
             loadedBuild = db.GetColValue(2);
         else
-            english.emplace_back(db.GetColValue(1), db.GetColValue(2));
+            english.Add(db.GetColValue(1), db.GetColValue(2));
     }
     db.Close();
     return loadedBuild.empty() ? StringsState::incomplete : StringsState::loaded;
@@ -186,7 +185,7 @@ bool StringsUpToDate(CMyDB& db, const std::string& databaseName, const std::stri
                      const std::string& language, StringsState& state)
 {
     std::string loaded;
-    std::vector<std::pair<std::string, std::string>> english, texts;
+    CResourceRows english, texts;
     state = ResourcesTableState(db, databaseName, table, loaded, english, language, texts);
     if (state == StringsState::missing) {
         // A missing database or table is the expected state of a new installation.
@@ -206,8 +205,8 @@ bool StringsUpToDate(CMyDB& db, const std::string& databaseName, const std::stri
     }
     // Texts of a table about to be loaded again are not kept: the load may change them.
     if (upToDate) {
-        KeepEnglishTexts(english);
-        KeepLanguageTexts(language.c_str(), texts);
+        KeepEnglishTexts(std::move(english));
+        KeepLanguageTexts(language.c_str(), std::move(texts));
     }
     return upToDate;
 }
@@ -265,7 +264,7 @@ bool ResourceStringsLoaded()
     const std::string databaseName = GetResourcesDBName();
     CMyDB db(databaseName.c_str());
     std::string loaded;
-    std::vector<std::pair<std::string, std::string>> english, texts;
+    CResourceRows english, texts;
     const StringsState state = ResourcesTableState(db, databaseName, GetResourcesTable(), loaded, english, "", texts);
     if (state == StringsState::missing)
         ClearErrors();   // a new installation's state, not a fault

@@ -6,9 +6,8 @@
 // table of the resources database. A language's texts are read together, in one query, the first time
 // the language is asked for, and cached for the whole process (one request).
 
+#include <cstddef>
 #include <string>
-#include <utility>
-#include <vector>
 
 // The text of `key` in `languageId` (null: the user's language). A null key, or one that does not
 // start with "_", comes back unchanged. The text belongs to the cache and stays valid, unchanged,
@@ -32,14 +31,29 @@ const char* qvStringFetch(const char* languageId, const char* identifier);
 // (over the page's connection while it is idle); false when it holds none or cannot be read.
 bool ResourceLanguageExists(const char* languageId);
 
-// The English texts (identifier, text) that the strings table's check read beside its build mark,
-// taken as the first English lookup would have read them: a page's check and its English texts then
-// cost one query. Ignored once English was read.
-void KeepEnglishTexts(const std::vector<std::pair<std::string, std::string>>& rows);
+// Rows of the strings table (identifier, text) read by another query, gathered as they are fetched
+// into one block that the cache then keeps whole, without a copy of each row. A text ends at its
+// first NUL, as the lookups read the column.
+class CResourceRows {
+public:
+    void Add(const char* identifier, const char* text);
+    size_t Count() const { return m_count; }
+    // The rows one after another, each as identifier, NUL, text, NUL; the rows are left empty.
+    std::string Release();
+
+private:
+    std::string m_block;
+    size_t m_count = 0;
+};
+
+// The English texts that the strings table's check read beside its build mark, taken as the first
+// English lookup would have read them: a page's check and its English texts then cost one query.
+// Ignored once English was read.
+void KeepEnglishTexts(CResourceRows&& rows);
 // The same for another language's texts read in that check: the request's language known from its
 // session, so that a page in that language asks the strings table once. Ignored once the language
 // was read; English goes to KeepEnglishTexts.
-void KeepLanguageTexts(const char* languageId, const std::vector<std::pair<std::string, std::string>>& rows);
+void KeepLanguageTexts(const char* languageId, CResourceRows&& rows);
 
 // Switches the database lookups on or off (off at start); returns null.
 const char* qvStringAvailable(bool on);

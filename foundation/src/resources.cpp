@@ -3,28 +3,27 @@
 #include "resources.h"
 #include "resourcebatch.h"
 
+#include "resource_store.h"
+
 #include "mydb.h"
 #include "shortread.h"
 #include "sysconfig.h"
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 const char* const kEnglish = "EN.US";
 
-// The cache: a text per language and identifier. The key folds the identifier as the server compares
-// it (letter case and trailing blanks do not count), so a text is found as the row was. An unordered
-// map never moves its values when it grows, so the texts handed out stay where they are.
-std::unordered_map<std::string, std::string> g_cache;
-// The English words of identifiers without a row, by language and identifier as written: the words
-// are the identifier's own, so two identifiers that differ in case keep their own words.
-std::unordered_map<std::string, std::string> g_readable;
+// The cache: texts by language and identifier (resource_store.h).
+CTextStore g_store;
 // The languages whose texts were read, all in one query each.
-std::set<std::string> g_languagesRead;
+std::set<std::string, std::less<>> g_languagesRead;
 bool g_lookupsOn = false;
 bool g_inQvString2 = false;
 bool g_inClearText = false;
@@ -42,26 +41,11 @@ private:
 
 const char* Identifier(const char* key) { return std::strlen(key) >= 2 ? key + 2 : ""; }
 
-// A page in another language than English keeps its language's every text: a key is made for each
-// row, so it is built without temporaries.
-std::string CacheKey(std::string_view language, std::string_view identifier) {
-    std::string key;
-    key.reserve(language.size() + 1 + identifier.size());
-    key.append(language).append(1, '\n').append(identifier);
-    key.erase(key.find_last_not_of(' ') + 1);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
+bool LanguageRead(std::string_view language) { return g_languagesRead.find(language) != g_languagesRead.end(); }
 
-const std::string* FindCached(const char* identifier, const char* language) {
-    auto found = g_cache.find(CacheKey(language, identifier));
-    return found == g_cache.end() ? nullptr : &found->second;
-}
-
-// Keeps the first text met for the identifier; answers the one kept.
-const char* Remember(std::string_view identifier, std::string_view language, std::string text) {
-    return g_cache.emplace(CacheKey(language, identifier), std::move(text)).first->second.c_str();
+void Keep(std::string_view language, CResourceRows& rows) {
+    const size_t count = rows.Count();
+    g_store.AddRows(language, rows.Release(), count);
 }
 
 // The connection and table name the strings are read with. The strings database lives beside the
@@ -113,7 +97,7 @@ bool LookupsPossible(CMyDB* database) { return g_lookupsOn && CQuorinDB::m_bServ
 // brings the English ones along, the fallback of its missing texts. A failed read is not repeated:
 // the texts are then the English words.
 void ReadLanguage(CMyDB* database, const char* language) {
-    if (!LookupsPossible(database) || g_languagesRead.count(language)) return;
+    if (!LookupsPossible(database) || LanguageRead(language)) return;
     const bool withEnglish = g_languagesRead.insert(kEnglish).second;
     const bool english = std::strcmp(language, kEnglish) == 0;
     if (english && !withEnglish) return;
@@ -128,17 +112,20 @@ void ReadLanguage(CMyDB* database, const char* language) {
     if (!strings.reader.Open("SELECT res_rid, res_data, res_lang='%s' FROM %s WHERE %s", kEnglish,
                              strings.table.c_str(), condition.c_str()))
         return;
+    CResourceRows englishRows, languageRows;
     while (strings.reader.Fetch()) {
         const bool englishRow = std::strcmp(strings.reader.GetColValue(3), "1") == 0;
-        Remember(strings.reader.GetColValue(1), englishRow ? kEnglish : language, strings.reader.GetColValue(2));
+        (englishRow ? englishRows : languageRows).Add(strings.reader.GetColValue(1), strings.reader.GetColValue(2));
     }
     strings.reader.Close();
+    Keep(kEnglish, englishRows);
+    Keep(language, languageRows);
 }
 
 // The English text of an identifier: the text the file carries, else the identifier made readable.
 std::string EnglishText(CMyDB* database, const char* identifier) {
     ReadLanguage(database, kEnglish);
-    if (const std::string* cached = FindCached(identifier, kEnglish)) return *cached;
+    if (const char* carried = g_store.FindRow(kEnglish, identifier)) return carried;
     return qvStringToClearText(identifier);
 }
 }  // namespace
@@ -151,16 +138,15 @@ const char* qvString2(const char* languageId, const char* key) {
     if (g_inQvString2) return qvStringToClearText(key);
     Guard guard(g_inQvString2);
     const char* identifier = Identifier(key);
-    if (const std::string* cached = FindCached(identifier, languageId)) return cached->c_str();
+    if (const char* text = g_store.FindRow(languageId, identifier)) return text;
     // Once answered with the English words, a key keeps them for the rest of the process.
-    const std::string exact = std::string(languageId) + '\n' + identifier;
-    if (auto readable = g_readable.find(exact); readable != g_readable.end()) return readable->second.c_str();
+    if (const char* words = g_store.FindReadable(languageId, identifier)) return words;
 
     CMyDB* database = GetStringsDB();
     ReadLanguage(database, languageId);
-    if (const std::string* cached = FindCached(identifier, languageId)) return cached->c_str();
+    if (const char* text = g_store.FindRow(languageId, identifier)) return text;
     // Lookups off, no server, or no row: the English words.
-    return g_readable.emplace(exact, EnglishText(database, identifier)).first->second.c_str();
+    return g_store.AddReadable(languageId, identifier, EnglishText(database, identifier));
 }
 
 const char* Text(const char* key) { return qvString2(nullptr, key); }
@@ -197,12 +183,22 @@ bool ResourceLanguageExists(const char* languageId) {
     return found;
 }
 
-void KeepEnglishTexts(const std::vector<std::pair<std::string, std::string>>& rows) { KeepLanguageTexts(kEnglish, rows); }
+void CResourceRows::Add(const char* identifier, const char* text) {
+    // Each with the NUL that ends it.
+    m_block.append(identifier, std::strlen(identifier) + 1).append(text, std::strlen(text) + 1);
+    ++m_count;
+}
 
-void KeepLanguageTexts(const char* languageId, const std::vector<std::pair<std::string, std::string>>& rows) {
+std::string CResourceRows::Release() {
+    m_count = 0;
+    return std::exchange(m_block, std::string());
+}
+
+void KeepEnglishTexts(CResourceRows&& rows) { KeepLanguageTexts(kEnglish, std::move(rows)); }
+
+void KeepLanguageTexts(const char* languageId, CResourceRows&& rows) {
     if (!languageId || !*languageId || !g_languagesRead.insert(languageId).second) return;
-    g_cache.reserve(g_cache.size() + rows.size());
-    for (const auto& [identifier, text] : rows) Remember(identifier, languageId, text);
+    Keep(languageId, rows);
 }
 
 void ReadTextsInLanguages(const std::vector<std::pair<std::string, std::string>>& languageKeys) {
@@ -213,10 +209,10 @@ void ReadTextsInLanguages(const std::vector<std::pair<std::string, std::string>>
     std::vector<std::pair<std::string, std::string>> wanted;
     for (const auto& [language, key] : languageKeys) {
         if (language.empty() || language == kEnglish || key.size() < 2 || key[0] != '_' ||
-            g_languagesRead.count(language))
+            LanguageRead(language))
             continue;
         const char* identifier = Identifier(key.c_str());
-        if (!FindCached(identifier, language.c_str()) && !g_readable.count(language + '\n' + identifier))
+        if (!g_store.FindRow(language, identifier) && !g_store.FindReadable(language, identifier))
             wanted.emplace_back(language, identifier);
     }
     if (wanted.empty()) return;
@@ -235,13 +231,15 @@ void ReadTextsInLanguages(const std::vector<std::pair<std::string, std::string>>
                              strings.table.c_str(), joined(languages).c_str(), joined(identifiers).c_str()))
         return;
     // Every row met is its language's text of its key, as the language's whole read would keep it.
+    std::map<std::string, CResourceRows> rowsByLanguage;
     while (strings.reader.Fetch())
-        Remember(strings.reader.GetColValue(2), strings.reader.GetColValue(1), strings.reader.GetColValue(3));
+        rowsByLanguage[strings.reader.GetColValue(1)].Add(strings.reader.GetColValue(2), strings.reader.GetColValue(3));
     strings.reader.Close();
+    for (auto& [language, rows] : rowsByLanguage) Keep(language, rows);
     // A pair without a row: the English words qvString2 gives once the language has none for it.
     for (const auto& [language, identifier] : wanted)
-        if (!FindCached(identifier.c_str(), language.c_str()))
-            g_readable.emplace(language + '\n' + identifier, EnglishText(database, identifier.c_str()));
+        if (!g_store.FindRow(language, identifier))
+            g_store.AddReadable(language, identifier, EnglishText(database, identifier.c_str()));
 }
 
 const char* qvStringAvailable(bool on) {

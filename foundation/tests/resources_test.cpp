@@ -3,6 +3,7 @@
 #include "db_test_support.h"
 #include "resources.h"
 #include "resourcebatch.h"
+#include "resource_store.h"
 #include "dbtraffic.h"
 #include "sysconfig.h"
 
@@ -25,6 +26,75 @@ TEST(ResourceText, EnglishIsTheKeyMadeReadable) {
     EXPECT_STREQ(qvStringToClearText(nullptr), "");
     EXPECT_STREQ(qvStringToClearText("Serial_Numbers"), "Serial Numbers");
     EXPECT_STREQ(qvString2("EN.US", "_"), "");
+}
+
+// A language's rows kept as one block are found as the server compares identifiers (ASCII letter
+// case and trailing blanks do not count, other bytes do), the first of two rows for one identifier
+// wins, and the English words of identifiers without a row are found exactly as written. Texts
+// handed out stay where they are while more blocks and words are kept.
+TEST(ResourceStore, RowsAreFoundAsTheServerComparesThemAndNeverMove) {
+    CResourceRows rows;
+    rows.Add("Customers", "Clientes");
+    rows.Add("customers", "segunda");   // the same identifier for the server: the first row wins
+    rows.Add("Padded  ", "Com brancos");
+    rows.Add("A_rather_long_identifier_one", "Um");
+    rows.Add("A_rather_long_identifier_two", "Dois");
+    rows.Add("Quote's %s \"x\"", "Aspas");
+    rows.Add("A\xc3\xa7\xc3\xa3o", "Com acentos");
+    rows.Add("Blank", "");
+    rows.Add("1", "Um curto");
+    CTextStore store;
+    store.AddRows("PT", rows.Release(), 9);
+    EXPECT_EQ(rows.Count(), 0u);
+    const struct {
+        const char* language;
+        const char* identifier;
+        const char* text;   // null: no row
+    } cases[] = {
+        {"PT", "Customers", "Clientes"},
+        {"PT", "CUSTOMERS", "Clientes"},
+        {"pt", "customers ", "Clientes"},
+        {"PT", "Padded", "Com brancos"},
+        {"PT", "padded    ", "Com brancos"},
+        {"PT", " Padded", nullptr},
+        {"PT", "A_RATHER_LONG_IDENTIFIER_ONE", "Um"},
+        {"PT", "A_rather_long_identifier_two", "Dois"},
+        {"PT", "A_rather_long_identifier_thr", nullptr},
+        {"PT", "Quote's %s \"X\"", "Aspas"},
+        {"PT", "A\xc3\xa7\xc3\xa3o", "Com acentos"},
+        {"PT", "A\xc3\x87\xc3\x83O", nullptr},   // capitals beyond ASCII are other bytes
+        {"PT", "Blank", ""},
+        {"PT", "1", "Um curto"},
+        {"PT", "", nullptr},
+        {"PT.BR", "Customers", nullptr},
+        {"EN.US", "Customers", nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* text = store.FindRow(c.language, c.identifier);
+        if (c.text)
+            EXPECT_STREQ(text, c.text) << c.language << " [" << c.identifier << "]";
+        else
+            EXPECT_EQ(text, nullptr) << c.language << " [" << c.identifier << "]";
+    }
+
+    const char* customers = store.FindRow("PT", "Customers");
+    const char* words = store.AddReadable("PT", "Not_there", "Not there");
+    EXPECT_EQ(store.AddReadable("PT", "Not_there", "other words"), words);
+    EXPECT_EQ(store.FindReadable("PT", "not_there"), nullptr);
+    EXPECT_EQ(store.FindReadable("pt", "Not_there"), nullptr);
+    EXPECT_EQ(store.FindReadable("PT", "Not_there"), words);
+    for (int block = 0; block < 20; ++block) {
+        CResourceRows more;
+        for (int row = 0; row < 500; ++row)
+            more.Add(("Row_" + std::to_string(block) + "_" + std::to_string(row)).c_str(), "t");
+        store.AddRows("L" + std::to_string(block), more.Release(), 500);
+        store.AddReadable("PT", "Word_" + std::to_string(block), "w");
+    }
+    EXPECT_STREQ(store.FindRow("l19", "ROW_19_499"), "t");
+    EXPECT_EQ(store.FindRow("PT", "Customers"), customers);
+    EXPECT_STREQ(customers, "Clientes");
+    EXPECT_EQ(store.FindReadable("PT", "Not_there"), words);
+    EXPECT_STREQ(words, "Not there");
 }
 
 // A resources database of the test's own, with the table the lookups read.
@@ -192,6 +262,35 @@ TEST_F(Translations, KeysOfSeveralLanguagesAreReadTogetherAndAnswerAsTheirLangua
     for (const auto& c : cases) EXPECT_STREQ(qvString2(c.language, c.key), c.text) << c.language << " " << c.key;
     EXPECT_EQ(ProcessDatabaseTraffic().statements, read);
     EXPECT_STREQ(qvString2("PT", "_sH4_Other"), "Outro");   // the rest of PT, read whole as always
+    EXPECT_TRUE(Errors().empty()) << AllErrors();
+}
+
+// The texts the strings table's check read are kept as the language's whole read would keep them:
+// a page then asks nothing more, a key whose identifier differs in case or trailing blanks finds its
+// row, one missing from the language shows the carried English text or the key's own words, and a
+// language kept once is not kept again.
+TEST_F(Translations, TextsReadByTheCheckAnswerAsTheLanguageReadWhole) {
+    CResourceRows english, portuguese, again;
+    english.Add("H4_Apointment", "Appointment");
+    portuguese.Add("H4_Customers", "Clientes");
+    portuguese.Add("H4_It's  ", "Com aspas");
+    again.Add("H4_Customers", "changed");
+    KeepEnglishTexts(std::move(english));
+    KeepLanguageTexts("PT.BR", std::move(portuguese));
+    KeepLanguageTexts("PT.BR", std::move(again));
+    Store("H4_Missing", "would need a query");
+    const unsigned long start = ProcessDatabaseTraffic().statements;
+    const struct {
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"_sH4_Customers", "Clientes"}, {"_lh4_CUSTOMERS ", "Clientes"},   {"_sH4_It's", "Com aspas"},
+        {"_sH4_Apointment", "Appointment"}, {"_sH4_Missing", "H4 Missing"}, {"_sH4_missing", "H4 missing"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(qvString2(nullptr, c.key), c.text) << c.key;
+    EXPECT_EQ(ProcessDatabaseTraffic().statements, start);
+    EXPECT_STREQ(qvString2("EN.US", "_sH4_Apointment"), "Appointment");
+    EXPECT_STREQ(qvString2("EN.US", "_sH4_Customers"), "H4 Customers");
     EXPECT_TRUE(Errors().empty()) << AllErrors();
 }
 
