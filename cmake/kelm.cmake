@@ -87,10 +87,11 @@ function(kelm_program name)
   set_target_properties(${name} PROPERTIES
     OUTPUT_NAME ${name}.cgi
     RUNTIME_OUTPUT_DIRECTORY ${KELM_CGI_DIR}
-    # www/cgi-bin/../../lib, built and installed alike: one folder for the loader to search, since
-    # every folder it tries in vain costs each request a few system calls.
-    BUILD_WITH_INSTALL_RPATH ON
-    INSTALL_RPATH "$ORIGIN/../../lib")
+    # No search path: a program links no library of ours (those of lib/ are loaded on demand by
+    # their full path, ondemand.h), and a path the loader must try first for every system library
+    # (with its hardware-capability subfolders, after reading /proc/self/exe for $ORIGIN) costs
+    # each request some thirty system calls that find nothing.
+    BUILD_WITH_INSTALL_RPATH ON)
   # The C++ runtime linked in too: as shared libraries, libstdc++ and libgcc_s are two more objects
   # to map and some 1,700 symbols to look up on every request, for the few functions a program calls.
   # The program's own relative relocations (its vtables and tables of pointers, some 22,000) are

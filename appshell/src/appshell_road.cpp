@@ -4,7 +4,6 @@
 #include "road_private.h"
 
 #include "currencies.h"
-#include "defaulttaxrow.h"
 #include "params.h"
 #include "pos.h"
 #include "systables.h"
@@ -20,12 +19,12 @@
 #include "errors.h"
 #include "htmltable.h"
 #include "mydb.h"
+#include "numfmt.h"
 #include "options.h"
 #include "page_action.h"
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
-#include "taxlistreader.h"
 #include "users.h"
 
 #include <cstdlib>

@@ -378,27 +378,33 @@ TEST_F(Road, ASignedInPageCostsTheSameFewStatementsInEveryLanguage)
 }
 
 // What the sign-in form of a browser without a session asks of the database server: the connection's
-// set-up, the parameters, the company with its currency, the new session's row and the form's action
-// number, the strings' state with the English texts, the users table's check and whether a user
-// exists, the names of the languages offered, and the session's write at the end. The new row is not
-// read back, its write needs no transaction, and the default tax comes with the company's row.
+// set-up, the parameters, the company with its currency and default tax, the new session's row and
+// the form's action number, the strings' state with the English texts, and the names of the
+// languages offered. The users table is not asked (credentials are), and the session, left as its
+// allocation wrote it, is not written again. The form of a new installation's company, whose first
+// user the first sign-in makes, costs the same as any later one's: the form makes no user.
 TEST_F(Road, TheSignInFormOfANewBrowserCostsItsFewStatements)
 {
-    unsigned long connections = 0, statements = 0;
-    // As above: a request that finds the strings table being loaded by another test loads it too.
-    for (int attempt = 0; attempt < 5 && connections != 1; ++attempt) {
-        CgiBrowser browser = Browser();   // each time a browser with no session
-        browser.SetEnvironment("ROAD_TRAFFIC", "1");
-        const BrowserAnswer answer = browser.Get("");
-        EXPECT_NE(answer.body.find("class=\"LoginForm\""), std::string::npos) << answer.body;
-        EXPECT_EQ(browser.Faults(), "");
-        const size_t at = answer.err.rfind("traffic: ");
-        ASSERT_NE(at, std::string::npos) << answer.err;
-        std::sscanf(answer.err.c_str() + at, "traffic: connections=%lu statements=%lu", &connections, &statements);
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form == 0 ? "no user yet" : "again");
+        unsigned long connections = 0, statements = 0;
+        // As above: a request that finds the strings table being loaded by another test loads it too.
+        for (int attempt = 0; attempt < 5 && connections != 1; ++attempt) {
+            CgiBrowser browser = Browser();   // each time a browser with no session
+            browser.SetEnvironment("ROAD_TRAFFIC", "1");
+            const BrowserAnswer answer = browser.Get("");
+            EXPECT_NE(answer.body.find("class=\"LoginForm\""), std::string::npos) << answer.body;
+            EXPECT_EQ(browser.Faults(), "");
+            const size_t at = answer.err.rfind("traffic: ");
+            ASSERT_NE(at, std::string::npos) << answer.err;
+            std::sscanf(answer.err.c_str() + at, "traffic: connections=%lu statements=%lu", &connections, &statements);
+        }
+        EXPECT_EQ(connections, 1u);
+        EXPECT_EQ(statements, 7u);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_users"), "0");
     }
-    EXPECT_EQ(connections, 1u);
-    // 12 when it runs alone; beside other tests' requests one statement more has been counted.
-    EXPECT_LE(statements, 13u);
+    // The session rows are as their allocations wrote them: nothing set, only the key's digest.
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_sid WHERE var_data LIKE '%title%'"), "0");
 }
 
 }  // namespace

@@ -115,6 +115,10 @@ bool MoneyConfig(const char* code);     // MoneyInit, then MoneyConfig
 // into the cache above, so that MoneyInit of that code needs no statement of its own. Answers as
 // RowLoad; a company whose currency has no row loads as well and MoneyInit reads as before.
 bool LoadCompanyWithItsCurrency(CSysCompany& company, unsigned long id);
+// The same, its statement also selecting taxes.h DefaultTaxRowExpression, whose answer it keeps
+// (KeepDefaultTaxRow). The company's database must hold doc_taxes, or the statement fails (answered
+// false).
+bool LoadCompanyWithItsCurrencyAndDefaultTax(CSysCompany& company, unsigned long id);
 
 // ---- The base currency -----------------------------------------------------------------------------------
 // The company's base currency code, kept for the process: the company's cmp_cur, else the

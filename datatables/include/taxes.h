@@ -15,6 +15,7 @@
 #include "docitems.h"
 #include "kelmform.h"
 
+#include <string>
 #include <vector>
 
 class CKelmModule;
@@ -61,6 +62,22 @@ struct TaxRateRow {
 // and one read. Read on a short read the first time a request asks, then kept until ResetTaxState;
 // the reference lives as long. A saved rate row forgets what was kept.
 const TaxRateRow& TaxRowOfRate(const CDecimal& rate);
+
+// ---- The default rate read beside the company's row -------------------------------------------------------
+// Every full page writes the default rate in its head, while few pages use the rate list: the request
+// reads its company, base currency and default rate in one statement (currencies.h
+// LoadCompanyWithItsCurrencyAndDefaultTax), and the rates themselves (PrepareDefaultTax) only when a
+// page uses them. GetDefaultTax answers from the kept row while the rates were not read, exactly as
+// PrepareDefaultTax would settle it: the highest rate marked default and valid today, else the
+// DefaultVAT parameter, and none while the company charges no sales tax.
+//
+// The SQL expression (a scalar subquery over doc_taxes) that answers the default row's rate, NULL
+// when no row valid today is marked default.
+std::string DefaultTaxRowExpression();
+// Keeps what that expression answered ("" for NULL) for GetDefaultTax, until ResetTaxState.
+void KeepDefaultTaxRow(const char* rate);
+// Whether a row was kept since the last ResetTaxState.
+bool DefaultTaxRowKept();
 
 // ---- Labels (each result stays valid until the next call of the same function) ------------------------
 const char* VATNameText(unsigned unused = 0);

@@ -4,7 +4,6 @@
 
 #include "currencies.h"
 
-#include "defaulttaxrow.h"
 #include "taxes.h"
 
 #include "doc_fields.h"

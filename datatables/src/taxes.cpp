@@ -2,7 +2,6 @@
 
 #include "taxes.h"
 
-#include "defaulttaxrow.h"
 
 #include "column_name.h"
 #include "company.h"

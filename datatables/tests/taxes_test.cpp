@@ -6,14 +6,12 @@
 #include "countries.h"
 #include "currencies.h"
 #include "params.h"
-#include "defaulttaxrow.h"
 #include "taxes.h"
 
 #include "company.h"
 #include "companyswitches.h"
 #include "dbtraffic.h"
 #include "numfmt.h"
-#include "taxlistreader.h"
 #include "resources.h"
 
 #include "test_app.h"

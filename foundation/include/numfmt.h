@@ -99,5 +99,10 @@ void SetNumberSeparators(char decimalSeparator, char thousandsSeparator);
 // ---- Sales taxes and column kinds ----------------------------------------------------------------------
 void SetGlobalSalesTaxList(COptions& list);   // adds every entry of the list
 const COptions& GetGlobalSalesTaxList();
+// The rate list the forms offer is read only when a page uses it: the layer that reads the rates
+// names its reader here, and the list's first use (reading it or adding to it) calls that reader
+// once, which adds the rates with SetGlobalSalesTaxList. Without a reader the list holds what was
+// added. Naming a reader (null included) lets the next use call it.
+void SetSalesTaxListReader(void (*reader)());
 // True for the integer, decimal and row-id data kinds.
 bool FieldTypeIsNumeric(fdtType type);

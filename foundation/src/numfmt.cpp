@@ -2,7 +2,6 @@
 // state.
 
 #include "numfmt.h"
-#include "taxlistreader.h"
 
 #include "kstring.h"
 #include "sysconfig.h"

@@ -321,9 +321,18 @@ bool SaveRequestStores(bool sessionToo) {
     return saved;
 }
 
-void AppTitle(const char* text) { Session.Set("title", text); }
+namespace {
+// An empty title over none changes nothing a page shows: set, it would only cost the session a write
+// (the sign-in form of a new browser clears both titles of a session that has neither).
+void SetTitle(const char* name, const char* text) {
+    if ((!text || !*text) && !*Session.Get(name)) return;
+    Session.Set(name, text);
+}
+}  // namespace
 
-void AppSubtitle(const char* text) { Session.Set("title2", text); }
+void AppTitle(const char* text) { SetTitle("title", text); }
+
+void AppSubtitle(const char* text) { SetTitle("title2", text); }
 
 const char* Export(CQuorinSession& store, const char* name) {
     store.Set(name, GetCGIValue(name));

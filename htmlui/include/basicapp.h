@@ -194,11 +194,13 @@ protected:
 void SetApp(CBasicApp* app);
 CBasicApp* GetApp();
 
-// ---- The body file and the answer ------------------------------------------------------------------
-// Creates the body file and makes it the output target; on failure answers in plain text and
-// gives false.
+// ---- The body and the answer ------------------------------------------------------------------------
+// Makes the body the output target: kept in memory, moved to a file of the temporary folder once it
+// outgrows 1 MiB. False (answered in plain text) when the temporary folder cannot be written.
 bool InitCGI();
+// After the body's output is closed (cgiClose): the file that holds it, written now when the body
+// was kept in memory; "" when no file could be written. The caller removes it.
 const char* GetCGIGlobBodyFileName();
 // Sends the page (header lines, head, body, foot) or the download; with output disabled only
-// removes the body file.
+// drops the body.
 void ProcessCGI(CBasicApp* app, bool outputEnabled);

@@ -120,6 +120,20 @@ TEST_F(PageAnswers, ADownloadHasNoFrameAndASafeName) {
     EXPECT_TRUE(m_tree.TempFiles().empty());
 }
 
+// A body waits in memory for its header up to 1 MiB and in a temporary file past it: one on either
+// side of the limit, and one that crosses it in the middle of a line, arrive whole and in order, and
+// no file stays behind.
+TEST_F(PageAnswers, ABodyArrivesWholeOnEitherSideOfTheMemoryLimit) {
+    for (long rows : {10L, 70000L, 200000L}) {
+        std::string expected = "a;b\r\n1;2\r\n";
+        for (long n = 1; n <= rows; ++n) expected += std::to_string(n) + ";" + std::to_string(7 * n) + "\r\n";
+        PageAnswer answer = Run("case=download&rows=" + std::to_string(rows));
+        EXPECT_EQ(answer.body.size(), expected.size()) << rows;
+        EXPECT_TRUE(answer.body == expected) << rows;
+        EXPECT_TRUE(m_tree.TempFiles().empty()) << rows;
+    }
+}
+
 TEST_F(PageAnswers, DisabledOutputAnswersNothingAndRemovesTheBody) {
     PageAnswer answer = Run("case=off");
     EXPECT_EQ(answer.all, "");

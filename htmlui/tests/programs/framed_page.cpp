@@ -4,7 +4,8 @@
 //
 //   case=page       a page body with accented words; error=1 records an error for the error box
 //   case=links      BuildQueryLine results, one per line
-//   case=download   a download body; the request field "name" sets the download name
+//   case=download   a download body; the request field "name" sets the download name, "rows" adds
+//                   that many lines "<n>;<7n>" (a body past the memory limit)
 //   case=print      the page printed (pdf=1: converted to PDF; keep=1: kept for a caller)
 //   case=off        output disabled: nothing is answered
 //   case=faults     faults whose particulars users must not read: a program fault with its source
@@ -76,6 +77,7 @@ private:
         CAppStatus::SetDownloading(name);
         CAppStatus::m_sDownloadFileName = name;
         cgiouts("a;b\r\n1;2\r\n");
+        for (long n = 1, rows = GetCGILong("rows"); n <= rows; ++n) cgiout("%ld;%ld\r\n", n, 7 * n);
         return true;
     }
 
