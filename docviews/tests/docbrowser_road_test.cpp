@@ -246,6 +246,52 @@ TEST_F(DocListRoad, ADownloadOfLinesOfManyDocumentsCostsTheStatementsOfAFew)
         }
 }
 
+// The download of lines writes each document's customer and billing address whole, read for a block
+// of documents with its lines: the lines of twelve documents of twelve customers cost the statements
+// of three's. A document without a billing address writes none, not the row before's.
+TEST_F(DocListRoad, ADownloadOfLinesOfManyCustomersCostsTheStatementsOfAFew)
+{
+    Sql("DELETE FROM doc_c_dhd");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // Document n of customer 100+n as their creation stores them (all-digit codes right-aligned),
+    // with the customer's billing address, but for customer 102, which has none; a line each.
+    const auto documents = [&](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq), CONCAT('5000001', 10 + seq)" + range);
+        Sql("INSERT INTO ent_c_adr (rfi, adr_ent, adr_type, adr_1) SELECT 500 + seq, 100 + seq, 'B1', "
+            "CONCAT('Rua ', 100 + seq)" + range + " WHERE seq <> 2");
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+            "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_bil_a, dhd_ref) SELECT seq, 'FT', LPAD(seq, 15, ' '), 'Ic', 'I', '" +
+            year + "-04-01', '000000', '0', 10, 8, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' '), IF(seq = 2, 0, 500 + seq), "
+            "CONCAT('R', seq)" + range);
+        Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_descr, dit_qty, dit_pos) "
+            "SELECT 4000 + seq, seq, 'Ic', 'P', 'P00000', LPAD(seq, 15, ' '), CONCAT('Linha ', seq), 1, 1" + range);
+    };
+    const auto download = [this](std::string& body) {
+        return TracedStatements(m_tree, [&] { body = m_user.Get("print=1&download=1&expcsv=1&diag=1").body; });
+    };
+    documents(1, 3);
+    Search("100");
+    std::string few, many;
+    download(few);   // the session's first download reads what later ones keep
+    const int small = download(few);
+    documents(4, 12);
+    const int large = download(many);
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small);
+    for (int n = 1; n <= 12; ++n) {
+        const std::string customer = std::to_string(100 + n);
+        const std::string address = n == 2 ? "\"\";" : "\"Rua " + customer + "\";";
+        const std::string party = "\"5000001" + std::to_string(10 + n) + "\";\"" + customer + "\";\"Cliente " +
+                                  customer + "\";\"\";\"\";\"\";" + address;
+        const size_t line = many.find("\"Linha " + std::to_string(n) + "\";");
+        ASSERT_NE(line, std::string::npos) << n << many;
+        const size_t start = many.rfind('\n', line);
+        EXPECT_NE(many.substr(start, line - start).find(party), std::string::npos) << n << many;
+    }
+}
+
 // A page of the sales listing costs the same statements for the rows of one customer as for rows
 // of forty-one: the parties of a window of rows are read with the window, and a row reads none.
 TEST_F(DocListRoad, AListingPageOfManyCustomersCostsTheStatementsOfAPageOfOne)
