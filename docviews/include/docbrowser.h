@@ -147,6 +147,7 @@ protected:
     // LoadRowRecords then gives each document instead of a read of its own.
     bool NextLineOf(unsigned long document);
     bool OpenLinesAhead(unsigned long document, bool parties);
+    bool InLineBlock(unsigned long document) const { return m_lineBlock.count(document) != 0; }
     void CloseLines();
     // The documents whose lines are read with those of `document`, in the list's order after it.
     virtual std::vector<unsigned long> DocumentsAhead(unsigned long document);

@@ -167,6 +167,10 @@ private:
     bool SelectReceipt();                            // report 14's selection; false skips the document
     bool SelectCopayment();                          // report 29's recomputation; false skips it
     void LoadEntity();
+    // The taxes listing's download of one line a document line: it reads each document's party,
+    // billing address and lines with those of a block of the window's documents (OpenLinesAhead).
+    bool LinesDownload() const;
+    std::vector<unsigned long> DocumentsAhead(unsigned long document) override;
     void AddNatures();                               // the current document's signed natures
     unsigned TaxesExtraColumns() const;
     void TaxLineCells(const dvl_stru& line);
@@ -183,6 +187,8 @@ private:
     // open window is the last): at that date, without the rows of it listed already (m_afterIds,
     // their record numbers).
     bool OpenWindow(bool first);                     // the first window, or the one after the open one
+    std::vector<unsigned long> m_windowDocuments;    // the open window's rows, in the listing's order
+    size_t m_windowAt = 0;                           // where DocumentsAhead found the last one
     std::string m_condition;
     std::string m_afterDate;
     std::string m_afterIds;

@@ -160,7 +160,7 @@ void CDocBrowser::DownloadRow(unsigned code)
     ConvertAndSign(false);
     const unsigned long document = static_cast<unsigned long>(m_docRec.rfi);
     // The lines' block brings the parties the download of lines writes whole.
-    if (layoutNumber == 1 && m_lineBlock.count(document) == 0)
+    if (layoutNumber == 1 && !InLineBlock(document))
         OpenLinesAhead(document, true);
     // The client firm's layouts write nothing of the party.
     if (layoutNumber < 2)

@@ -24,6 +24,7 @@
 #include "sysconfig.h"
 #include "users.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,6 +208,7 @@ void CDocReport::PrepareReport()
 
 bool CDocReport::CursorOpen()
 {
+    CloseLines();   // a run's lines are its own
     PrepareReport();
     if (!IsListingReport(m_nReport))
         return false;
@@ -305,8 +307,11 @@ bool CDocReport::OpenWindow(bool first)
         unsigned long rows = 0;
         std::string lastDate = m_afterDate;
         std::string lastIds = m_afterIds;
+        m_windowDocuments.clear();
+        m_windowAt = 0;
         while (db.Fetch()) {
             const std::string id = db.GetColValue(1);
+            m_windowDocuments.push_back(std::strtoul(id.c_str(), nullptr, 10));
             if (lastDate != db.GetColValue(2)) {
                 lastDate = db.GetColValue(2);
                 lastIds.clear();
@@ -343,7 +348,29 @@ bool CDocReport::OpenWindow(bool first)
     return m_head.RSOpen();
 }
 
-void CDocReport::CursorClose() { m_head.RSClose(); }
+void CDocReport::CursorClose()
+{
+    CloseLines();
+    m_head.RSClose();
+}
+
+bool CDocReport::LinesDownload() const { return m_bDownloading && m_nReport == 21 && Session.GetN("expcsv") == 1; }
+
+std::vector<unsigned long> CDocReport::DocumentsAhead(unsigned long document)
+{
+    // A couple of dozen documents a block: their parties' records are large (the notes alone take 32 KB).
+    constexpr size_t kDocumentsAhead = 24;
+    std::vector<unsigned long> ahead;
+    if (m_windowAt >= m_windowDocuments.size() || m_windowDocuments[m_windowAt] != document) {
+        const auto found = std::find(m_windowDocuments.begin(), m_windowDocuments.end(), document);
+        if (found == m_windowDocuments.end())
+            return ahead;
+        m_windowAt = static_cast<size_t>(found - m_windowDocuments.begin());
+    }
+    for (size_t at = m_windowAt + 1; at < m_windowDocuments.size() && ahead.size() < kDocumentsAhead; ++at)
+        ahead.push_back(m_windowDocuments[at]);
+    return ahead;
+}
 
 bool CDocReport::SelectReceipt()
 {
@@ -430,6 +457,9 @@ bool CDocReport::SelectCopayment()
 
 void CDocReport::LoadEntity()
 {
+    const unsigned long document = static_cast<unsigned long>(m_docRec.rfi);
+    if (LinesDownload() && !InLineBlock(document))
+        OpenLinesAhead(document, true);
     // Documents of one customer in a row read it once: m_entRec still holds it.
     if (m_docRec.dhd_ent != 0 && m_docRec.dhd_ent == m_loadedEntity)
         return;
@@ -443,7 +473,10 @@ void CDocReport::LoadEntity()
         m_loadedEntity = m_docRec.dhd_ent;
         return;
     }
-    if (m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent)) {
+    bool found = false;
+    if (!TakeBlockParty(found))
+        found = m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent);
+    if (found) {
         m_loadedEntity = m_docRec.dhd_ent;
         m_entity.GetData(m_entRec);
         return;

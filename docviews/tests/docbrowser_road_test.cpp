@@ -329,6 +329,63 @@ TEST_F(DocListRoad, AListingPageOfManyCustomersCostsTheStatementsOfAPageOfOne)
     EXPECT_EQ(large, small) << "one customer:\n" << fewTrace << "\nforty-one:\n" << manyTrace;
 }
 
+// The taxes listing's download of lines writes each document's customer and billing address whole
+// and its lines: those of a block of documents are read together, so twelve documents of twelve
+// customers cost the statements of three, each line after its own document's party.
+TEST_F(DocListRoad, AListingDownloadOfLinesOfManyCustomersCostsTheStatementsOfAFew)
+{
+    Sql("DELETE FROM doc_c_dhd");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // Invoice n of customer 100+n as their creation stores them (all-digit codes right-aligned),
+    // with the customer's billing address, but for customer 102, which has none; two lines each.
+    const auto documents = [&](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq), CONCAT('5000001', 10 + seq)" + range);
+        Sql("INSERT INTO ent_c_adr (rfi, adr_ent, adr_type, adr_1) SELECT 500 + seq, 100 + seq, 'B1', "
+            "CONCAT('Rua ', 100 + seq)" + range + " WHERE seq <> 2");
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+            "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_bil_a, dhd_ref) SELECT seq, 'FT', LPAD(seq, 15, ' '), 'Ic', 'I', '" +
+            year + "-04-01', '000000', '0', 10, 8, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' '), IF(seq = 2, 0, 500 + seq), "
+            "CONCAT('R', seq)" + range);
+        for (const int place : {2, 1})
+            Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_descr, dit_qty, "
+                "dit_pos) SELECT " + std::to_string(4000 + 100 * place) + " + seq, seq, 'Ic', 'P', 'P00000', LPAD(seq, 15, "
+                "' '), CONCAT('Linha ', seq, '.', " + std::to_string(place) + "), 1, " + std::to_string(place) + range);
+    };
+    const auto download = [&](std::string& body, std::string& trace) {
+        m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", "21"},
+                     {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"}, {"lSeries", ""}, {"lSales_Rep", "0"},
+                     {"lOperator", "0"}});
+        trace = Traced([&] { body = m_user.Get("print=1&download=1&expcsv=1&diag=1").body; });
+        return Lines(trace);
+    };
+    documents(1, 3);
+    std::string few, many, fewTrace, manyTrace;
+    download(few, fewTrace);   // the session's first download reads what later ones keep
+    const int small = download(few, fewTrace);
+    documents(4, 12);
+    download(many, manyTrace);   // the first listing of more rows keeps its row count
+    const int large = download(many, manyTrace);
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small) << "three:\n" << fewTrace << "\ntwelve:\n" << manyTrace;
+    size_t last = 0;
+    for (int n = 1; n <= 12; ++n) {
+        const std::string customer = std::to_string(100 + n);
+        const std::string address = n == 2 ? "\"\";" : "\"Rua " + customer + "\";";
+        const std::string party = "\"5000001" + std::to_string(10 + n) + "\";\"" + customer + "\";\"Cliente " +
+                                  customer + "\";\"\";\"\";\"\";" + address;
+        for (const int place : {1, 2}) {
+            const size_t line = many.find("\"Linha " + std::to_string(n) + "." + std::to_string(place) + "\";");
+            ASSERT_NE(line, std::string::npos) << n << many;
+            EXPECT_GT(line, last) << n << "." << place;
+            last = line;
+            const size_t start = many.rfind('\n', line);
+            EXPECT_NE(many.substr(start, line - start).find(party), std::string::npos) << n << many;
+        }
+    }
+}
+
 // The display page of a stored document costs the same statements for fifty lines as for one: its
 // lines come in one read, and a line reads nothing of its own.
 TEST_F(DocListRoad, ADocumentOfFiftyLinesShowsWithTheStatementsOfOneOfOneLine)
