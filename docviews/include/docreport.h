@@ -119,6 +119,7 @@ protected:
     CPaymentAccum m_payments;
     COptions m_payTypes;
     CMyDB m_dbRelLines;
+    // The tables of the documents receipts settle (report 14): the side's own unless a listing sets others.
     std::string m_relHeadTable;
     std::string m_relLinesTable;
     std::string m_currency;
@@ -219,6 +220,12 @@ private:
     };
     void ReadWindowEntities(const std::string& documents);
     std::map<long, PartyCaption> m_windowEntities;
+    // The documents a receipt (report 14), or a row of the taxes listing's download of one line a
+    // document, settles: those of the open window's rows are read with the window in one statement.
+    // RelatedOf answers a document's as GetRelatedDocItems does (appended; false when none or not
+    // read), from the window's read when it holds the document, else read alone.
+    bool RelatedOf(const dhd_stru& header, std::vector<RelatedDocsStru>& items);
+    RelatedDocsByDocument m_windowRelated;
 
     CDecimal m_totalTendered;                        // the grand total of dhd_tendered
     CDecimal m_docNatures[3];                        // the current document's natures

@@ -220,13 +220,12 @@ bool CDocReport::CursorOpen()
     }
     if (m_nReport == 21)
         m_bSearchList = m_bClientExports = true;
-    const char letter = static_cast<char>(Frame.GetEntType());
+    const std::string letter(1, static_cast<char>(Frame.GetEntType()));
+    m_relHeadTable = "doc_" + letter + "_dhd";
+    m_relLinesTable = "doc_" + letter + "_dit";
     const char* kinds = "IMSRWCDKY";
-    if (m_nReport == 14) {
+    if (m_nReport == 14)
         kinds = "PLSMRW";
-        m_relHeadTable = strfmt("doc_%c_dhd", letter);
-        m_relLinesTable = strfmt("doc_%c_dit", letter);
-    }
 
     m_loadedEntity = 0;
     m_excludedSeries.clear();
@@ -337,6 +336,13 @@ bool CDocReport::OpenWindow(bool first)
     m_windowLinesFor = 0;
     m_bWindowLines = !documents.empty() && ((m_nReport == 11 && !m_bDownloading) || m_nReport == 21) &&
                      ReadWindowLines("dit_dhd IN (" + documents + ")");
+    // And the documents the window's rows settle, where the listing names them.
+    m_windowRelated.clear();
+    if (!documents.empty() && (m_nReport == 14 || (m_nReport == 21 && m_bDownloading && Session.GetN("expcsv") == 0))) {
+        if (!GetRelatedDocItems(m_windowDocuments, m_windowRelated, m_dbRelLines, m_relHeadTable.c_str(),
+                                m_relLinesTable.c_str()))
+            m_windowRelated.clear();   // each row reads its own
+    }
     // And the parties the window's rows name.
     m_windowEntities.clear();
     if (!documents.empty())
@@ -346,6 +352,20 @@ bool CDocReport::OpenWindow(bool first)
     m_head.SetWhereClause(condition.c_str());
     m_head.SetOrderBy(m_bSummary ? "dhd_ser" : "dhd_dt, dhd_ser, dhd_sqno, dt_created, rfi");
     return m_head.RSOpen();
+}
+
+bool CDocReport::RelatedOf(const dhd_stru& header, std::vector<RelatedDocsStru>& items)
+{
+    const unsigned long document = static_cast<unsigned long>(header.rfi);
+    if (const auto read = m_windowRelated.find(document); read != m_windowRelated.end()) {
+        items.insert(items.end(), read->second.begin(), read->second.end());
+        return !read->second.empty();
+    }
+    // On the report's own connection for them, not one opened for each row.
+    const std::string letter(1, static_cast<char>(Frame.GetEntType()));
+    const std::string heads = m_relHeadTable.empty() ? "doc_" + letter + "_dhd" : m_relHeadTable;
+    const std::string lines = m_relLinesTable.empty() ? "doc_" + letter + "_dit" : m_relLinesTable;
+    return GetRelatedDocItems(document, items, m_dbRelLines, heads.c_str(), lines.c_str());
 }
 
 void CDocReport::CursorClose()
@@ -385,8 +405,7 @@ bool CDocReport::SelectReceipt()
     if (kind == 'P') {
         if (m_docRec.dhd_org != 0) {
             m_related.push_back({m_docRec.dhd_srep, m_docRec.dhd_orgref, "", fmtnum_Money(0, 0, m_docRec.dhd_tot)});
-        } else if (GetRelatedDocItems(m_docRec.rfi, m_related, m_dbRelLines, m_relHeadTable.c_str(),
-                                      m_relLinesTable.c_str())) {
+        } else if (RelatedOf(m_docRec, m_related)) {
             // The receipt belongs to the one sales rep of the documents it settles, or to none.
             long salesRep = 0;
             for (const RelatedDocsStru& item : m_related) {

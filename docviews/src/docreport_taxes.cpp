@@ -226,12 +226,8 @@ void CDocReport::TaxesDownload(unsigned code)
             if (m_docRec.dhd_org != 0) {
                 references.emplace_back(m_docRec.dhd_orgref);
             } else {
-                const char letter = static_cast<char>(Frame.GetEntType());
                 std::vector<RelatedDocsStru> items;
-                const std::string heads = strfmt("doc_%c_dhd", letter);
-                const std::string lines = strfmt("doc_%c_dit", letter);
-                // On the report's own connection for them, not one opened for each row.
-                if (GetRelatedDocItems(m_docRec.rfi, items, m_dbRelLines, heads.c_str(), lines.c_str()))
+                if (RelatedOf(m_docRec, items))
                     for (const RelatedDocsStru& item : items)
                         references.push_back(item.document);
             }

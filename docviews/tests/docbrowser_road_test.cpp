@@ -16,6 +16,7 @@
 #include <set>
 #include <regex>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 
@@ -382,6 +383,62 @@ TEST_F(DocListRoad, AListingDownloadOfLinesOfManyCustomersCostsTheStatementsOfAF
             last = line;
             const size_t start = many.rfind('\n', line);
             EXPECT_NE(many.substr(start, line - start).find(party), std::string::npos) << n << many;
+        }
+    }
+}
+
+// The documents the rows of a listing settle are read with the rows' window: the receipts listing's
+// download of twelve receipts, and the taxes listing's download of twelve invoices, cost the
+// statements of three, each row naming its own settled documents (or origin reference).
+TEST_F(DocListRoad, ListingDownloadsOfManySettlingDocumentsCostTheStatementsOfAFew)
+{
+    Sql("DELETE FROM doc_c_dhd");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // For n: invoice FT 100+n of customer 100+n with the reference of order EC 300+n, and receipt
+    // RC 200+n settling the invoice, numbered as their creation numbers them (right-aligned).
+    const auto documents = [&](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq)" + range);
+        for (const auto& [base, series, typcod] : {std::tuple{100, "FT", "Ic"}, std::tuple{200, "RC", "Pc"}})
+            Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, "
+                "dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_orgref) SELECT " + std::to_string(base) + " + seq, '" +
+                series + "', LPAD(" + std::to_string(base) + " + seq, 15, ' '), '" + typcod + "', '" + typcod[0] + "', '" +
+                year + "-04-01', '000000', '0', 10 + seq, 8, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' '), "
+                "CONCAT('EC ', 300 + seq)" + range);
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_s_stt, dit_itm, dit_up, dit_pos) SELECT 200 + seq, 'Pc', "
+            "'D00000', 100 + seq, 10 + seq, 1" + range);
+    };
+    struct Download {
+        const char* report;
+        const char* shows;   // around the number of each row's settled document ("#")
+        int base;
+    } const downloads[] = {{"14", "FT #: ", 100}, {"21", "\"EC #\";", 300}};
+    // A download's statements (its second, the first keeping what a session keeps) and its body.
+    std::string trace;
+    const auto cost = [&](const Download& download, std::string& body) {
+        for (int pass = 0; pass < 2; ++pass) {
+            m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", download.report},
+                         {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"}, {"lSeries", ""}, {"lSales_Rep", "0"},
+                         {"lOperator", "0"}});
+            trace = Traced([&] { body = m_user.Get("print=1&download=1&expcsv=0&diag=1").body; });
+        }
+        return Lines(trace);
+    };
+    documents(1, 3);
+    std::vector<int> few;
+    std::string body;
+    for (const Download& download : downloads)
+        few.push_back(cost(download, body));
+    documents(4, 12);
+    for (size_t n = 0; n < std::size(downloads); ++n) {
+        const int many = cost(downloads[n], body);
+        EXPECT_GT(few[n], 0) << downloads[n].report;
+        EXPECT_EQ(many, few[n]) << downloads[n].report << "\n" << trace;
+        for (int row = 1; row <= 12; ++row) {
+            std::string text = downloads[n].shows;
+            text.replace(text.find('#'), 1, std::to_string(downloads[n].base + row));
+            EXPECT_NE(body.find(text), std::string::npos) << downloads[n].report << " " << text << body;
         }
     }
 }
