@@ -30,9 +30,11 @@
 #include "kstring.h"
 #include "options.h"
 
+#include <map>
 #include <string>
 
 class CKelmModule;
+class CMyDB;
 class CStockItem;
 
 // ---- stk_pricelist ------------------------------------------------------------------------------------
@@ -116,6 +118,19 @@ private:
 // tax removed or added at `rate` as `withTax` asks; a kit or package without a price: the sum of its
 // composition documents, tax untouched). Not rounded. 0 when nothing is found. Own connection.
 CDecimal GetDefaultPrice(unsigned long article, CDecimal rate, bool withTax);
+// The default price rows of a block of articles (`ids`, record numbers joined by ","), read in one
+// statement on `db` as GetDefaultPrice loads each article's (the user's list or the default row, the
+// first an article has), by article: its currency, stored price and tax-included flag. An article
+// without such a row has none. False when they could not be read.
+struct DefaultPriceRow {
+    std::string currency;
+    CDecimal price;
+    bool taxIncluded = false;
+};
+bool ReadDefaultPriceRows(CMyDB& db, const std::string& ids, std::map<unsigned long, DefaultPriceRow>& rows);
+// GetDefaultPrice of an article whose row `row` is in the base currency: tax removed or added at
+// `rate` as `withTax` asks.
+CDecimal DefaultPriceOfRow(const DefaultPriceRow& row, CDecimal rate, bool withTax);
 // The same from given tables: `prices` loads the price, `article` holds the loaded article (its
 // kit_tax is the rate). A kit or package counts only documents that are not temporary, and gets tax
 // added at the article's rate when `withTax` is set.

@@ -17,6 +17,7 @@
 #include "sysconfig.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -167,20 +168,41 @@ bool CItemPrice::LoadPrice(unsigned long article, const char* listCode, const ch
 
 // ---- The default price ------------------------------------------------------------------------------------
 
+CDecimal DefaultPriceOfRow(const DefaultPriceRow& row, CDecimal rate, bool withTax)
+{
+    if (row.taxIncluded && !withTax)
+        return row.price - CalcTax(row.price, rate, true);
+    if (!row.taxIncluded && withTax)
+        return row.price + CalcTax(row.price, rate, false);
+    return row.price;
+}
+
+bool ReadDefaultPriceRows(CMyDB& db, const std::string& ids, std::map<unsigned long, DefaultPriceRow>& rows)
+{
+    if (ids.empty())
+        return true;
+    // The list LoadPrice falls back on without a code; the first row by record number, as the picker's
+    // block takes it.
+    const long own = UserPriceList();
+    const std::string list =
+        own != 0 ? "kup_id=(SELECT kpl_id FROM stk_pricelist WHERE rfi=" + std::to_string(own) + ")" : "kup_s_dft='1'";
+    if (!db.Open("SELECT kup_kit, kup_cur, kup_up, kup_s_taxinc FROM stk_prices WHERE kup_kit IN (%s) AND %s ORDER BY rfi",
+                 ids.c_str(), list.c_str()))
+        return false;
+    while (db.Fetch())
+        rows.emplace(std::strtoul(db.GetColValue(1), nullptr, 10),
+                     DefaultPriceRow{db.GetColValue(2), CDecimal(db.GetColValue(3)), std::atoi(db.GetColValue(4)) != 0});
+    db.Close();
+    return !db.Error();
+}
+
 CDecimal GetDefaultPrice(unsigned long article, CDecimal rate, bool withTax)
 {
     CMyDB own;
     CItemPrice prices;
     prices.SetDatabase(own);
-    if (prices.LoadPrice(article, nullptr, GetDefaultCurrency(), CMyDateTime())) {
-        CDecimal price = prices.GetUnitPrice("kup_up");
-        const bool included = prices.GetInt("kup_s_taxinc") != 0;
-        if (included && !withTax)
-            return price - CalcTax(price, rate, true);
-        if (!included && withTax)
-            return price + CalcTax(price, rate, false);
-        return price;
-    }
+    if (prices.LoadPrice(article, nullptr, GetDefaultCurrency(), CMyDateTime()))
+        return DefaultPriceOfRow({"", prices.GetUnitPrice("kup_up"), prices.GetInt("kup_s_taxinc") != 0}, rate, withTax);
     CStockItem item;
     item.SetDatabase(own);
     if (item.RowLoad(article) && item.IsKitPackage())

@@ -43,6 +43,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,23 @@ protected:
     // m_seriesTable set to read on the page's connection while that is idle (a series is one row read
     // to the end), else on the list's own (m_dbSeries), which then connects only when it must.
     CDocumentSeries& IdleSeriesTable();
+    // The download of lines reads the lines of a block of documents (the current one and those
+    // DocumentsAhead names) in one statement, in the documents' order, and each document takes its
+    // own as they stream. NextLineOf puts the document's next line in m_items; false after its last
+    // (or when they could not be read). OpenLinesAhead starts the block of `document`; with
+    // `parties` it also reads the block's parties and billing addresses, a statement each, which
+    // LoadRowRecords then gives each document instead of a read of its own.
+    bool NextLineOf(unsigned long document);
+    bool OpenLinesAhead(unsigned long document, bool parties);
+    bool InLineBlock(unsigned long document) const { return m_lineBlock.count(document) != 0; }
+    void CloseLines();
+    // The documents whose lines are read with those of `document`, in the list's order after it.
+    virtual std::vector<unsigned long> DocumentsAhead(unsigned long document);
+    // The document's party (found: it has one) into m_entity, and its billing address into m_address,
+    // from its block's read, as reading each alone would leave them (cleared when it has none); false
+    // when its block did not read them, and it reads its own.
+    bool TakeBlockParty(bool& found);
+    bool TakeBlockAddress();
 
 private:
     // The layout flags of the rows, worked out from the module and the state at each call.
@@ -161,13 +179,9 @@ private:
     // Reads header rows from the cursor until `count` wait in m_rowsAhead or the cursor ends, then
     // writes the current row's fields from the cursor's columns.
     void FillRowsAhead(size_t count);
-    // The download of lines reads the lines of a block of documents (the current one and a few
-    // header rows read ahead) in one statement, in the documents' order, and each document takes its
-    // own as they stream. NextLineOf puts the document's next line in m_items; false after its last
-    // (or when they could not be read). OpenLinesAhead starts the block of `document`.
-    bool NextLineOf(unsigned long document);
-    bool OpenLinesAhead(unsigned long document);
-    void CloseLines();
+    // The parties and billing addresses of the documents `ids` (numbers joined by ",") by record
+    // number, whole, for the download of lines.
+    void ReadBlockParties(const std::string& ids);
     // Reads the documents the rows of a page settle before the rows are opened, in two statements
     // on the header's connection: the record numbers of the rows the cursor will read (PageQuery),
     // then the documents of those rows into m_related. A row it missed reads its own as above.
@@ -191,6 +205,9 @@ private:
     std::map<unsigned long, size_t> m_lineBlock;   // the documents whose lines stream, by their place
     bool m_bLinesOpen = false;               // m_items streams the block's lines
     bool m_bLineHeld = false;                // m_items holds a fetched line of a later document
+    bool m_bBlockParties = false;            // the parties of the documents of m_lineBlock were read
+    std::map<long, std::unique_ptr<ent_stru>> m_blockEntities;   // by record number (a record is large)
+    std::map<long, std::unique_ptr<adr_stru>> m_blockAddresses;
     RelatedDocsByDocument m_related;         // by document: its related documents, once read
     // What a page row shows of its entity, by record number: the page's, read before its rows.
     struct EntityNames {

@@ -119,6 +119,7 @@ protected:
     CPaymentAccum m_payments;
     COptions m_payTypes;
     CMyDB m_dbRelLines;
+    // The tables of the documents receipts settle (report 14): the side's own unless a listing sets others.
     std::string m_relHeadTable;
     std::string m_relLinesTable;
     std::string m_currency;
@@ -167,6 +168,10 @@ private:
     bool SelectReceipt();                            // report 14's selection; false skips the document
     bool SelectCopayment();                          // report 29's recomputation; false skips it
     void LoadEntity();
+    // The taxes listing's download of one line a document line: it reads each document's party,
+    // billing address and lines with those of a block of the window's documents (OpenLinesAhead).
+    bool LinesDownload() const;
+    std::vector<unsigned long> DocumentsAhead(unsigned long document) override;
     void AddNatures();                               // the current document's signed natures
     unsigned TaxesExtraColumns() const;
     void TaxLineCells(const dvl_stru& line);
@@ -183,6 +188,8 @@ private:
     // open window is the last): at that date, without the rows of it listed already (m_afterIds,
     // their record numbers).
     bool OpenWindow(bool first);                     // the first window, or the one after the open one
+    std::vector<unsigned long> m_windowDocuments;    // the open window's rows, in the listing's order
+    size_t m_windowAt = 0;                           // where DocumentsAhead found the last one
     std::string m_condition;
     std::string m_afterDate;
     std::string m_afterIds;
@@ -213,6 +220,12 @@ private:
     };
     void ReadWindowEntities(const std::string& documents);
     std::map<long, PartyCaption> m_windowEntities;
+    // The documents a receipt (report 14), or a row of the taxes listing's download of one line a
+    // document, settles: those of the open window's rows are read with the window in one statement.
+    // RelatedOf answers a document's as GetRelatedDocItems does (appended; false when none or not
+    // read), from the window's read when it holds the document, else read alone.
+    bool RelatedOf(const dhd_stru& header, std::vector<RelatedDocsStru>& items);
+    RelatedDocsByDocument m_windowRelated;
 
     CDecimal m_totalTendered;                        // the grand total of dhd_tendered
     CDecimal m_docNatures[3];                        // the current document's natures

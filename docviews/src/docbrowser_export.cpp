@@ -16,7 +16,9 @@
 #include "session.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -156,7 +158,13 @@ void CDocBrowser::DownloadRow(unsigned code)
     if (code != lrData || layoutNumber > 3)
         return;
     ConvertAndSign(false);
-    LoadRowRecords();
+    const unsigned long document = static_cast<unsigned long>(m_docRec.rfi);
+    // The lines' block brings the parties the download of lines writes whole.
+    if (layoutNumber == 1 && !InLineBlock(document))
+        OpenLinesAhead(document, true);
+    // The client firm's layouts write nothing of the party.
+    if (layoutNumber < 2)
+        LoadRowRecords();
     if (layoutNumber == 0) {
         m_head.ExportData("dhd_ser", false);
         m_head.ExportData("dhd_sqno", false);
@@ -205,7 +213,7 @@ void CDocBrowser::DownloadRow(unsigned code)
         LineEnd();
         return;
     }
-    while (NextLineOf(static_cast<unsigned long>(m_docRec.rfi))) {
+    while (NextLineOf(document)) {
         if (layoutNumber == 1) {
             ExportDocumentLine(m_items, m_head, m_entity, m_address, m_docRec, false);
         } else {
@@ -223,18 +231,29 @@ void CDocBrowser::DownloadRow(unsigned code)
     }
 }
 
-bool CDocBrowser::OpenLinesAhead(unsigned long document)
+std::vector<unsigned long> CDocBrowser::DocumentsAhead(unsigned long)
 {
-    CloseLines();
     // A header record is large (its notes alone take 32 KB): a couple of dozen are kept at a time.
     constexpr size_t kDocumentsAhead = 24;
-    if (m_bFetchedHere)
-        FillRowsAhead(kDocumentsAhead);
+    std::vector<unsigned long> ahead;
+    if (!m_bFetchedHere)
+        return ahead;
+    FillRowsAhead(kDocumentsAhead);
+    for (const dhd_stru& row : m_rowsAhead)
+        ahead.push_back(static_cast<unsigned long>(row.rfi));
+    return ahead;
+}
+
+bool CDocBrowser::OpenLinesAhead(unsigned long document, bool parties)
+{
+    CloseLines();
     std::string ids = std::to_string(document);
     m_lineBlock[document] = 0;
-    for (const dhd_stru& row : m_rowsAhead)
-        if (m_lineBlock.emplace(static_cast<unsigned long>(row.rfi), m_lineBlock.size()).second)
-            ids += "," + std::to_string(row.rfi);
+    for (const unsigned long ahead : DocumentsAhead(document))
+        if (m_lineBlock.emplace(ahead, m_lineBlock.size()).second)
+            ids += "," + std::to_string(ahead);
+    if (parties)
+        ReadBlockParties(ids);
     if (!m_items.RSDeclare(__FILE__, __LINE__))
         return false;
     m_items.SetWhereClause(("dit_dhd IN (" + ids + ")").c_str());
@@ -244,11 +263,61 @@ bool CDocBrowser::OpenLinesAhead(unsigned long document)
     return m_bLinesOpen;
 }
 
+void CDocBrowser::ReadBlockParties(const std::string& ids)
+{
+    // m_entity no longer holds the entity of the rows before.
+    m_loadedEntity = 0;
+    const std::string heads = m_head.TableName();
+    const auto read = [&](auto& table, auto& records, const char* column) {
+        if (!table.RSDeclare(__FILE__, __LINE__))
+            return false;
+        table.SetWhereClause(("rfi IN (SELECT " + std::string(column) + " FROM " + heads + " WHERE rfi IN (" + ids +
+                              "))").c_str());
+        if (!table.RSOpen())
+            return false;
+        while (table.RSFetch()) {
+            auto record = std::make_unique<typename std::decay_t<decltype(records)>::mapped_type::element_type>();
+            table.GetData(*record);
+            records[static_cast<long>(record->rfi)] = std::move(record);
+        }
+        table.RSClose();
+        return !table.GetDatabase()->Error();
+    };
+    m_blockEntities.clear();
+    m_blockAddresses.clear();
+    m_bBlockParties = read(m_entity, m_blockEntities, "dhd_ent") && read(m_address, m_blockAddresses, "dhd_bil_a");
+}
+
+bool CDocBrowser::TakeBlockParty(bool& found)
+{
+    if (!m_bBlockParties || m_lineBlock.count(static_cast<unsigned long>(m_docRec.rfi)) == 0)
+        return false;
+    const auto party = m_blockEntities.find(m_docRec.dhd_ent);
+    found = m_docRec.dhd_ent != 0 && party != m_blockEntities.end();
+    if (found)
+        m_entity.SetData(*party->second);
+    else
+        m_entity.RowClear();
+    return true;
+}
+
+bool CDocBrowser::TakeBlockAddress()
+{
+    if (!m_bBlockParties || m_lineBlock.count(static_cast<unsigned long>(m_docRec.rfi)) == 0)
+        return false;
+    const auto address = m_blockAddresses.find(m_docRec.dhd_bil_a);
+    if (m_docRec.dhd_bil_a != 0 && address != m_blockAddresses.end())
+        m_address.SetData(*address->second);
+    else
+        m_address.RowClear();
+    return true;
+}
+
 bool CDocBrowser::NextLineOf(unsigned long document)
 {
     auto at = m_lineBlock.find(document);
     if (at == m_lineBlock.end()) {
-        if (!OpenLinesAhead(document))
+        if (!OpenLinesAhead(document, false))
             return false;
         at = m_lineBlock.find(document);
     }
@@ -272,6 +341,8 @@ void CDocBrowser::CloseLines()
 {
     if (m_bLinesOpen)
         m_items.RSClose();
-    m_bLinesOpen = m_bLineHeld = false;
+    m_bLinesOpen = m_bLineHeld = m_bBlockParties = false;
     m_lineBlock.clear();
+    m_blockEntities.clear();
+    m_blockAddresses.clear();
 }

@@ -183,16 +183,23 @@ void CDocBrowser::LoadRowRecords()
             LoadRowSeries();
             return;
         }
-        const bool found = kept || (m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent));
+        bool found = kept;
+        if (!kept && !TakeBlockParty(found))
+            found = m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent);
         m_loadedEntity = found ? m_docRec.dhd_ent : 0;
         if (found) {
             if (!kept)
                 m_entity.GetData(m_entRec);
-            if (m_bDownloading && m_docRec.dhd_bil_a != 0)
-                m_address.RowLoad(m_docRec.dhd_bil_a);
+            // A document writes its own billing address, or none: never the row before's.
+            if (m_bDownloading && !TakeBlockAddress() && !(m_docRec.dhd_bil_a != 0 && m_address.RowLoad(m_docRec.dhd_bil_a)))
+                m_address.RowClear();
         } else if (m_docRec.dhd_ent_data[0]) {
             CKelmDoc::ExpandTemporaryEntity(m_docRec.dhd_ent_data, m_entity, m_address);
             m_entity.GetData(m_entRec);
+        } else if (m_bDownloading) {
+            // Nor the party of the row before.
+            m_entity.RowClear();
+            m_address.RowClear();
         }
     }
     LoadRowSeries();

@@ -24,6 +24,7 @@
 #include "sysconfig.h"
 #include "users.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,6 +208,7 @@ void CDocReport::PrepareReport()
 
 bool CDocReport::CursorOpen()
 {
+    CloseLines();   // a run's lines are its own
     PrepareReport();
     if (!IsListingReport(m_nReport))
         return false;
@@ -218,13 +220,12 @@ bool CDocReport::CursorOpen()
     }
     if (m_nReport == 21)
         m_bSearchList = m_bClientExports = true;
-    const char letter = static_cast<char>(Frame.GetEntType());
+    const std::string letter(1, static_cast<char>(Frame.GetEntType()));
+    m_relHeadTable = "doc_" + letter + "_dhd";
+    m_relLinesTable = "doc_" + letter + "_dit";
     const char* kinds = "IMSRWCDKY";
-    if (m_nReport == 14) {
+    if (m_nReport == 14)
         kinds = "PLSMRW";
-        m_relHeadTable = strfmt("doc_%c_dhd", letter);
-        m_relLinesTable = strfmt("doc_%c_dit", letter);
-    }
 
     m_loadedEntity = 0;
     m_excludedSeries.clear();
@@ -305,8 +306,11 @@ bool CDocReport::OpenWindow(bool first)
         unsigned long rows = 0;
         std::string lastDate = m_afterDate;
         std::string lastIds = m_afterIds;
+        m_windowDocuments.clear();
+        m_windowAt = 0;
         while (db.Fetch()) {
             const std::string id = db.GetColValue(1);
+            m_windowDocuments.push_back(std::strtoul(id.c_str(), nullptr, 10));
             if (lastDate != db.GetColValue(2)) {
                 lastDate = db.GetColValue(2);
                 lastIds.clear();
@@ -332,6 +336,13 @@ bool CDocReport::OpenWindow(bool first)
     m_windowLinesFor = 0;
     m_bWindowLines = !documents.empty() && ((m_nReport == 11 && !m_bDownloading) || m_nReport == 21) &&
                      ReadWindowLines("dit_dhd IN (" + documents + ")");
+    // And the documents the window's rows settle, where the listing names them.
+    m_windowRelated.clear();
+    if (!documents.empty() && (m_nReport == 14 || (m_nReport == 21 && m_bDownloading && Session.GetN("expcsv") == 0))) {
+        if (!GetRelatedDocItems(m_windowDocuments, m_windowRelated, m_dbRelLines, m_relHeadTable.c_str(),
+                                m_relLinesTable.c_str()))
+            m_windowRelated.clear();   // each row reads its own
+    }
     // And the parties the window's rows name.
     m_windowEntities.clear();
     if (!documents.empty())
@@ -343,7 +354,43 @@ bool CDocReport::OpenWindow(bool first)
     return m_head.RSOpen();
 }
 
-void CDocReport::CursorClose() { m_head.RSClose(); }
+bool CDocReport::RelatedOf(const dhd_stru& header, std::vector<RelatedDocsStru>& items)
+{
+    const unsigned long document = static_cast<unsigned long>(header.rfi);
+    if (const auto read = m_windowRelated.find(document); read != m_windowRelated.end()) {
+        items.insert(items.end(), read->second.begin(), read->second.end());
+        return !read->second.empty();
+    }
+    // On the report's own connection for them, not one opened for each row.
+    const std::string letter(1, static_cast<char>(Frame.GetEntType()));
+    const std::string heads = m_relHeadTable.empty() ? "doc_" + letter + "_dhd" : m_relHeadTable;
+    const std::string lines = m_relLinesTable.empty() ? "doc_" + letter + "_dit" : m_relLinesTable;
+    return GetRelatedDocItems(document, items, m_dbRelLines, heads.c_str(), lines.c_str());
+}
+
+void CDocReport::CursorClose()
+{
+    CloseLines();
+    m_head.RSClose();
+}
+
+bool CDocReport::LinesDownload() const { return m_bDownloading && m_nReport == 21 && Session.GetN("expcsv") == 1; }
+
+std::vector<unsigned long> CDocReport::DocumentsAhead(unsigned long document)
+{
+    // A couple of dozen documents a block: their parties' records are large (the notes alone take 32 KB).
+    constexpr size_t kDocumentsAhead = 24;
+    std::vector<unsigned long> ahead;
+    if (m_windowAt >= m_windowDocuments.size() || m_windowDocuments[m_windowAt] != document) {
+        const auto found = std::find(m_windowDocuments.begin(), m_windowDocuments.end(), document);
+        if (found == m_windowDocuments.end())
+            return ahead;
+        m_windowAt = static_cast<size_t>(found - m_windowDocuments.begin());
+    }
+    for (size_t at = m_windowAt + 1; at < m_windowDocuments.size() && ahead.size() < kDocumentsAhead; ++at)
+        ahead.push_back(m_windowDocuments[at]);
+    return ahead;
+}
 
 bool CDocReport::SelectReceipt()
 {
@@ -358,8 +405,7 @@ bool CDocReport::SelectReceipt()
     if (kind == 'P') {
         if (m_docRec.dhd_org != 0) {
             m_related.push_back({m_docRec.dhd_srep, m_docRec.dhd_orgref, "", fmtnum_Money(0, 0, m_docRec.dhd_tot)});
-        } else if (GetRelatedDocItems(m_docRec.rfi, m_related, m_dbRelLines, m_relHeadTable.c_str(),
-                                      m_relLinesTable.c_str())) {
+        } else if (RelatedOf(m_docRec, m_related)) {
             // The receipt belongs to the one sales rep of the documents it settles, or to none.
             long salesRep = 0;
             for (const RelatedDocsStru& item : m_related) {
@@ -430,6 +476,9 @@ bool CDocReport::SelectCopayment()
 
 void CDocReport::LoadEntity()
 {
+    const unsigned long document = static_cast<unsigned long>(m_docRec.rfi);
+    if (LinesDownload() && !InLineBlock(document))
+        OpenLinesAhead(document, true);
     // Documents of one customer in a row read it once: m_entRec still holds it.
     if (m_docRec.dhd_ent != 0 && m_docRec.dhd_ent == m_loadedEntity)
         return;
@@ -443,7 +492,10 @@ void CDocReport::LoadEntity()
         m_loadedEntity = m_docRec.dhd_ent;
         return;
     }
-    if (m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent)) {
+    bool found = false;
+    if (!TakeBlockParty(found))
+        found = m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent);
+    if (found) {
         m_loadedEntity = m_docRec.dhd_ent;
         m_entity.GetData(m_entRec);
         return;

@@ -226,12 +226,8 @@ void CDocReport::TaxesDownload(unsigned code)
             if (m_docRec.dhd_org != 0) {
                 references.emplace_back(m_docRec.dhd_orgref);
             } else {
-                const char letter = static_cast<char>(Frame.GetEntType());
                 std::vector<RelatedDocsStru> items;
-                const std::string heads = strfmt("doc_%c_dhd", letter);
-                const std::string lines = strfmt("doc_%c_dit", letter);
-                // On the report's own connection for them, not one opened for each row.
-                if (GetRelatedDocItems(m_docRec.rfi, items, m_dbRelLines, heads.c_str(), lines.c_str()))
+                if (RelatedOf(m_docRec, items))
                     for (const RelatedDocsStru& item : items)
                         references.push_back(item.document);
             }
@@ -257,18 +253,13 @@ void CDocReport::TaxesDownload(unsigned code)
     }
     // One line per document line: the party's tables as the document holds them.
     if (m_docRec.dhd_ent != 0 && m_entRec.rfi != 0) {
-        if (m_docRec.dhd_bil_a == 0 || !m_address.RowLoad(m_docRec.dhd_bil_a))
+        if (!TakeBlockAddress() && (m_docRec.dhd_bil_a == 0 || !m_address.RowLoad(m_docRec.dhd_bil_a)))
             m_address.RowClear();
     } else {
         CKelmDoc::ExpandTemporaryEntity(m_docRec.dhd_ent_data, m_entity, m_address);
     }
-    if (!m_items.RSDeclare(__FILE__, __LINE__))
-        return;
-    m_items.SetFilterN("dit_dhd", m_docRec.rfi);
-    m_items.SetOrderBy("dit_pos,rfi");
-    if (!m_items.RSOpen())
-        return;
-    while (m_items.RSFetch()) {
+    // The document's lines in their order, from its block's read.
+    while (NextLineOf(static_cast<unsigned long>(m_docRec.rfi))) {
         dit_stru line;
         m_items.GetData(line);
         if (std::toupper(static_cast<unsigned char>(line.dit_s_stt[0])) == 'D') {
@@ -278,7 +269,6 @@ void CDocReport::TaxesDownload(unsigned code)
         ExportDocumentLine(m_items, m_head, m_entity, m_address, m_docRec, false);
         LineEnd();
     }
-    m_items.RSClose();
 }
 
 // A reference line stands for the lines of the document it names: 'N' those lines alone, 'U' and

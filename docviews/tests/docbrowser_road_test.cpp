@@ -16,6 +16,7 @@
 #include <set>
 #include <regex>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 
@@ -246,6 +247,52 @@ TEST_F(DocListRoad, ADownloadOfLinesOfManyDocumentsCostsTheStatementsOfAFew)
         }
 }
 
+// The download of lines writes each document's customer and billing address whole, read for a block
+// of documents with its lines: the lines of twelve documents of twelve customers cost the statements
+// of three's. A document without a billing address writes none, not the row before's.
+TEST_F(DocListRoad, ADownloadOfLinesOfManyCustomersCostsTheStatementsOfAFew)
+{
+    Sql("DELETE FROM doc_c_dhd");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // Document n of customer 100+n as their creation stores them (all-digit codes right-aligned),
+    // with the customer's billing address, but for customer 102, which has none; a line each.
+    const auto documents = [&](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq), CONCAT('5000001', 10 + seq)" + range);
+        Sql("INSERT INTO ent_c_adr (rfi, adr_ent, adr_type, adr_1) SELECT 500 + seq, 100 + seq, 'B1', "
+            "CONCAT('Rua ', 100 + seq)" + range + " WHERE seq <> 2");
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+            "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_bil_a, dhd_ref) SELECT seq, 'FT', LPAD(seq, 15, ' '), 'Ic', 'I', '" +
+            year + "-04-01', '000000', '0', 10, 8, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' '), IF(seq = 2, 0, 500 + seq), "
+            "CONCAT('R', seq)" + range);
+        Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_descr, dit_qty, dit_pos) "
+            "SELECT 4000 + seq, seq, 'Ic', 'P', 'P00000', LPAD(seq, 15, ' '), CONCAT('Linha ', seq), 1, 1" + range);
+    };
+    const auto download = [this](std::string& body) {
+        return TracedStatements(m_tree, [&] { body = m_user.Get("print=1&download=1&expcsv=1&diag=1").body; });
+    };
+    documents(1, 3);
+    Search("100");
+    std::string few, many;
+    download(few);   // the session's first download reads what later ones keep
+    const int small = download(few);
+    documents(4, 12);
+    const int large = download(many);
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small);
+    for (int n = 1; n <= 12; ++n) {
+        const std::string customer = std::to_string(100 + n);
+        const std::string address = n == 2 ? "\"\";" : "\"Rua " + customer + "\";";
+        const std::string party = "\"5000001" + std::to_string(10 + n) + "\";\"" + customer + "\";\"Cliente " +
+                                  customer + "\";\"\";\"\";\"\";" + address;
+        const size_t line = many.find("\"Linha " + std::to_string(n) + "\";");
+        ASSERT_NE(line, std::string::npos) << n << many;
+        const size_t start = many.rfind('\n', line);
+        EXPECT_NE(many.substr(start, line - start).find(party), std::string::npos) << n << many;
+    }
+}
+
 // A page of the sales listing costs the same statements for the rows of one customer as for rows
 // of forty-one: the parties of a window of rows are read with the window, and a row reads none.
 TEST_F(DocListRoad, AListingPageOfManyCustomersCostsTheStatementsOfAPageOfOne)
@@ -281,6 +328,119 @@ TEST_F(DocListRoad, AListingPageOfManyCustomersCostsTheStatementsOfAPageOfOne)
     EXPECT_GT(named, 10u) << many;
     EXPECT_GT(small, 0);
     EXPECT_EQ(large, small) << "one customer:\n" << fewTrace << "\nforty-one:\n" << manyTrace;
+}
+
+// The taxes listing's download of lines writes each document's customer and billing address whole
+// and its lines: those of a block of documents are read together, so twelve documents of twelve
+// customers cost the statements of three, each line after its own document's party.
+TEST_F(DocListRoad, AListingDownloadOfLinesOfManyCustomersCostsTheStatementsOfAFew)
+{
+    Sql("DELETE FROM doc_c_dhd");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // Invoice n of customer 100+n as their creation stores them (all-digit codes right-aligned),
+    // with the customer's billing address, but for customer 102, which has none; two lines each.
+    const auto documents = [&](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq), CONCAT('5000001', 10 + seq)" + range);
+        Sql("INSERT INTO ent_c_adr (rfi, adr_ent, adr_type, adr_1) SELECT 500 + seq, 100 + seq, 'B1', "
+            "CONCAT('Rua ', 100 + seq)" + range + " WHERE seq <> 2");
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+            "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_bil_a, dhd_ref) SELECT seq, 'FT', LPAD(seq, 15, ' '), 'Ic', 'I', '" +
+            year + "-04-01', '000000', '0', 10, 8, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' '), IF(seq = 2, 0, 500 + seq), "
+            "CONCAT('R', seq)" + range);
+        for (const int place : {2, 1})
+            Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_descr, dit_qty, "
+                "dit_pos) SELECT " + std::to_string(4000 + 100 * place) + " + seq, seq, 'Ic', 'P', 'P00000', LPAD(seq, 15, "
+                "' '), CONCAT('Linha ', seq, '.', " + std::to_string(place) + "), 1, " + std::to_string(place) + range);
+    };
+    const auto download = [&](std::string& body, std::string& trace) {
+        m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", "21"},
+                     {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"}, {"lSeries", ""}, {"lSales_Rep", "0"},
+                     {"lOperator", "0"}});
+        trace = Traced([&] { body = m_user.Get("print=1&download=1&expcsv=1&diag=1").body; });
+        return Lines(trace);
+    };
+    documents(1, 3);
+    std::string few, many, fewTrace, manyTrace;
+    download(few, fewTrace);   // the session's first download reads what later ones keep
+    const int small = download(few, fewTrace);
+    documents(4, 12);
+    download(many, manyTrace);   // the first listing of more rows keeps its row count
+    const int large = download(many, manyTrace);
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small) << "three:\n" << fewTrace << "\ntwelve:\n" << manyTrace;
+    size_t last = 0;
+    for (int n = 1; n <= 12; ++n) {
+        const std::string customer = std::to_string(100 + n);
+        const std::string address = n == 2 ? "\"\";" : "\"Rua " + customer + "\";";
+        const std::string party = "\"5000001" + std::to_string(10 + n) + "\";\"" + customer + "\";\"Cliente " +
+                                  customer + "\";\"\";\"\";\"\";" + address;
+        for (const int place : {1, 2}) {
+            const size_t line = many.find("\"Linha " + std::to_string(n) + "." + std::to_string(place) + "\";");
+            ASSERT_NE(line, std::string::npos) << n << many;
+            EXPECT_GT(line, last) << n << "." << place;
+            last = line;
+            const size_t start = many.rfind('\n', line);
+            EXPECT_NE(many.substr(start, line - start).find(party), std::string::npos) << n << many;
+        }
+    }
+}
+
+// The documents the rows of a listing settle are read with the rows' window: the receipts listing's
+// download of twelve receipts, and the taxes listing's download of twelve invoices, cost the
+// statements of three, each row naming its own settled documents (or origin reference).
+TEST_F(DocListRoad, ListingDownloadsOfManySettlingDocumentsCostTheStatementsOfAFew)
+{
+    Sql("DELETE FROM doc_c_dhd");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // For n: invoice FT 100+n of customer 100+n with the reference of order EC 300+n, and receipt
+    // RC 200+n settling the invoice, numbered as their creation numbers them (right-aligned).
+    const auto documents = [&](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq)" + range);
+        for (const auto& [base, series, typcod] : {std::tuple{100, "FT", "Ic"}, std::tuple{200, "RC", "Pc"}})
+            Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, "
+                "dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_orgref) SELECT " + std::to_string(base) + " + seq, '" +
+                series + "', LPAD(" + std::to_string(base) + " + seq, 15, ' '), '" + typcod + "', '" + typcod[0] + "', '" +
+                year + "-04-01', '000000', '0', 10 + seq, 8, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' '), "
+                "CONCAT('EC ', 300 + seq)" + range);
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_s_stt, dit_itm, dit_up, dit_pos) SELECT 200 + seq, 'Pc', "
+            "'D00000', 100 + seq, 10 + seq, 1" + range);
+    };
+    struct Download {
+        const char* report;
+        const char* shows;   // around the number of each row's settled document ("#")
+        int base;
+    } const downloads[] = {{"14", "FT #: ", 100}, {"21", "\"EC #\";", 300}};
+    // A download's statements (its second, the first keeping what a session keeps) and its body.
+    std::string trace;
+    const auto cost = [&](const Download& download, std::string& body) {
+        for (int pass = 0; pass < 2; ++pass) {
+            m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", download.report},
+                         {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"}, {"lSeries", ""}, {"lSales_Rep", "0"},
+                         {"lOperator", "0"}});
+            trace = Traced([&] { body = m_user.Get("print=1&download=1&expcsv=0&diag=1").body; });
+        }
+        return Lines(trace);
+    };
+    documents(1, 3);
+    std::vector<int> few;
+    std::string body;
+    for (const Download& download : downloads)
+        few.push_back(cost(download, body));
+    documents(4, 12);
+    for (size_t n = 0; n < std::size(downloads); ++n) {
+        const int many = cost(downloads[n], body);
+        EXPECT_GT(few[n], 0) << downloads[n].report;
+        EXPECT_EQ(many, few[n]) << downloads[n].report << "\n" << trace;
+        for (int row = 1; row <= 12; ++row) {
+            std::string text = downloads[n].shows;
+            text.replace(text.find('#'), 1, std::to_string(downloads[n].base + row));
+            EXPECT_NE(body.find(text), std::string::npos) << downloads[n].report << " " << text << body;
+        }
+    }
 }
 
 // The display page of a stored document costs the same statements for fifty lines as for one: its

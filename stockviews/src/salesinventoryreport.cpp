@@ -5,6 +5,8 @@
 #include "numfmt.h"
 #include "prices.h"
 
+#include "currencies.h"
+
 #include "appstatus.h"
 #include "basicapp.h"
 #include "cgi_output.h"
@@ -12,6 +14,7 @@
 #include "kstring.h"
 #include "resources.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,13 +155,17 @@ bool CSalesInventoryReport::ReadBlockMore(const std::string& ids, std::map<unsig
     });
     if (!read)
         return false;
-    // Only the articles the report lists replay their moves.
-    std::string listed;
+    // Only the articles the report lists replay their moves, and those without sales show a price.
+    std::string listed, unsold;
     for (const auto& [article, sales] : m_blockSales)
         if (sales.count > 0) {
             m_blockMoves[article];
             listed += (listed.empty() ? "" : ",") + std::to_string(article);
+            if (sales.quantity.IsZero())
+                unsold += (unsold.empty() ? "" : ",") + std::to_string(article);
         }
+    m_blockPrices.clear();
+    m_bBlockPricesRead = !m_bFamily && ReadDefaultPriceRows(m_db, unsold, m_blockPrices);
     return ReadReplayMoves(listed);
 }
 
@@ -233,8 +240,7 @@ unsigned CSalesInventoryReport::ListRow(unsigned code)
         m_bHeader = true;
         SalesTitles();
     }
-    const CDecimal price = m_SalesQty.IsZero() ? GetDefaultPrice(m_kit.rfi, m_kit.kit_tax, false)
-                                               : m_SalesAmount / m_SalesQty;
+    const CDecimal price = m_SalesQty.IsZero() ? DefaultPrice() : m_SalesAmount / m_SalesQty;
     if (CAppStatus::IsDownloading()) {
         m_item.ExportData("kit_id", false);
         ExportText(strfmt("%s %s", m_kit.kit_descr, m_kit.kit_descr2), false, kSeparator);
@@ -275,6 +281,19 @@ unsigned CSalesInventoryReport::ListRow(unsigned code)
     cgiouts("</tr>\n");
     addUnits();
     return 1;
+}
+
+CDecimal CSalesInventoryReport::DefaultPrice()
+{
+    if (m_bBlockPricesRead && FiguresOf(m_kit.rfi)) {
+        const auto row = m_blockPrices.find(m_kit.rfi);
+        if (row != m_blockPrices.end() && row->second.currency == GetDefaultCurrency())
+            return DefaultPriceOfRow(row->second, m_kit.kit_tax, false);
+        // No price row and no kit or package (whose price is its parts'): none.
+        if (row == m_blockPrices.end() && std::atoi(m_kit.kit_s_hdn) != 2)
+            return CDecimal();
+    }
+    return GetDefaultPrice(m_kit.rfi, m_kit.kit_tax, false);
 }
 
 void CSalesInventoryReport::SalesTitles()

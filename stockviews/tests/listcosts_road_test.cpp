@@ -289,4 +289,21 @@ TEST_F(ListCosts, TheSalesSummaryOfManyArticlesCostsTheStatementsOfThree)
     });
 }
 
+// The sales by warehouse shows an article without sales at its default price: the block's are read
+// together, each row its own.
+TEST_F(ListCosts, TheSalesByWarehouseOfManyArticlesWithoutSalesCostsTheStatementsOfThree)
+{
+    const std::vector<Screen> screens = {
+        {"sales by warehouse", [&] { Report("3221", "*", false); }, "", {{100, ">#.00</td>"}, {500, ">#</td>"}}},
+        {"sales by warehouse downloaded", [&] { Report("3221", "*", false); }, "print=1&download=1",
+         {{100, "\"Costed # \";"}, {100, "\"#.00\";"}}},
+    };
+    ExpectFlat(screens, [this](int from, int to) {
+        Articles(from, to);
+        // Default prices of 100+n, in the base currency.
+        Sql("UPDATE stk_prices SET kup_up=kup_kit WHERE kup_id='Z1' AND kup_kit BETWEEN " + std::to_string(100 + from) +
+            " AND " + std::to_string(100 + to));
+    });
+}
+
 }  // namespace
