@@ -236,11 +236,10 @@ bool CLogin::CheckLogin(const char* user, const char* password)
 
     bool signedIn = false;
     if (!Session.IsSet("urfi")) {
-        // Only credentials need the users table: the form alone (a new browser's first page) asks
-        // nothing of it, and the first user is made when someone first signs in.
+        CSysUserFile users;
+        if (users.CheckSQLTable())
+            MakeDefaultUser();
         if (user && *user) {
-            if (CSysUserFile users; users.CheckSQLTable())
-                MakeDefaultUser();
             if (SignInWaitSeconds(user) > 0) {
                 // Inside the wait the password is not even looked at, and the attempt not counted.
                 m_bFailed = m_bDelayed = true;

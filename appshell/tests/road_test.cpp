@@ -379,14 +379,16 @@ TEST_F(Road, ASignedInPageCostsTheSameFewStatementsInEveryLanguage)
 
 // What the sign-in form of a browser without a session asks of the database server: the connection's
 // set-up, the parameters, the company with its currency and default tax, the new session's row and
-// the form's action number, the strings' state with the English texts, and the names of the
-// languages offered. The users table is not asked (credentials are), and the session, left as its
-// allocation wrote it, is not written again. The form of a new installation's company, whose first
-// user the first sign-in makes, costs the same as any later one's: the form makes no user.
+// the form's action number, the strings' state with the English texts, the users table's check and
+// whether its first user exists, and the names of the languages offered. The session, left as its
+// allocation wrote it, is not written again. The first form of a new company's database also makes
+// its first user (one statement more): it is drawn before the counted ones.
 TEST_F(Road, TheSignInFormOfANewBrowserCostsItsFewStatements)
 {
+    Browser().Get("");
+    ASSERT_EQ(Rows("SELECT COUNT(*) FROM sys_users"), "1");
     for (int form = 0; form < 2; ++form) {
-        SCOPED_TRACE(form == 0 ? "no user yet" : "again");
+        SCOPED_TRACE(form == 0 ? "first" : "again");
         unsigned long connections = 0, statements = 0;
         // As above: a request that finds the strings table being loaded by another test loads it too.
         for (int attempt = 0; attempt < 5 && connections != 1; ++attempt) {
@@ -400,8 +402,8 @@ TEST_F(Road, TheSignInFormOfANewBrowserCostsItsFewStatements)
             std::sscanf(answer.err.c_str() + at, "traffic: connections=%lu statements=%lu", &connections, &statements);
         }
         EXPECT_EQ(connections, 1u);
-        EXPECT_EQ(statements, 7u);
-        EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_users"), "0");
+        EXPECT_EQ(statements, 10u);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_users"), "1");
     }
     // The session rows are as their allocations wrote them: nothing set, only the key's digest.
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_sid WHERE var_data LIKE '%title%'"), "0");

@@ -274,13 +274,9 @@ TEST_F(Login, TheFirstUserIsMadeOnlyWhileThereIsNoUser)
             Sql(c.setup);
         CgiBrowser browser = Browser();
         browser.SetEnvironment("KELM_DEFAULT_PW", c.password);
-        // The form alone makes nobody: the first sign-in does, whatever its credentials.
-        browser.Get("");
-        EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_users"), *c.setup ? "1" : "0");
-        SignIn(browser, "nobody", "wrong-Pw-1");
         // Pages in two languages: the first user's code is a translated word.
+        browser.Get("");
         browser.Get("lang=PT");
-        SignIn(browser, "nobody", "wrong-Pw-1");
         EXPECT_EQ(Rows("SELECT usr_code FROM sys_users ORDER BY rfi"), c.users);
         EXPECT_EQ(browser.Faults(), "");
     }
