@@ -38,6 +38,22 @@ protected:
                 std::to_string(n) + "', 'Ic', 'I', '" + year + "-02-0" + std::to_string(n) +
                 "', '000000', '0', 10, 8, 'EUR', 1, 'R" + std::to_string(n) + "')");
     }
+    // Invoice FT n of customer 100+n for n from `from` to `to`, as their creation stores them (all-digit
+    // codes right-aligned), each customer with a billing address but customer 102; no lines. Answers
+    // the FROM clause of the numbers, for the lines the caller adds.
+    std::string InvoicesOfTheirOwnCustomers(int from, int to, const std::string& year)
+    {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq), CONCAT('5000001', 10 + seq)" + range);
+        Sql("INSERT INTO ent_c_adr (rfi, adr_ent, adr_type, adr_1) SELECT 500 + seq, 100 + seq, 'B1', "
+            "CONCAT('Rua ', 100 + seq)" + range + " WHERE seq <> 2");
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+            "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_bil_a, dhd_ref) SELECT seq, 'FT', LPAD(seq, 15, ' '), 'Ic', 'I', '" +
+            year + "-04-01', '000000', '0', 10, 8, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' '), IF(seq = 2, 0, 500 + seq), "
+            "CONCAT('R', seq)" + range);
+        return range;
+    }
     // The record links of the page's rows (every cell of a row carries its row's), "<document>@<series>"
     // joined by " ".
     static std::string RowLinks(const std::string& body)
@@ -257,15 +273,7 @@ TEST_F(DocListRoad, ADownloadOfLinesOfManyCustomersCostsTheStatementsOfAFew)
     // Document n of customer 100+n as their creation stores them (all-digit codes right-aligned),
     // with the customer's billing address, but for customer 102, which has none; a line each.
     const auto documents = [&](int from, int to) {
-        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
-        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
-            "CONCAT('Cliente ', 100 + seq), CONCAT('5000001', 10 + seq)" + range);
-        Sql("INSERT INTO ent_c_adr (rfi, adr_ent, adr_type, adr_1) SELECT 500 + seq, 100 + seq, 'B1', "
-            "CONCAT('Rua ', 100 + seq)" + range + " WHERE seq <> 2");
-        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
-            "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_bil_a, dhd_ref) SELECT seq, 'FT', LPAD(seq, 15, ' '), 'Ic', 'I', '" +
-            year + "-04-01', '000000', '0', 10, 8, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' '), IF(seq = 2, 0, 500 + seq), "
-            "CONCAT('R', seq)" + range);
+        const std::string range = InvoicesOfTheirOwnCustomers(from, to, year);
         Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_descr, dit_qty, dit_pos) "
             "SELECT 4000 + seq, seq, 'Ic', 'P', 'P00000', LPAD(seq, 15, ' '), CONCAT('Linha ', seq), 1, 1" + range);
     };
@@ -340,15 +348,7 @@ TEST_F(DocListRoad, AListingDownloadOfLinesOfManyCustomersCostsTheStatementsOfAF
     // Invoice n of customer 100+n as their creation stores them (all-digit codes right-aligned),
     // with the customer's billing address, but for customer 102, which has none; two lines each.
     const auto documents = [&](int from, int to) {
-        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
-        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
-            "CONCAT('Cliente ', 100 + seq), CONCAT('5000001', 10 + seq)" + range);
-        Sql("INSERT INTO ent_c_adr (rfi, adr_ent, adr_type, adr_1) SELECT 500 + seq, 100 + seq, 'B1', "
-            "CONCAT('Rua ', 100 + seq)" + range + " WHERE seq <> 2");
-        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
-            "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_bil_a, dhd_ref) SELECT seq, 'FT', LPAD(seq, 15, ' '), 'Ic', 'I', '" +
-            year + "-04-01', '000000', '0', 10, 8, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' '), IF(seq = 2, 0, 500 + seq), "
-            "CONCAT('R', seq)" + range);
+        const std::string range = InvoicesOfTheirOwnCustomers(from, to, year);
         for (const int place : {2, 1})
             Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_descr, dit_qty, "
                 "dit_pos) SELECT " + std::to_string(4000 + 100 * place) + " + seq, seq, 'Ic', 'P', 'P00000', LPAD(seq, 15, "
