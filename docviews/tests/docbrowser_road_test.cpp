@@ -38,6 +38,11 @@ protected:
                 std::to_string(n) + "', 'Ic', 'I', '" + year + "-02-0" + std::to_string(n) +
                 "', '000000', '0', 10, 8, 'EUR', 1, 'R" + std::to_string(n) + "')");
     }
+    // The statements the list's download of lines sent, its body into `body`.
+    int DownloadOfLines(std::string& body)
+    {
+        return TracedStatements(m_tree, [&] { body = m_user.Get("print=1&download=1&expcsv=1&diag=1").body; });
+    }
     // Invoice FT n of customer 100+n for n from `from` to `to`, as their creation stores them (all-digit
     // codes right-aligned), each customer with a billing address but customer 102; no lines. Answers
     // the FROM clause of the numbers, for the lines the caller adds.
@@ -236,21 +241,18 @@ TEST_F(DocListRoad, ADownloadOfLinesOfManyDocumentsCostsTheStatementsOfAFew)
                 "dit_qty, dit_pos) SELECT " + std::to_string(line.base) + " + seq, seq, 'Ic', 'P', 'P00000', LPAD(seq, 15, "
                 "' '), '" + line.text + "', CONCAT('of ', seq), 1, " + std::to_string(line.place) + range);
     };
-    const auto download = [this](std::string& body) {
-        return TracedStatements(m_tree, [&] { body = m_user.Get("print=1&download=1&expcsv=1&diag=1").body; });
-    };
     lines(1, 3);
     Search("100");
     std::string few, many;
-    download(few);   // the session's first download reads what later ones keep
-    const int small = download(few);
+    DownloadOfLines(few);   // the session's first download reads what later ones keep
+    const int small = DownloadOfLines(few);
     // Twenty more documents of the same customer, numbered as their creation numbers them.
     const std::string year = Rows("SELECT YEAR(CURDATE())");
     Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
         "dhd_liq, dhd_cur, dhd_ent, dhd_ref) SELECT 3 + seq, 'FT', LPAD(3 + seq, 15, ' '), 'Ic', 'I', '" + year +
         "-03-01', '000000', '0', 10, 8, 'EUR', 1, CONCAT('R', 3 + seq) FROM seq_1_to_20");
     lines(4, 23);
-    const int large = download(many);
+    const int large = DownloadOfLines(many);
     EXPECT_GT(small, 0);
     EXPECT_EQ(large, small);
     size_t last = 0;
@@ -277,16 +279,13 @@ TEST_F(DocListRoad, ADownloadOfLinesOfManyCustomersCostsTheStatementsOfAFew)
         Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_descr, dit_qty, dit_pos) "
             "SELECT 4000 + seq, seq, 'Ic', 'P', 'P00000', LPAD(seq, 15, ' '), CONCAT('Linha ', seq), 1, 1" + range);
     };
-    const auto download = [this](std::string& body) {
-        return TracedStatements(m_tree, [&] { body = m_user.Get("print=1&download=1&expcsv=1&diag=1").body; });
-    };
     documents(1, 3);
     Search("100");
     std::string few, many;
-    download(few);   // the session's first download reads what later ones keep
-    const int small = download(few);
+    DownloadOfLines(few);   // the session's first download reads what later ones keep
+    const int small = DownloadOfLines(few);
     documents(4, 12);
-    const int large = download(many);
+    const int large = DownloadOfLines(many);
     EXPECT_GT(small, 0);
     EXPECT_EQ(large, small);
     for (int n = 1; n <= 12; ++n) {
