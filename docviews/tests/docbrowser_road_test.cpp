@@ -6,6 +6,7 @@
 // the page and as a landscape PDF.
 #include "doc_list_road.h"
 
+#include "datetime.h"
 #include "pdf_pages.h"
 #include "test_directory.h"
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <regex>
 #include <functional>
 #include <tuple>
@@ -76,9 +78,13 @@ protected:
         return links;
     }
     // The statements the programs sent while `requests` ran, one a line, from the traces that an
-    // administrator's requests with "diag=1" write (see TracedStatements).
+    // administrator's requests with "diag=1" write (see TracedStatements). A session row not saved
+    // within the last minute is written again by its next request to keep it from going idle: the
+    // rows are stamped now first, so that a count never holds that write, however long the steps
+    // before took.
     std::string Traced(const std::function<void()>& requests)
     {
+        Sql(std::string("UPDATE sys_sid SET dt_modified='") + strtimestamp(0) + "'");
         const std::string folder = m_tree.Root() + "/temp";
         std::set<std::string> before;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -490,11 +496,17 @@ TEST_F(DocListRoad, AWorkingCopyOfFiftyLinesEditsWithTheStatementsOfOneOfFive)
         const BrowserAnswer made =
             user.Get("lDocument=7&DDet:stt=201&DDet:step=1&aNew=1&nOrgRFI=" + origin + "&org_sel=COPY");
         EXPECT_NE(made.body.find("name=\"bFmDoc\""), std::string::npos) << made.body;
-        // The first redraw keeps the session's changes; the second is the page's own cost.
+        // The first redraw keeps the session's changes; the second is the page's own cost. The
+        // session's row is left out of it: the new task's form keeps today's date there, so a redraw
+        // after midnight writes it again, whatever the lines.
         user.Get("diag=1");
         trace = Traced([&] { body = user.Get("diag=1").body; });
         EXPECT_EQ(user.Faults(), "");
-        return Lines(trace);
+        std::istringstream lines(trace);
+        int page = 0;
+        for (std::string line; std::getline(lines, line);)
+            page += line.find("sys_sid") == std::string::npos ? 1 : 0;
+        return page;
     };
     std::string five, fifty, fiveTrace, fiftyTrace;
     const int small = edited(2, five, fiveTrace);
