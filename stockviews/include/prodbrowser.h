@@ -168,6 +168,16 @@ protected:
     bool m_bBlockMore = false;                        // blocks read the screen's own figures (ReadBlockMore)
     bool m_bBlockListPrice = false;                   // blocks read the price of m_sPriceList into m_price
     void TakeListPrice();
+    // The default price (GetDefaultPrice) of the current article at `rate` without tax, from the
+    // default price rows read with its block (ReadDefaultPrices) when they were; read alone when the
+    // price comes from elsewhere (another currency, a kit's or package's parts) or the block was not read.
+    CDecimal DefaultPrice(const CDecimal& rate);
+    // The default price rows of the articles `ids` ("1,2"), for DefaultPrice; a failed read leaves
+    // every row to read its own.
+    void ReadDefaultPrices(const std::string& ids);
+    bool m_bBlockDefaultPrices = false;               // blocks read every article's default price row
+    std::map<unsigned long, DefaultPriceRow> m_defaultPrices;
+    bool m_bDefaultPricesRead = false;
     std::deque<kit_stru> m_ahead;
     std::map<unsigned long, BlockFigures> m_figures;
 

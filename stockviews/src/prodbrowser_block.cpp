@@ -2,6 +2,8 @@
 // tables read once a block.
 #include "prodbrowser.h"
 
+#include "currencies.h"
+
 #include "appstatus.h"
 #include "kstring.h"
 
@@ -118,9 +120,30 @@ void CProdBrowser::ReadBlockFigures()
         if (m_db.Error())
             return;
     }
+    if (m_bBlockDefaultPrices)
+        ReadDefaultPrices(ids);
     if (!ReadBlockMore(ids, read))
         return;
     m_figures = std::move(read);
+}
+
+void CProdBrowser::ReadDefaultPrices(const std::string& ids)
+{
+    m_defaultPrices.clear();
+    m_bDefaultPricesRead = ReadDefaultPriceRows(m_db, ids, m_defaultPrices);
+}
+
+CDecimal CProdBrowser::DefaultPrice(const CDecimal& rate)
+{
+    if (m_bDefaultPricesRead && FiguresOf(m_kit.rfi)) {
+        const auto row = m_defaultPrices.find(m_kit.rfi);
+        if (row != m_defaultPrices.end() && row->second.currency == GetDefaultCurrency())
+            return DefaultPriceOfRow(row->second, rate, false);
+        // No price row and no kit or package (whose price is its parts'): none.
+        if (row == m_defaultPrices.end() && std::atoi(m_kit.kit_s_hdn) != 2)
+            return CDecimal();
+    }
+    return GetDefaultPrice(m_kit.rfi, rate, false);
 }
 
 const CProdBrowser::BlockFigures* CProdBrowser::FiguresOf(unsigned long article) const
