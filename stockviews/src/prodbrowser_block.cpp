@@ -12,20 +12,28 @@
 
 bool CProdBrowser::FetchAhead(bool skip)
 {
-    if (m_ahead.empty()) {
+    if (m_aheadAt == m_aheadCount) {
+        m_aheadAt = m_aheadCount = 0;
         if (skip && !m_bBlockSkipped) {
             m_figures.clear();
             return FetchOne(skip);
         }
-        for (unsigned n = BlockRows(); n > 0 && FetchOne(skip); --n)
-            m_ahead.push_back(m_kit);
-        if (m_ahead.empty())
+        // The rows' storage stays from block to block, left as it is until a row is read into it: a
+        // record is large (its notes).
+        const unsigned rows = BlockRows();
+        if (m_aheadSize < rows) {
+            m_ahead.reset(new kit_stru[rows]);
+            m_aheadSize = rows;
+        }
+        while (m_aheadCount < rows && FetchOne(skip))
+            m_ahead[m_aheadCount++] = m_kit;
+        if (m_aheadCount == 0)
             return false;
         ReadBlockFigures();
     }
-    m_kit = m_ahead.front();
-    m_ahead.pop_front();
-    m_item.SetData(m_kit);   // the row's columns, for the cells drawn from the table
+    m_kit = m_ahead[m_aheadAt++];
+    if (!m_bRowsFromRecords)
+        m_item.SetData(m_kit);   // the row's columns, for the cells drawn from the table
     if (m_bBlockListPrice)
         TakeListPrice();
     return true;
@@ -62,14 +70,14 @@ void CProdBrowser::ReadBlockFigures()
 {
     m_figures.clear();
     std::string ids;
-    for (const kit_stru& row : m_ahead)
-        ids += (ids.empty() ? "" : ",") + std::to_string(row.rfi);
+    for (size_t n = 0; n < m_aheadCount; ++n)
+        ids += (ids.empty() ? "" : ",") + std::to_string(m_ahead[n].rfi);
     std::map<unsigned long, BlockFigures> read;
-    for (const kit_stru& row : m_ahead)
+    for (size_t n = 0; n < m_aheadCount; ++n)
         if (m_bBlockPrices)
-            read[row.rfi].prices.assign(m_asListIDs.size(), {false, CDecimal()});
+            read[m_ahead[n].rfi].prices.assign(m_asListIDs.size(), {false, CDecimal()});
         else
-            read[row.rfi];
+            read[m_ahead[n].rfi];
     if (m_bBlockPrices && !m_asListIDs.empty()) {
         // The database compares the list codes as a row load would; the CASE names the column they fill.
         std::string which = "CASE kup_id", lists;

@@ -390,7 +390,7 @@ bool CProdBrowser::NextRow(bool)
 void CProdBrowser::CursorClose()
 {
     m_item.RSClose();
-    m_ahead.clear();
+    m_aheadAt = m_aheadCount = 0;
     m_figures.clear();
     m_pSelAttrs.reset();
 }
