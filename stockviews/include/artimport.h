@@ -153,6 +153,8 @@ bool RunArticleImport(CStockItem& articles);
 // record number goes to the article's kit_dsctab. False when the look-up or the save fails.
 bool TakeDiscountCategory(CDscCat& categories, CStockItem& article);
 
-// The article list's download in the 21-column layout: the title line, and the current article.
+// The article list's download in the 21-column layout: the title line, and the current article (at
+// its default price, GetDefaultPrice, or at `defaultPrice`, that price as the caller already has it).
 void WriteImportLayoutTitles();
 void WriteImportLayoutRow(CStockItem& articles);
+void WriteImportLayoutRow(CStockItem& articles, const CDecimal& defaultPrice);

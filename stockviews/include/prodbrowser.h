@@ -55,7 +55,6 @@
 #include "kstring.h"
 #include "mydb.h"
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -137,7 +136,8 @@ protected:
     // A page's rows are read a block ahead of those drawn, so that what their cells show from other
     // tables (the price lists' prices, the stock by warehouse) comes in a statement a block rather
     // than one a row. A screen that reads blocks sets what they read and fetches with FetchAhead,
-    // which takes its rows from FetchOne; a row popped from the block is back in m_kit and m_item.
+    // which takes its rows from FetchOne; a row popped from the block is back in m_kit and (unless
+    // m_bRowsFromRecords) m_item.
     struct BlockFigures {
         std::vector<std::pair<bool, CDecimal>> prices;   // by m_asListIDs: found, kup_up
         std::map<long, CDecimal> stock;                  // by warehouse record number: kwi_stock
@@ -168,7 +168,18 @@ protected:
     bool m_bBlockMore = false;                        // blocks read the screen's own figures (ReadBlockMore)
     bool m_bBlockListPrice = false;                   // blocks read the price of m_sPriceList into m_price
     void TakeListPrice();
-    std::deque<kit_stru> m_ahead;
+    // The default price (GetDefaultPrice) of the current article at `rate` without tax, from the
+    // default price rows read with its block (ReadDefaultPrices) when they were; read alone when the
+    // price comes from elsewhere (another currency, a kit's or package's parts) or the block was not read.
+    CDecimal DefaultPrice(const CDecimal& rate);
+    // The default price rows of the articles `ids` ("1,2"), for DefaultPrice; a failed read leaves
+    // every row to read its own.
+    void ReadDefaultPrices(const std::string& ids);
+    bool m_bBlockDefaultPrices = false;               // blocks read every article's default price row
+    std::map<unsigned long, DefaultPriceRow> m_defaultPrices;
+    bool m_bDefaultPricesRead = false;
+    std::unique_ptr<kit_stru[]> m_ahead;              // room for m_aheadSize rows of a block: m_aheadAt the
+    size_t m_aheadSize = 0, m_aheadAt = 0, m_aheadCount = 0;   // next of m_aheadCount
     std::map<unsigned long, BlockFigures> m_figures;
 
     bool m_bFamily = false;
@@ -213,6 +224,9 @@ protected:
     // The report's fetch drops rows after the cursor (a stock filter), so a page is read without a
     // row limit.
     bool m_bRowsFiltered = false;
+    // The rows drawn read their record (m_kit) only: a row popped from a block is not set back into
+    // m_item's columns, whose conversions cost more than the rest of the row.
+    bool m_bRowsFromRecords = false;
 };
 
 // The search condition of a typed text in the column set `searchIn` ("_sAll" or "", "_sID",

@@ -22,8 +22,6 @@
 
 #include "inventoryreport.h"
 
-#include "prices.h"
-
 #include "salesseries.h"
 
 #include "decimal.h"
@@ -82,10 +80,4 @@ protected:
     CDecimal m_TotPurchQty;
     CDecimal m_TotTrxQty;
     std::map<unsigned long, ItemSales> m_blockSales;   // the block's articles: their counted figures
-    // The price a row without sales shows (GetDefaultPrice): the default price rows of the block's
-    // listed articles without sales are read with the block (m_bBlockPrices: they were), so that a row
-    // reads none of its own unless its price comes from elsewhere (another currency, a kit's parts).
-    CDecimal DefaultPrice();
-    std::map<unsigned long, DefaultPriceRow> m_blockPrices;
-    bool m_bBlockPricesRead = false;
 };

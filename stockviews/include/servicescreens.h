@@ -50,8 +50,12 @@
 #include "decimal.h"
 #include "mydb.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CHtml;
 class CKelmModule;
@@ -146,6 +150,29 @@ public:
 private:
     bool OnRecord();                                  // the modes 110, 201, 202 and 302
 
+    // A movement of a service with what its rows show of its document's line and party, read with it.
+    struct ServiceMove {
+        long service = 0;
+        char letter = 0;                              // kmv_ety
+        std::string doctype, series, number, type;    // kmv_doctype, kmv_ser, kmv_sqno, kmv_type
+        CMyDateTime date;                             // kmv_dt
+        long header = 0, entity = 0;                  // kmv_dhd, kmv_ent
+        CDecimal quantity;                            // kmv_qty
+        bool document = false;                        // its header and line were found
+        std::string description;                      // the line's dit_descr
+        CDecimal amount;                              // its dit_tliq
+        CDecimal netPrice;                            // NetPrice of the line
+        std::string name, name2;                      // the party's names ("" when not found)
+    };
+    // The movements of the period of the services `ids` ("1,2") with both letters, each with its
+    // line's and party's figures, in one statement, by (service, letter) in the order of Movements.
+    // False when they could not be read (the database recorded it).
+    bool ReadMoves(const std::string& ids);
+    // The report reads the services a block at a time (ListLoop), and the block's movements with them.
+    bool m_bBlocks = false;
+    std::map<std::pair<long, char>, std::vector<ServiceMove>> m_moves;
+    std::set<long> m_movesRead;                       // the services whose movements m_moves holds
+
     bool m_bReport;
     CMyDateTime m_dtFrom, m_dtTo;
     CDecimal m_decTotal;
@@ -213,8 +240,16 @@ public:
 private:
     CMyDB m_db;
     CStockMove m_Moves;
-    CDocHead m_Head;
+    CDocHead m_Head;                                  // the column titles
     CEntityFile m_Customer;
+    // The fetched line's document and customer, read with the line in the list's statement.
+    struct LineDocument {
+        long head = 0;
+        std::string typcod, series, number, f2, fgo;
+        CMyDateTime date;
+        long customer = 0;
+        std::string name, name2;
+    } m_Document;
     CMyDateTime m_dtFrom, m_dtTo;
     bool m_bAllItems = false;
     CDecimal m_decTotal;

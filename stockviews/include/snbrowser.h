@@ -22,7 +22,12 @@
 #include "serialnumbers.h"
 #include "stockmoves.h"
 
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 // ---- Serial and batch numbers -----------------------------------------------------------------------------------
 // The search form of CSNBrowser: "_lSearch_for", "_aSearch", "_lSearch_in", "_lLines_per_page".
@@ -70,8 +75,33 @@ protected:
     bool OpenList(const std::string& query);
     bool FetchRow();
 
-    // One movement's cells: its document (header and line of the movement's letter) and its party.
-    void MovementRow(const ksm_stru* move);
+    // A movement with what its row shows of its document's header and of its party, read with it.
+    struct NumberMove {
+        ksm_stru move{};
+        bool head = false;                            // the header was found: its date, kind, number
+        std::string date, typcod, number;
+        long headId = 0;
+        bool party = false;                           // the party was found: ent_id and ent_name, or
+        std::string family, code, name;               // the article's kit_fam, kit_id and kit_descr
+    };
+    // One movement's cells (null: a number without movements): its document and its party.
+    void MovementRow(const NumberMove* row);
+
+    // The rows of a page are read a block ahead of those drawn (CursorFetch), and the block's
+    // movements with their documents and parties in one statement (ReadMoves), rather than a few
+    // statements a number and a few more a movement.
+    struct NumberRow {
+        unsigned long sn = 0, location = 0, article = 0;
+        std::string id, articleId, status0, status1, descr, descr2;
+    };
+    // The movements of the numbers `ids` ("1,2") into m_moves; false when they could not be read.
+    bool ReadMoves(const std::string& ids);
+    unsigned BlockRows();
+    std::deque<NumberRow> m_ahead;
+    std::map<unsigned long, std::vector<NumberMove>> m_moves;
+    std::set<unsigned long> m_movesRead;              // the numbers whose movements m_moves holds
+    std::string m_sDescr, m_sDescr2;                  // the fetched row's article descriptions
+    std::map<char, std::unique_ptr<CEntityFile>> m_parties;   // by letter: their titles
 
     CHtml m_Html;
     // Each table reads on a connection of its own, so the list query stays open while rows load.

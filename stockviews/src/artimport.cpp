@@ -365,6 +365,11 @@ void WriteImportLayoutTitles()
 
 void WriteImportLayoutRow(CStockItem& articles)
 {
+    WriteImportLayoutRow(articles, GetDefaultPrice(articles.GetCurrentRFI(), articles.GetPercent("kit_tax"), false));
+}
+
+void WriteImportLayoutRow(CStockItem& articles, const CDecimal& defaultPrice)
+{
     const char previous = articles.GetExportSeparator();
     const bool quote = articles.GetExportQuote();
     articles.ExportSetParams(';', true);
@@ -376,9 +381,7 @@ void WriteImportLayoutRow(CStockItem& articles)
         else if (name == "kit_fam_descr")
             ExportText(articles.GetStr("kit_fam_descr"), last, ';');
         else if (name == "kit_up")
-            ExportText(fmtnum_Money(0, 0, GetDefaultPrice(articles.GetCurrentRFI(), articles.GetPercent("kit_tax"),
-                                                         false)),
-                       last, ';');
+            ExportText(fmtnum_Money(0, 0, defaultPrice), last, ';');
         else
             articles.ExportData(name.c_str(), last);
     }

@@ -16,6 +16,7 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include <cstdlib>
 #include <string>
 
 // ---- COtherItemsCriteriaForm ------------------------------------------------------------------------------------
@@ -70,6 +71,16 @@ bool COtherItemsList::OnRSOpen()
     SQLFilterDates(where, "dit_dt", m_dtFrom, m_dtTo, false);
     SetWhereClause(where.c_str());
     SetOrderBy("dit_dt");
+    // Each line's document and customer come with it (names of their own, none the lines' columns
+    // share), rather than two reads a row.
+    AddCompanionColumns({"oi_head", "oi_tmp", "oi_typcod", "oi_dt", "oi_ser", "oi_sqno", "oi_f2", "oi_fgo", "oi_ent",
+                         "oi_name", "oi_name2"},
+                        std::string("LEFT JOIN (SELECT rfi AS oi_head, dhd_s_tmp AS oi_tmp, dhd_typcod AS oi_typcod, "
+                                    "dhd_dt AS oi_dt, dhd_ser AS oi_ser, dhd_sqno AS oi_sqno, dhd_f_2 AS oi_f2, "
+                                    "dhd_f_go AS oi_fgo, dhd_ent AS oi_ent FROM ") +
+                            m_Head.TableName() + ") oi_h ON oi_head=" + TableName() +
+                            ".dit_dhd LEFT JOIN (SELECT rfi AS oi_party, ent_name AS oi_name, ent_name2 AS oi_name2 "
+                            "FROM " + m_Customer.TableName() + ") oi_e ON oi_party=oi_ent AND oi_ent<>0");
     return true;
 }
 
@@ -78,14 +89,23 @@ unsigned COtherItemsList::OnRSFetch(bool fetched)
     const unsigned taken = CDocItems::OnRSFetch(fetched);
     if (!fetched || taken != 1)
         return taken;
-    // Lines of a document being edited belong to its working copy, not to the business yet.
-    if (!services::ListedDocument(GetStr("dit_typcod")) ||
-        !m_Head.RowLoad(static_cast<unsigned long>(GetInt("dit_dhd"))) ||
-        std::string(m_Head.GetStr("dhd_s_tmp")) == "1")
+    // Lines of a document being edited belong to its working copy, not to the business yet; a line
+    // whose document is missing is none of the business either.
+    if (!services::ListedDocument(GetStr("dit_typcod")) || !*CompanionValue(0) ||
+        std::string(CompanionValue(1)) == "1")
         return 2;
-    const long customer = m_Head.GetInt("dhd_ent");
-    if (customer == 0 || !m_Customer.RowLoad(customer))
-        m_Customer.RowClear();
+    LineDocument& document = m_Document;
+    document.head = std::atol(CompanionValue(0));
+    document.typcod = CompanionValue(2);
+    document.date.SetDate(CompanionValue(3), "yyyy-mm-dd");
+    document.series = CompanionValue(4);
+    document.number = CompanionValue(5);
+    document.f2 = CompanionValue(6);
+    document.fgo = CompanionValue(7);
+    document.customer = std::atol(CompanionValue(8));
+    // A customer that is not found shows no name.
+    document.name = CompanionValue(9);
+    document.name2 = CompanionValue(10);
     return 1;
 }
 
@@ -113,7 +133,8 @@ unsigned COtherItemsList::ListRow(CHtml* html)
 {
     if (!html)
         return CDocItems::ListRow(html);
-    const char move = DocMovesStock(GetStr("dit_typcod"), m_Head.GetStr("dhd_f_2"), m_Head.GetStr("dhd_f_go")[0]);
+    const LineDocument& document = m_Document;
+    const char move = DocMovesStock(GetStr("dit_typcod"), document.f2.c_str(), document.fgo.c_str()[0]);
     const bool outgoing = services::OutgoingMove(move);
     const CDecimal amount = GetMoney("dit_tliq");
     m_decTotal = outgoing ? m_decTotal + amount : m_decTotal - amount;
@@ -127,11 +148,10 @@ unsigned COtherItemsList::ListRow(CHtml* html)
     textCell(GetStr("dit_descr"), 25);
     if (m_bAllItems)
         textCell(GetStr("dit_kit_id"), 25);
-    textCell(m_Head.GetDateTime("dhd_dt").FormatDate(), 10);
-    services::DocumentCell(*html, m_Head.GetStr("dhd_typcod"), m_Head.GetInt("rfi"), m_Head.GetStr("dhd_ser"),
-                           m_Head.GetStr("dhd_sqno"), 8);
-    services::EntityCell(*html, m_Head.GetInt("dhd_ent"), "C", m_Customer.GetStr("ent_name"),
-                         m_Customer.GetStr("ent_name2"), 25);
+    textCell(document.date.FormatDate(), 10);
+    services::DocumentCell(*html, document.typcod.c_str(), document.head, document.series.c_str(),
+                           document.number.c_str(), 8);
+    services::EntityCell(*html, document.customer, "C", document.name.c_str(), document.name2.c_str(), 25);
     textCell(GetStr("dit_unit"), 8);
     services::AmountCell(*html, GetQty("dit_qty"), sign, 8);
     services::AmountCell(*html, GetUnitPrice("dit_up"), "", 11);

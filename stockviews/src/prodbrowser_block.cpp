@@ -2,6 +2,8 @@
 // tables read once a block.
 #include "prodbrowser.h"
 
+#include "currencies.h"
+
 #include "appstatus.h"
 #include "kstring.h"
 
@@ -10,20 +12,28 @@
 
 bool CProdBrowser::FetchAhead(bool skip)
 {
-    if (m_ahead.empty()) {
+    if (m_aheadAt == m_aheadCount) {
+        m_aheadAt = m_aheadCount = 0;
         if (skip && !m_bBlockSkipped) {
             m_figures.clear();
             return FetchOne(skip);
         }
-        for (unsigned n = BlockRows(); n > 0 && FetchOne(skip); --n)
-            m_ahead.push_back(m_kit);
-        if (m_ahead.empty())
+        // The rows' storage stays from block to block, left as it is until a row is read into it: a
+        // record is large (its notes).
+        const unsigned rows = BlockRows();
+        if (m_aheadSize < rows) {
+            m_ahead.reset(new kit_stru[rows]);
+            m_aheadSize = rows;
+        }
+        while (m_aheadCount < rows && FetchOne(skip))
+            m_ahead[m_aheadCount++] = m_kit;
+        if (m_aheadCount == 0)
             return false;
         ReadBlockFigures();
     }
-    m_kit = m_ahead.front();
-    m_ahead.pop_front();
-    m_item.SetData(m_kit);   // the row's columns, for the cells drawn from the table
+    m_kit = m_ahead[m_aheadAt++];
+    if (!m_bRowsFromRecords)
+        m_item.SetData(m_kit);   // the row's columns, for the cells drawn from the table
     if (m_bBlockListPrice)
         TakeListPrice();
     return true;
@@ -60,14 +70,14 @@ void CProdBrowser::ReadBlockFigures()
 {
     m_figures.clear();
     std::string ids;
-    for (const kit_stru& row : m_ahead)
-        ids += (ids.empty() ? "" : ",") + std::to_string(row.rfi);
+    for (size_t n = 0; n < m_aheadCount; ++n)
+        ids += (ids.empty() ? "" : ",") + std::to_string(m_ahead[n].rfi);
     std::map<unsigned long, BlockFigures> read;
-    for (const kit_stru& row : m_ahead)
+    for (size_t n = 0; n < m_aheadCount; ++n)
         if (m_bBlockPrices)
-            read[row.rfi].prices.assign(m_asListIDs.size(), {false, CDecimal()});
+            read[m_ahead[n].rfi].prices.assign(m_asListIDs.size(), {false, CDecimal()});
         else
-            read[row.rfi];
+            read[m_ahead[n].rfi];
     if (m_bBlockPrices && !m_asListIDs.empty()) {
         // The database compares the list codes as a row load would; the CASE names the column they fill.
         std::string which = "CASE kup_id", lists;
@@ -118,9 +128,30 @@ void CProdBrowser::ReadBlockFigures()
         if (m_db.Error())
             return;
     }
+    if (m_bBlockDefaultPrices)
+        ReadDefaultPrices(ids);
     if (!ReadBlockMore(ids, read))
         return;
     m_figures = std::move(read);
+}
+
+void CProdBrowser::ReadDefaultPrices(const std::string& ids)
+{
+    m_defaultPrices.clear();
+    m_bDefaultPricesRead = ReadDefaultPriceRows(m_db, ids, m_defaultPrices);
+}
+
+CDecimal CProdBrowser::DefaultPrice(const CDecimal& rate)
+{
+    if (m_bDefaultPricesRead && FiguresOf(m_kit.rfi)) {
+        const auto row = m_defaultPrices.find(m_kit.rfi);
+        if (row != m_defaultPrices.end() && row->second.currency == GetDefaultCurrency())
+            return DefaultPriceOfRow(row->second, rate, false);
+        // No price row and no kit or package (whose price is its parts'): none.
+        if (row == m_defaultPrices.end() && std::atoi(m_kit.kit_s_hdn) != 2)
+            return CDecimal();
+    }
+    return GetDefaultPrice(m_kit.rfi, rate, false);
 }
 
 const CProdBrowser::BlockFigures* CProdBrowser::FiguresOf(unsigned long article) const

@@ -337,6 +337,9 @@ bool CProdBrowser::CursorOpen()
         // A price update stores each row's new price as the row is drawn, which then shows it.
         m_bBlockPrices = m_sUpdateList.empty() && !NoSeePrices();
     }
+    // The download in the import layout shows each article's default price.
+    m_bBlockDefaultPrices = m_bExportLayout && !m_bFamily && CAppStatus::IsDownloading() &&
+                            !(m_bPrintLabels && ReportState() && m_nReport == 111);
     return true;
 }
 
@@ -370,7 +373,9 @@ bool CProdBrowser::LoadPriceLists()
 
 bool CProdBrowser::CursorFetch(bool skip)
 {
-    return m_bBlockPrices || m_bBlockStock || m_bBlockMore || m_bBlockListPrice ? FetchAhead(skip) : FetchOne(skip);
+    return m_bBlockPrices || m_bBlockStock || m_bBlockMore || m_bBlockListPrice || m_bBlockDefaultPrices
+               ? FetchAhead(skip)
+               : FetchOne(skip);
 }
 
 bool CProdBrowser::NextRow(bool)
@@ -385,7 +390,7 @@ bool CProdBrowser::NextRow(bool)
 void CProdBrowser::CursorClose()
 {
     m_item.RSClose();
-    m_ahead.clear();
+    m_aheadAt = m_aheadCount = 0;
     m_figures.clear();
     m_pSelAttrs.reset();
 }

@@ -254,7 +254,7 @@ void CProdBrowser::DownloadRow(unsigned code)
         if (code == lrTitle)
             WriteImportLayoutTitles();
         else if (code == lrData)
-            WriteImportLayoutRow(m_item);
+            WriteImportLayoutRow(m_item, DefaultPrice(m_item.GetPercent("kit_tax")));
         return;
     }
     const bool prices = !m_bFamily && !NoSeePrices();

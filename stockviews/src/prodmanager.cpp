@@ -137,6 +137,9 @@ bool CProdBrowser::Manager()
     m_dtFrom = CMyDateTime(GetProfileDft("dt1"));
     m_dtTo = CMyDateTime(GetProfileDft("dt2"));
 
+    // The module's own list draws a page's rows from their records alone; its downloads and labels
+    // draw cells from the table's columns.
+    m_bRowsFromRecords = !CAppStatus::IsDownloading() && !m_bPrintLabels && m_nReport != 111;
     const modeType state = m_State.GetState();
     if (state == modeSearch) {
         if (Run())

@@ -5,8 +5,6 @@
 #include "numfmt.h"
 #include "prices.h"
 
-#include "currencies.h"
-
 #include "appstatus.h"
 #include "basicapp.h"
 #include "cgi_output.h"
@@ -14,7 +12,6 @@
 #include "kstring.h"
 #include "resources.h"
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -164,8 +161,9 @@ bool CSalesInventoryReport::ReadBlockMore(const std::string& ids, std::map<unsig
             if (sales.quantity.IsZero())
                 unsold += (unsold.empty() ? "" : ",") + std::to_string(article);
         }
-    m_blockPrices.clear();
-    m_bBlockPricesRead = !m_bFamily && ReadDefaultPriceRows(m_db, unsold, m_blockPrices);
+    // The price a row without sales shows: the default prices of those, read with the block.
+    if (!m_bFamily)
+        ReadDefaultPrices(unsold);
     return ReadReplayMoves(listed);
 }
 
@@ -240,7 +238,7 @@ unsigned CSalesInventoryReport::ListRow(unsigned code)
         m_bHeader = true;
         SalesTitles();
     }
-    const CDecimal price = m_SalesQty.IsZero() ? DefaultPrice() : m_SalesAmount / m_SalesQty;
+    const CDecimal price = m_SalesQty.IsZero() ? DefaultPrice(m_kit.kit_tax) : m_SalesAmount / m_SalesQty;
     if (CAppStatus::IsDownloading()) {
         m_item.ExportData("kit_id", false);
         ExportText(strfmt("%s %s", m_kit.kit_descr, m_kit.kit_descr2), false, kSeparator);
@@ -281,19 +279,6 @@ unsigned CSalesInventoryReport::ListRow(unsigned code)
     cgiouts("</tr>\n");
     addUnits();
     return 1;
-}
-
-CDecimal CSalesInventoryReport::DefaultPrice()
-{
-    if (m_bBlockPricesRead && FiguresOf(m_kit.rfi)) {
-        const auto row = m_blockPrices.find(m_kit.rfi);
-        if (row != m_blockPrices.end() && row->second.currency == GetDefaultCurrency())
-            return DefaultPriceOfRow(row->second, m_kit.kit_tax, false);
-        // No price row and no kit or package (whose price is its parts'): none.
-        if (row == m_blockPrices.end() && std::atoi(m_kit.kit_s_hdn) != 2)
-            return CDecimal();
-    }
-    return GetDefaultPrice(m_kit.rfi, m_kit.kit_tax, false);
 }
 
 void CSalesInventoryReport::SalesTitles()

@@ -19,8 +19,12 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +32,10 @@ namespace {
 constexpr unsigned kTitleRepeatRows = 20;
 // Without a search text the list from the home page shows this many services.
 constexpr unsigned long kHomeRows = 30;
+// The report reads this many services ahead, with their movements.
+constexpr size_t kBlockRows = 50;
+// The columns of a service the report draws.
+const char* const kReportColumns[] = {"rfi", "srv_id", "srv_descr", "srv_up", "srv_unit"};
 
 void BoldCell(CHtml& html, const std::string& text)
 {
@@ -78,6 +86,9 @@ unsigned CServiceList::OnRSFetch(bool fetched)
 {
     const unsigned taken = CServiceFile::OnRSFetch(fetched);
     if (!fetched || taken != 1 || !m_bReport || OnRecord())
+        return taken;
+    // The report's own loop checks a block's services once their movements are read.
+    if (m_bBlocks)
         return taken;
     return Movements('c', true) || Movements('s', true) ? 1 : 2;
 }
@@ -140,11 +151,35 @@ unsigned CServiceList::ListLoop(const char* tableClass)
     };
     titleRow();
     unsigned count = 0;
-    while (RSFetch()) {
-        listing.RowBegin();
-        count += ListRow(&listing);
-        listing.RowEnd();
+    // A block of services is read ahead, then their movements in one statement, rather than a few
+    // statements a service and a few more a movement.
+    // A service's row keeps the texts of the columns the report reads, as fetched.
+    m_bBlocks = true;
+    std::vector<std::vector<std::string>> block;
+    for (bool more = true; more;) {
+        block.clear();
+        std::string ids;
+        while (block.size() < kBlockRows && (more = RSFetch())) {
+            std::vector<std::string>& texts = block.emplace_back();
+            for (const char* column : kReportColumns)
+                texts.emplace_back(GetStr(column));
+            ids += (ids.empty() ? "" : ",") + std::to_string(GetInt("rfi"));
+        }
+        // A failed read leaves each service to read its own.
+        if (!block.empty())
+            ReadMoves(ids);
+        for (const std::vector<std::string>& texts : block) {
+            for (size_t i = 0; i < texts.size(); ++i)
+                if (CCol* col = GetCol(kReportColumns[i]))
+                    col->ConvertColumnValue(texts[i].c_str());
+            if (!Movements('c', true) && !Movements('s', true))
+                continue;
+            listing.RowBegin();
+            count += ListRow(&listing);
+            listing.RowEnd();
+        }
     }
+    m_bBlocks = false;
     ListRowTrailer(&listing);
     RowClear();
     if (count > kTitleRepeatRows && !printing)
@@ -155,45 +190,103 @@ unsigned CServiceList::ListLoop(const char* tableClass)
     return count;
 }
 
-bool CServiceList::Movements(char letter, bool checkOnly)
+bool CServiceList::ReadMoves(const std::string& ids)
 {
-    const bool customers = letter == 'c';
-    std::string where = "kmv_kit=" + std::to_string(GetInt("rfi")) + " AND kmv_ety='" + letter +
-                        "' AND kmv_dit_type='S'";
+    m_moves.clear();
+    m_movesRead.clear();
+    std::string where = "kmv_kit IN (" + ids + ") AND kmv_ety IN ('c','s') AND kmv_dit_type='S'";
     SQLFilterDates(where, "kmv_dt_inv", m_dtFrom, m_dtTo, false);
     if (!m_Moves.RSDeclare(__FILE__, __LINE__))
         return false;
     m_Moves.SetWhereClause(where.c_str());
-    m_Moves.SetOrderBy("kmv_dt, rfi");
+    m_Moves.SetOrderBy("kmv_kit, kmv_ety, kmv_dt, rfi");
+    // The header, line and party of both sides, under names of their own; the document's side picks.
+    std::vector<std::string> columns;
+    std::string joins;
+    for (const char side : {'c', 's'}) {
+        const bool suppliers = side == 's';
+        const std::string p = std::string("sv_") + side;
+        for (const char* column : {"h", "l", "descr", "tliq", "up", "d1", "d2", "d3", "n", "n2"})
+            columns.push_back(p + column);
+        joins += " LEFT JOIN (SELECT rfi AS " + p + "h FROM " + (suppliers ? m_SupplierHeads : m_CustomerHeads).TableName() +
+                 ") " + p + "ht ON " + p + "h=kmv_dhd";
+        joins += " LEFT JOIN (SELECT rfi AS " + p + "l, dit_descr AS " + p + "descr, dit_tliq AS " + p + "tliq, dit_up AS " +
+                 p + "up, dit_dsc1 AS " + p + "d1, dit_dsc2 AS " + p + "d2, dit_dsc3 AS " + p + "d3 FROM " +
+                 (suppliers ? m_SupplierLines : m_CustomerLines).TableName() + ") " + p + "lt ON " + p + "l=kmv_dit";
+        joins += " LEFT JOIN (SELECT rfi AS " + p + "e, ent_name AS " + p + "n, ent_name2 AS " + p + "n2 FROM " +
+                 (suppliers ? m_Suppliers : m_Customers).TableName() + ") " + p + "et ON " + p + "e=kmv_ent AND kmv_ent<>0";
+    }
+    m_Moves.AddCompanionColumns(columns, joins);
     if (!m_Moves.RSOpen())
         return false;
+    auto line = std::make_unique<dit_stru>();
+    while (m_Moves.RSFetch()) {
+        ServiceMove row;
+        row.service = m_Moves.GetInt("kmv_kit");
+        row.letter = m_Moves.GetStr("kmv_ety")[0];
+        row.doctype = m_Moves.GetStr("kmv_doctype");
+        row.series = m_Moves.GetStr("kmv_ser");
+        row.number = m_Moves.GetStr("kmv_sqno");
+        row.type = m_Moves.GetStr("kmv_type");
+        row.date = m_Moves.GetDateTime("kmv_dt");
+        row.header = m_Moves.GetInt("kmv_dhd");
+        row.entity = m_Moves.GetInt("kmv_ent");
+        row.quantity = m_Moves.GetQty("kmv_qty");
+        const std::string& doctype = row.doctype;
+        const size_t at = doctype.size() > 1 && doctype[1] == 's' ? 10 : 0;
+        row.document = *m_Moves.CompanionValue(at) && *m_Moves.CompanionValue(at + 1);
+        row.description = m_Moves.CompanionValue(at + 2);
+        row.amount = CDecimal(m_Moves.CompanionValue(at + 3));
+        line->dit_up = CDecimal(m_Moves.CompanionValue(at + 4));
+        line->dit_dsc1 = CDecimal(m_Moves.CompanionValue(at + 5));
+        line->dit_dsc2 = CDecimal(m_Moves.CompanionValue(at + 6));
+        line->dit_dsc3 = CDecimal(m_Moves.CompanionValue(at + 7));
+        row.netPrice = NetPrice(*line);
+        row.name = m_Moves.CompanionValue(at + 8);
+        row.name2 = m_Moves.CompanionValue(at + 9);
+        m_moves[{row.service, row.letter}].push_back(std::move(row));
+    }
+    m_Moves.RSClose();
+    if (m_MovesDB.Error())
+        return false;
+    for (size_t from = 0; from <= ids.size();) {
+        const size_t comma = std::min(ids.find(',', from), ids.size());
+        m_movesRead.insert(std::atol(ids.c_str() + from));
+        from = comma + 1;
+    }
+    return true;
+}
 
+bool CServiceList::Movements(char letter, bool checkOnly)
+{
+    const long service = GetInt("rfi");
+    if (!m_movesRead.count(service) && !ReadMoves(std::to_string(service)))
+        return false;
+    const auto read = m_moves.find({service, letter});
+    const bool customers = letter == 'c';
     bool found = false;
     CDecimal total;
     CHtml table;
-    while (m_Moves.RSFetch()) {
-        const std::string doctype = m_Moves.GetStr("kmv_doctype");
+    static const std::vector<ServiceMove> none;
+    for (const ServiceMove& row : read == m_moves.end() ? none : read->second) {
+        const std::string& doctype = row.doctype;
         if (!services::ListedDocument(doctype.c_str()))
             continue;
         const bool supplierDocument = doctype.size() > 1 && doctype[1] == 's';
-        CDocHead& head = supplierDocument ? m_SupplierHeads : m_CustomerHeads;
         CDocItems& line = supplierDocument ? m_SupplierLines : m_CustomerLines;
         CEntityFile& entity = supplierDocument ? m_Suppliers : m_Customers;
-        if (!head.RowLoad(static_cast<unsigned long>(m_Moves.GetInt("kmv_dhd"))) ||
-            !line.RowLoad(static_cast<unsigned long>(m_Moves.GetInt("kmv_dit")))) {
-            TrackError(errProgram, "%s: %s %s", qvString2(nullptr, "_sNo_contents"), m_Moves.GetStr("kmv_ser"),
-                       m_Moves.GetStr("kmv_sqno"));
+        if (!row.document) {
+            TrackError(errProgram, "%s: %s %s", qvString2(nullptr, "_sNo_contents"), row.series.c_str(),
+                       row.number.c_str());
             continue;
         }
         found = true;
         if (checkOnly)
             break;
-        const long entityId = m_Moves.GetInt("kmv_ent");
-        if (entityId == 0 || !entity.RowLoad(entityId))
-            entity.RowClear();
+        const long entityId = row.entity;
 
-        const bool outgoing = services::OutgoingMove(m_Moves.GetStr("kmv_type")[0]);
-        const CDecimal amount = line.GetMoney("dit_tliq");
+        const bool outgoing = services::OutgoingMove(row.type.c_str()[0]);
+        const CDecimal& amount = row.amount;
         total = outgoing ? total + amount : total - amount;
         const char* sign = outgoing ? "" : "-";
 
@@ -210,25 +303,20 @@ bool CServiceList::Movements(char letter, bool checkOnly)
             services::TitleCell(table, services::Label(line, "dit_tliq"), caRight);
             table.RowEnd();
         }
-        auto lineRecord = std::make_unique<dit_stru>();
-        line.GetData(*lineRecord);
         table.RowBegin();
         table.CellBeginL(1);
-        cgiData(line.GetStr("dit_descr"));
+        cgiData(row.description.c_str());
         table.CellEnd();
         table.CellBeginL(1);
-        cgiouts(m_Moves.GetDateTime("kmv_dt").FormatDate());
+        cgiouts(row.date.FormatDate());
         table.CellEnd();
-        services::DocumentCell(table, doctype.c_str(), m_Moves.GetInt("kmv_dhd"), m_Moves.GetStr("kmv_ser"),
-                               m_Moves.GetStr("kmv_sqno"));
-        services::EntityCell(table, entityId, customers ? "C" : "V", entity.GetStr("ent_name"),
-                             entity.GetStr("ent_name2"));
-        services::AmountCell(table, m_Moves.GetQty("kmv_qty"), sign);
-        services::AmountCell(table, NetPrice(*lineRecord), "");
+        services::DocumentCell(table, doctype.c_str(), row.header, row.series.c_str(), row.number.c_str());
+        services::EntityCell(table, entityId, customers ? "C" : "V", row.name.c_str(), row.name2.c_str());
+        services::AmountCell(table, row.quantity, sign);
+        services::AmountCell(table, row.netPrice, "");
         services::AmountCell(table, amount, sign);
         table.RowEnd();
     }
-    m_Moves.RSClose();
     if (table.TableBegan()) {
         table.SetAlternatingRowColor(acPlainRows);
         table.RowBegin();

@@ -17,14 +17,20 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr unsigned kSerialWidth = 20;        // ksn_id
+// The letters of the documents that move serial numbers: customers', suppliers' and stock documents.
+constexpr char kDocumentLetters[] = "csa";
 
 bool AllDigits(const std::string& text)
 {
@@ -179,8 +185,9 @@ bool CSNBrowser::CursorOpen()
     SetListTitle(Text(m_bBatchNumbers ? "_sBatch_Numbers" : "_sSerial_Numbers"));
     if (condition.empty())
         return false;
-    return OpenList("SELECT stk_sn.rfi, ksn_id, kit_id, ksn_s_0, ksn_s_1, ksn_loc1, ksn_kit FROM stk_sn, stk_item "
-                    "WHERE stk_item.rfi=ksn_kit AND " + condition + " ORDER BY kit_id, ksn_id");
+    // The article's descriptions come with the row its cells show them in.
+    return OpenList("SELECT stk_sn.rfi, ksn_id, kit_id, ksn_s_0, ksn_s_1, ksn_loc1, ksn_kit, kit_descr, kit_descr2 FROM "
+                    "stk_sn, stk_item WHERE stk_item.rfi=ksn_kit AND " + condition + " ORDER BY kit_id, ksn_id");
 }
 
 bool CSNBrowser::FetchRow()
@@ -194,14 +201,122 @@ bool CSNBrowser::FetchRow()
     m_sStatus1 = m_dbList.GetColValue(5);
     m_nLocation = std::strtoul(m_dbList.GetColValue(6), nullptr, 10);
     m_nArticle = std::strtoul(m_dbList.GetColValue(7), nullptr, 10);
+    m_sDescr = m_dbList.GetColValue(8);
+    m_sDescr2 = m_dbList.GetColValue(9);
     return true;
 }
 
-bool CSNBrowser::CursorFetch(bool)
+bool CSNBrowser::CursorFetch(bool skip)
 {
-    if (!FetchRow())
-        return false;
+    if (m_ahead.empty()) {
+        // A row before the page draws nothing.
+        if (skip) {
+            if (!FetchRow())
+                return false;
+            ++m_nFetched;
+            return true;
+        }
+        std::string ids;
+        for (unsigned n = BlockRows(); n > 0 && FetchRow(); --n) {
+            m_ahead.push_back({m_nSN, m_nLocation, m_nArticle, m_sId, m_sArticleId, m_sStatus0, m_sStatus1, m_sDescr,
+                               m_sDescr2});
+            ids += (ids.empty() ? "" : ",") + std::to_string(m_nSN);
+        }
+        if (m_ahead.empty())
+            return false;
+        // A failed read leaves each number to read its own.
+        ReadMoves(ids);
+    }
+    const NumberRow& row = m_ahead.front();
+    m_nSN = row.sn;
+    m_nLocation = row.location;
+    m_nArticle = row.article;
+    m_sId = row.id;
+    m_sArticleId = row.articleId;
+    m_sStatus0 = row.status0;
+    m_sStatus1 = row.status1;
+    m_sDescr = row.descr;
+    m_sDescr2 = row.descr2;
+    m_ahead.pop_front();
     ++m_nFetched;
+    return true;
+}
+
+// A page's rows and the one after them that tells whether another page follows; a list without
+// pages reads a hundred at a time.
+unsigned CSNBrowser::BlockRows()
+{
+    const unsigned rows = m_State.GetRowsPerPage();
+    if (CAppStatus::IsPrinting() || m_bListAll || rows == 0 || rows > 100)
+        return 100;
+    return rows + 1;
+}
+
+bool CSNBrowser::ReadMoves(const std::string& ids)
+{
+    m_moves.clear();
+    m_movesRead.clear();
+    if (!m_Move.RSDeclare(__FILE__, __LINE__))
+        return false;
+    m_Move.SetWhereClause(("ksm_sn IN (" + ids + ")").c_str());
+    m_Move.SetFilter("ksm_s_ood", "0");
+    m_Move.SetOrderBy("ksm_sn, ksm_dt, ksm_cnt");
+    // The header of each document letter and the party of each entity letter, under names of their
+    // own; the movement's letter picks. Stock documents ('a') name an article as their party.
+    std::vector<std::string> columns;
+    std::string joins;
+    for (const char letter : std::string_view(kDocumentLetters)) {
+        const std::string p = std::string("sn_") + letter;
+        for (const char* column : {"h", "dt", "typ", "no"})
+            columns.push_back(p + column);
+        joins += strfmt(" LEFT JOIN (SELECT rfi AS %sh, dhd_dt AS %sdt, dhd_typcod AS %styp, dhd_sqno AS %sno FROM "
+                        "doc_%c_dhd) %sht ON %sh=ksm_dhd AND ksm_ety='%c'",
+                        p.c_str(), p.c_str(), p.c_str(), p.c_str(), letter, p.c_str(), p.c_str(), letter);
+    }
+    for (const char letter : std::string_view(kDocumentLetters)) {
+        const std::string p = std::string("sn_") + letter;
+        for (const char* column : {"e", "fam", "id", "n"})
+            columns.push_back(p + column);
+        joins += letter == 'a' ? strfmt(" LEFT JOIN (SELECT rfi AS %se, kit_fam AS %sfam, kit_id AS %sid, kit_descr AS %sn "
+                                        "FROM stk_item) %set ON %se=ksm_ent AND ksm_ety='a'",
+                                        p.c_str(), p.c_str(), p.c_str(), p.c_str(), p.c_str(), p.c_str())
+                               : strfmt(" LEFT JOIN (SELECT rfi AS %se, '' AS %sfam, ent_id AS %sid, ent_name AS %sn "
+                                        "FROM ent_%c_ent) %set ON %se=ksm_ent AND ksm_ety='%c'",
+                                        p.c_str(), p.c_str(), p.c_str(), p.c_str(), letter, p.c_str(), p.c_str(), letter);
+    }
+    m_Move.AddCompanionColumns(columns, joins);
+    if (!m_Move.RSOpen())
+        return false;
+    while (m_Move.RSFetch()) {
+        NumberMove row;
+        m_Move.GetData(row.move);
+        const char* letter = std::strchr(kDocumentLetters, row.move.ksm_ety[0]);
+        if (row.move.ksm_ety[0] && letter) {
+            const size_t head = static_cast<size_t>(letter - kDocumentLetters) * 4;
+            const size_t party = head + 4 * (sizeof kDocumentLetters - 1);
+            row.head = row.move.ksm_dhd != 0 && *m_Move.CompanionValue(head);
+            if (row.head) {
+                row.headId = std::atol(m_Move.CompanionValue(head));
+                CMyDateTime date;
+                date.SetDate(m_Move.CompanionValue(head + 1), "yyyy-mm-dd");
+                row.date = date.FormatDate();
+                row.typcod = m_Move.CompanionValue(head + 2);
+                row.number = m_Move.CompanionValue(head + 3);
+            }
+            row.party = row.move.ksm_ent != 0 && *m_Move.CompanionValue(party);
+            if (row.party) {
+                row.family = m_Move.CompanionValue(party + 1);
+                row.code = m_Move.CompanionValue(party + 2);
+                row.name = m_Move.CompanionValue(party + 3);
+            }
+        }
+        m_moves[static_cast<unsigned long>(row.move.ksm_sn)].push_back(std::move(row));
+    }
+    m_Move.RSClose();
+    if (m_dbMove.Error())
+        return false;
+    for (size_t from = 0; from < ids.size(); from = std::min(ids.find(',', from), ids.size()) + 1)
+        m_movesRead.insert(std::strtoul(ids.c_str() + from, nullptr, 10));
     return true;
 }
 
@@ -210,6 +325,9 @@ void CSNBrowser::CursorClose()
     if (m_bListOpen)
         m_dbList.Close();
     m_bListOpen = false;
+    m_ahead.clear();
+    m_moves.clear();
+    m_movesRead.clear();
 }
 
 void CSNBrowser::DrawCommands(modeType mode)
@@ -270,78 +388,51 @@ unsigned CSNBrowser::ListRow(unsigned code)
 
 void CSNBrowser::ListItem()
 {
-    m_SN.RowLoad(m_nSN);
-    m_Article.RowLoad(m_nArticle);
     m_nLastDrawn = m_nSN;
+    if (!m_movesRead.count(m_nSN))
+        ReadMoves(std::to_string(m_nSN));
     unsigned drawn = 0;
-    if (m_Move.RSDeclare(__FILE__, __LINE__)) {
-        m_Move.SetFilterN("ksm_sn", m_nSN);
-        m_Move.SetFilter("ksm_s_ood", "0");
-        m_Move.SetOrderBy("ksm_dt, ksm_cnt");
-        if (m_Move.RSOpen()) {
-            auto move = std::make_unique<ksm_stru>();
-            while (m_Move.RSFetch()) {
-                m_Move.GetData(*move);
-                MovementRow(move.get());
-                ++drawn;
-            }
-            m_Move.RSClose();
+    if (const auto found = m_moves.find(m_nSN); found != m_moves.end())
+        for (const NumberMove& row : found->second) {
+            MovementRow(&row);
+            ++drawn;
         }
-    }
     if (drawn == 0)
         MovementRow(nullptr);
 }
 
-void CSNBrowser::MovementRow(const ksm_stru* move)
+void CSNBrowser::MovementRow(const NumberMove* row)
 {
+    const ksm_stru* move = row ? &row->move : nullptr;
     const EntTypeEnum letter = move && move->ksm_ety[0] ? static_cast<EntTypeEnum>(move->ksm_ety[0]) : etNone;
-    CDocHead head(nullptr, letter);
-    head.SetDatabase(m_dbDoc);
-    CDocItems line(nullptr, letter);
-    line.SetDatabase(m_dbDoc);
-    CEntityFile party(nullptr, letter == etArticle ? etNone : letter);
-    party.SetDatabase(m_dbEntity);
-    bool headLoaded = false, partyLoaded = false;
-    if (letter != etNone) {
-        headLoaded = move->ksm_dhd != 0 && head.RowLoad(static_cast<unsigned long>(move->ksm_dhd));
-        if (move->ksm_dit != 0)
-            line.RowLoad(static_cast<unsigned long>(move->ksm_dit));
-        if (move->ksm_ent != 0) {
-            if (letter == etArticle) {
-                partyLoaded = m_MoveArticle.RowLoad(static_cast<unsigned long>(move->ksm_ent));
-            } else {
-                party.ResetTitle();
-                partyLoaded = party.RowLoad(static_cast<unsigned long>(move->ksm_ent));
-            }
-        }
-    }
+    const bool headLoaded = row && row->head, partyLoaded = row && row->party;
 
     m_Html.RowBegin("class=\"ksn\"");
-    TextCell(m_Html, m_SN.GetStr("ksn_id"));
-    TextCell(m_Html, m_Article.GetStr("kit_id"));
+    TextCell(m_Html, m_sId.c_str());
+    TextCell(m_Html, m_sArticleId.c_str());
     m_Html.CellBeginL();
-    EscapeHTML(m_Article.GetStr("kit_descr"));
-    if (*m_Article.GetStr("kit_descr2")) {
+    EscapeHTML(m_sDescr.c_str());
+    if (!m_sDescr2.empty()) {
         cgiouts("<br />");
-        EscapeHTML(m_Article.GetStr("kit_descr2"));
+        EscapeHTML(m_sDescr2.c_str());
     }
     m_Html.CellEnd();
     m_Html.CellBeginL();
     if (headLoaded)
-        cgiouts(head.GetDateTime("dhd_dt").FormatDate());
+        cgiouts(row->date.c_str());
     m_Html.CellEnd();
     m_Html.CellBeginL();
     if (headLoaded) {
         const std::string link =
-            BuildQueryLine("pop_up=docview&typcod=%s&view_rfi=%ld", head.GetStr("dhd_typcod"), head.GetInt("rfi"));
+            BuildQueryLine("pop_up=docview&typcod=%s&view_rfi=%ld", row->typcod.c_str(), row->headId);
         const std::string script = "return qvWindow('" + ScriptStringInAttribute(link.c_str()) + "')";
         cgiout("<a class=\"iLnk\" href=\"#\" onclick=\"%s\">", script.c_str());
-        EscapeHTML(TrimLeft(head.GetStr("dhd_sqno")));
+        EscapeHTML(TrimLeft(row->number.c_str()));
         cgiouts("</a>");
     }
     m_Html.CellEnd();
 
-    const std::string typcod = headLoaded ? head.GetStr("dhd_typcod") : "";
+    const std::string typcod = headLoaded ? row->typcod : "";
     if (letter == etArticle && !typcod.empty() && std::strchr("12X", typcod[0])) {
         TextCell(m_Html, Text("_sStock_Moved"));
         TextCell(m_Html, typcod[0] == '1' ? "+" : typcod[0] == '2' ? "-" : Text("_sTransfer"));
@@ -349,13 +440,21 @@ void CSNBrowser::MovementRow(const ksm_stru* move)
         cgiouts("&nbsp;");
         m_Html.CellEnd();
     } else if (letter == etArticle) {
-        TextCell(m_Html, partyLoaded ? m_MoveArticle.GetStr("kit_fam") : "");
-        TextCell(m_Html, partyLoaded ? m_MoveArticle.GetStr("kit_id") : "");
-        TextCell(m_Html, partyLoaded ? m_MoveArticle.GetStr("kit_descr") : "");
+        TextCell(m_Html, partyLoaded ? row->family.c_str() : "");
+        TextCell(m_Html, partyLoaded ? row->code.c_str() : "");
+        TextCell(m_Html, partyLoaded ? row->name.c_str() : "");
     } else {
-        TextCell(m_Html, letter != etNone ? party.TitleSingular() : "");
-        TextCell(m_Html, partyLoaded ? party.GetStr("ent_id") : "");
-        TextCell(m_Html, partyLoaded ? party.GetStr("ent_name") : "");
+        // The letter's table names the party's kind; made once a letter, its title asks no database.
+        const char* kind = "";
+        if (letter != etNone) {
+            std::unique_ptr<CEntityFile>& party = m_parties[static_cast<char>(letter)];
+            if (!party)
+                party = std::make_unique<CEntityFile>(nullptr, letter);
+            kind = party->TitleSingular();
+        }
+        TextCell(m_Html, kind);
+        TextCell(m_Html, partyLoaded ? row->code.c_str() : "");
+        TextCell(m_Html, partyLoaded ? row->name.c_str() : "");
     }
     TextCell(m_Html, move ? Text(CStockSN::GetSNStatusName(static_cast<unsigned char>(move->ksm_s_1[0]))) : "");
     m_Html.RowEnd();

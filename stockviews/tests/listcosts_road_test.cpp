@@ -3,7 +3,8 @@
 // stock at a date replayed from the moves of a block of articles at once, the articles an attribute
 // criterion passes chosen in the list's query, and the order reports' moves, parties and ordered
 // quantities read a block of articles at once; the labels' prices and kept counts, the sales by
-// warehouse's moves and the lists of one price list's articles the same.
+// warehouse's moves, the lists of one price list's articles and the default prices of the download
+// in the import layout the same.
 #include "articles_host_fixture.h"
 
 #include <functional>
@@ -297,6 +298,23 @@ TEST_F(ListCosts, TheSalesByWarehouseOfManyArticlesWithoutSalesCostsTheStatement
         {"sales by warehouse", [&] { Report("3221", "*", false); }, "", {{100, ">#.00</td>"}, {500, ">#</td>"}}},
         {"sales by warehouse downloaded", [&] { Report("3221", "*", false); }, "print=1&download=1",
          {{100, "\"Costed # \";"}, {100, "\"#.00\";"}}},
+    };
+    ExpectFlat(screens, [this](int from, int to) {
+        Articles(from, to);
+        // Default prices of 100+n, in the base currency.
+        Sql("UPDATE stk_prices SET kup_up=kup_kit WHERE kup_id='Z1' AND kup_kit BETWEEN " + std::to_string(100 + from) +
+            " AND " + std::to_string(100 + to));
+    });
+}
+
+// The list's download in the import layout shows each article's default price: the block's are read
+// together, each row its own.
+TEST_F(ListCosts, TheImportLayoutDownloadOfManyArticlesCostsTheStatementsOfThree)
+{
+    const std::vector<Screen> screens = {
+        {"download in the import layout",
+         [&] { m_user.Post({{"aContinue", "Go"}, {"bReport", "1"}, {"lReport", "11"}, {"attrs_1", "2"}}); },
+         "print=1&download=1&expcsv=1", {{100, "\"Costed #\";"}, {100, "\"#.00\";"}}},
     };
     ExpectFlat(screens, [this](int from, int to) {
         Articles(from, to);

@@ -90,4 +90,38 @@ TEST_F(OtherItems, AllItemsAddTheCodeColumnAndSearchTheCodes)
     EXPECT_NE(m_admin.Get("page=other").body.find(">ART1<"), std::string::npos);
 }
 
+// Each line's document and customer are read with the line: twelve lines cost the statements of
+// three, each still showing its own.
+TEST_F(OtherItems, ManyLinesCostTheStatementsOfThree)
+{
+    // For n an invoice with a text line of 100+n to customer 100+n (codes all digits, right-aligned as
+    // their creation stores them).
+    const auto lines = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq)" + range);
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_dt, dhd_ent, dhd_s_tmp) SELECT 100 + seq, "
+            "'Ic', 'FT', LPAD(100 + seq, 15, ' '), '2024-04-10', 100 + seq, '0'" + range);
+        Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_descr, dit_dt, dit_qty, dit_up, dit_tliq, "
+            "dit_unit) SELECT 100 + seq, 100 + seq, 'Ic', 'T', CONCAT('Texto ', 100 + seq), '2024-04-10', 1, 100 + seq, "
+            "100 + seq, 'UN'" + range);
+    };
+    const auto cost = [&](int last) {
+        Criteria(m_admin, "other", "", "aSearch");
+        std::string body;
+        const int count = Statements("page=other", body);
+        for (const std::string text : {">Texto #<", "Cliente #<", ">#.00<"}) {
+            std::string shown = text;
+            shown.replace(shown.find('#'), 1, std::to_string(100 + last));
+            EXPECT_NE(body.find(shown), std::string::npos) << shown << body;
+        }
+        return count;
+    };
+    lines(1, 3);
+    const int few = cost(3);
+    lines(4, 12);
+    EXPECT_GT(few, 0);
+    EXPECT_EQ(cost(12), few);
+}
+
 }  // namespace

@@ -227,4 +227,51 @@ TEST_F(ServicesPage, ThePickersQuickSearchLooksInCodeDescriptionNotesAndUnit)
     }
 }
 
+// The report reads a block of services' movements, with their documents' lines and parties, in one
+// statement: twelve services of a sale and a purchase each cost the statements of three, each still
+// showing its own.
+TEST_F(ServicesPage, TheReportOfManyServicesCostsTheStatementsOfThree)
+{
+    // For service 100+n (codes all digits, right-aligned as their creation stores them) a sale to
+    // customer 100+n and a purchase from supplier 100+n, of 100+n each.
+    const auto moves = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO srv_item (rfi, srv_id, srv_descr, srv_unit, srv_tax) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Servico ', 100 + seq), 'UN', 23" + range);
+        for (const char* side : {"c", "s"}) {
+            const std::string letter = side;
+            const std::string typcod = letter == "c" ? "Ic" : "Is";
+            Sql("INSERT INTO ent_" + letter + "_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+                "CONCAT('" + (letter == "c" ? "Cliente " : "Fornecedor ") + "', 100 + seq)" + range);
+            Sql("INSERT INTO doc_" + letter + "_dhd (rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_dt, dhd_ent, dhd_s_tmp) SELECT "
+                "100 + seq, '" + typcod + "', 'S" + letter + "', LPAD(100 + seq, 15, ' '), '2024-03-10', 100 + seq, '0'" +
+                range);
+            Sql("INSERT INTO doc_" + letter + "_dit (rfi, dit_dhd, dit_typcod, dit_type, dit_itm, dit_kit_id, dit_descr, "
+                "dit_dt, dit_qty, dit_up, dit_tliq, dit_unit) SELECT 100 + seq, 100 + seq, '" + typcod + "', 'S', 100 + seq, "
+                "LPAD(100 + seq, 15, ' '), CONCAT('Linha ', 100 + seq), '2024-03-10', 1, 100 + seq, 100 + seq, 'UN'" +
+                range);
+            Sql(std::string("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_type, kmv_dt, kmv_dt_inv, kmv_doctype, kmv_ety, "
+                "kmv_dit, kmv_dhd, kmv_ser, kmv_sqno, kmv_ent, kmv_qty) SELECT 'S', 100 + seq, '") + (letter == "c" ? "S" : "F") +
+                "', '2024-03-10', '2024-03-10', '" + typcod + "', '" + letter + "', 100 + seq, 100 + seq, 'S" + letter +
+                "', LPAD(100 + seq, 15, ' '), 100 + seq, 1" + range);
+        }
+    };
+    const auto cost = [&](int last) {
+        Criteria(m_admin, "services", "", "aReport");
+        std::string body;
+        const int count = Statements("page=services", body);
+        for (const std::string text : {"<b>Servico #</b>", ">Cliente #<", ">Fornecedor #<", ">-#.00<"}) {
+            std::string shown = text;
+            shown.replace(shown.find('#'), 1, std::to_string(100 + last));
+            EXPECT_NE(body.find(shown), std::string::npos) << shown << body;
+        }
+        return count;
+    };
+    moves(1, 3);
+    const int few = cost(3);
+    moves(4, 12);
+    EXPECT_GT(few, 0);
+    EXPECT_EQ(cost(12), few);
+}
+
 }  // namespace

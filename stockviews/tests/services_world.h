@@ -111,6 +111,17 @@ protected:
             Id(line) + ", " + Id(header) + ", '" + series + "', '" + number + "', " + Id(party) + ", " + quantity + ")");
     }
 
+    // The statements of the request `query` of m_admin, whose answer goes to `body`; the diagnostics
+    // log that counts them is on for the session from then on.
+    int Statements(const std::string& query, std::string& body)
+    {
+        m_admin.Get("diag=1");
+        // A session saved over a minute ago is saved again by the next request: a slow machine must
+        // not let the requests before age it into the count.
+        Sql("UPDATE sys_sid SET dt_modified=NOW()");
+        return TracedStatements(m_tree, [&] { body = m_admin.Get(query).body; });
+    }
+
     CgiBrowser m_admin = Page();
     bool m_dayFirst = true;
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,55 @@ TEST_F(SerialScreens, EachNumberShowsItsMovements)
     const BrowserAnswer one = browser.Get("screen=list&ksnsrch1=1&ksnrfi=" + Id(m_world.serial2));
     EXPECT_EQ(TableRows(one.body, "<tr class=\"ksn\"").size(), 1u);
     EXPECT_EQ(browser.Faults(), "");
+}
+
+// A page of numbers reads their movements, with the movements' documents and parties, in one
+// statement: twelve numbers of two movements each cost the statements of three, each still showing
+// its own.
+TEST_F(SerialScreens, ManyNumbersCostTheStatementsOfThree)
+{
+    Sql("INSERT INTO stk_item (rfi, kit_type, kit_id, kit_descr, kit_unit, kit_s_sn) VALUES (900, 'R', LPAD(900, 15, ' '), "
+        "'Contado', 'UN', '1')");
+    // For number 900+n (codes all digits, right-aligned as their creation stores them) a stock entry
+    // and a sale to customer 900+n.
+    const auto numbers = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 900 + seq, LPAD(900 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 900 + seq)" + range);
+        Sql("INSERT INTO doc_a_dhd (rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_dt, dhd_s_tmp) SELECT 900 + seq, '1a', 'EN', "
+            "LPAD(900 + seq, 15, ' '), '2024-01-10', '0'" + range);
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_dt, dhd_s_tmp, dhd_ent) SELECT 900 + seq, "
+            "'Ic', 'FT', LPAD(900 + seq, 15, ' '), '2024-02-20', '0', 900 + seq" + range);
+        Sql("INSERT INTO stk_sn (rfi, ksn_type, ksn_id, ksn_kit, ksn_qty, ksn_stock, ksn_loc1, ksn_s_1) SELECT 900 + seq, "
+            "'S', LPAD(900 + seq, 20, ' '), 900, 1, 0, " + Id(m_world.warehouse1) + ", '8'" + range);
+        Sql("INSERT INTO stk_sn_mov (ksm_sn, ksm_kit, ksm_ety, ksm_dhd, ksm_dit, ksm_ent, ksm_s_1, ksm_s_ood, ksm_dt, "
+            "ksm_cnt) SELECT 900 + seq, 900, 'a', 900 + seq, 0, 0, '0', '0', '2024-01-10', 1" + range);
+        Sql("INSERT INTO stk_sn_mov (ksm_sn, ksm_kit, ksm_ety, ksm_dhd, ksm_dit, ksm_ent, ksm_s_1, ksm_s_ood, ksm_dt, "
+            "ksm_cnt) SELECT 900 + seq, 900, 'c', 900 + seq, 0, 900 + seq, '8', '0', '2024-02-20', 2" + range);
+    };
+    const auto cost = [&](int last) {
+        CgiBrowser browser = Browser();
+        browser.Get("screen=list&home=1");
+        const FormFields search = {{"screen", "list"}, {"lSearch_for", "900"}, {"lSearch_in", "_sItem_Code"},
+                                   {"aSearch", "x"},   {"diag", "1"}};
+        browser.Post(search);
+        BrowserAnswer page;
+        const int count = TracedStatements(m_tree, [&] { page = browser.Post(search); });
+        const std::string number = std::to_string(900 + last);
+        const std::vector<std::string> rows = TableRows(page.body, "<tr class=\"ksn\"");
+        EXPECT_EQ(rows.size(), 2u * last) << page.body;
+        for (const std::string& row : {number + "|900|Contado|2024-01-10|" + number + "|Stock Moved|+||Available",
+                                       number + "|900|Contado|2024-02-20|" + number + "|Customer|" + number +
+                                           "|Cliente " + number + "|Sold"})
+            EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << page.body;
+        EXPECT_EQ(browser.Faults(), "");
+        return count;
+    };
+    numbers(1, 3);
+    const int few = cost(3);
+    numbers(4, 12);
+    EXPECT_GT(few, 0);
+    EXPECT_EQ(cost(12), few);
 }
 
 // The picker lists the numbers a line may take: by the move kind, the warehouse and the origin line.

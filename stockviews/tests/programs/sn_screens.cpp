@@ -10,6 +10,7 @@
 //                  picker with the query of the request's "pick" value
 //   screen=printed the script the point of sale writes once a sale is saved: the print of document 7
 //                  opened by the client function DocPrint
+//   diag=1         the screen's statements are logged in temp/
 //   seed=1         before the page, for the browser tests: the tables and a small world, the
 //                  warehouse W1 and the article with the code A'1"X traced by serial numbers, whose
 //                  numbers SN-1, SN-2 and SN-3 are available in W1
@@ -25,6 +26,7 @@
 #include "appcontext.h"
 #include "cgi_input.h"
 #include "cgi_output.h"
+#include "errors.h"
 #include "mydb.h"
 #include "session.h"
 #include "sysconfig.h"
@@ -134,6 +136,8 @@ int main(int argc, char** argv)
     CSNScreens app;
     return ServeTestPage(app, [](CMyDB& db) {
         SetAtHome(GetCGILong("home") != 0);
+        // diag=1 logs the screen's statements in temp/, for the tests that count them.
+        SetDiagnosticsMode(static_cast<char>(GetCGILong("diag")));
         CQuorinUser::SetUserRFI(1);
         return GetCGILong("seed") == 0 || Seed(db);
     });
