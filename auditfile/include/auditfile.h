@@ -471,11 +471,14 @@ protected:
     // statements of a period grow with its batches, not its documents, and memory holds one batch.
     // A document outside the batch (one a line refers to, say) is read on its own, as before.
     static constexpr size_t kBatchDocuments = 200;
+    // A signature row of zeroes (empty dates): what a batch's entries start from. A row made afresh
+    // reads the clock for each of its five dates, more than the rest of a document's entry costs.
+    static const dsg_stru& NoSignature();
     struct BatchDocument {
         const dhd_stru* header = nullptr;
         std::vector<dit_stru> lines;
         bool isSigned = false;
-        dsg_stru signature;
+        dsg_stru signature = NoSignature();             // meaningful when isSigned
         std::vector<StoredReason> reasons;
         std::vector<DOCDEDSTRU> payments;              // against it, when it can have any
     };
@@ -484,7 +487,7 @@ protected:
     struct NamedDocument {
         std::unique_ptr<dhd_stru> header;
         bool isSigned = false;
-        dsg_stru signature;
+        dsg_stru signature = NoSignature();             // meaningful when isSigned
     };
     struct DocumentBatch {
         char letter = 0;
@@ -498,6 +501,9 @@ protected:
         std::map<unsigned long, CDecimal> taxTotals;        // the stored tax of the batch's and the named documents
     };
     DocumentBatch m_batch;
+    // The lines of one statement of ReadBatch before they go to their documents, kept from batch to
+    // batch for its room: a line is 3.6 KB, and a vector grown afresh copied each one again.
+    std::vector<dit_stru> m_readLines;
     // Starts a batch of the documents (side `letter`): their lines, and their signatures when
     // `withSignatures` (never while counting).
     void ReadBatch(char letter, const std::vector<const dhd_stru*>& headers, bool withSignatures);

@@ -80,6 +80,16 @@ bool ReadSignatures(CDocSignature& signatures, const std::vector<unsigned long>&
 
 }  // namespace
 
+const dsg_stru& CAuditFileWriter::NoSignature()
+{
+    static const dsg_stru zeroes = [] {
+        dsg_stru row;
+        ZeroRecord(row);
+        return row;
+    }();
+    return zeroes;
+}
+
 void CAuditFileWriter::ReadBatch(char letter, const std::vector<const dhd_stru*>& headers, bool withSignatures)
 {
     m_batch = DocumentBatch();
@@ -96,13 +106,20 @@ void CAuditFileWriter::ReadBatch(char letter, const std::vector<const dhd_stru*>
     items.SetDatabase(m_itemsDb);
     m_batch.linesRead = true;
     for (const std::string& list : IdLists(records)) {
-        std::vector<dit_stru> lines;
-        if (!docengine::ReadLines(items, "dit_dhd IN (" + list + ")", lines)) {
+        m_readLines.clear();
+        if (!docengine::ReadLines(items, "dit_dhd IN (" + list + ")", m_readLines)) {
             m_batch.linesRead = false;   // each document reads its own, as it would alone
             break;
         }
-        for (dit_stru& line : lines)
-            m_batch.documents[static_cast<unsigned long>(line.dit_dhd)].lines.push_back(std::move(line));
+        // Each document's share is given its room first: grown a line at a time, it copied its
+        // lines again at each growth.
+        std::map<unsigned long, size_t> counts;
+        for (const dit_stru& line : m_readLines)
+            ++counts[static_cast<unsigned long>(line.dit_dhd)];
+        for (const auto& [record, count] : counts)
+            m_batch.documents[record].lines.reserve(count);
+        for (const dit_stru& line : m_readLines)
+            m_batch.documents[static_cast<unsigned long>(line.dit_dhd)].lines.push_back(line);
     }
     if (!m_batch.linesRead) {
         for (auto& [record, document] : m_batch.documents)

@@ -252,15 +252,19 @@ bool CAuditFileWriter::IsArticleUsed(char letter, CMyDB& database, char lineType
 {
     // One read per side and run gives the same answers as asking for each article: the articles on a
     // line of the period, and those on a line of a document that a line of the period points at.
+    // The pointed-at documents are gathered first (a handful of distinct numbers), and their lines
+    // read by them: joined line by line, a year of lines that all name the same article found that
+    // article's number among the documents and read its lines again for every one of them (seconds
+    // of the server's time for one answer).
     auto [used, first] = m_usedArticles.try_emplace(std::make_pair(letter, lineType));
     if (first) {
         std::string from = m_from.GetSQLDate(), to = m_to.GetSQLDate();
         if (database.Open("SELECT dit_itm FROM doc_%c_dit WHERE dit_dt BETWEEN %s AND %s AND dit_type='%c' "
-                          "UNION SELECT t1.dit_itm FROM doc_%c_dit, doc_%c_dhd, doc_%c_dit t1 "
-                          "WHERE doc_%c_dit.dit_dt BETWEEN %s AND %s AND doc_%c_dhd.rfi=doc_%c_dit.dit_itm "
-                          "AND t1.dit_dhd=doc_%c_dhd.rfi AND t1.dit_type='%c'",
-                          letter, from.c_str(), to.c_str(), lineType, letter, letter, letter, letter, from.c_str(),
-                          to.c_str(), letter, letter, letter, lineType)) {
+                          "UNION SELECT STRAIGHT_JOIN t1.dit_itm FROM (SELECT DISTINCT dit_itm FROM doc_%c_dit "
+                          "WHERE dit_dt BETWEEN %s AND %s) AS named JOIN doc_%c_dhd AS h ON h.rfi=named.dit_itm "
+                          "JOIN doc_%c_dit AS t1 ON t1.dit_dhd=h.rfi WHERE t1.dit_type='%c'",
+                          letter, from.c_str(), to.c_str(), lineType, letter, from.c_str(), to.c_str(), letter, letter,
+                          lineType)) {
             while (database.Fetch())
                 used->second.insert(std::strtoul(database.GetColValue(1), nullptr, 10));
             database.Close();

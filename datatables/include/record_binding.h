@@ -21,6 +21,7 @@
 #pragma once
 
 #include "colvalue.h"
+#include "datetime.h"
 #include "doc_fields.h"
 
 #include <algorithm>
@@ -142,6 +143,37 @@ std::span<char> LargeMember(RecordType<Member>& record)
     return record.*Member;
 }
 
+// The date a date column's text reads back as ("yyyy-mm-dd", with " hh:mm:ss" after it for a
+// date-time column), made from the date the column holds: printing each date of a row and parsing it
+// again cost more than the rest of a document line's read. False for any other column, and for a
+// date whose year takes more than four digits (its text is read back instead).
+inline bool ColumnDate(CCol& col, CMyDateTime& date)
+{
+    const fdtType kind = col.GetDataType();
+    if (kind != fdtDate && kind != fdtDateTime)
+        return false;
+    const auto* held = static_cast<const CMyDateTime*>(col.Buffer());
+    if (!held)
+        return false;
+    static const uint32_t kLastDay = MkYMD(9999, 12, 31);
+    const uint32_t day = *held;
+    if (day > kLastDay)
+        return false;
+    CMyDateTime value(day);
+    if (day != 0 && kind == fdtDateTime) {
+        // The time as its text gives it: every date-time text has one, midnight included.
+        const int parts[] = {held->GetHour(), held->GetMinute(), held->GetSecond()};
+        char time[] = "00:00:00";
+        for (size_t i = 0; i < 3; ++i) {
+            time[3 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
+            time[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+        }
+        value.SetHoursMinutesSeconds(time);
+    }
+    date = value;
+    return true;
+}
+
 template <auto Member>
 void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& column, RecordType<Member>& record,
                 Decimals decimals)
@@ -171,6 +203,8 @@ void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& 
         else
             field = col ? ColumnDecimal(*col) : CDecimal(text());
     } else if constexpr (std::is_same_v<Field, CMyDateTime>) {
+        if (col && ColumnDate(*col, field))
+            return;
         const char* date = text();
         CMyDateTime value(0u);
         if (*date)

@@ -308,6 +308,45 @@ TEST_F(DocTables, LineRecordRoundTripsEveryMember)
     EXPECT_STREQ(back->dit_descr, "");
 }
 
+// A line's dates as its record reads them, over stored values: the date (and for a date-time column,
+// the time, midnight included) the column's text gives, and empty for NULL and the zero date.
+TEST_F(DocTables, LineRecordReadsStoredDatesAsTheirTexts)
+{
+    CDocItems lines(nullptr, etCustomer);
+    ASSERT_TRUE(lines.CheckSQLTable()) << Errors();
+    struct Case {
+        const char* date;       // dit_dt, a date column (SQL, or NULL)
+        const char* stamp;      // dt_created, a date-time column
+        const char* dateText;   // what the record holds, as GetDateTime writes it ("" empty)
+        const char* stampText;
+    };
+    const Case cases[] = {
+        {"'2024-02-29'", "'2024-02-29 23:59:59'", "2024-02-29 00:00:00", "2024-02-29 23:59:59"},
+        {"'2025-12-31'", "'2025-12-31 00:00:00'", "2025-12-31 00:00:00", "2025-12-31 00:00:00"},
+        {"'2026-01-01'", "'2026-01-01 00:00:01'", "2026-01-01 00:00:00", "2026-01-01 00:00:01"},
+        {"'1900-01-01'", "'1900-03-01 12:00:00'", "1900-01-01 00:00:00", "1900-03-01 12:00:00"},
+        {"'9999-12-31'", "'9999-12-31 23:59:59'", "9999-12-31 00:00:00", "9999-12-31 23:59:59"},
+        {"NULL", "NULL", "", ""},
+        {"'0000-00-00'", "'0000-00-00 00:00:00'", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        const unsigned long id = InsertId(std::string("INSERT INTO doc_c_dit (dit_dhd, dit_dt, dt_created) VALUES (1, ") +
+                                          c.date + ", " + c.stamp + ")");
+        CDocItems reader(nullptr, etCustomer);
+        ASSERT_TRUE(reader.RowLoad(id)) << Errors();
+        auto back = std::make_unique<dit_stru>();
+        reader.GetData(*back);
+        EXPECT_EQ(DateTime(back->dit_dt), c.dateText);
+        EXPECT_EQ(DateTime(back->dt_created), c.stampText);
+        // A date column's date has no time; a date-time column's always has one, as its text does.
+        EXPECT_FALSE(back->dit_dt.HasTime());
+        EXPECT_EQ(back->dt_created.HasTime(), *c.stampText != '\0');
+        EXPECT_FALSE(back->dit_dt.Error());
+        EXPECT_FALSE(back->dt_created.Error());
+    }
+}
+
 TEST_F(DocTables, ValueRecordRoundTripsEveryMember)
 {
     CDocValue values(nullptr, etSupplier);
