@@ -662,7 +662,12 @@ bool CSearchBoardRender::SearchSerialNumbers()
         condition += std::string(" OR DATE(dt_created)=") + date.GetSQLDate() + " OR DATE(dt_modified)=" +
                      date.GetSQLDate();
     CStockSN table;
-    const std::string statement = "SELECT rfi, ksn_id, ksn_bc1, ksn_bc2, ksn_bc3, ksn_dt, ksn_dt2, ksn_kit FROM stk_sn "
+    // Each number's article comes with it, its columns renamed in a derived table: stk_item shares
+    // column names (rfi, dt_created, ...) with stk_sn, whose columns the statement names unqualified.
+    const std::string statement = "SELECT rfi, ksn_id, ksn_bc1, ksn_bc2, ksn_bc3, ksn_dt, ksn_dt2, sn_kit.sn_kit_rfi, "
+                                  "sn_kit.sn_kit_id, sn_kit.sn_kit_descr, sn_kit.sn_kit_descr2 FROM stk_sn LEFT JOIN "
+                                  "(SELECT rfi AS sn_kit_rfi, kit_id AS sn_kit_id, kit_descr AS sn_kit_descr, "
+                                  "kit_descr2 AS sn_kit_descr2 FROM stk_item) sn_kit ON sn_kit.sn_kit_rfi=stk_sn.ksn_kit "
                                   "WHERE " +
                                   condition + " ORDER BY ksn_id";
     return WriteHits(table.ID(), Translated(table.TitleSingular()), statement, false, [](CMyDB& row) {
@@ -680,17 +685,14 @@ bool CSearchBoardRender::SearchSerialNumbers()
                 cgiout(" - %s", date.c_str());
         }
         cgiouts(" ");
-        CMyDB article;
         cgiouts("<span class=\"seaDet\">");
-        if (article.Open("SELECT kit_id, kit_descr, kit_descr2 FROM stk_item WHERE rfi=%ld", atol(row.GetColValue(8))) &&
-            article.Fetch()) {
-            Escaped(article.GetColValue(1));
+        if (*row.GetColValue(8) != '\0') {
+            Escaped(row.GetColValue(9));
             cgiouts(" - ");
-            Escaped(article.GetColValue(2));
+            Escaped(row.GetColValue(10));
             cgiouts(" ");
-            Escaped(article.GetColValue(3));
+            Escaped(row.GetColValue(11));
         }
-        article.Close();
         cgiouts("</span>");
     });
 }

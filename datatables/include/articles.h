@@ -138,6 +138,8 @@ public:
     bool IsKitPackage();                              // kit_s_hdn is 2
     bool IsProductOrKit();                            // kit_s_hdn is not 0
     bool FamiliesByCode() const { return m_bFamByID; }
+    // Reads the families-by-code flag as a read of the table does, for a row filled without one.
+    void ReadFamilyMode();
 
     // Copies the loaded family row of `family` into this article's family columns (row id, code,
     // description, first subfamily). Always true; the flag does not change the result.

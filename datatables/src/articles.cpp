@@ -184,9 +184,11 @@ void CStockItem::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
 
 // ---- Query hooks ---------------------------------------------------------------------------------------------
 
+void CStockItem::ReadFamilyMode() { m_bFamByID = CParams::Restore("fam_byid") != 0; }
+
 bool CStockItem::OnRSOpen()
 {
-    m_bFamByID = CParams::Restore("fam_byid") != 0;
+    ReadFamilyMode();
     SetFilterCh("kit_type", IsFamily() ? 'F' : 'R');
     return true;
 }

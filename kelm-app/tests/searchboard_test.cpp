@@ -96,6 +96,37 @@ TEST_F(SearchBoard, FiveHitsOfAKindAndAMoreLinkUnlessAllAreAskedFor)
     EXPECT_FALSE(Has(all, "class=\"show1\""));
 }
 
+// Each serial number shows its article, read with the numbers rather than a statement a number:
+// all the numbers a search shows cost the statements of a few, and a number without an article
+// shows none.
+TEST_F(SearchBoard, SerialNumbersShowTheirArticlesReadWithThem)
+{
+    // Articles as their creation stores them (all-digit codes, right-aligned), a number of each.
+    const auto seed = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO stk_item (rfi, kit_type, kit_id, kit_descr, kit_descr2) SELECT 500 + seq, 'R', "
+            "LPAD(500 + seq, 15, ' '), CONCAT('Torno ', seq), 'T'" + range);
+        Sql("INSERT INTO stk_sn (ksn_id, ksn_kit) SELECT CONCAT('SN-', LPAD(seq, 3, '0')), 500 + seq" + range);
+    };
+    Sql("INSERT INTO stk_sn (ksn_id, ksn_kit) VALUES ('SN-000', 0)");
+    m_user.Get("app=/1002&diag=1");
+    const auto cost = [&](int numbers) {
+        Search("SN-", "ksn");
+        BrowserAnswer page;
+        const int count = TracedStatements(m_tree, [&] { page = Search("SN-", "ksn"); });
+        EXPECT_EQ(Hits(page), static_cast<size_t>(numbers) + 1) << page.body;
+        const std::string last = std::to_string(500 + numbers);
+        EXPECT_TRUE(Has(page, std::string(15 - last.size(), ' ') + last + " - Torno " + std::to_string(numbers) + " T"))
+            << page.body;
+        EXPECT_EQ(Count(page.body, "<span class=\"seaDet\"></span>"), 1u) << page.body;
+        return count;
+    };
+    seed(1, 3);
+    const int few = cost(3);
+    seed(4, 9);
+    EXPECT_EQ(cost(9), few);
+}
+
 TEST_F(SearchBoard, TextsReachTheDatabaseOnlyAsValuesAndHitsOnlyAsText)
 {
     Customer("Q1", "O\\'Brien \\\\ 100%");

@@ -140,6 +140,9 @@ protected:
     unsigned BlockRows();
     void ReadBlockParties();
     const RowParties* PartiesOf(unsigned long id) const;   // null: not read with its block
+    // A block of rows was read ahead (their record numbers in the list's order): a list that reads
+    // more of each row reads it here for the whole block.
+    virtual void OnBlockRead(const std::vector<long>& rows) { (void)rows; }
     bool m_bRowAddresses = false;   // rows drawn with their address: a block reads them (labels do too)
     unsigned char m_bOwnCustomersOnly = 0;
 

@@ -23,7 +23,13 @@
 #include "mydb.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace entmoves {
+class CBlockMoves;
+}
 
 class CEntPendingOrdersReport : public CEntMovesReport {
 public:
@@ -48,10 +54,19 @@ protected:
     virtual std::string PartyCode();
     virtual std::string PartyName(const char* bold, const char* unbold);
 
+    void OnBlockRead(const std::vector<long>& rows) override;
+
 private:
     void PageHead();
     void EntityHead();
     void MoveRow(const CDecimal& value);
+    // The party's movements: from its block's statement when that holds it, else from its own;
+    // each with its article and, of the party's document letter, its document line.
+    bool OpenMoves(long party);
+    bool FetchMove();
+    void CloseMoves();
+    CStockMove& CurrentMoves();
+    char LineLetter() const;
 
     uint32_t m_nRepCode;
     CMyDB m_dbLines;
@@ -65,6 +80,7 @@ private:
     CStockMove m_Moves;
     CDecimal m_GrandTotal;
     CDecimal m_EntityTotal;
-    CMyDB m_dbArticles;
-    CStockItem m_Articles;
+    std::unique_ptr<entmoves::CBlockMoves> m_pBlock;
+    bool m_bFromBlock = false;
+    bool m_bMovesOpen = false;
 };

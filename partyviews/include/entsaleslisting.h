@@ -34,7 +34,14 @@
 #include "mydb.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace entmoves {
+class CBlockMoves;
+}
 
 class CEntSalesListing : public CEntMovesReport {
 public:
@@ -51,14 +58,20 @@ public:
     unsigned ListRow(unsigned code) override;
 
 protected:
-    // The next movement of m_Moves that counts, into `move`, with its sign.
-    bool NextCounted(kmv_stru& move, int& sign);
-    bool OpenMoves(bool ordered);
+    // The current entity's movements: from the statement of its block when that holds it, else
+    // from a statement of its own (and the movements without entity). CursorFetch finds the first
+    // that counts and holds it; the entity's block or listing starts from it.
+    void OnBlockRead(const std::vector<long>& rows) override;
+    bool OpenMoves();
+    void CloseMoves();
+    // The next movement that counts, into `move`, with its sign and its description.
+    bool NextCounted(kmv_stru& move, int& sign, std::string& description);
+    // As NextCounted, the held movement first.
+    bool NextListed(kmv_stru& move, int& sign, std::string& description);
     void PageHead();
     void EntityHead();
 
     uint32_t m_nRepCode;
-    CMyDB m_dbArticles;
     CMyDB m_dbMoves;
     unsigned char m_bMargin = 0;
     unsigned char m_bOthersDone = 0;
@@ -68,7 +81,13 @@ protected:
     unsigned char m_bDeliveriesAsSales = 0;
     unsigned char m_bOrdersAsSales = 0;
     CSalesSeries m_SalesSeries;
-    CStockItem m_Articles;
+    std::unique_ptr<entmoves::CBlockMoves> m_pBlock;
+    bool m_bFromBlock = false;
+    bool m_bMovesOpen = false;
+    bool m_bHeld = false;
+    kmv_stru m_HeldMove{};
+    int m_nHeldSign = 0;
+    std::string m_sHeldDescription;
 };
 
 class CEntSalesListingExport : public CEntSalesListing {
@@ -80,6 +99,8 @@ public:
 
 private:
     void HeadLine();
+    // The entity's first contact into m_Contact (cleared when none).
+    void LoadContact();
     void ContactFields();
     CMyDB m_dbContact;
     CEntityContact m_Contact;
@@ -95,7 +116,22 @@ public:
     bool CursorFetch(bool skip) override;
     unsigned ListRow(unsigned code) override;
 
+protected:
+    // The block's representatives: whether each has customer movements, his chief's row, and the
+    // movements of the period with their customers and articles, a statement each.
+    void OnBlockRead(const std::vector<long>& rows) override;
+
 private:
+    struct ChiefRow {
+        bool hasMoves = false;
+        bool hasChief = false;
+        std::string id, rate, minimum;   // the chief's ent_id, ent_dsc and ent_crdlim as stored
+    };
+    bool HasMoves(long rep);
+    bool OpenMoves(long rep);
+    bool FetchMove(long rep, kmv_stru& move);
+    void CloseMoves();
+    void LoadCustomer(const kmv_stru& move);
     void LoadChief();
     void PageHead();
     void DownloadHead();
@@ -128,4 +164,9 @@ private:
     CEntityFile m_Customer;
     CMyDB m_dbArticles;
     CStockItem m_Articles;
+    std::unique_ptr<entmoves::CBlockMoves> m_pBlock;
+    std::map<long, ChiefRow> m_BlockReps;
+    bool m_bFromBlock = false;
+    bool m_bMovesOpen = false;
+    bool m_bFamiliesRead = false;
 };

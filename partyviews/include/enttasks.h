@@ -30,6 +30,7 @@
 #include "options.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 // ---- CEntTaskList -----------------------------------------------------------------------------------------------
@@ -54,6 +55,9 @@ public:
     unsigned ListLoop(const char* tableClass = "FmList") override;
     void ListRowTitle(CHtml* html) override;
     bool OnListRowDrawFieldData(CCol* column) override;
+    // Outside the record modes a list's label of a drop-down key (the task's user, type and, on
+    // the bound entity's tab, the entity) is read for its first row and kept for the rows after it.
+    bool OnAddOptions(const char* name, COptions& options) override;
     // The toolbar only in the record modes (110, 201, 202, 302).
     void DrawMenu(const char* printArgument = nullptr) override;
     // A row of another entity than the bound one, or (without "p_gscope") another user's task, is
@@ -78,6 +82,7 @@ private:
     CEntityFile m_EntFile;
     CMyDB m_Db;
     std::string m_sDoneFilter;
+    std::map<std::string, std::map<std::string, std::string>> m_ListLabels;   // column, key: label
     uint32_t m_nEntRFI = 0;
     int32_t m_nKind;
 };

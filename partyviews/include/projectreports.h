@@ -36,6 +36,8 @@
 #include "mydb.h"
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ class CProjectDocFilter : public CDocHead {
 public:
     // The documents of project `projects`'s current row; the side is chosen by Open.
     CProjectDocFilter(CProjectFile& projects, uint32_t report);
+    // A block left open is closed while the filter's own connection is still there.
+    ~CProjectDocFilter() override;
 
     void SetPeriod(const CMyDateTime& from, const CMyDateTime& to);
     // The side's documents of the current project in the period, by date; false when none can be read.
@@ -51,9 +55,28 @@ public:
     // The next document that counts, into `record`.
     bool Next(dhd_stru& record);
     void Close();
+    // The side's documents of a block of projects in one statement, project after project in the
+    // block's order, each project's by date; false (nothing open) on a failure or an empty block.
+    bool OpenBlock(EntTypeEnum side, const std::vector<long>& projects);
+    bool BlockHolds(long project) const { return m_bBlock && m_BlockOrder.count(project) != 0; }
+    // The next document of `project` that counts (the documents of the projects before it passed
+    // over); false at its last.
+    bool NextOf(long project, dhd_stru& record);
+    // The name of the party of the document handed out last, read with it; null when it names no
+    // party of the side that exists.
+    const char* PartyName() const;
 
 private:
+    // The party of each document, read with it (dhd_ent of the side's entity table).
+    void JoinParties(EntTypeEnum side);
+    std::string Condition(EntTypeEnum side) const;
+    static bool Counts(const dhd_stru& record);
+
     CMyDB m_db;
+    std::map<long, size_t> m_BlockOrder;
+    bool m_bBlock = false;
+    bool m_bPending = false;   // the fetched row is a later project's, not yet handed out
+    dhd_stru m_Pending{};
     CProjectFile& m_Projects;
     uint32_t m_nReport;
     CMyDateTime m_dtFrom{0u};
@@ -79,7 +102,16 @@ private:
     void ProjectHeading();
     std::string BudgetShare(const CDecimal& amount, const CDecimal& budget) const;
 
+    // The projects are read a block ahead of the rows drawn, so that each side's documents come in
+    // one statement a block: what the rows draw of a project is kept.
+    struct ProjectRow {
+        long rfi = 0;
+        std::vector<std::string> columns;   // kDrawnColumns' texts
+    };
+    std::deque<ProjectRow> m_Ahead;
     CProjectDocFilter m_Docs;
+    CProjectDocFilter m_SupplierDocs;   // a block's supplier documents, beside m_Docs' customer ones
+    bool m_bBlock = false;
     CEntityFile m_Suppliers;
     Amounts m_Revenue;
     Amounts m_Expenditure;

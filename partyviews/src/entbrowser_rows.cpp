@@ -143,6 +143,10 @@ bool CEntBrowser::CursorFetch(bool skip)
         if (m_ahead.empty())
             return false;
         ReadBlockParties();
+        std::vector<long> rows;
+        for (const ent_stru& row : m_ahead)
+            rows.push_back(static_cast<long>(row.rfi));
+        OnBlockRead(rows);
     }
     m_ent = m_ahead.front();
     m_ahead.pop_front();

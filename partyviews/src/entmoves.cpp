@@ -83,12 +83,144 @@ std::string MarginPercent(const kmv_stru& move)
     return fmtnum_Money(0, 0, (CDecimal(1) - move.kmv_uc / move.kmv_up) * CDecimal(100));
 }
 
-std::string Description(const kmv_stru& move, CStockItem& articles)
+void ArticleCompanions(bool codes, std::vector<std::string>& expressions, std::string& join)
 {
-    if (move.kmv_kit != 0 && move.kmv_dit_type[0] == 'P' && articles.RowLoad(move.kmv_kit))
-        return std::string(articles.GetStr("kit_descr")) + " " + articles.GetStr("kit_descr2");
-    articles.RowClear();
-    return move.kmv_kit_descr;
+    // The article's columns renamed in a derived table: stk_item shares column names (rfi, ...) with
+    // stk_mov, whose statement names its own unqualified. The filter is the article table's own.
+    for (const char* column : {"art_rfi", "art_descr", "art_descr2"})
+        expressions.push_back(std::string("mov_art.") + column);
+    std::string columns = "rfi AS art_rfi, kit_descr AS art_descr, kit_descr2 AS art_descr2";
+    if (codes) {
+        for (const char* column : {"kit_id", "kit_fam", "kit_subfam"}) {
+            expressions.push_back(std::string("mov_art.art_") + (column + 4));
+            columns += std::string(", ") + column + " AS art_" + (column + 4);
+        }
+    }
+    join += " LEFT JOIN (SELECT " + columns +
+            " FROM stk_item WHERE kit_type='R') mov_art ON mov_art.art_rfi=stk_mov.kmv_kit AND "
+            "stk_mov.kmv_dit_type='P'";
+}
+
+void JoinArticles(CStockMove& moves, bool codes)
+{
+    std::vector<std::string> expressions;
+    std::string join;
+    ArticleCompanions(codes, expressions, join);
+    moves.AddCompanionColumns(expressions, join);
+}
+
+void DocLineCompanions(char letter, std::vector<std::string>& expressions, std::string& join)
+{
+    if (!IsDocumentLetter(letter))
+        return;
+    for (const char* column : {"line_rfi", "line_qty", "line_served", "line_head", "line_state"})
+        expressions.push_back(std::string("mov_line.") + column);
+    join += strfmt(" LEFT JOIN (SELECT l.rfi AS line_rfi, l.dit_qty AS line_qty, l.dit_s_qty AS line_served, "
+                   "h.rfi AS line_head, h.dhd_s_stt AS line_state FROM doc_%c_dit l LEFT JOIN doc_%c_dhd h ON "
+                   "h.rfi=l.dit_dhd) mov_line ON stk_mov.kmv_ety='%c' AND mov_line.line_rfi=stk_mov.kmv_dit",
+                   letter, letter, letter);
+}
+
+std::string JoinedDescription(const kmv_stru& move, CStockMove& moves, CStockItem* articles)
+{
+    const bool found = move.kmv_kit != 0 && move.kmv_dit_type[0] == 'P' && *moves.CompanionValue(0) != '\0';
+    if (articles) {
+        articles->RowClear();
+        if (found) {
+            size_t index = 3;
+            for (const char* column : {"kit_id", "kit_fam", "kit_subfam"})
+                if (CCol* col = articles->GetCol(column))
+                    col->ConvertColumnValue(moves.CompanionValue(index++));
+        }
+    }
+    if (!found)
+        return move.kmv_kit_descr;
+    return std::string(moves.CompanionValue(1)) + " " + moves.CompanionValue(2);
+}
+
+CBlockMoves::CBlockMoves() { m_moves.SetDatabase(m_db); }
+
+CBlockMoves::~CBlockMoves() { Close(); }
+
+bool CBlockMoves::Open(char kind, const std::vector<long>& parties, long salesRep, const CMyDateTime& from,
+                       const CMyDateTime& to, bool codes, const std::vector<std::string>& expressions,
+                       const std::string& join)
+{
+    Close();
+    if (parties.empty())
+        return false;
+    std::string ids;
+    for (long party : parties) {
+        if (m_order.emplace(party, m_order.size()).second)
+            ids += (ids.empty() ? "" : ",") + std::to_string(party);
+    }
+    m_kind = kind;
+    // EntityCondition of one party, its party column compared with the block's.
+    std::string where = EntityCondition(kind, 0, salesRep, from, to);
+    const std::string column = kind == 'p' ? "kmv_prj" : kind == 'r' ? "kmv_srep" : kind == 'u' ? "kmv_pos" : "kmv_ent";
+    const std::string one = column + "=0";
+    const size_t at = where.find(one);
+    if (at == std::string::npos || !m_moves.RSDeclare(__FILE__, __LINE__)) {
+        m_order.clear();
+        return false;
+    }
+    where.replace(at, one.size(), column + " IN (" + ids + ")");
+    m_moves.SetWhereClause(where.c_str());
+    m_moves.SetOrderBy(("FIELD(" + column + ", " + ids + "), kmv_dt_inv, kmv_pri, stk_mov.rfi").c_str());
+    std::vector<std::string> companions;
+    std::string joins;
+    ArticleCompanions(codes, companions, joins);
+    companions.insert(companions.end(), expressions.begin(), expressions.end());
+    m_moves.AddCompanionColumns(companions, joins + join);
+    m_open = m_moves.RSOpen();
+    if (!m_open)
+        m_order.clear();
+    return m_open;
+}
+
+void CBlockMoves::Close()
+{
+    if (m_open)
+        m_moves.RSClose();
+    m_open = m_pending = false;
+    m_order.clear();
+}
+
+long CBlockMoves::PartyOf(const kmv_stru& move) const
+{
+    switch (m_kind) {
+    case 'p':
+        return move.kmv_prj;
+    case 'r':
+        return move.kmv_srep;
+    case 'u':
+        return move.kmv_pos;
+    default:
+        return move.kmv_ent;
+    }
+}
+
+bool CBlockMoves::Next(long party, kmv_stru& move)
+{
+    const auto wanted = m_order.find(party);
+    if (!m_open || wanted == m_order.end())
+        return false;
+    for (;;) {
+        if (!m_pending) {
+            if (!m_moves.RSFetch())
+                return false;
+            m_moves.GetData(m_row);
+            m_pending = true;
+        }
+        const auto of = m_order.find(PartyOf(m_row));
+        if (of != m_order.end() && of->second > wanted->second)
+            return false;   // a later party's: kept for it
+        m_pending = false;
+        if (of != m_order.end() && of->second == wanted->second) {
+            move = m_row;
+            return true;
+        }
+    }
 }
 
 std::string ListTitle(const std::string& title, long salesRep, const CMyDateTime& from, const CMyDateTime& to,

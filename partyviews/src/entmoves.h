@@ -12,8 +12,11 @@
 #include "appcontext.h"
 #include "datetime.h"
 #include "decimal.h"
+#include "mydb.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace entmoves {
 
@@ -45,11 +48,61 @@ struct SalesRules {
 // net price less the unit cost; unsigned.
 CDecimal LineAmount(const kmv_stru& move, bool margin);
 CDecimal NetPrice(const kmv_stru& move);
+// The article of each movement read with it: `moves` (declared, not yet opened) also selects the
+// description of the article row a line names, so that no line reads its article alone. Call
+// again after each RSDeclare. With `codes`, also the article's code, family and subfamily.
+void JoinArticles(CStockMove& moves, bool codes = false);
+// What JoinArticles adds, appended to `expressions` and `join` (first, for JoinedDescription's
+// places), so that other tables can be read with the movement too.
+void ArticleCompanions(bool codes, std::vector<std::string>& expressions, std::string& join);
+// The document line (doc_<letter>_dit) a movement of `letter` names, with its document's state:
+// five companions appended: the line's record number, dit_qty and dit_s_qty, the document's record
+// number and dhd_s_stt ("" for a line or document that is not there). Nothing for a letter that
+// names no document table.
+void DocLineCompanions(char letter, std::vector<std::string>& expressions, std::string& join);
+// The article's description of the fetched row of `moves` joined by JoinArticles ("kit_descr
+// kit_descr2") when the line is an article that exists, else the movement's own. With `articles`,
+// the article's code, family and subfamily are put into its row (cleared when none), as a read of
+// the article would leave them.
+std::string JoinedDescription(const kmv_stru& move, CStockMove& moves, CStockItem* articles = nullptr);
+
+// The movements of a block of parties of one list (the rows a list reads ahead) in one statement,
+// party after party in the block's order, each party's in the order of its own reading (kmv_dt_inv,
+// kmv_pri, rfi), on a connection of their own, each with its article (JoinArticles). A party's rows
+// are asked in the block's order; one not in the block reads none (the caller reads its own).
+class CBlockMoves {
+public:
+    CBlockMoves();
+    ~CBlockMoves();
+    CBlockMoves(const CBlockMoves&) = delete;
+    CBlockMoves& operator=(const CBlockMoves&) = delete;
+    // The parties' movements by EntityCondition's rules; false (nothing open) on a failure or
+    // an empty block. `codes` as JoinArticles.
+    // `expressions` and `join`: more companions after the article's, as DocLineCompanions gives.
+    bool Open(char kind, const std::vector<long>& parties, long salesRep, const CMyDateTime& from,
+              const CMyDateTime& to, bool codes = false, const std::vector<std::string>& expressions = {},
+              const std::string& join = "");
+    void Close();
+    bool Holds(long party) const { return m_open && m_order.count(party) != 0; }
+    // The next movement of `party` into `move` (the rows of the parties before it passed over);
+    // false at its last. The table's row and its joined article stay until the next call.
+    bool Next(long party, kmv_stru& move);
+    CStockMove& Moves() { return m_moves; }
+
+private:
+    long PartyOf(const kmv_stru& move) const;
+
+    CMyDB m_db;
+    CStockMove m_moves;
+    std::map<long, size_t> m_order;
+    char m_kind = 0;
+    bool m_open = false;
+    bool m_pending = false;   // the fetched row is the next party's, not yet handed out
+    kmv_stru m_row{};
+};
+
 // The margin percentage of the price, (1 - cost / price) x 100, as money; "~" for a price of 0.
 std::string MarginPercent(const kmv_stru& move);
-// The article's description ("kit_descr kit_descr2") when the line is an article that loads, else the
-// movement's own (the article row then cleared).
-std::string Description(const kmv_stru& move, CStockItem& articles);
 
 // The list title: the report's title, " - " and the representative's name when one limits the
 // report, the period and the currency; escaped for the page.

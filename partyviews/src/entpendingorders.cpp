@@ -26,28 +26,99 @@ bool IsDocumentCode(const char* code)
 
 }  // namespace
 
-CEntPendingOrdersReport::CEntPendingOrdersReport(unsigned code) : CEntMovesReport(true), m_nRepCode(code)
+CEntPendingOrdersReport::CEntPendingOrdersReport(unsigned code)
+    : CEntMovesReport(true), m_nRepCode(code), m_pBlock(std::make_unique<entmoves::CBlockMoves>())
 {
     m_Moves.SetDatabase(m_dbMoves);
-    m_Articles.SetDatabase(m_dbArticles);
     m_bConsignments = code == 236;
 }
 
 CEntPendingOrdersReport::~CEntPendingOrdersReport() = default;
 
+// The document letter of the movements the report reads: a supplier's own, else the customers'
+// (projects, representatives and departments read customer movements).
+char CEntPendingOrdersReport::LineLetter() const { return GetEntType() == etSupplier ? 's' : 'c'; }
+
+void CEntPendingOrdersReport::OnBlockRead(const std::vector<long>& rows)
+{
+    std::vector<std::string> expressions;
+    std::string join;
+    entmoves::DocLineCompanions(LineLetter(), expressions, join);
+    // A block that fails to open leaves each party to read its own.
+    m_pBlock->Open(static_cast<char>(GetEntType()), rows, 0, m_dtStart, m_dtEnd, false, expressions, join);
+}
+
+bool CEntPendingOrdersReport::OpenMoves(long party)
+{
+    CloseMoves();
+    m_bFromBlock = m_pBlock->Holds(party);
+    if (m_bFromBlock)
+        return true;
+    const std::string where = entmoves::EntityCondition(static_cast<char>(GetEntType()), party, 0, m_dtStart, m_dtEnd);
+    if (!m_Moves.RSDeclare(__FILE__, __LINE__))
+        return false;
+    m_Moves.SetWhereClause(where.c_str());
+    m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
+    std::vector<std::string> expressions;
+    std::string join;
+    entmoves::ArticleCompanions(false, expressions, join);
+    entmoves::DocLineCompanions(LineLetter(), expressions, join);
+    m_Moves.AddCompanionColumns(expressions, join);
+    m_bMovesOpen = m_Moves.RSOpen();
+    return m_bMovesOpen;
+}
+
+bool CEntPendingOrdersReport::FetchMove()
+{
+    if (m_bFromBlock)
+        return m_pBlock->Next(PartyRecord(), m_Move);
+    if (!m_bMovesOpen || !m_Moves.RSFetch())
+        return false;
+    m_Moves.GetData(m_Move);
+    return true;
+}
+
+void CEntPendingOrdersReport::CloseMoves()
+{
+    if (m_bMovesOpen)
+        m_Moves.RSClose();
+    m_bMovesOpen = false;
+}
+
+CStockMove& CEntPendingOrdersReport::CurrentMoves() { return m_bFromBlock ? m_pBlock->Moves() : m_Moves; }
+
+namespace {
+
+// The places of the document line's companions, after the article's three.
+constexpr size_t kLineRecord = 3;
+constexpr size_t kLineQty = 4;
+constexpr size_t kLineServed = 5;
+constexpr size_t kLineHead = 6;
+constexpr size_t kLineState = 7;
+
+}  // namespace
+
 bool CEntPendingOrdersReport::AcceptMove()
 {
-    const char type = m_Moves.GetStr("kmv_type")[0];
+    const char type = m_Move.kmv_type[0];
     const bool supplier = GetEntType() == etSupplier;
     const char wanted = m_bConsignments ? (supplier ? 'B' : 'Q') : (supplier ? 'C' : 'P');
     if (type != wanted)
         return false;
-    m_Moves.GetData(m_Move);
     const char letter = m_Move.kmv_ety[0];
-    if (m_bConsignments && entmoves::IsDocumentLetter(letter) &&
-        m_dbLines.Open("SELECT dhd_s_stt, dit_s_qty FROM doc_%c_dit, doc_%c_dhd WHERE doc_%c_dit.rfi=%ld AND "
-                       "doc_%c_dhd.rfi=dit_dhd",
-                       letter, letter, letter, m_Move.kmv_dit, letter)) {
+    if (m_bConsignments && letter == LineLetter()) {
+        // The line and its document were read with the movement.
+        CStockMove& moves = CurrentMoves();
+        if (*moves.CompanionValue(kLineHead) != '\0') {
+            if (moves.CompanionValue(kLineState)[0] == '1')
+                m_Move.kmv_qty = CDecimal();
+            else
+                m_Move.kmv_qty = m_Move.kmv_qty - CDecimal(moves.CompanionValue(kLineServed));
+        }
+    } else if (m_bConsignments && entmoves::IsDocumentLetter(letter) &&
+               m_dbLines.Open("SELECT dhd_s_stt, dit_s_qty FROM doc_%c_dit, doc_%c_dhd WHERE doc_%c_dit.rfi=%ld AND "
+                              "doc_%c_dhd.rfi=dit_dhd",
+                              letter, letter, letter, m_Move.kmv_dit, letter)) {
         if (m_dbLines.Fetch()) {
             if (m_dbLines.GetColValue(1)[0] == '1')
                 m_Move.kmv_qty = CDecimal();
@@ -56,10 +127,7 @@ bool CEntPendingOrdersReport::AcceptMove()
         }
         m_dbLines.Close();
     }
-    if (m_Move.kmv_qty.IsZero())
-        return false;
-    m_Moves.Set("kmv_qty", m_Move.kmv_qty);
-    return true;
+    return !m_Move.kmv_qty.IsZero();
 }
 
 bool CEntPendingOrdersReport::CursorFetch(bool)
@@ -67,31 +135,25 @@ bool CEntPendingOrdersReport::CursorFetch(bool)
     if (m_bMoveOut) {
         m_bEntityStart = 0;
         m_bMoveOut = 0;
-        while (m_Moves.RSFetch()) {
+        while (FetchMove()) {
             if (AcceptMove()) {
                 ++m_nEntityMoves;
                 m_bMoveOut = 1;
                 return true;
             }
         }
-        m_Moves.RSClose();
+        CloseMoves();
         if (m_nEntityMoves != 0) {
             m_bEntityTotal = 1;
             return true;
         }
     }
     while (NextParty()) {
-        const std::string where =
-            entmoves::EntityCondition(static_cast<char>(GetEntType()), PartyRecord(), 0, m_dtStart, m_dtEnd);
         m_nEntityMoves = 0;
         m_bEntityTotal = 0;
-        if (!m_Moves.RSDeclare(__FILE__, __LINE__))
+        if (!OpenMoves(PartyRecord()))
             continue;
-        m_Moves.SetWhereClause(where.c_str());
-        m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
-        if (!m_Moves.RSOpen())
-            continue;
-        while (m_Moves.RSFetch()) {
+        while (FetchMove()) {
             if (AcceptMove()) {
                 ++m_nEntityMoves;
                 m_bEntityStart = 1;
@@ -99,7 +161,7 @@ bool CEntPendingOrdersReport::CursorFetch(bool)
                 return true;
             }
         }
-        m_Moves.RSClose();
+        CloseMoves();
     }
     return false;
 }
@@ -201,8 +263,12 @@ void CEntPendingOrdersReport::MoveRow(const CDecimal& value)
 {
     CDecimal ordered;
     const char letter = m_Move.kmv_ety[0];
-    if (entmoves::IsDocumentLetter(letter) &&
-        m_dbLines.Open("SELECT dit_qty FROM doc_%c_dit WHERE rfi=%ld", letter, m_Move.kmv_dit)) {
+    CStockMove& moves = CurrentMoves();
+    if (letter == LineLetter()) {
+        if (*moves.CompanionValue(kLineRecord) != '\0')
+            ordered = CDecimal(moves.CompanionValue(kLineQty));
+    } else if (entmoves::IsDocumentLetter(letter) &&
+               m_dbLines.Open("SELECT dit_qty FROM doc_%c_dit WHERE rfi=%ld", letter, m_Move.kmv_dit)) {
         if (m_dbLines.Fetch())
             ordered = CDecimal(m_dbLines.GetColValue(1));
         m_dbLines.Close();
@@ -224,7 +290,7 @@ void CEntPendingOrdersReport::MoveRow(const CDecimal& value)
     m_ListHtml.CellEnd();
     TextCell(m_Move.kmv_dt_inv.FormatDate());
     TextCell(m_Move.kmv_kit_id);
-    TextCell(entmoves::Description(m_Move, m_Articles));
+    TextCell(entmoves::JoinedDescription(m_Move, moves));
     NumberCell(fmtnum_Quantity(0, 0, ordered));
     NumberCell(fmtnum_Quantity(0, 0, m_Move.kmv_qty));
     NumberCell(fmtnum_Money(MoneyFlags() | fmtCalcDecimals, 0, m_Move.kmv_up));

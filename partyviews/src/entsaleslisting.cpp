@@ -30,10 +30,10 @@ void TwoCells(const std::string& left, const std::string& right)
 
 }  // namespace
 
-CEntSalesListing::CEntSalesListing(unsigned code) : CEntMovesReport(true), m_nRepCode(code)
+CEntSalesListing::CEntSalesListing(unsigned code)
+    : CEntMovesReport(true), m_nRepCode(code), m_pBlock(std::make_unique<entmoves::CBlockMoves>())
 {
     m_Moves.SetDatabase(m_dbMoves);
-    m_Articles.SetDatabase(m_dbArticles);
     entmoves::SalesRules rules;
     rules.Read();
     m_bDeliveriesAsSales = rules.deliveriesAsSales;
@@ -43,44 +43,90 @@ CEntSalesListing::CEntSalesListing(unsigned code) : CEntMovesReport(true), m_nRe
 
 CEntSalesListing::~CEntSalesListing() = default;
 
-bool CEntSalesListing::OpenMoves(bool ordered)
+void CEntSalesListing::OnBlockRead(const std::vector<long>& rows)
 {
+    // A block that fails to open leaves each entity to read its own.
+    m_pBlock->Open(static_cast<char>(GetEntType()), rows, m_nSalesRep, m_dtStart, m_dtEnd);
+}
+
+bool CEntSalesListing::OpenMoves()
+{
+    CloseMoves();
+    m_bHeld = false;
     const long record = m_EntFile.GetInt("rfi");
+    m_bFromBlock = record != 0 && m_pBlock->Holds(record);
+    if (m_bFromBlock)
+        return true;
     const std::string where =
         entmoves::EntityCondition(static_cast<char>(GetEntType()), record, m_nSalesRep, m_dtStart, m_dtEnd);
     if (!m_Moves.RSDeclare(__FILE__, __LINE__))
         return false;
     m_Moves.SetWhereClause(where.c_str());
-    if (ordered)
-        m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
-    return m_Moves.RSOpen();
+    m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
+    entmoves::JoinArticles(m_Moves);
+    m_bMovesOpen = m_Moves.RSOpen();
+    return m_bMovesOpen;
 }
 
-bool CEntSalesListing::NextCounted(kmv_stru& move, int& sign)
+void CEntSalesListing::CloseMoves()
+{
+    if (m_bMovesOpen)
+        m_Moves.RSClose();
+    m_bMovesOpen = false;
+}
+
+bool CEntSalesListing::NextCounted(kmv_stru& move, int& sign, std::string& description)
 {
     entmoves::SalesRules rules;
     rules.deliveriesAsSales = m_bDeliveriesAsSales;
     rules.ordersAsSales = m_bOrdersAsSales;
-    while (m_Moves.RSFetch()) {
-        m_Moves.GetData(move);
+    const long record = m_EntFile.GetInt("rfi");
+    for (;;) {
+        if (m_bFromBlock) {
+            if (!m_pBlock->Next(record, move))
+                return false;
+        } else {
+            if (!m_bMovesOpen || !m_Moves.RSFetch())
+                return false;
+            m_Moves.GetData(move);
+        }
         sign = rules.Sign(move, static_cast<char>(GetEntType()), m_SalesSeries);
-        if (sign != 0)
+        if (sign != 0) {
+            description = entmoves::JoinedDescription(move, m_bFromBlock ? m_pBlock->Moves() : m_Moves);
             return true;
+        }
     }
-    return false;
+}
+
+bool CEntSalesListing::NextListed(kmv_stru& move, int& sign, std::string& description)
+{
+    if (m_bHeld) {
+        m_bHeld = false;
+        move = m_HeldMove;
+        sign = m_nHeldSign;
+        description = m_sHeldDescription;
+        return true;
+    }
+    return NextCounted(move, sign, description);
 }
 
 unsigned CEntSalesListing::ListEntityMoves(bool countOnly)
 {
-    if (!OpenMoves(!countOnly))
-        return 0;
+    if (countOnly) {
+        // Whether the entity has a movement that counts: the first is held for its listing.
+        if (!OpenMoves())
+            return 0;
+        m_bHeld = NextCounted(m_HeldMove, m_nHeldSign, m_sHeldDescription);
+        if (!m_bHeld)
+            CloseMoves();
+        return m_bHeld ? 1 : 0;
+    }
     unsigned count = 0;
     kmv_stru move{};
     int sign = 0;
-    while (NextCounted(move, sign)) {
+    std::string description;
+    while (NextListed(move, sign, description)) {
         ++count;
-        if (countOnly)
-            continue;
         if (count == 1) {
             if (!m_bTableOpen)
                 PageHead();
@@ -99,14 +145,14 @@ unsigned CEntSalesListing::ListEntityMoves(bool countOnly)
         m_ListHtml.CellEnd();
         TextCell(move.kmv_dt_inv.FormatDate());
         TextCell(move.kmv_kit_id);
-        TextCell(entmoves::Description(move, m_Articles));
+        TextCell(description);
         NumberCell(fmtnum_Quantity(0, 0, move.kmv_qty * CDecimal(sign)));
         PriceCells(move, m_bMargin);
         NumberCell(fmtnum_Money(0, 0, amount));
         m_ListHtml.RowEnd();
     }
-    m_Moves.RSClose();
-    if (countOnly || count == 0)
+    CloseMoves();
+    if (count == 0)
         return count;
     if (m_bSummary) {
         m_ListHtml.CellBeginR(2, "FmTot");
@@ -225,6 +271,31 @@ void CEntSalesListingExport::ContactFields()
     cgiouts("\r\n");
 }
 
+void CEntSalesListingExport::LoadContact()
+{
+    // The download's block read its entities' first contacts whole, in the table's column order.
+    const long record = m_EntFile.GetInt("rfi");
+    const RowParties* parties = record != 0 && WorksheetRows() ? PartiesOf(static_cast<unsigned long>(record)) : nullptr;
+    if (!parties) {
+        if (record == 0 || !m_Contact.RowLoad(strfmt("cnt_ent=%ld", record)))
+            m_Contact.RowClear();
+        return;
+    }
+    m_Contact.RowClear();
+    if (parties->contactRow.empty())
+        return;
+    size_t index = 0;
+    for (CCol& column : m_Contacts.GetCols()) {
+        if (index >= parties->contactRow.size())
+            break;
+        const std::string name = column.GetName();
+        if (name == "cnt_name" || name == "cnt_email")
+            if (CCol* own = m_Contact.GetCol(name.c_str()))
+                own->ConvertColumnValue(parties->contactRow[index].c_str());
+        ++index;
+    }
+}
+
 unsigned CEntSalesListingExport::ListRow(unsigned code)
 {
     const unsigned money = MoneyFlags();
@@ -239,18 +310,17 @@ unsigned CEntSalesListingExport::ListRow(unsigned code)
         cgiouts("\r\n");
         return 0;
     }
-    if (code != lrData || !OpenMoves(true))
+    if (code != lrData)
         return 0;
-    const long record = m_EntFile.GetInt("rfi");
-    if (record == 0 || !m_Contact.RowLoad(strfmt("cnt_ent=%ld", record)))
-        m_Contact.RowClear();
+    LoadContact();
     const std::string names = std::string(m_EntFile.GetStr("ent_name")) + " " + m_EntFile.GetStr("ent_name2");
     unsigned lines = 0;
     unsigned counted = 0;
     kmv_stru move{};
     int sign = 0;
+    std::string description;
     m_EntityTotal = CDecimal();
-    while (NextCounted(move, sign)) {
+    while (NextListed(move, sign, description)) {
         ++counted;
         if (!m_bTableOpen)
             HeadLine();
@@ -267,7 +337,7 @@ unsigned CEntSalesListingExport::ListRow(unsigned code)
         ExportText(move.kmv_sqno, false, kSeparator);
         ExportText(move.kmv_dt_inv.FormatDate(), false, kSeparator);
         ExportText(move.kmv_kit_id, false, kSeparator);
-        ExportText(entmoves::Description(move, m_Articles).c_str(), false, kSeparator);
+        ExportText(description.c_str(), false, kSeparator);
         ExportText(fmtnum_Quantity(0, 0, move.kmv_qty * CDecimal(sign)), false, kSeparator);
         if (m_bMargin) {
             ExportText(fmtnum_Money(money, 0, entmoves::NetPrice(move)), false, kSeparator);
@@ -280,7 +350,7 @@ unsigned CEntSalesListingExport::ListRow(unsigned code)
         ExportText(fmtnum_Money(money, 0, amount), false, kSeparator);
         ContactFields();
     }
-    m_Moves.RSClose();
+    CloseMoves();
     if (m_bSummary && counted != 0) {
         ++lines;
         m_EntFile.ExportData("ent_id", false);

@@ -174,6 +174,26 @@ unsigned CEntTaskList::OnRSFetch(bool fetched)
     return 1;
 }
 
+bool CEntTaskList::OnAddOptions(const char* name, COptions& options)
+{
+    if (RecordMode() || !name)
+        return CEntityAction::OnAddOptions(name, options);
+    const std::string key = options.m_sSelected;
+    std::map<std::string, std::string>& labels = m_ListLabels[name];
+    if (const auto known = labels.find(key); known != labels.end()) {
+        const char* held = options.LookupKeyUnsafe(key.c_str());
+        if (!held || known->second != held)
+            options.Add(key, known->second);
+        return true;
+    }
+    const bool answer = CEntityAction::OnAddOptions(name, options);
+    // A key the list does not hold is asked again: its row shows what a fresh read gives.
+    const char* label = options.LookupKeyUnsafe(key.c_str());
+    if (answer && label)
+        labels.emplace(key, label);
+    return answer;
+}
+
 void CEntTaskList::ListRowTitle(CHtml* html)
 {
     if (!html) {

@@ -40,55 +40,174 @@ CProjectDocFilter::CProjectDocFilter(CProjectFile& projects, uint32_t report)
     SetDatabase(m_db);
 }
 
+CProjectDocFilter::~CProjectDocFilter() { Close(); }
+
 void CProjectDocFilter::SetPeriod(const CMyDateTime& from, const CMyDateTime& to)
 {
     m_dtFrom = from;
     m_dtTo = to;
 }
 
-bool CProjectDocFilter::Open(EntTypeEnum side)
+std::string CProjectDocFilter::Condition(EntTypeEnum side) const
 {
-    SetLetter(side);
-    std::string where = strfmt("dhd_prj=%lu", m_Projects.GetCurrentRFI());
+    std::string where;
     SQLFilterDates(where, "dhd_dt", m_dtFrom, m_dtTo, false);
     std::string kinds;
     for (const char* kind = kIncomeKinds; *kind; ++kind)
         kinds += strfmt("%s'%c%c'", kinds.empty() ? "" : ", ", *kind, static_cast<char>(side));
-    where += " AND dhd_typcod IN (" + kinds + ")";
+    return (where.empty() ? "" : " AND " + where) + " AND dhd_typcod IN (" + kinds + ")";
+}
+
+void CProjectDocFilter::JoinParties(EntTypeEnum side)
+{
+    // The party's columns renamed in a derived table: the entity table shares names (rfi, ...) with
+    // the document's, whose statement names its own unqualified.
+    AddCompanionColumns({"doc_party.party_rfi", "doc_party.party_name"},
+                        strfmt("LEFT JOIN (SELECT rfi AS party_rfi, ent_name AS party_name FROM ent_%c_ent) doc_party "
+                               "ON doc_party.party_rfi=%s.dhd_ent",
+                               static_cast<char>(side), TableName()));
+}
+
+bool CProjectDocFilter::Open(EntTypeEnum side)
+{
+    m_bBlock = m_bPending = false;
+    m_BlockOrder.clear();
+    SetLetter(side);
+    const std::string where = strfmt("dhd_prj=%ld", m_Projects.GetInt("rfi")) + Condition(side);
     if (!RSDeclare(__FILE__, __LINE__))
         return false;
     SetWhereClause(where.c_str());
     SetOrderBy("dhd_dt, rfi");
+    JoinParties(side);
     return RSOpen();
+}
+
+bool CProjectDocFilter::Counts(const dhd_stru& record)
+{
+    // Drafts and temporary documents make no income.
+    return record.dhd_s_stt[0] != 'n' && (record.dhd_s_tmp[0] == '\0' || record.dhd_s_tmp[0] == '0');
 }
 
 bool CProjectDocFilter::Next(dhd_stru& record)
 {
     while (RSFetch()) {
         GetData(record);
-        // Drafts and temporary documents make no income.
-        if (record.dhd_s_stt[0] == 'n' || (record.dhd_s_tmp[0] != '\0' && record.dhd_s_tmp[0] != '0'))
-            continue;
-        return true;
+        if (Counts(record))
+            return true;
     }
     return false;
 }
 
-void CProjectDocFilter::Close() { RSClose(); }
+void CProjectDocFilter::Close()
+{
+    if (IsRSOpen())
+        RSClose();
+    m_bBlock = m_bPending = false;
+    m_BlockOrder.clear();
+}
+
+bool CProjectDocFilter::OpenBlock(EntTypeEnum side, const std::vector<long>& projects)
+{
+    Close();
+    std::string ids;
+    for (long project : projects) {
+        if (m_BlockOrder.emplace(project, m_BlockOrder.size()).second)
+            ids += (ids.empty() ? "" : ",") + std::to_string(project);
+    }
+    SetLetter(side);
+    if (ids.empty() || !RSDeclare(__FILE__, __LINE__)) {
+        m_BlockOrder.clear();
+        return false;
+    }
+    const std::string where = "dhd_prj IN (" + ids + ")" + Condition(side);
+    SetWhereClause(where.c_str());
+    SetOrderBy(("FIELD(dhd_prj, " + ids + "), dhd_dt, rfi").c_str());
+    JoinParties(side);
+    m_bBlock = RSOpen();
+    if (!m_bBlock)
+        m_BlockOrder.clear();
+    return m_bBlock;
+}
+
+bool CProjectDocFilter::NextOf(long project, dhd_stru& record)
+{
+    const auto wanted = m_BlockOrder.find(project);
+    if (!m_bBlock || wanted == m_BlockOrder.end())
+        return false;
+    for (;;) {
+        if (!m_bPending) {
+            if (!RSFetch())
+                return false;
+            GetData(m_Pending);
+            m_bPending = true;
+        }
+        const auto of = m_BlockOrder.find(m_Pending.dhd_prj);
+        if (of != m_BlockOrder.end() && of->second > wanted->second)
+            return false;   // a later project's: kept for it
+        m_bPending = false;
+        if (of != m_BlockOrder.end() && of->second == wanted->second && Counts(m_Pending)) {
+            record = m_Pending;
+            return true;
+        }
+    }
+}
+
+const char* CProjectDocFilter::PartyName() const
+{
+    return *CompanionValue(0) != '\0' ? CompanionValue(1) : nullptr;
+}
 
 // ---- CProjectIncomeReport -----------------------------------------------------------------------------------------
 
-CProjectIncomeReport::CProjectIncomeReport() : m_Docs(m_ProjectFile, 234), m_Suppliers(nullptr, etSupplier)
+CProjectIncomeReport::CProjectIncomeReport()
+    : m_Docs(m_ProjectFile, 234), m_SupplierDocs(m_ProjectFile, 234), m_Suppliers(nullptr, etSupplier)
 {
     SetListAll(true);
 }
 
 CProjectIncomeReport::~CProjectIncomeReport() = default;
 
+namespace {
+
+// The projects read ahead at a time, their documents read with them.
+constexpr size_t kBlockProjects = 100;
+// The columns of a project that its rows draw, kept while it waits in the block.
+constexpr const char* kDrawnColumns[] = {"rfi", "prj_id", "prj_title", "prj_rev_bud", "prj_exp_bud"};
+
+}  // namespace
+
 bool CProjectIncomeReport::CursorFetch(bool skip)
 {
-    if (!CProjectBrowser::CursorFetch(skip))
-        return false;
+    if (m_Ahead.empty()) {
+        while (m_Ahead.size() < kBlockProjects && CProjectBrowser::CursorFetch(skip)) {
+            ProjectRow row;
+            row.rfi = m_ProjectFile.GetInt("rfi");
+            for (const char* column : kDrawnColumns) {
+                CCol* col = m_ProjectFile.GetCol(column);
+                row.columns.emplace_back(col ? col->GetString() : "");
+            }
+            m_Ahead.push_back(std::move(row));
+        }
+        if (m_Ahead.empty())
+            return false;
+        std::vector<long> projects;
+        for (const ProjectRow& row : m_Ahead)
+            projects.push_back(row.rfi);
+        m_Docs.SetPeriod(m_dtFrom, m_dtTo);
+        m_SupplierDocs.SetPeriod(m_dtFrom, m_dtTo);
+        // Either side failing leaves each project to read its own.
+        m_bBlock = m_Docs.OpenBlock(etCustomer, projects) && m_SupplierDocs.OpenBlock(etSupplier, projects);
+        if (!m_bBlock) {
+            m_Docs.Close();
+            m_SupplierDocs.Close();
+        }
+    }
+    const ProjectRow row = m_Ahead.front();
+    m_Ahead.pop_front();
+    // The row's columns as its reading left them, for the heading and the budgets.
+    for (size_t n = 0; n < row.columns.size(); ++n)
+        if (CCol* col = m_ProjectFile.GetCol(kDrawnColumns[n]))
+            col->ConvertColumnValue(row.columns[n].c_str());
     m_bBudgets = !m_ProjectFile.GetMoney("prj_rev_bud").IsZero() || !m_ProjectFile.GetMoney("prj_exp_bud").IsZero();
     m_Revenue = Amounts{};
     m_Expenditure = Amounts{};
@@ -137,8 +256,12 @@ unsigned CProjectIncomeReport::SideTable(EntTypeEnum side, Amounts& totals)
     const CDecimal budget = m_ProjectFile.GetMoney(revenue ? "prj_rev_bud" : "prj_exp_bud");
     totals = Amounts{};
     unsigned count = 0;
-    m_Docs.SetPeriod(m_dtFrom, m_dtTo);
-    const bool open = m_Docs.Open(side);
+    const long project = m_ProjectFile.GetInt("rfi");
+    CProjectDocFilter& docs = m_bBlock && revenue ? m_Docs : m_bBlock ? m_SupplierDocs : m_Docs;
+    const bool fromBlock = m_bBlock && docs.BlockHolds(project);
+    if (!fromBlock)
+        m_Docs.SetPeriod(m_dtFrom, m_dtTo);
+    const bool open = fromBlock || docs.Open(side);
     const char* title = revenue ? "_sRevenue" : "_sExpenditure";
     cgiout("<br /><span class=\"h3\">%s</span>", HtmlEscaped(Text(title)).c_str());
     CHtml table;
@@ -158,9 +281,8 @@ unsigned CProjectIncomeReport::SideTable(EntTypeEnum side, Amounts& totals)
         heading("_sBudget", 10, 'r');
     table.RowEnd();
     table.SetAlternatingRowColor(acAlternate);
-    CEntityFile& partners = revenue ? m_Customers : m_Suppliers;
     dhd_stru doc{};
-    while (open && m_Docs.Next(doc)) {
+    while (open && (fromBlock ? docs.NextOf(project, doc) : docs.Next(doc))) {
         ++count;
         // A credit to the customer (credit memo) lowers revenue; on the supplier side the documents
         // that credit the supplier (invoices, debit memos) are expenses and the others (his credit
@@ -206,8 +328,8 @@ unsigned CProjectIncomeReport::SideTable(EntTypeEnum side, Amounts& totals)
             cgiData(ref.c_str());
             cgiouts(" - ");
         }
-        if (doc.dhd_ent != 0 && partners.RowLoad(strfmt("rfi=%ld", doc.dhd_ent)))
-            cgiData(partners.GetStr("ent_name"));
+        if (const char* party = doc.dhd_ent != 0 ? docs.PartyName() : nullptr)
+            cgiData(party);
         table.CellEnd();
         for (const CDecimal* amount : {static_cast<const CDecimal*>(&net), &gross}) {
             table.CellBeginR(1);
@@ -224,8 +346,8 @@ unsigned CProjectIncomeReport::SideTable(EntTypeEnum side, Amounts& totals)
         }
         table.RowEnd();
     }
-    if (open)
-        m_Docs.Close();
+    if (open && !fromBlock)
+        docs.Close();
     table.SetAlternatingRowColor(acPlainRows);
     table.RowBegin();
     table.CellBeginL(1);

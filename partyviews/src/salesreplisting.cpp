@@ -9,7 +9,9 @@
 #include "kstring.h"
 #include "resources.h"
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,7 +32,8 @@ std::vector<std::string> BoldTotals(const CDecimal& sales, const CDecimal& commi
 }  // namespace
 
 CSalesRepSalesListing::CSalesRepSalesListing(unsigned code)
-    : CEntMovesReport(false), m_ChiefFile(nullptr, etSalesRep), m_nRepCode(code), m_Customer(nullptr, etCustomer)
+    : CEntMovesReport(false), m_ChiefFile(nullptr, etSalesRep), m_nRepCode(code), m_Customer(nullptr, etCustomer),
+      m_pBlock(std::make_unique<entmoves::CBlockMoves>())
 {
     m_ChiefFile.SetDatabase(m_dbChief);
     m_Moves.SetDatabase(m_dbMoves);
@@ -45,10 +48,63 @@ CSalesRepSalesListing::CSalesRepSalesListing(unsigned code)
 
 CSalesRepSalesListing::~CSalesRepSalesListing() = default;
 
+namespace {
+
+// The customer of a movement, read with it after the article's companions (and the article's codes
+// for the download).
+void CustomerCompanions(std::vector<std::string>& expressions, std::string& join)
+{
+    for (const char* column : {"cust_rfi", "cust_id", "cust_name"})
+        expressions.push_back(std::string("mov_cust.") + column);
+    join += " LEFT JOIN (SELECT rfi AS cust_rfi, ent_id AS cust_id, ent_name AS cust_name FROM ent_c_ent) mov_cust "
+            "ON stk_mov.kmv_ety='c' AND mov_cust.cust_rfi=stk_mov.kmv_ent";
+}
+
+size_t CustomerAt(bool downloading) { return downloading ? 6 : 3; }
+
+}  // namespace
+
+void CSalesRepSalesListing::OnBlockRead(const std::vector<long>& rows)
+{
+    m_BlockReps.clear();
+    std::string ids;
+    for (long rep : rows)
+        ids += (ids.empty() ? "" : ",") + std::to_string(rep);
+    if (!m_dbExists.Open("SELECT r.rfi, EXISTS(SELECT 1 FROM stk_mov WHERE kmv_srep=r.rfi AND kmv_ety='c'), c.rfi, "
+                         "c.ent_id, c.ent_dsc, c.ent_crdlim FROM ent_r_ent r LEFT JOIN ent_r_ent c ON c.rfi=r.ent_rep "
+                         "AND r.ent_rep<>0 WHERE r.rfi IN (%s)",
+                         ids.c_str()))
+        return;
+    std::map<long, ChiefRow> read;
+    while (m_dbExists.Fetch()) {
+        ChiefRow& row = read[std::atol(m_dbExists.GetColValue(1))];
+        row.hasMoves = std::atoi(m_dbExists.GetColValue(2)) != 0;
+        row.hasChief = *m_dbExists.GetColValue(3) != '\0';
+        row.id = m_dbExists.GetColValue(4);
+        row.rate = m_dbExists.GetColValue(5);
+        row.minimum = m_dbExists.GetColValue(6);
+    }
+    m_dbExists.Close();
+    if (m_dbExists.Error())
+        return;   // each representative reads his own
+    m_BlockReps = std::move(read);
+    std::vector<std::string> expressions;
+    std::string join;
+    CustomerCompanions(expressions, join);
+    m_pBlock->Open('r', rows, 0, m_dtStart, m_dtEnd, CAppStatus::IsDownloading(), expressions, join);
+}
+
+bool CSalesRepSalesListing::HasMoves(long rep)
+{
+    if (const auto read = m_BlockReps.find(rep); read != m_BlockReps.end())
+        return read->second.hasMoves;
+    return m_dbExists.ExistAny("stk_mov WHERE kmv_srep=%ld AND kmv_ety='%c'", rep, 'c');
+}
+
 bool CSalesRepSalesListing::CursorFetch(bool)
 {
     while (CEntBrowser::CursorFetch(false))
-        if (m_dbExists.ExistAny("stk_mov WHERE kmv_srep=%ld AND kmv_ety='%c'", m_EntFile.GetInt("rfi"), 'c'))
+        if (HasMoves(m_EntFile.GetInt("rfi")))
             return true;
     return false;
 }
@@ -56,11 +112,84 @@ bool CSalesRepSalesListing::CursorFetch(bool)
 void CSalesRepSalesListing::LoadChief()
 {
     const long chief = m_EntFile.GetInt("ent_rep");
-    m_bHasChief = chief != 0 && m_ChiefFile.RowLoad(chief);
-    if (!m_bHasChief)
-        m_ChiefFile.RowClear();
+    m_ChiefFile.RowClear();
+    if (const auto read = m_BlockReps.find(m_EntFile.GetInt("rfi")); read != m_BlockReps.end()) {
+        m_bHasChief = chief != 0 && read->second.hasChief;
+        if (m_bHasChief) {
+            for (const auto& [column, text] : {std::pair<const char*, const std::string*>{"ent_id", &read->second.id},
+                                               {"ent_dsc", &read->second.rate},
+                                               {"ent_crdlim", &read->second.minimum}})
+                if (CCol* col = m_ChiefFile.GetCol(column))
+                    col->ConvertColumnValue(text->c_str());
+        }
+    } else {
+        m_bHasChief = chief != 0 && m_ChiefFile.RowLoad(chief);
+        if (!m_bHasChief)
+            m_ChiefFile.RowClear();
+    }
     m_Rate = m_EntFile.GetPercent("ent_dsc");
     m_ChiefRate = m_bHasChief ? m_ChiefFile.GetPercent("ent_dsc") : CDecimal();
+}
+
+bool CSalesRepSalesListing::OpenMoves(long rep)
+{
+    CloseMoves();
+    m_bFromBlock = m_pBlock->Holds(rep);
+    if (m_bFromBlock)
+        return true;
+    const std::string where = entmoves::EntityCondition('r', rep, 0, m_dtStart, m_dtEnd);
+    if (!m_Moves.RSDeclare(__FILE__, __LINE__))
+        return false;
+    m_Moves.SetWhereClause(where.c_str());
+    m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
+    std::vector<std::string> expressions;
+    std::string join;
+    entmoves::ArticleCompanions(CAppStatus::IsDownloading(), expressions, join);
+    CustomerCompanions(expressions, join);
+    m_Moves.AddCompanionColumns(expressions, join);
+    m_bMovesOpen = m_Moves.RSOpen();
+    return m_bMovesOpen;
+}
+
+bool CSalesRepSalesListing::FetchMove(long rep, kmv_stru& move)
+{
+    if (m_bFromBlock)
+        return m_pBlock->Next(rep, move);
+    if (!m_bMovesOpen || !m_Moves.RSFetch())
+        return false;
+    m_Moves.GetData(move);
+    return true;
+}
+
+void CSalesRepSalesListing::CloseMoves()
+{
+    if (m_bMovesOpen)
+        m_Moves.RSClose();
+    m_bMovesOpen = false;
+}
+
+void CSalesRepSalesListing::LoadCustomer(const kmv_stru& move)
+{
+    const char letter = move.kmv_ety[0];
+    m_Customer.RowClear();
+    if (move.kmv_ent == 0 || !entmoves::IsEntityLetter(letter))
+        return;
+    if (letter == 'c') {
+        // Read with the movement.
+        CStockMove& moves = m_bFromBlock ? m_pBlock->Moves() : m_Moves;
+        const size_t at = CustomerAt(CAppStatus::IsDownloading());
+        m_Customer.SetLetter(etCustomer);
+        if (*moves.CompanionValue(at) == '\0')
+            return;
+        if (CCol* col = m_Customer.GetCol("ent_id"))
+            col->ConvertColumnValue(moves.CompanionValue(at + 1));
+        if (CCol* col = m_Customer.GetCol("ent_name"))
+            col->ConvertColumnValue(moves.CompanionValue(at + 2));
+        return;
+    }
+    m_Customer.SetLetter(static_cast<EntTypeEnum>(letter));
+    if (!m_Customer.RowLoad(move.kmv_ent))
+        m_Customer.RowClear();
 }
 
 unsigned CSalesRepSalesListing::ListRow(unsigned code)
@@ -74,13 +203,8 @@ unsigned CSalesRepSalesListing::ListRow(unsigned code)
     if (code != lrData)
         return 0;
     LoadChief();
-    const std::string where =
-        entmoves::EntityCondition('r', m_EntFile.GetInt("rfi"), 0, m_dtStart, m_dtEnd);
-    if (!m_Moves.RSDeclare(__FILE__, __LINE__))
-        return 0;
-    m_Moves.SetWhereClause(where.c_str());
-    m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
-    if (!m_Moves.RSOpen())
+    const long rep = m_EntFile.GetInt("rfi");
+    if (!OpenMoves(rep))
         return 0;
     entmoves::SalesRules rules;
     rules.deliveriesAsSales = m_bDeliveriesAsSales;
@@ -88,8 +212,7 @@ unsigned CSalesRepSalesListing::ListRow(unsigned code)
     rules.deliveryKinds = "ABNRT";
     unsigned listed = 0;
     kmv_stru move{};
-    while (m_Moves.RSFetch()) {
-        m_Moves.GetData(move);
+    while (FetchMove(rep, move)) {
         const int sign = rules.Sign(move, 'c', m_SalesSeries);
         if (sign == 0)
             continue;
@@ -108,14 +231,7 @@ unsigned CSalesRepSalesListing::ListRow(unsigned code)
         const CDecimal amount = entmoves::LineAmount(move, m_bMargin) * CDecimal(sign);
         const CDecimal commission = amount * m_Rate / CDecimal(100);
         const CDecimal chief = amount * m_ChiefRate / CDecimal(100);
-        const char letter = move.kmv_ety[0];
-        if (move.kmv_ent != 0 && entmoves::IsEntityLetter(letter)) {
-            m_Customer.SetLetter(static_cast<EntTypeEnum>(letter));
-            if (!m_Customer.RowLoad(move.kmv_ent))
-                m_Customer.RowClear();
-        } else {
-            m_Customer.RowClear();
-        }
+        LoadCustomer(move);
         m_RepSales += amount;
         m_TotSales += amount;
         m_RepCommission += commission;
@@ -125,7 +241,7 @@ unsigned CSalesRepSalesListing::ListRow(unsigned code)
         else if (!m_bSummary)
             MoveRow(move, amount, commission, chief);
     }
-    m_Moves.RSClose();
+    CloseMoves();
     if (listed == 0 || downloading)
         return listed;
     // A commission is paid only on sales that reach the minimum: the representative's own, and the
@@ -224,7 +340,7 @@ void CSalesRepSalesListing::MoveRow(const kmv_stru& move, const CDecimal& amount
     text(m_Customer.GetStr("ent_name"));
     text(m_Customer.GetStr("ent_id"));
     text(move.kmv_kit_id);
-    text(entmoves::Description(move, m_Articles));
+    text(entmoves::JoinedDescription(move, m_bFromBlock ? m_pBlock->Moves() : m_Moves));
     number(fmtnum_Quantity(0, 0, move.kmv_qty));
     PriceCells(move, m_bMargin);
     number(fmtnum_Money(money, 0, amount));
@@ -281,7 +397,12 @@ void CSalesRepSalesListing::DownloadLine(const kmv_stru& move, const CDecimal& a
     ExportText(move.kmv_dt_inv.FormatDate(), false, kSeparator);
     m_Customer.ExportData("ent_name", false);
     m_Customer.ExportData("ent_id", false);
-    const std::string description = entmoves::Description(move, m_Articles);
+    if (!m_bFamiliesRead) {
+        m_Articles.ReadFamilyMode();
+        m_bFamiliesRead = true;
+    }
+    const std::string description =
+        entmoves::JoinedDescription(move, m_bFromBlock ? m_pBlock->Moves() : m_Moves, &m_Articles);
     for (const char* column : {"kit_id", "kit_fam", "kit_subfam"})
         m_Articles.ExportData(column, false);
     ExportText(description.c_str(), false, kSeparator);

@@ -278,6 +278,88 @@ TEST_F(EntSalesRoad, PendingOrdersAndConsignmentsListWhatIsStillOpen)
     EXPECT_EQ(Line(supplied, "FT&nbsp;6"), "FT&nbsp;6|2025-03-10|A1|Bolt M6|0|3|10.00|&nbsp;|30.00") << supplied;
 }
 
+// The sales, commission and pending reports read what their rows show beside the movements (the
+// movements of each entity, their articles and customers, a representative's chief, a customer's
+// contact in the download, an open line's document line) with a block of rows, not a statement a
+// row: twice the customers, each with lines of both articles, an open order and an open
+// consignment, cost the statements of half of them.
+TEST_F(EntSalesRoad, ManyEntitiesCostTheStatementsOfAFew)
+{
+    // Customers and representatives as their creation stores them (all-digit codes, right-aligned),
+    // each customer with a contact, served by a representative of his own whose chief is the one
+    // before.
+    const auto seed = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_r_ent (rfi, ent_id, ent_name, ent_dsc, ent_crdlim, ent_rep) SELECT 100 + seq, "
+            "LPAD(100 + seq, 15, ' '), CONCAT('Rep ', seq), 5, 0, IF(seq > 1, 99 + seq, 0)" + range);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_rep) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Client ', seq), 100 + seq" + range);
+        Sql("INSERT INTO ent_c_cnt (cnt_ent, cnt_name, cnt_email) SELECT 100 + seq, CONCAT('Contact ', seq), "
+            "CONCAT('k', seq, '@x.pt')" + range);
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_typcod, dhd_s_stt) SELECT 100 + seq, 'Wc', '000000'" + range +
+            " UNION ALL SELECT 200 + seq, 'Oc', '000000'" + range);
+        Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_qty, dit_s_qty) SELECT 100 + seq, 100 + seq, 10, 1" + range +
+            " UNION ALL SELECT 200 + seq, 200 + seq, 7, 0" + range);
+        // Two sales lines, one of each article, an open consignment and an open order.
+        Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_kit_id, kmv_kit_descr, kmv_type, kmv_dt, kmv_dt_inv, "
+            "kmv_doctype, kmv_ety, kmv_ser, kmv_sqno, kmv_ent, kmv_srep, kmv_qty, kmv_up, kmv_uc, kmv_dsc, kmv_chk, "
+            "kmv_dit, kmv_dhd) SELECT 'P', kit, CONCAT('A', kit), 'Line', kind, '2025-03-10', '2025-03-10', doctype, "
+            "'c', 'FT', CONCAT(seq, '.', kit, kind), 100 + seq, 100 + seq, 2, 10, 6, 0, '1', dit + seq, dit + seq FROM "
+            "seq_" + std::to_string(from) + "_to_" + std::to_string(to) +
+            " JOIN (SELECT 1 AS kit, 'S' AS kind, 'Ic' AS doctype, 0 AS dit UNION ALL SELECT 2, 'S', 'Ic', 0 "
+            "UNION ALL SELECT 1, 'Q', 'Wc', 100 UNION ALL SELECT 2, 'P', 'Oc', 200) line");
+    };
+    struct Page {
+        const char* name;
+        const char* area;
+        const char* code;
+        bool download;
+        const char* shows;   // what the last customer's rows show, "#" standing for his number
+    };
+    const Page pages[] = {
+        {"customers' sales", "C", "33", false, "Client #|"},
+        {"customers' margins", "C", "53", false, "Client #|"},
+        {"customers' sales download", "C", "33", true,
+         "\"10#\";\"Client # \";\"\";\"FT\";\"#.2S\";\"2025-03-10\";\"A2\";\"Nut \";"},
+        {"representatives' sales", "F", "33", false, "|Client #|"},
+        {"representatives' sales download", "F", "33", true,
+         "\"10#\";\"Rep #\";\"\";\"\";\"\";\"\";\"5\";\"FT\";\"#.2S\";\"2025-03-10\";\"Client #\";\"10#\";\"A2\";"},
+        {"pending orders", "C", "233", false, "|A2|Nut|7|2|"},
+        {"pending consignments", "C", "236", false, "|A1|Bolt M6|10|1|"},
+    };
+    m_user.Get("diag=1");
+    // Each page's statements when drawn the second time (the first reads what the session keeps).
+    const auto costs = [&](int customers) {
+        std::vector<int> counts;
+        for (const Page& page : pages) {
+            SCOPED_TRACE(page.name);
+            const auto draw = [&] {
+                const BrowserAnswer report = Report(page.area, page.code);
+                return page.download ? m_user.Get("print=1&download=1").body : report.body;
+            };
+            draw();
+            std::string body;
+            counts.push_back(TracedStatements(m_tree, [&] { body = draw(); }));
+            std::string shows = page.shows;
+            for (size_t at = shows.find('#'); at != std::string::npos; at = shows.find('#'))
+                shows.replace(at, 1, std::to_string(customers));
+            const std::string text = page.download ? body : Table(body);
+            EXPECT_TRUE(Has(text, shows)) << shows << "\n" << text;
+            if (page.download && std::string(page.area) == "C")
+                EXPECT_TRUE(Has(body, "\"Contact " + std::to_string(customers) + "\";\"k" + std::to_string(customers) +
+                                          "@x.pt\";\r\n"))
+                    << body;
+        }
+        return counts;
+    };
+    seed(1, 3);
+    const std::vector<int> few = costs(3);
+    seed(4, 9);
+    const std::vector<int> many = costs(9);
+    for (size_t n = 0; n < std::size(pages); ++n)
+        EXPECT_EQ(many[n], few[n]) << pages[n].name;
+}
+
 TEST_F(EntSalesRoad, TheMonthlySeriesShowsEachEntitysTotalThenItsArticles)
 {
     Store(Move{});

@@ -174,4 +174,37 @@ TEST_F(EntityTasks, ATaskIsAddedModifiedAndDeletedInPlace)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ent_c_act"), "0");
 }
 
+// The list reads the labels its rows show beside each task (its customer, user and type) once a
+// list, not a statement a row: thirty tasks of a customer cost the statements of three.
+TEST_F(EntityTasks, ManyTasksCostTheStatementsOfAFew)
+{
+    // A customer as its creation stores it (an all-digit code, right-aligned).
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) VALUES (42, LPAD('42', 15, ' '), 'Coded')");
+    const auto seed = [this](int from, int to) {
+        Sql("INSERT INTO ent_c_act (act_ety, act_ent, act_user, act_type, act_descr, act_dt, act_due_dt, act_s_done, "
+            "act_s_stt) SELECT 'c', 42, " + m_self + ", IF(seq % 2, 'CALL', 'VISIT'), CONCAT('Task ', seq), "
+            "'2025-03-01', '2025-03-01' + INTERVAL seq DAY, '0', '' FROM seq_" + std::to_string(from) + "_to_" +
+            std::to_string(to));
+    };
+    const std::string tab = "EDet:stt=110&EDet:step=9&EDet:rfi=42";
+    // A period of its own, stored with the user's criteria.
+    m_user.Submit(m_user.Get(tab), {{"aUpdate", "1"}, {"act_dt1", "2025-01-01"}, {"act_dt2", "2025-12-31"},
+                                    {"user_sel", "*"}, {"type_sel", "*"}, {"done_sel", "*"}});
+    m_user.Get("diag=1");
+    const auto cost = [&](int tasks) {
+        m_user.Get(tab);
+        BrowserAnswer page;
+        const int count = TracedStatements(m_tree, [&] { page = m_user.Get(tab); });
+        EXPECT_TRUE(Has(page, "Task " + std::to_string(tasks) + "<")) << page.body;
+        EXPECT_TRUE(Has(page, ">Coded</a>")) << page.body;
+        for (const char* label : {">Call<", ">Visit<"})
+            EXPECT_TRUE(Has(page, label)) << label << page.body;
+        return count;
+    };
+    seed(1, 3);
+    const int few = cost(3);
+    seed(4, 30);
+    EXPECT_EQ(cost(30), few);
+}
+
 }  // namespace

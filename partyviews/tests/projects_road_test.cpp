@@ -255,6 +255,42 @@ TEST_F(ProjectsRoad, IncomeSetsEachProjectsRevenueAgainstItsExpenditure)
               "(absent)") << empty;
 }
 
+// The income report reads each side's documents and their parties with a block of projects, not a
+// statement a project and one a document: twice the projects, each with its own customer and
+// supplier, cost the statements of half of them.
+TEST_F(ProjectsRoad, IncomeOfManyProjectsCostsTheStatementsOfAFew)
+{
+    // Projects and parties as their creation stores them (all-digit codes, right-aligned).
+    const auto seed = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO project_file (rfi, prj_id, prj_title, prj_obs, prj_rev_bud, prj_exp_bud, prj_ent) SELECT "
+            "100 + seq, LPAD(100 + seq, 15, ' '), CONCAT('Project ', seq), '', 1000, 500, 100 + seq" + range);
+        for (const char side : {'c', 's'}) {
+            const std::string letter(1, side);
+            Sql("INSERT INTO ent_" + letter + "_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+                "CONCAT('Party " + letter + "', seq)" + range);
+            Sql("INSERT INTO doc_" + letter + "_dhd (rfi, dhd_typcod, dhd_s_stt, dhd_dt, dhd_liq, dhd_tot, dhd_ok, "
+                "dhd_ser, dhd_sqno, dhd_s_tmp, dhd_prj, dhd_ref, dhd_ent, dhd_cur) SELECT 100 * seq + n, 'I" + letter +
+                "', '001000', '2025-03-01' + INTERVAL n DAY, 100, 123, 0, 'FT', CONCAT(seq, '.', n), '0', 100 + seq, "
+                "'', 100 + seq, 'EUR'" + range + " JOIN (SELECT seq AS n FROM seq_1_to_2) nums");
+        }
+    };
+    m_user.Get("diag=1");
+    const auto cost = [&](int projects) {
+        RunReport("234");
+        BrowserAnswer body;
+        const int count = TracedStatements(m_tree, [&] { body = RunReport("234"); });
+        const std::string last = std::to_string(projects);
+        for (const std::string& shows : {"Project " + last, "FT&nbsp;" + last + ".2", "Party c" + last, "Party s" + last})
+            EXPECT_TRUE(Has(body, shows)) << shows << body.body;
+        return count;
+    };
+    seed(1, 3);
+    const int few = cost(3);
+    seed(4, 9);
+    EXPECT_EQ(cost(9), few);
+}
+
 TEST_F(ProjectsRoad, AUserWithoutReportScopeRunsNoReport)
 {
     Projects("(1, 'P1', 'Bridge', '', 1000, 0, 1)");
