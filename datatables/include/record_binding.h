@@ -20,8 +20,8 @@
 //                into a date-time column
 #pragma once
 
-#include "colvalue.h"
 #include "doc_fields.h"
+#include "kelmtable.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -155,7 +155,7 @@ void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& 
         size_t characters = column.keep;
         if (!characters)
             characters = col && col->GetBufferLength() != 0 ? std::min<size_t>(col->GetBufferLength(), kRoom) : kRoom;
-        const char* value = col ? ColumnText(*col) : text();
+        const char* value = col ? col->ReadText() : text();
         if constexpr (sizeof field > kLargeText)
             CopyIntoLarge(field, value, characters);
         else
@@ -163,13 +163,13 @@ void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& 
     } else if constexpr (std::is_same_v<Field, char> || std::is_same_v<Field, bool>) {
         static_assert(kUnsupported<Field>, "a column is carried by a text member or a number");
     } else if constexpr (std::is_integral_v<Field>) {
-        field = static_cast<Field>(col ? ColumnLong(*col) : std::atol(text()));
+        field = static_cast<Field>(col ? col->ReadLong() : std::atol(text()));
     } else if constexpr (std::is_same_v<Field, CDecimal>) {
         void* held = decimals == Decimals::AsHeld && col ? col->Buffer() : nullptr;
         if (held)
             field = *static_cast<const CDecimal*>(held);
         else
-            field = col ? ColumnDecimal(*col) : CDecimal(text());
+            field = col ? col->ReadDecimal() : CDecimal(text());
     } else if constexpr (std::is_same_v<Field, CMyDateTime>) {
         const char* date = text();
         CMyDateTime value(0u);

@@ -101,6 +101,18 @@ public:
     // Text of the value, in the column's work text (valid until the next call on the column).
     const char* GetString();
     operator const char*() { return GetString(); }
+    // The value GetString's text reads as, taken from the buffer where the buffer holds it: a
+    // record's reader asks for every column of every row it reads (a year's audit file reads a
+    // hundred thousand document rows), and each number turned into text and back cost more than the
+    // rest of the fetch. Other data kinds go through GetString; a column without a buffer gets its
+    // empty one, whose value reads as the "" GetString gives.
+    //   ReadText     a text column's buffer itself (valid until the column changes)
+    //   ReadLong     std::atol of the text: an integer column's number
+    //   ReadDecimal  CDecimal of the text (five decimals, precision 6): a decimal column's value
+    //                rounded to five decimals, mostly without a text (CDecimal::ToPrecision)
+    const char* ReadText();
+    long ReadLong();
+    CDecimal ReadDecimal();
     // SQL literal of the value, escaped by the owning table's database (work text of the column).
     const char* ValueForSQL();
     bool Empty();

@@ -13,6 +13,7 @@
 #include "utilities.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +238,33 @@ const char* CCol::GetString()
         break;
     }
     return m_sWork.c_str();
+}
+
+const char* CCol::ReadText()
+{
+    if (IsTextKind(m_eDataType) && DoAlloc())
+        return static_cast<const char*>(m_pBuffer);
+    return GetString();
+}
+
+long CCol::ReadLong()
+{
+    if ((IsIntegerKind(m_eDataType) || m_eDataType == fdtBigInt) && DoAlloc())
+        return m_eDataType == fdtBigInt ? static_cast<long>(*static_cast<const int64_t*>(m_pBuffer))
+                                        : *static_cast<const int32_t*>(m_pBuffer);
+    return std::atol(GetString());
+}
+
+CDecimal CCol::ReadDecimal()
+{
+    if (IsDecimalKind(m_eDataType) && DoAlloc()) {
+        // Far below the values whose text takes an exponent, reading the five-decimal text back is
+        // the value's own rounding to five decimals.
+        const double value = static_cast<const CDecimal*>(m_pBuffer)->ToDouble();
+        if (std::fabs(value) < 1e15)
+            return CDecimal(value, 6).ToPrecision(5);
+    }
+    return CDecimal(GetString());
 }
 
 bool CCol::TextFits(const std::string& text) const

@@ -4,7 +4,11 @@
 #include "mydb.h"
 #include "utilities.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using table_test::CompanyTable;
 using table_test::ItemTable;
@@ -223,6 +227,39 @@ TEST(TableColumns, TypedValuesAndTheirTexts)
     EXPECT_FALSE(t.SetIfEmpty("itm_code", "C1"));   // was empty: set
     EXPECT_TRUE(t.SetIfEmpty("itm_code", "C2"));    // was not: kept
     EXPECT_STREQ(t.GetStr("itm_code"), "C1");
+}
+
+// The readers of a column's buffer give what its text reads as, for every data kind.
+TEST(TableColumns, BufferReadersGiveTheValueOfTheText)
+{
+    ItemTable t;
+    struct Case {
+        const char* column;
+        const char* text;
+    } cases[] = {
+        {"itm_name", "Parafuso M8"}, {"itm_name", ""},         {"itm_code", "7"},
+        {"itm_doc", "-42"},          {"itm_line", "12"},       {"itm_big", "-9000000000"},
+        {"rfi", "2147483647"},       {"itm_price", "-0.000005"}, {"itm_price", "1234567.891236"},
+        {"itm_qty", "2.675"},        {"itm_rate", "1.2345678"}, {"itm_pct", "23"},
+        {"itm_price", "100000000000000000000"},       {"itm_date", "2014-01-31"}, {"dt_created", "2014-01-31 14:05:06"},
+    };
+    for (const Case& c : cases) {
+        CCol& col = *t.GetCol(c.column);
+        col.Set(c.text);
+        const std::string text = col.GetString();
+        SCOPED_TRACE(std::string(c.column) + " " + c.text);
+        EXPECT_EQ(std::string(col.ReadText()), text);
+        EXPECT_EQ(col.ReadLong(), std::atol(text.c_str()));
+        const CDecimal read = col.ReadDecimal();
+        const CDecimal expected(text.c_str());
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof(double)), 0) << read.ToString(6);
+        EXPECT_EQ(read.GetPrecision(), expected.GetPrecision());
+    }
+    // A column never set: its empty buffer, read as "".
+    ItemTable fresh;
+    EXPECT_STREQ(fresh.GetCol("itm_name")->ReadText(), "");
+    EXPECT_EQ(fresh.GetCol("itm_doc")->ReadLong(), 0);
+    EXPECT_TRUE(fresh.GetCol("itm_qty")->ReadDecimal().IsZero());
 }
 
 TEST(TableColumns, UnknownColumnsGiveTheMessageAndEmptyValues)
