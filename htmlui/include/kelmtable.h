@@ -213,6 +213,13 @@ private:
     friend class CKelmTable;
 
     void CopyValueFrom(const CCol& other);            // the buffer contents, by data kind
+    // The number or the decimal (rounded to `decimals`) straight into the buffer, leaving the column
+    // as Set of its text would: a record written back sets a score of numbers a row. False, nothing
+    // changed, where only the text's way gives that (another data kind, a drop-down, whose selected
+    // key is the text, or a value whose text takes an exponent).
+    bool SetNumberHeld(long number);
+    bool SetDecimalHeld(const CDecimal& value, int decimals);
+    void MarkSet(bool changed);                       // the flags after a value was stored
     const char* ImageLiteral();
     std::string QuotedForSQL(const std::string& text);   // the text as an SQL text literal
 

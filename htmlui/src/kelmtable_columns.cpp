@@ -311,6 +311,58 @@ bool CCol::Set(const char* text)
     return true;
 }
 
+// After a value was stored as Set stores it: a column that was null, or whose value changed,
+// counts as modified (and is no longer null).
+void CCol::MarkSet(bool changed)
+{
+    m_bHasValue = true;   // the text of a number is never empty
+    m_bChoicePosted = false;
+    m_bModified = m_bModified || m_bNull || changed;
+    if (m_bModified)
+        m_bNull = false;
+}
+
+// Int32 columns keep the number's low 32 bits, as atoi of its text does.
+bool CCol::SetNumberHeld(long number)
+{
+    const bool big = m_eDataType == fdtBigInt;
+    if ((!big && !IsIntegerKind(m_eDataType)) || m_eInputType == ftDropDown || !DoAlloc())
+        return false;
+    bool changed = false;
+    if (big) {
+        changed = *static_cast<int64_t*>(m_pBuffer) != number;
+        *static_cast<int64_t*>(m_pBuffer) = number;
+    } else {
+        changed = *static_cast<int32_t*>(m_pBuffer) != static_cast<int32_t>(number);
+        *static_cast<int32_t*>(m_pBuffer) = static_cast<int32_t>(number);
+    }
+    MarkSet(changed);
+    return true;
+}
+
+// Set rounds the value to the decimals of its text and compares the texts of the value held and
+// of the new one at four decimals. Far below the values whose text takes an exponent,
+// CDecimal::ToPrecision is the number a text reads back as, and IsEqual compares those texts.
+bool CCol::SetDecimalHeld(const CDecimal& value, int decimals)
+{
+    constexpr double kNoExponent = 1e15;
+    if (!IsDecimalKind(m_eDataType) || m_eInputType == ftDropDown || !(std::fabs(value.ToDouble()) < kNoExponent) ||
+        !DoAlloc())
+        return false;
+    CDecimal& held = *static_cast<CDecimal*>(m_pBuffer);
+    if (!(std::fabs(held.ToDouble()) < kNoExponent))
+        return false;
+    CDecimal before(held.ToDouble(), 6);
+    before.ToPrecision(5);   // what GetString's text of the value held reads back as
+    CDecimal stored(value.ToDouble(), 6);
+    stored.ToPrecision(static_cast<unsigned>(decimals));
+    const int precision = held.GetPrecision();   // a value stored from a text keeps it
+    held = stored;
+    held.init_me(precision);
+    MarkSet(!before.IsEqual(held, 4));
+    return true;
+}
+
 bool CCol::SetIfEmpty(const char* text)
 {
     const std::string value = text ? text : "";
