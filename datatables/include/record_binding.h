@@ -20,9 +20,9 @@
 //                into a date-time column
 #pragma once
 
-#include "colvalue.h"
 #include "datetime.h"
 #include "doc_fields.h"
+#include "kelmtable.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -143,37 +143,6 @@ std::span<char> LargeMember(RecordType<Member>& record)
     return record.*Member;
 }
 
-// The date a date column's text reads back as ("yyyy-mm-dd", with " hh:mm:ss" after it for a
-// date-time column), made from the date the column holds: printing each date of a row and parsing it
-// again cost more than the rest of a document line's read. False for any other column, and for a
-// date whose year takes more than four digits (its text is read back instead).
-inline bool ColumnDate(CCol& col, CMyDateTime& date)
-{
-    const fdtType kind = col.GetDataType();
-    if (kind != fdtDate && kind != fdtDateTime)
-        return false;
-    const auto* held = static_cast<const CMyDateTime*>(col.Buffer());
-    if (!held)
-        return false;
-    static const uint32_t kLastDay = MkYMD(9999, 12, 31);
-    const uint32_t day = *held;
-    if (day > kLastDay)
-        return false;
-    CMyDateTime value(day);
-    if (day != 0 && kind == fdtDateTime) {
-        // The time as its text gives it: every date-time text has one, midnight included.
-        const int parts[] = {held->GetHour(), held->GetMinute(), held->GetSecond()};
-        char time[] = "00:00:00";
-        for (size_t i = 0; i < 3; ++i) {
-            time[3 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
-            time[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
-        }
-        value.SetHoursMinutesSeconds(time);
-    }
-    date = value;
-    return true;
-}
-
 template <auto Member>
 void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& column, RecordType<Member>& record,
                 Decimals decimals)
@@ -187,7 +156,7 @@ void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& 
         size_t characters = column.keep;
         if (!characters)
             characters = col && col->GetBufferLength() != 0 ? std::min<size_t>(col->GetBufferLength(), kRoom) : kRoom;
-        const char* value = col ? ColumnText(*col) : text();
+        const char* value = col ? col->ReadText() : text();
         if constexpr (sizeof field > kLargeText)
             CopyIntoLarge(field, value, characters);
         else
@@ -195,16 +164,18 @@ void ReadMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>& 
     } else if constexpr (std::is_same_v<Field, char> || std::is_same_v<Field, bool>) {
         static_assert(kUnsupported<Field>, "a column is carried by a text member or a number");
     } else if constexpr (std::is_integral_v<Field>) {
-        field = static_cast<Field>(col ? ColumnLong(*col) : std::atol(text()));
+        field = static_cast<Field>(col ? col->ReadLong() : std::atol(text()));
     } else if constexpr (std::is_same_v<Field, CDecimal>) {
         void* held = decimals == Decimals::AsHeld && col ? col->Buffer() : nullptr;
         if (held)
             field = *static_cast<const CDecimal*>(held);
         else
-            field = col ? ColumnDecimal(*col) : CDecimal(text());
+            field = col ? col->ReadDecimal() : CDecimal(text());
     } else if constexpr (std::is_same_v<Field, CMyDateTime>) {
-        if (col && ColumnDate(*col, field))
+        if (col) {
+            field = col->ReadDate();
             return;
+        }
         const char* date = text();
         CMyDateTime value(0u);
         if (*date)

@@ -6,6 +6,7 @@
 #include "kstring.h"
 #include "sysconfig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -87,9 +88,12 @@ void InsertThousands(std::string& text, size_t point, char separator) {
     text.replace(frontStart - separators, frontLength + separators, grouped);
 }
 
+// The text in the answer buffer, cut to its size.
 const char* Store(const std::string& text) {
     NumberState& state = State();
-    std::snprintf(state.result, sizeof state.result, "%s", text.c_str());
+    const size_t length = std::min(text.size(), sizeof state.result - 1);
+    std::memcpy(state.result, text.data(), length);
+    state.result[length] = '\0';
     return state.result;
 }
 
@@ -159,6 +163,7 @@ const char* fmtnum(const CDecimal& value, int width, int decimals, unsigned flag
     if ((flags & fmtCalcDecimals) && !(flags & fmtNoCalcDecimals))
         decimals = currency.GetDecCalc() > 5 ? 5 : currency.GetDecCalc();
 
+    const int firstDecimals = decimals, firstWidth = w;
     std::string text = RightAligned(value, decimals, w);
     int significant = decimals > 0 ? SignificantDecimals(text) : 0;
     if (static_cast<int>(text.size()) > w) {
@@ -172,7 +177,8 @@ const char* fmtnum(const CDecimal& value, int width, int decimals, unsigned flag
                           (pos == moneySymbolAsDecimalMark && decimals == 0);
     if ((flags & fmtSymbol) && symbolOwnPlace) --w;
 
-    text = RightAligned(value, decimals, w);
+    // The same decimals in the same width give the same text: most numbers are written once.
+    if (decimals != firstDecimals || w != firstWidth) text = RightAligned(value, decimals, w);
     size_t point = text.size();
     if (decimals > 0) {
         point = text.rfind('.');

@@ -101,6 +101,21 @@ public:
     // Text of the value, in the column's work text (valid until the next call on the column).
     const char* GetString();
     operator const char*() { return GetString(); }
+    // The value GetString's text reads as, taken from the buffer where the buffer holds it: a
+    // record's reader asks for every column of every row it reads (a year's audit file reads a
+    // hundred thousand document rows), and each number turned into text and back cost more than the
+    // rest of the fetch. Other data kinds go through GetString; a column without a buffer gets its
+    // empty one, whose value reads as the "" GetString gives.
+    //   ReadText     a text column's buffer itself (valid until the column changes)
+    //   ReadLong     std::atol of the text: an integer column's number
+    //   ReadDecimal  CDecimal of the text (five decimals, precision 6): a decimal column's value
+    //                rounded to five decimals, mostly without a text (CDecimal::ToPrecision)
+    //   ReadDate     the date of the text read as "yyyy-mm-dd" (0 for ""): a date column's date, and
+    //                a date-time column's with its time; a year of five digits goes through the text
+    const char* ReadText();
+    long ReadLong();
+    CDecimal ReadDecimal();
+    CMyDateTime ReadDate();
     // SQL literal of the value, escaped by the owning table's database (work text of the column).
     const char* ValueForSQL();
     bool Empty();
@@ -201,6 +216,13 @@ private:
     friend class CKelmTable;
 
     void CopyValueFrom(const CCol& other);            // the buffer contents, by data kind
+    // The number or the decimal (rounded to `decimals`) straight into the buffer, leaving the column
+    // as Set of its text would: a record written back sets a score of numbers a row. False, nothing
+    // changed, where only the text's way gives that (another data kind, a drop-down, whose selected
+    // key is the text, or a value whose text takes an exponent).
+    bool SetNumberHeld(long number);
+    bool SetDecimalHeld(const CDecimal& value, int decimals);
+    void MarkSet(bool changed);                       // the flags after a value was stored
     const char* ImageLiteral();
     std::string QuotedForSQL(const std::string& text);   // the text as an SQL text literal
 

@@ -456,6 +456,8 @@ bool CKelmTable::Set(const char* name, long number)
 
 bool CCol::SetNumber(long number)
 {
+    if (SetNumberHeld(number))
+        return true;
     char text[32];
     *std::to_chars(text, text + sizeof text - 1, number).ptr = '\0';
     return Set(static_cast<const char*>(text));
@@ -471,6 +473,8 @@ bool CKelmTable::Set(const char* name, const CDecimal& value)
 
 bool CCol::SetDecimal(const CDecimal& value)
 {
+    if (SetDecimalHeld(value, m_eDataType == fdtXRate ? 6 : 5))
+        return true;
     const std::string text = DecimalTextOf(value, m_eDataType);
     return Set(text.c_str());
 }

@@ -13,6 +13,7 @@
 #include "utilities.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -239,6 +240,61 @@ const char* CCol::GetString()
     return m_sWork.c_str();
 }
 
+const char* CCol::ReadText()
+{
+    if (IsTextKind(m_eDataType) && DoAlloc())
+        return static_cast<const char*>(m_pBuffer);
+    return GetString();
+}
+
+long CCol::ReadLong()
+{
+    if ((IsIntegerKind(m_eDataType) || m_eDataType == fdtBigInt) && DoAlloc())
+        return m_eDataType == fdtBigInt ? static_cast<long>(*static_cast<const int64_t*>(m_pBuffer))
+                                        : *static_cast<const int32_t*>(m_pBuffer);
+    return std::atol(GetString());
+}
+
+CDecimal CCol::ReadDecimal()
+{
+    if (IsDecimalKind(m_eDataType) && DoAlloc()) {
+        // Far below the values whose text takes an exponent, reading the five-decimal text back is
+        // the value's own rounding to five decimals.
+        const double value = static_cast<const CDecimal*>(m_pBuffer)->ToDouble();
+        if (std::fabs(value) < 1e15)
+            return CDecimal(value, 6).ToPrecision(5);
+    }
+    return CDecimal(GetString());
+}
+
+CMyDateTime CCol::ReadDate()
+{
+    if ((m_eDataType == fdtDate || m_eDataType == fdtDateTime) && DoAlloc()) {
+        const auto* held = static_cast<const CMyDateTime*>(m_pBuffer);
+        static const uint32_t kLastDay = MkYMD(9999, 12, 31);
+        const uint32_t day = *held;
+        if (day <= kLastDay) {
+            CMyDateTime value(day);
+            if (day != 0 && m_eDataType == fdtDateTime) {
+                // The time as its text gives it: every date-time text has one, midnight included.
+                const int parts[] = {held->GetHour(), held->GetMinute(), held->GetSecond()};
+                char time[] = "00:00:00";
+                for (size_t i = 0; i < 3; ++i) {
+                    time[3 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
+                    time[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+                }
+                value.SetHoursMinutesSeconds(time);
+            }
+            return value;
+        }
+    }
+    const char* date = GetString();
+    CMyDateTime value(0u);
+    if (*date)
+        value.SetDate(date, "yyyy-mm-dd");
+    return value;
+}
+
 bool CCol::TextFits(const std::string& text) const
 {
     if (m_eDataType == fdtChar)
@@ -280,6 +336,58 @@ bool CCol::Set(const char* text)
     m_bModified = m_bModified || CheckModified(previous.c_str());
     if (m_bModified)
         m_bNull = false;
+    return true;
+}
+
+// After a value was stored as Set stores it: a column that was null, or whose value changed,
+// counts as modified (and is no longer null).
+void CCol::MarkSet(bool changed)
+{
+    m_bHasValue = true;   // the text of a number is never empty
+    m_bChoicePosted = false;
+    m_bModified = m_bModified || m_bNull || changed;
+    if (m_bModified)
+        m_bNull = false;
+}
+
+// Int32 columns keep the number's low 32 bits, as atoi of its text does.
+bool CCol::SetNumberHeld(long number)
+{
+    const bool big = m_eDataType == fdtBigInt;
+    if ((!big && !IsIntegerKind(m_eDataType)) || m_eInputType == ftDropDown || !DoAlloc())
+        return false;
+    bool changed = false;
+    if (big) {
+        changed = *static_cast<int64_t*>(m_pBuffer) != number;
+        *static_cast<int64_t*>(m_pBuffer) = number;
+    } else {
+        changed = *static_cast<int32_t*>(m_pBuffer) != static_cast<int32_t>(number);
+        *static_cast<int32_t*>(m_pBuffer) = static_cast<int32_t>(number);
+    }
+    MarkSet(changed);
+    return true;
+}
+
+// Set rounds the value to the decimals of its text and compares the texts of the value held and
+// of the new one at four decimals. Far below the values whose text takes an exponent,
+// CDecimal::ToPrecision is the number a text reads back as, and IsEqual compares those texts.
+bool CCol::SetDecimalHeld(const CDecimal& value, int decimals)
+{
+    constexpr double kNoExponent = 1e15;
+    if (!IsDecimalKind(m_eDataType) || m_eInputType == ftDropDown || !(std::fabs(value.ToDouble()) < kNoExponent) ||
+        !DoAlloc())
+        return false;
+    CDecimal& held = *static_cast<CDecimal*>(m_pBuffer);
+    if (!(std::fabs(held.ToDouble()) < kNoExponent))
+        return false;
+    CDecimal before(held.ToDouble(), 6);
+    before.ToPrecision(5);   // what GetString's text of the value held reads back as
+    CDecimal stored(value.ToDouble(), 6);
+    stored.ToPrecision(static_cast<unsigned>(decimals));
+    const int precision = held.GetPrecision();   // a value stored from a text keeps it
+    held = stored;
+    held.init_me(precision);
+    MarkSet(!before.IsEqual(held, 4));
     return true;
 }
 

@@ -7,54 +7,67 @@
 #include "session.h"
 #include "sysconfig.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr size_t kQueryBufferSize = 8193;
 
-std::string SessionPart(const char* cacheBreaker) {
-    return "sid=" + std::to_string(Session.GetSID()) + "&amp;aCx=" + Session.GetCurrentActionField() +
-           "&amp;xs0=" + cacheBreaker;
+void AppendSessionPart(std::string& link, const char* cacheBreaker) {
+    char sid[24];
+    *std::to_chars(sid, sid + sizeof sid - 1, Session.GetSID()).ptr = '\0';
+    link.append("sid=").append(sid).append("&amp;aCx=").append(Session.GetCurrentActionField())
+        .append("&amp;xs0=").append(cacheBreaker);
 }
 
 }  // namespace
 
+// A page draws a link for every action of every line of a document: the link is written into the
+// kept text without temporary strings.
 const char* BuildQueryLine(const char* query, ...) {
     static std::string result;
-    std::string formatted;
+    char formatted[kQueryBufferSize];
+    formatted[0] = '\0';
     if (query) {
-        char buffer[kQueryBufferSize];
         va_list args;
         va_start(args, query);
-        std::vsnprintf(buffer, sizeof buffer, query, args);
+        std::vsnprintf(formatted, sizeof formatted, query, args);
         va_end(args);
-        formatted = buffer;
     }
+    const std::string_view text(formatted);
     char cacheBreaker[16];
-    std::snprintf(cacheBreaker, sizeof cacheBreaker, "%d", std::rand());
-    std::string cgiBin = std::string(GetRootPath()) + "/cgi-bin/";
-    std::string scriptLink = cgiBin + GetScriptFileName();
+    *std::to_chars(cacheBreaker, cacheBreaker + sizeof cacheBreaker - 1, std::rand()).ptr = '\0';
+    const char* root = GetRootPath();
+    const char* script = GetScriptFileName();
 
+    result.clear();
+    result.append(root).append("/cgi-bin/");
     bool ownScriptWithQuery = false;
     if (!query) {
-        result = scriptLink + "?xs0=" + cacheBreaker;
-    } else if (formatted.find(".cgi") != std::string::npos) {
-        result = cgiBin + formatted + (formatted.find('?') != std::string::npos ? "&amp;" : "?") +
-                 SessionPart(cacheBreaker);
+        result.append(script).append("?xs0=").append(cacheBreaker);
+    } else if (text.find(".cgi") != std::string_view::npos) {
+        result.append(text).append(text.find('?') != std::string_view::npos ? "&amp;" : "?");
+        AppendSessionPart(result, cacheBreaker);
     } else {
-        result = scriptLink + "?" + SessionPart(cacheBreaker);
+        result.append(script).append("?");
+        AppendSessionPart(result, cacheBreaker);
         ownScriptWithQuery = true;
     }
-    if (DatabaseInitialization()) result += std::string("&amp;user_lang=") + GetLangID();
-    if (DiagnosticsMode()) result += "&amp;diag=" + std::to_string(static_cast<int>(DiagnosticsMode()));
-    if (ownScriptWithQuery && !formatted.empty()) {
-        if (formatted[0] != '#') result += "&amp;";
-        result += formatted;
+    if (DatabaseInitialization()) result.append("&amp;user_lang=").append(GetLangID());
+    if (DiagnosticsMode()) {
+        char diag[16];
+        *std::to_chars(diag, diag + sizeof diag - 1, static_cast<int>(DiagnosticsMode())).ptr = '\0';
+        result.append("&amp;diag=").append(diag);
+    }
+    if (ownScriptWithQuery && !text.empty()) {
+        if (text[0] != '#') result += "&amp;";
+        result.append(text);
     }
     return result.c_str();
 }

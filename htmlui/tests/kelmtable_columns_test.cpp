@@ -4,7 +4,11 @@
 #include "mydb.h"
 #include "utilities.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using table_test::CompanyTable;
 using table_test::ItemTable;
@@ -223,6 +227,126 @@ TEST(TableColumns, TypedValuesAndTheirTexts)
     EXPECT_FALSE(t.SetIfEmpty("itm_code", "C1"));   // was empty: set
     EXPECT_TRUE(t.SetIfEmpty("itm_code", "C2"));    // was not: kept
     EXPECT_STREQ(t.GetStr("itm_code"), "C1");
+}
+
+// A number or a decimal set as such leaves the column as Set of its text does: the same value
+// bits, text and flags, from a null column, from one holding another value (changed or equal at
+// four decimals) and from one holding the same value.
+TEST(TableColumns, NumbersAndDecimalsSetAsTheirTextsWould)
+{
+    // The text Set of a decimal's column would be given.
+    class TextedItems : public ItemTable {
+    public:
+        using CKelmTable::DecimalText;
+    };
+    struct Held {
+        const char* text;   // null: the column stays null (a cleared row)
+    };
+    const Held helds[] = {{nullptr}, {"0"}, {"1.00004"}, {"-2.5"}, {"123456.789"}, {"100000000000000000000"}};
+    const double decimals[] = {0.0, -0.0, 1.0, 1.00004, 1.00005, 1.000049999, -1.000005, 2.675, 0.000005,
+                               -0.0000049, 1.2345678912, -1234567.891234, 999999.999995, 0.1 + 0.2,
+                               123456.789, 4294967295.999999, 1e14 + 0.123456, 9.99999999e14, 1e15, 1e20,
+                               -1e30};
+    const char* const decimalColumns[] = {"itm_price", "itm_qty", "itm_rate", "itm_pct"};
+    const char* const textColumns[] = {"itm_name", "itm_kind"};
+    auto same = [](CCol& a, CCol& b, const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_STREQ(a.GetString(), b.GetString());
+        if (a.GetDataType() != fdtChar) {
+            EXPECT_EQ(std::memcmp(a.Buffer(), b.Buffer(), a.GetDataType() == fdtBigInt ? 8 : 4), 0);
+        }
+        EXPECT_EQ(a.IsModified(), b.IsModified());
+        EXPECT_EQ(a.IsNull(), b.IsNull());
+        EXPECT_EQ(a.HasValue(), b.HasValue());
+    };
+    auto prepare = [](ItemTable& t, const char* name, const char* held) {
+        if (!held)
+            return;
+        t.GetCol(name)->Set(held);
+        t.GetCol(name)->SetModified(false);   // as a loaded row
+    };
+    for (const Held& held : helds) {
+        std::vector<const char*> columns(std::begin(decimalColumns), std::end(decimalColumns));
+        columns.insert(columns.end(), std::begin(textColumns), std::end(textColumns));
+        for (const char* name : columns) {
+            for (double number : decimals) {
+                TextedItems viaValue, viaText;
+                prepare(viaValue, name, held.text);
+                prepare(viaText, name, held.text);
+                CCol& a = *viaValue.GetCol(name);
+                CCol& b = *viaText.GetCol(name);
+                const CDecimal value(number, 2);
+                ASSERT_TRUE(a.SetDecimal(value));
+                ASSERT_TRUE(b.Set(viaText.DecimalText(value, b.GetDataType())));
+                const std::string what = std::string(name) + " held " + (held.text ? held.text : "null") + " set " +
+                                         CDecimal(number).ToString(6);
+                same(a, b, what);
+                if (a.GetDataType() != fdtChar) {
+                    const auto& x = *static_cast<const CDecimal*>(a.Buffer());
+                    const auto& y = *static_cast<const CDecimal*>(b.Buffer());
+                    EXPECT_EQ(x.GetPrecision(), y.GetPrecision()) << what;
+                    EXPECT_EQ(std::memcmp(&x, &y, sizeof(double)), 0) << what;
+                }
+                // The same value again: equal, so a loaded row stays unmodified.
+                a.SetModified(false);
+                b.SetModified(false);
+                ASSERT_TRUE(a.SetDecimal(value));
+                ASSERT_TRUE(b.Set(viaText.DecimalText(value, b.GetDataType())));
+                same(a, b, what + " again");
+            }
+        }
+    }
+
+    const long numbers[] = {0, 7, -7, 2147483647, -2147483648L, 2147483648L, (1L << 33) + 5, -9000000000L};
+    const char* const numberColumns[] = {"rfi", "itm_doc", "itm_line", "itm_big", "itm_price", "itm_name"};
+    const char* const heldNumbers[] = {nullptr, "0", "7", "-9000000000"};
+    for (const char* held : heldNumbers) {
+        for (const char* name : numberColumns) {
+            for (long number : numbers) {
+                ItemTable viaValue, viaText;
+                prepare(viaValue, name, held);
+                prepare(viaText, name, held);
+                CCol& a = *viaValue.GetCol(name);
+                CCol& b = *viaText.GetCol(name);
+                ASSERT_TRUE(a.SetNumber(number));
+                ASSERT_TRUE(b.Set(std::to_string(number).c_str()));
+                same(a, b, std::string(name) + " held " + (held ? held : "null") + " set " + std::to_string(number));
+            }
+        }
+    }
+}
+
+// The readers of a column's buffer give what its text reads as, for every data kind.
+TEST(TableColumns, BufferReadersGiveTheValueOfTheText)
+{
+    ItemTable t;
+    struct Case {
+        const char* column;
+        const char* text;
+    } cases[] = {
+        {"itm_name", "Parafuso M8"}, {"itm_name", ""},         {"itm_code", "7"},
+        {"itm_doc", "-42"},          {"itm_line", "12"},       {"itm_big", "-9000000000"},
+        {"rfi", "2147483647"},       {"itm_price", "-0.000005"}, {"itm_price", "1234567.891236"},
+        {"itm_qty", "2.675"},        {"itm_rate", "1.2345678"}, {"itm_pct", "23"},
+        {"itm_price", "100000000000000000000"},       {"itm_date", "2014-01-31"}, {"dt_created", "2014-01-31 14:05:06"},
+    };
+    for (const Case& c : cases) {
+        CCol& col = *t.GetCol(c.column);
+        col.Set(c.text);
+        const std::string text = col.GetString();
+        SCOPED_TRACE(std::string(c.column) + " " + c.text);
+        EXPECT_EQ(std::string(col.ReadText()), text);
+        EXPECT_EQ(col.ReadLong(), std::atol(text.c_str()));
+        const CDecimal read = col.ReadDecimal();
+        const CDecimal expected(text.c_str());
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof(double)), 0) << read.ToString(6);
+        EXPECT_EQ(read.GetPrecision(), expected.GetPrecision());
+    }
+    // A column never set: its empty buffer, read as "".
+    ItemTable fresh;
+    EXPECT_STREQ(fresh.GetCol("itm_name")->ReadText(), "");
+    EXPECT_EQ(fresh.GetCol("itm_doc")->ReadLong(), 0);
+    EXPECT_TRUE(fresh.GetCol("itm_qty")->ReadDecimal().IsZero());
 }
 
 TEST(TableColumns, UnknownColumnsGiveTheMessageAndEmptyValues)

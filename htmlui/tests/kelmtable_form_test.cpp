@@ -5,6 +5,7 @@
 #include "table_fixture.h"
 
 #include "cgi_input.h"
+#include "numfmt.h"
 #include "session.h"
 #include "utilities.h"
 
@@ -225,6 +226,60 @@ TEST(TableForm, DropDownFilterTakesPostedThenRememberedThenDefault)
 }
 
 // ---- against the database ---------------------------------------------------------------------------------
+
+// The numbers a line's cells show: decimals set into the columns as values (as a document's lines
+// are written into their table before each is drawn), then drawn by the columns' fields with the
+// page's number flags (a zero blank) and separators.
+TEST(TableForm, DecimalsSetAsValuesAreDrawnAsTheirKindsShowThem)
+{
+    class Amounts : public CKelmTable {
+    public:
+        Amounts()
+        {
+            AddCol(0, 0, "amt_money", ftAmount, fdtMoney, 0);
+            AddCol(0, 0, "amt_price", ftUnitPrice, fdtUnitPrice, 0);
+            AddCol(0, 0, "amt_qty", ftQty, fdtQty, 0);
+            AddCol(0, 0, "amt_pct", ftPercent, fdtPercent, 0);
+            AddCol(0, 0, "amt_rate", ftXRate, fdtXRate, 0);
+        }
+        const char* ID() override { return "amt"; }
+        const char* TableName() override { return "amounts"; }
+    };
+    SetNumberSeparators('.', ',');
+    struct Case {
+        double value;
+        const char* money;   // the display currency's two decimals, thousands separated
+        const char* price;
+        const char* qty;     // five decimals at most, no trailing zeros
+        const char* pct;     // two at most
+        const char* rate;    // six
+    } cases[] = {
+        {0, "", "", "", "", ""},
+        {1234567.891, "1,234,567.89", "1,234,567.89", "1,234,567.891", "1,234,567.89", "1,234,567.891000"},
+        {-1234.5, "-1,234.50", "-1,234.50", "-1,234.5", "-1,234.5", "-1,234.500000"},
+        {0.005, "0.01", "0.01", "0.005", "0.01", "0.005000"},
+        {-0.005, "-0.01", "-0.01", "-0.005", "-0.01", "-0.005000"},
+        {2.675, "2.68", "2.68", "2.675", "2.68", "2.675000"},
+        {1.000049999, "1.00", "1.00", "1.00005", "1", "1.000050"},
+        // Rounded on its six-decimal text, 0.000005, when stored: no longer a zero.
+        {0.0000049, "0.00", "0.00", "0.00001", "0", "0.000005"},
+        {1.23456789, "1.23", "1.23", "1.23457", "1.23", "1.234568"},
+        {999.995, "1,000.00", "1,000.00", "999.995", "1,000", "999.995000"},
+    };
+    for (const Case& c : cases) {
+        Amounts table;
+        table.FormCGI();
+        const char* names[] = {"amt_money", "amt_price", "amt_qty", "amt_pct", "amt_rate"};
+        const char* drawn[] = {c.money, c.price, c.qty, c.pct, c.rate};
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(table.Set(names[i], CDecimal(c.value, 6)));
+            CFormField* field = table.GetFormField(names[i]);
+            ASSERT_NE(field, nullptr);
+            field->SetNumberFlags(fmtBlankZero);
+            EXPECT_STREQ(TrimLeft(field->GetString()), drawn[i]) << names[i] << " " << c.value;
+        }
+    }
+}
 
 class TableFormStorage : public TableTest {
 protected:
