@@ -16,6 +16,7 @@
 #include "utilities.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -87,6 +88,43 @@ bool LoadRecord(CMyDB& db, const std::string& table, const std::vector<std::stri
 
 enum class StringsState { missing, incomplete, loaded };
 
+// One row of the strings table as ResourcesTableState sorts it: the build mark, an English text, or a
+// text of the page's language.
+void SortRow(bool englishRow, const char* identifier, const char* text, std::string& loadedBuild,
+             CResourceRows& english, CResourceRows& texts)
+{
+    if (!englishRow)
+        texts.Add(identifier, text);
+    else if (std::strcmp(identifier, "x") == 0)
+        loadedBuild = text;
+    else
+        english.Add(identifier, text);
+}
+
+// Sorts the rows of one kind that came as one value (identifier, NUL, text, NUL, row after row);
+// false unless the value holds exactly `count` whole rows (a text with a NUL of its own, or a value
+// the server cut short).
+bool SortJoinedRows(bool englishRow, const char* value, size_t length, long count, std::string& loadedBuild,
+                    CResourceRows& english, CResourceRows& texts)
+{
+    const char* at = value;
+    const char* const end = value + length;
+    long rows = 0;
+    while (at < end) {
+        const char* identifierEnd = static_cast<const char*>(std::memchr(at, '\0', end - at));
+        if (!identifierEnd)
+            return false;
+        const char* text = identifierEnd + 1;
+        const char* textEnd = static_cast<const char*>(std::memchr(text, '\0', end - text));
+        if (!textEnd)
+            return false;
+        SortRow(englishRow, at, text, loadedBuild, english, texts);
+        at = textEnd + 1;
+        ++rows;
+    }
+    return rows == count;
+}
+
 // Every request asks whether the strings table is there and was loaded, and an English page reads
 // nothing else from the strings database: the questions go over the application's idle connection
 // when it can, in the query that also reads the English texts the table carries (`english`), which
@@ -94,6 +132,10 @@ enum class StringsState { missing, incomplete, loaded };
 // after its transaction committed, so a table without it (laid out empty, or filled by hand with a
 // few rows) was never loaded whole. `loadedBuild` gets that row's build ("" when there is none).
 // With `language` (not English), that language's texts come in the same query into `texts`.
+//
+// The rows come joined into one value a kind (English, the language): the client library's fetch of
+// a language's thousands of rows one at a time cost more than all the rest of keeping them. Should a
+// value not hold its rows whole, the same rows are read again one at a time.
 StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseName, const std::string& table,
                                  std::string& loadedBuild, CResourceRows& english, const std::string& language,
                                  CResourceRows& texts)
@@ -107,23 +149,37 @@ StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseNa
     if (!language.empty() && language != kEnglish)
         condition += " OR res_lang='" + EscapeSQLWithoutConnection(language.c_str(), language.size()) + "'";
     // One statement answers both questions: a table (or database) that is not there fails it, and
-    // that is an answer here, not an error.
+    // that is an answer here, not an error. The joined value's length limit is lifted for this
+    // statement alone.
     const bool checking = db.ErrorChecking();
     db.SetErrorChecking(false);
-    const bool read =
-        db.Open("SELECT res_rid, res_data, res_lang='%s' FROM %s WHERE %s", kEnglish, name.c_str(), condition.c_str());
+    bool read = db.Open("SET STATEMENT group_concat_max_len=4294967295 FOR SELECT res_lang='%s', COUNT(*), "
+                        "GROUP_CONCAT(IFNULL(res_rid, ''), '\\0', IFNULL(res_data, ''), '\\0' SEPARATOR '') "
+                        "FROM %s WHERE %s GROUP BY 1",
+                        kEnglish, name.c_str(), condition.c_str());
     db.SetErrorChecking(checking);
+    bool whole = read;
+    while (whole && db.IsRowsetOpen() && db.Fetch())
+        whole = SortJoinedRows(std::strcmp(db.GetColValue(1), "1") == 0, db.GetColValue(3), db.GetColData(3, nullptr),
+                               std::atol(db.GetColValue(2)), loadedBuild, english, texts);
+    db.Close();
+    // A failed statement is asked again as plain rows too: it tells a missing table only when that
+    // one fails as well.
+    if (!whole) {
+        loadedBuild.clear();
+        english.Release();
+        texts.Release();
+        db.SetErrorChecking(false);
+        read = db.Open("SELECT res_rid, res_data, res_lang='%s' FROM %s WHERE %s", kEnglish, name.c_str(),
+                       condition.c_str());
+        db.SetErrorChecking(checking);
+        while (read && db.IsRowsetOpen() && db.Fetch())
+            SortRow(std::strcmp(db.GetColValue(3), "1") == 0, db.GetColValue(1), db.GetColValue(2), loadedBuild,
+                    english, texts);
+        db.Close();
+    }
     if (!read)
         return StringsState::missing;
-    while (db.IsRowsetOpen() && db.Fetch()) {
-        if (std::strcmp(db.GetColValue(3), "1") != 0)
-            texts.Add(db.GetColValue(1), db.GetColValue(2));
-        else if (std::strcmp(db.GetColValue(1), "x") == 0)
-            loadedBuild = db.GetColValue(2);
-        else
-            english.Add(db.GetColValue(1), db.GetColValue(2));
-    }
-    db.Close();
     return loadedBuild.empty() ? StringsState::incomplete : StringsState::loaded;
 }
 

@@ -328,14 +328,15 @@ class CheckedEnglishTexts : public LanguageFile {
 protected:
     // Loads a file whose English and Portuguese rows the table then holds changed, checks the table as
     // the program of `build` does for a page in `language`, and answers the text in that language
-    // with the statements its lookup cost.
-    std::pair<std::string, unsigned long> CheckThenLookUp(const char* build, const char* language = "EN.US")
+    // with the statements its lookup cost. `portuguese` is the changed Portuguese text as SQL.
+    std::pair<std::string, unsigned long> CheckThenLookUp(const char* build, const char* language = "EN.US",
+                                                          const std::string& portuguese = "'Velhas'")
     {
         CreateResourcesTable();
         WriteLanguageFile("type;key;id\nTXT;;Apointment;EN.US;Appointment;PT;Marca\xE7\xE3o\nV;v;x\n");
         EXPECT_TRUE(LoadTranslation(FileName())) << Errors();
         Sql("UPDATE " + Table() + " SET res_data='Old words' WHERE res_rid='Apointment' AND res_lang='EN.US'");
-        Sql("UPDATE " + Table() + " SET res_data='Velhas' WHERE res_rid='Apointment' AND res_lang='PT'");
+        Sql("UPDATE " + Table() + " SET res_data=" + portuguese + " WHERE res_rid='Apointment' AND res_lang='PT'");
         VarSet("build", build);
         CMyDB strings(m_resources.c_str());
         SetStringsDB(&strings);
@@ -370,6 +371,18 @@ TEST_F(CheckedEnglishTexts, ThePageLanguageOfATableLoadedAgainIsReadAfterItsLoad
     const auto [text, cost] = CheckThenLookUp("5.1.02.001", "PT");
     EXPECT_EQ(text.rfind("Marca", 0), 0u) << text;
     EXPECT_EQ(cost, 1ul);
+}
+
+// The check reads a language's rows joined into one value, identifier and text each ended by a NUL: a
+// text holding NUL bytes of its own (the column is binary) would read there as more rows, here the
+// Portuguese text of "Fake". Such a text is read as a row of its own read gives it, up to its first
+// NUL, and no row is made up.
+TEST_F(CheckedEnglishTexts, StoredNulsInATextMakeUpNoRow)
+{
+    EXPECT_EQ(CheckThenLookUp(kBuild, "PT", "CONCAT('Vel', CHAR(0), 'Fake', CHAR(0), 'Falso')"),
+              std::make_pair(std::string("Vel"), 0ul));
+    EXPECT_STREQ(qvString2("PT", "_sFake"), "Fake");
+    EXPECT_STREQ(qvString2("EN.US", "_sApointment"), "Old words");
 }
 
 // The language comes from the session, which the browser names: a quote in it is text.
