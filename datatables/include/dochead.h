@@ -17,6 +17,7 @@
 #include "dockinds.h"
 #include "kelmform.h"
 #include "kstring.h"
+#include "paytypechoices.h"
 
 #include <string>
 
@@ -186,4 +187,5 @@ private:
     char m_cDocType = 0;
     COptions m_salesReps;                             // the dhd_srep choices, read at their first use
     bool m_bSalesRepsRead = false;
+    CPaymentTypeChoices m_payTypes;                   // the dhd_pay_type choices, read at their first use
 };

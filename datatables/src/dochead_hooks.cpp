@@ -133,7 +133,8 @@ bool CDocHead::OnAddOptions(const char* name, COptions& options)
         return true;
     }
     if (Is(name, "dhd_pay_type")) {
-        CPaymentTypeHelper payments(options);
+        // A listing draws this column on every row: the payment types are read once per object.
+        m_payTypes.Fill(options);
         return true;
     }
     if (Is(name, "dhd_prj")) {

@@ -3,6 +3,8 @@
 
 #include "paytypes.h"
 
+#include "paytypechoices.h"
+
 #include "column_name.h"
 #include "languagehelper.h"
 #include "mydb.h"
@@ -57,17 +59,35 @@ bool CPaymentTypes::OnAddOptions(const char* name, COptions& options)
 
 // ---- CPaymentTypeHelper ---------------------------------------------------------------------------------
 
-CPaymentTypeHelper::CPaymentTypeHelper(COptions& options)
+CPaymentTypeHelper::CPaymentTypeHelper(COptions& options) { CPaymentTypeChoices().Fill(options); }
+
+void CPaymentTypeChoices::Fill(COptions& options)
 {
-    if (s_hasDefaultPaymentType < 0) {
-        CShortRead db;
-        s_hasDefaultPaymentType = db->ExistAny("doc_pay_types WHERE pay_s_dft='1'") ? 1 : 0;
+    if (!m_bRead) {
+        if (s_hasDefaultPaymentType < 0) {
+            CShortRead db;
+            s_hasDefaultPaymentType = db->ExistAny("doc_pay_types WHERE pay_s_dft='1'") ? 1 : 0;
+        }
+        m_bHasDefault = s_hasDefaultPaymentType == 1;
+        m_types.clear();
+        CShortRead database;
+        CQuorinDB* db = database.get();
+        if (db && db->Open("SELECT pay_id, pay_title FROM doc_pay_types ORDER BY pay_s_dft DESC, pay_id")) {
+            while (db->Fetch())
+                m_types.emplace_back(db->GetColValue(1), db->GetColValue(2));
+            db->Close();
+            m_bRead = true;
+        }
     }
-    const bool hasDefault = s_hasDefaultPaymentType == 1;
-    if (!hasDefault)
+    if (!m_bHasDefault)
         options.Add("", "_sUnspecified");
-    FillOptions(options, "SELECT pay_id, pay_title FROM doc_pay_types ORDER BY pay_s_dft DESC, pay_id");
-    if (hasDefault)
+    // Each label as a list filled from the query takes it (a resource key is translated) and, with
+    // no key chosen and any type read, the list's first entry chosen.
+    for (const auto& [key, label] : m_types)
+        options.Add(key.c_str(), label.c_str());
+    if (!m_types.empty() && options.m_sSelected.empty() && !options.GetValues().empty())
+        options.m_sSelected = options.GetValues().front()->first;
+    if (m_bHasDefault)
         options.Add("", "_sUnspecified");
 }
 

@@ -53,8 +53,9 @@ void TotalizeByNature(EntTypeEnum side, uint32_t document, const char* currency,
                       CDecimal& articles, CDecimal& services, CDecimal& others);
 
 // The reader of the documents that reference lines name: its database object (on the request's
-// connection, see mydb.h) is made with the first document read and serves every later one, so one
-// reader can serve a whole listing.
+// connection, see mydb.h) is made with the first read and serves every later one, so one reader can
+// serve a whole listing. A line holds the columns the split by nature reads (dit_dhd, dit_s_stt,
+// dit_s_lbl, dit_itm, dit_tliq, dit_tax, dit_s_taxinc); its other members are those of a new line.
 class CNamedDocLines {
 public:
     explicit CNamedDocLines(EntTypeEnum side);
@@ -62,12 +63,21 @@ public:
     CNamedDocLines(const CNamedDocLines&) = delete;
     CNamedDocLines& operator=(const CNamedDocLines&) = delete;
 
+    // The lines of `documents` (those a block of a listing's reference lines name), read in one
+    // statement a list of IdLists and kept until the next ReadAhead, so that Read answers them
+    // without a statement; a document not read ahead is read alone. False when a read fails: then
+    // nothing is kept.
+    bool ReadAhead(const std::vector<unsigned long>& documents);
     bool Read(long document, std::vector<dit_stru>& lines);   // in dit_pos, rfi order
 
 private:
+    // The lines `where` selects, added by document in dit_dhd, dit_pos, rfi order.
+    bool ReadWhere(const std::string& where, std::map<long, std::vector<dit_stru>>& lines);
+
     EntTypeEnum m_side;
-    std::unique_ptr<CMyDB> m_db;              // declared before the table that uses it
-    std::unique_ptr<CDocItems> m_items;
+    std::unique_ptr<CMyDB> m_db;
+    std::map<long, std::vector<dit_stru>> m_ahead;   // the documents read ahead, none without lines
+    std::vector<unsigned long> m_aheadIds;          // sorted: the documents read ahead, lines or none
 };
 
 // TotalizeByNature over `lines`, the document's own lines in their dit_pos, rfi order, read beforehand;

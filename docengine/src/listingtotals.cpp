@@ -9,7 +9,11 @@
 #include "currencies.h"
 #include "docitems.h"
 #include "mydb.h"
+#include "records.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,14 +60,61 @@ CNamedDocLines::CNamedDocLines(EntTypeEnum side) : m_side(side) {}
 
 CNamedDocLines::~CNamedDocLines() = default;
 
+bool CNamedDocLines::ReadWhere(const std::string& where, std::map<long, std::vector<dit_stru>>& lines)
+{
+    if (!m_db)
+        m_db = std::make_unique<CMyDB>();
+    if (!m_db->Open("SELECT dit_dhd, dit_s_stt, dit_s_lbl, dit_itm, dit_tliq, dit_tax, dit_s_taxinc FROM doc_%c_dit "
+                    "WHERE %s ORDER BY dit_dhd, dit_pos, rfi",
+                    static_cast<char>(m_side), where.c_str()))
+        return false;
+    // One new line copied for each: a line made afresh reads the clock for each of its dates.
+    const dit_stru fresh{};
+    while (m_db->Fetch()) {
+        dit_stru line = fresh;
+        line.dit_dhd = std::atol(m_db->GetColValue(1));
+        std::snprintf(line.dit_s_stt, sizeof line.dit_s_stt, "%s", m_db->GetColValue(2));
+        std::snprintf(line.dit_s_lbl, sizeof line.dit_s_lbl, "%s", m_db->GetColValue(3));
+        line.dit_itm = std::atol(m_db->GetColValue(4));
+        line.dit_tliq = CDecimal(m_db->GetColValue(5));
+        line.dit_tax = CDecimal(m_db->GetColValue(6));
+        std::snprintf(line.dit_s_taxinc, sizeof line.dit_s_taxinc, "%s", m_db->GetColValue(7));
+        lines[line.dit_dhd].push_back(line);
+    }
+    m_db->Close();
+    return !m_db->Error();
+}
+
+bool CNamedDocLines::ReadAhead(const std::vector<unsigned long>& documents)
+{
+    m_ahead.clear();
+    m_aheadIds.clear();
+    std::vector<unsigned long> ids = documents;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (const std::string& list : docengine::IdLists(ids)) {
+        if (!ReadWhere("dit_dhd IN (" + list + ")", m_ahead)) {
+            m_ahead.clear();
+            return false;
+        }
+    }
+    m_aheadIds = std::move(ids);
+    return true;
+}
+
 bool CNamedDocLines::Read(long document, std::vector<dit_stru>& lines)
 {
-    if (!m_items) {
-        m_db = std::make_unique<CMyDB>();
-        m_items = std::make_unique<CDocItems>(nullptr, m_side);
-        m_items->SetDatabase(*m_db);
+    if (document > 0 && std::binary_search(m_aheadIds.begin(), m_aheadIds.end(), static_cast<unsigned long>(document))) {
+        if (const auto found = m_ahead.find(document); found != m_ahead.end())
+            lines.insert(lines.end(), found->second.begin(), found->second.end());
+        return true;
     }
-    return docengine::ReadLines(*m_items, "dit_dhd=" + std::to_string(document), lines);
+    std::map<long, std::vector<dit_stru>> read;
+    if (!ReadWhere("dit_dhd=" + std::to_string(document), read))
+        return false;
+    if (const auto found = read.find(document); found != read.end())
+        lines.insert(lines.end(), found->second.begin(), found->second.end());
+    return true;
 }
 
 void TotalizeByNature(EntTypeEnum side, uint32_t document, const char* currency, CMyDateTime date,

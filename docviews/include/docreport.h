@@ -54,6 +54,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,8 +206,9 @@ private:
     long m_windowTaxesFor = 0;
     // The lines of the open window's documents by document, for their split by nature (AddNatures),
     // when the listing shows it (m_bWindowLines); m_windowLinesFor as m_windowTaxesFor. The
-    // documents their reference lines name are read through m_namedLines.
+    // documents their reference lines name are read through m_namedLines, with the window.
     bool ReadWindowLines(const std::string& documents);
+    void ReadNamedLinesAhead();                      // those m_windowLines' reference lines name
     std::map<long, std::vector<dit_stru>> m_windowLines;
     bool m_bWindowLines = false;
     long m_windowLinesFor = 0;
@@ -220,12 +222,31 @@ private:
     };
     void ReadWindowEntities(const std::string& documents);
     std::map<long, PartyCaption> m_windowEntities;
+    bool m_bEntityCaption = false;                   // m_entRec is new but for a caption of the window's
     // The documents a receipt (report 14), or a row of the taxes listing's download of one line a
     // document, settles: those of the open window's rows are read with the window in one statement.
     // RelatedOf answers a document's as GetRelatedDocItems does (appended; false when none or not
     // read), from the window's read when it holds the document, else read alone.
     bool RelatedOf(const dhd_stru& header, std::vector<RelatedDocsStru>& items);
     RelatedDocsByDocument m_windowRelated;
+
+    // The service lines of a co-payment listing's document (report 29), in record order, each with
+    // what its service row says of co-payment (found false: no such service row, and the lines
+    // after it are not read). Those of the open window's rows are read with the window in one
+    // statement (m_bWindowCopay); a document one of whose lines names no service (0) reads its own,
+    // as does any document outside a window.
+    struct CopayLine {
+        CDecimal net;                                // dit_tliq
+        bool found = false;
+        long service = 0;                            // the service row's rfi
+        long coEntity = 0;                           // srv_co_ent1
+        long coService = 0;                          // srv_co_srv11
+    };
+    bool ReadWindowCopay(const std::string& documents);
+    bool CopayLinesOf(long document, std::vector<CopayLine>& lines);
+    std::map<long, std::vector<CopayLine>> m_windowCopay;
+    std::set<long> m_copayAlone;
+    bool m_bWindowCopay = false;
 
     CDecimal m_totalTendered;                        // the grand total of dhd_tendered
     CDecimal m_docNatures[3];                        // the current document's natures

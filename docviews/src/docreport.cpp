@@ -4,6 +4,7 @@
 #include "docreport.h"
 
 #include "docnumbering.h"
+#include "docstatus.h"
 #include "docstorage.h"
 
 #include "company.h"
@@ -228,6 +229,7 @@ bool CDocReport::CursorOpen()
         kinds = "PLSMRW";
 
     m_loadedEntity = 0;
+    m_bEntityCaption = false;
     m_excludedSeries.clear();
     if (m_nReport != 14)
         CParams::Restore("usr_ser_exclude", m_excludedSeries);
@@ -336,6 +338,11 @@ bool CDocReport::OpenWindow(bool first)
     m_windowLinesFor = 0;
     m_bWindowLines = !documents.empty() && ((m_nReport == 11 && !m_bDownloading) || m_nReport == 21) &&
                      ReadWindowLines("dit_dhd IN (" + documents + ")");
+    // And the lines of the documents their reference lines name, which the split by nature follows.
+    if (m_bWindowLines)
+        ReadNamedLinesAhead();
+    // And the service lines of the co-payment listing's documents with their services.
+    m_bWindowCopay = !documents.empty() && m_nReport == 29 && ReadWindowCopay(documents);
     // And the documents the window's rows settle, where the listing names them.
     m_windowRelated.clear();
     if (!documents.empty() && (m_nReport == 14 || (m_nReport == 21 && m_bDownloading && Session.GetN("expcsv") == 0))) {
@@ -429,46 +436,104 @@ bool CDocReport::SelectReceipt()
     return true;
 }
 
+bool CDocReport::ReadWindowCopay(const std::string& documents)
+{
+    m_windowCopay.clear();
+    m_copayAlone.clear();
+    // The columns the recomputation reads of each line and of its service.
+    CServiceFile services;
+    if (!m_dbRows.Open("SELECT l.dit_dhd, l.dit_itm, l.dit_tliq, s.rfi IS NOT NULL, IFNULL(s.rfi, 0), "
+                       "IFNULL(s.srv_co_ent1, 0), IFNULL(s.srv_co_srv11, 0) FROM doc_%c_dit l LEFT JOIN %s s ON "
+                       "s.rfi=l.dit_itm WHERE l.dit_dhd IN (%s) AND l.dit_type='S' ORDER BY l.dit_dhd, l.rfi",
+                       static_cast<char>(Frame.GetEntType()), services.TableName(), documents.c_str()))
+        return false;
+    while (m_dbRows.Fetch()) {
+        const long document = std::atol(m_dbRows.GetColValue(1));
+        if (std::atol(m_dbRows.GetColValue(2)) <= 0)
+            m_copayAlone.insert(document);
+        CopayLine line;
+        line.net = CDecimal(m_dbRows.GetColValue(3));
+        line.found = std::strcmp(m_dbRows.GetColValue(4), "1") == 0;
+        line.service = std::atol(m_dbRows.GetColValue(5));
+        line.coEntity = std::atol(m_dbRows.GetColValue(6));
+        line.coService = std::atol(m_dbRows.GetColValue(7));
+        m_windowCopay[document].push_back(line);
+    }
+    m_dbRows.Close();
+    if (m_dbRows.Error()) {
+        m_windowCopay.clear();
+        return false;
+    }
+    for (long document : m_copayAlone)
+        m_windowCopay.erase(document);
+    return true;
+}
+
+bool CDocReport::CopayLinesOf(long document, std::vector<CopayLine>& lines)
+{
+    if (m_bWindowCopay && !m_copayAlone.count(document)) {
+        if (const auto found = m_windowCopay.find(document); found != m_windowCopay.end())
+            lines = found->second;
+        return true;
+    }
+    CMyDB serviceDb;
+    CServiceFile services;
+    services.SetDatabase(serviceDb);
+    CDocItems items(nullptr, Frame.GetEntType());
+    items.SetDatabase(m_dbRows);
+    if (!items.RSDeclare(__FILE__, __LINE__))
+        return false;
+    items.SetFilterN("dit_dhd", document);
+    items.SetFilter("dit_type", "S");
+    items.SetOrderBy("rfi");
+    if (!items.RSOpen())
+        return false;
+    while (items.RSFetch()) {
+        dit_stru item;
+        items.GetData(item);
+        CopayLine line;
+        line.net = item.dit_tliq;
+        line.found = services.RowLoad(item.dit_itm);
+        if (line.found) {
+            srv_stru service;
+            services.GetData(service);
+            line.service = static_cast<long>(service.rfi);
+            line.coEntity = service.srv_co_ent1;
+            line.coService = service.srv_co_srv11;
+        }
+        lines.push_back(line);
+        if (!line.found)
+            break;
+    }
+    items.RSClose();
+    return true;
+}
+
 bool CDocReport::SelectCopayment()
 {
     if (m_docRec.dhd_liq == CDecimal(0))
         return false;
-    CMyDB serviceDb;
-    CServiceFile services;
-    services.SetDatabase(serviceDb);
-    CDocItems lines(nullptr, Frame.GetEntType());
-    lines.SetDatabase(m_dbRows);
-    m_docRec.dhd_liq = CDecimal(0);
-    m_docRec.dhd_tot_prov = CDecimal(0);
-    if (!lines.RSDeclare(__FILE__, __LINE__))
+    std::vector<CopayLine> lines;
+    if (!CopayLinesOf(static_cast<long>(m_docRec.rfi), lines))
         return false;
-    lines.SetFilterN("dit_dhd", m_docRec.rfi);
-    lines.SetFilter("dit_type", "S");
-    lines.SetOrderBy("rfi");
-    if (!lines.RSOpen())
-        return false;
+    // The co-paid services' part (net) and the part of the co-payment service each names.
+    CDecimal copaid(0), coPayer(0);
     long coService = 0;
-    bool readable = true;
-    while (readable && lines.RSFetch()) {
-        dit_stru line;
-        lines.GetData(line);
-        if (!services.RowLoad(line.dit_itm)) {
-            readable = false;
-            break;
-        }
-        srv_stru service;
-        services.GetData(service);
-        if (service.srv_co_ent1 != 0) {
-            coService = service.srv_co_srv11;
+    for (const CopayLine& line : lines) {
+        if (!line.found)
+            return false;
+        if (line.coEntity != 0) {
+            coService = line.coService;
             if (coService)
-                m_docRec.dhd_liq += line.dit_tliq;
-        } else if (static_cast<long>(service.rfi) == coService) {
-            m_docRec.dhd_tot_prov += line.dit_tliq;
+                copaid += line.net;
+        } else if (line.service == coService) {
+            coPayer += line.net;
         }
     }
-    lines.RSClose();
-    if (!readable || coService == 0)
+    if (coService == 0)
         return false;
+    m_docRec.dhd_liq = copaid;
+    m_docRec.dhd_tot_prov = coPayer;
     m_head.SetData(m_docRec);
     m_nSign = 1;
     return true;
@@ -482,8 +547,18 @@ void CDocReport::LoadEntity()
     // Documents of one customer in a row read it once: m_entRec still holds it.
     if (m_docRec.dhd_ent != 0 && m_docRec.dhd_ent == m_loadedEntity)
         return;
-    m_entRec = ent_stru{};
     if (const auto read = m_windowEntities.find(m_docRec.dhd_ent); read != m_windowEntities.end()) {
+        // The caption alone in a record otherwise new: the record is large and its dates read the
+        // clock, so it is made new once and a later row of the window clears the caption only.
+        if (m_bEntityCaption) {
+            std::memset(m_entRec.ent_id, 0, sizeof m_entRec.ent_id);
+            std::memset(m_entRec.ent_name, 0, sizeof m_entRec.ent_name);
+            std::memset(m_entRec.ent_name2, 0, sizeof m_entRec.ent_name2);
+            std::memset(m_entRec.ent_taxid, 0, sizeof m_entRec.ent_taxid);
+        } else {
+            m_entRec = ent_stru{};
+            m_bEntityCaption = true;
+        }
         m_entRec.rfi = static_cast<uint32_t>(m_docRec.dhd_ent);
         std::snprintf(m_entRec.ent_id, sizeof m_entRec.ent_id, "%s", read->second.id.c_str());
         std::snprintf(m_entRec.ent_name, sizeof m_entRec.ent_name, "%s", read->second.name.c_str());
@@ -492,6 +567,8 @@ void CDocReport::LoadEntity()
         m_loadedEntity = m_docRec.dhd_ent;
         return;
     }
+    m_bEntityCaption = false;
+    m_entRec = ent_stru{};
     bool found = false;
     if (!TakeBlockParty(found))
         found = m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent);
@@ -657,8 +734,10 @@ bool CDocReport::ReadWindowLines(const std::string& documents)
                          "WHERE %s ORDER BY dit_dhd, dit_pos, rfi",
                          static_cast<char>(Frame.GetEntType()), documents.c_str()))
         return false;
+    // One new line copied for each: a line made new reads the clock for each of its dates.
+    const dit_stru fresh{};
     while (db->Fetch()) {
-        dit_stru line{};
+        dit_stru line = fresh;
         line.dit_dhd = std::atol(db->GetColValue(1));
         std::snprintf(line.dit_s_stt, sizeof line.dit_s_stt, "%s", db->GetColValue(2));
         line.dit_tliq = CDecimal(db->GetColValue(3));
@@ -670,6 +749,18 @@ bool CDocReport::ReadWindowLines(const std::string& documents)
     }
     db->Close();
     return !db->Error();
+}
+
+void CDocReport::ReadNamedLinesAhead()
+{
+    std::vector<unsigned long> named;
+    for (const auto& [document, lines] : m_windowLines)
+        for (const dit_stru& line : lines)
+            if (LineKind(line.dit_s_stt) == lkDocument && line.dit_s_lbl[0] != 'V' && line.dit_s_lbl[0] != 'U' &&
+                line.dit_itm > 0)
+                named.push_back(static_cast<unsigned long>(line.dit_itm));
+    // A failed read (its fault in the error list) leaves each reference line to read its own document.
+    static_cast<void>(m_namedLines.ReadAhead(named));
 }
 
 void CDocReport::ReadWindowEntities(const std::string& documents)

@@ -448,6 +448,168 @@ TEST_F(DocListRoad, ListingDownloadsOfManySettlingDocumentsCostTheStatementsOfAF
     }
 }
 
+// The receipts listing's page draws each row's payment type from the types read once: twelve
+// receipts cost the statements of three, each row naming its own type.
+TEST_F(DocListRoad, AReceiptsPageOfManyPaymentTypesCostsTheStatementsOfAFewRows)
+{
+    Sql("DELETE FROM doc_c_dhd");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // The payment types 1 and 2 as their creation stores them (right-aligned codes); receipt RC 200+n
+    // of customer 100+n paid by type 1 or 2 in turn.
+    Sql("INSERT INTO doc_pay_types (pay_id, pay_title, pay_type) VALUES (LPAD('1', 8, ' '), 'Numerario', 'M'), "
+        "(LPAD('2', 8, ' '), 'Cartao', 'M')");
+    const auto receipts = [&](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq)" + range);
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+            "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_pay_type, dhd_pay_ref) SELECT 200 + seq, 'RC', LPAD(200 + seq, 15, "
+            "' '), 'Pc', 'P', '" + year + "-04-01', '000000', '0', 10 + seq, 10 + seq, 'EUR', 100 + seq, LPAD(100 + seq, "
+            "15, ' '), LPAD(1 + seq % 2, 8, ' '), CONCAT('REF', 200 + seq)" + range);
+    };
+    std::string trace;
+    const auto page = [&](std::string& body) {
+        for (int pass = 0; pass < 2; ++pass)   // the second: the first keeps what a session keeps
+            trace = Traced([&] {
+                body = m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", "14"},
+                                    {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"}, {"lSeries", ""},
+                                    {"lSales_Rep", "0"}, {"lOperator", "0"}, {"diag", "1"}})
+                           .body;
+            });
+        return Lines(trace);
+    };
+    receipts(1, 3);
+    std::string body;
+    const int few = page(body);
+    const std::string fewTrace = trace;
+    receipts(4, 12);
+    const int many = page(body);
+    EXPECT_GT(few, 0);
+    EXPECT_EQ(many, few) << "three:\n" << fewTrace << "\ntwelve:\n" << trace;
+    for (int n = 1; n <= 12; ++n) {
+        const size_t start = body.rfind("<tr", body.find("REF" + std::to_string(200 + n)));
+        ASSERT_NE(start, std::string::npos) << n << body;
+        const std::string whole = body.substr(start, body.find("</tr>", start) - start);
+        EXPECT_NE(whole.find(n % 2 ? "Cartao" : "Numerario"), std::string::npos) << n << whole;
+        EXPECT_EQ(whole.find(n % 2 ? "Numerario" : "Cartao"), std::string::npos) << n << whole;
+    }
+}
+
+// The sales and taxes listings split each document by the nature of its lines, following its
+// reference lines into the documents they name: those of a window of rows are read with the
+// window, so twelve invoices each naming a delivery memo cost the statements of three, each row
+// with its own memo's amount.
+TEST_F(DocListRoad, ListingPagesOfManyReferenceLinesCostTheStatementsOfAFew)
+{
+    Sql("DELETE FROM doc_c_dhd");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // For n: invoice FT 100+n of customer 100+n whose one reference line names delivery memo GT 300+n,
+    // whose article line nets 1000+n, as their creation numbers them (right-aligned).
+    const auto documents = [&](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq)" + range);
+        for (const auto& [base, series, typcod] : {std::tuple{100, "FT", "Ic"}, std::tuple{300, "GT", "Tc"}})
+            Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, "
+                "dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ent_id) SELECT " + std::to_string(base) + " + seq, '" + series +
+                "', LPAD(" + std::to_string(base) + " + seq, 15, ' '), '" + typcod + "', '" + typcod[0] + "', '" + year +
+                "-04-01', '000000', '0', 1000 + seq, 1000 + seq, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' ')" + range);
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_tliq, dit_pos) SELECT 100 + seq, "
+            "'Ic', 'D', 'D00000', 300 + seq, 0, 1" + range);
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_qty, dit_up, dit_tliq, "
+            "dit_pos) SELECT 300 + seq, 'Tc', 'P', 'P00000', LPAD(seq, 15, ' '), 1, 1000 + seq, 1000 + seq, 1" + range);
+    };
+    std::string trace;
+    const auto page = [&](const char* report, std::string& body) {
+        for (int pass = 0; pass < 2; ++pass)   // the second: the first keeps what a session keeps
+            trace = Traced([&] {
+                body = m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"},
+                                    {"lReport", report}, {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"},
+                                    {"lSeries", ""}, {"lSales_Rep", "0"}, {"lOperator", "0"}, {"diag", "1"}})
+                           .body;
+            });
+        return Lines(trace);
+    };
+    const char* const reports[] = {"11", "21"};
+    documents(1, 3);
+    std::vector<int> few;
+    std::vector<std::string> fewTraces;
+    std::string body;
+    for (const char* report : reports) {
+        few.push_back(page(report, body));
+        fewTraces.push_back(trace);
+    }
+    documents(4, 12);
+    for (size_t n = 0; n < std::size(reports); ++n) {
+        const int many = page(reports[n], body);
+        EXPECT_GT(few[n], 0) << reports[n];
+        EXPECT_EQ(many, few[n]) << reports[n] << "\nthree:\n" << fewTraces[n] << "\ntwelve:\n" << trace;
+        for (int row = 1; row <= 12; ++row) {
+            const std::string amount = "1," + std::string(row < 10 ? "00" : "0") + std::to_string(row) + ".00";
+            const size_t at = body.find("FT " + std::string(15 - std::to_string(100 + row).size(), ' ') +
+                                        std::to_string(100 + row));
+            ASSERT_NE(at, std::string::npos) << reports[n] << " " << row << body;
+            const std::string whole = body.substr(at, body.find("</tr>", at) - at);
+            EXPECT_NE(whole.find(">" + amount + "<"), std::string::npos) << reports[n] << " " << row << whole;
+        }
+    }
+}
+
+// The co-payment listing recomputes each invoice from its service lines and their services: those
+// of a window of rows are read with the window in one statement, so twelve invoices cost the
+// statements of three, each row with its own parts.
+TEST_F(DocListRoad, ACopaymentPageOfManyInvoicesCostsTheStatementsOfAFew)
+{
+    Sql("DELETE FROM doc_c_dhd");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // The co-paying entity 1 and the co-payment service 2 (its part), which service 1 names; their
+    // codes as their creation stores them (right-aligned).
+    Sql("INSERT INTO srv_item (rfi, srv_id, srv_descr, srv_co_ent1, srv_co_srv11) VALUES (1, LPAD('1', 15, ' '), "
+        "'Consulta', 1, 2), (2, LPAD('2', 15, ' '), 'Comparticipacao', 0, 0)");
+    // For n: invoice FT 100+n of customer 100+n with a line of service 1 netting 10+n and a line of
+    // service 2 netting 100+n.
+    const auto invoices = [&](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq)" + range);
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+            "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id) SELECT 100 + seq, 'FT', LPAD(100 + seq, 15, ' '), 'Ic', 'I', '" + year +
+            "-04-01', '000000', '0', 110 + 2 * seq, 110 + 2 * seq, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' ')" + range);
+        for (const auto& [service, net, place] : {std::tuple{1, 10, 1}, std::tuple{2, 100, 2}})
+            Sql("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, dit_qty, dit_tliq, "
+                "dit_pos) SELECT 100 + seq, 'Ic', 'S', 'S00000', " + std::to_string(service) + ", LPAD('" +
+                std::to_string(service) + "', 15, ' '), 1, " + std::to_string(net) + " + seq, " + std::to_string(place) +
+                range);
+    };
+    std::string trace;
+    const auto page = [&](std::string& body) {
+        for (int pass = 0; pass < 2; ++pass)   // the second: the first keeps what a session keeps
+            trace = Traced([&] {
+                body = m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", "29"},
+                                    {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"}, {"lSeries", ""},
+                                    {"lSales_Rep", "0"}, {"lOperator", "0"}, {"diag", "1"}})
+                           .body;
+            });
+        return Lines(trace);
+    };
+    invoices(1, 3);
+    std::string body;
+    const int few = page(body);
+    const std::string fewTrace = trace;
+    invoices(4, 12);
+    const int many = page(body);
+    EXPECT_GT(few, 0);
+    EXPECT_EQ(many, few) << "three:\n" << fewTrace << "\ntwelve:\n" << trace;
+    for (int n = 1; n <= 12; ++n) {
+        const size_t at = body.find("FT " + std::string(12, ' ') + std::to_string(100 + n));
+        ASSERT_NE(at, std::string::npos) << n << body;
+        const std::string whole = body.substr(at, body.find("</tr>", at) - at);
+        // The co-payer's part, the customer's and their sum.
+        for (const int amount : {100 + n, 10 + n, 110 + 2 * n})
+            EXPECT_NE(whole.find(">" + std::to_string(amount) + ".00<"), std::string::npos) << n << " " << amount << whole;
+    }
+}
+
 // The display page of a stored document costs the same statements for fifty lines as for one: its
 // lines come in one read, and a line reads nothing of its own.
 TEST_F(DocListRoad, ADocumentOfFiftyLinesShowsWithTheStatementsOfOneOfOneLine)
