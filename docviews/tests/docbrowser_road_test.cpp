@@ -103,6 +103,20 @@ protected:
         return trace;
     }
     static int Lines(const std::string& trace) { return static_cast<int>(std::count(trace.begin(), trace.end(), '\n')); }
+    // The listing report `report` of the whole `year`, as Continue on the home page runs it, drawn
+    // twice: the first keeps what a session keeps, the second is the page's own cost. Its statements
+    // go to `trace`, their number is the answer.
+    int ListingOfTheYear(const std::string& report, const std::string& year, std::string& body, std::string& trace)
+    {
+        for (int pass = 0; pass < 2; ++pass)
+            trace = Traced([&] {
+                body = m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"},
+                                    {"lReport", report}, {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"},
+                                    {"lSeries", ""}, {"lSales_Rep", "0"}, {"lOperator", "0"}, {"diag", "1"}})
+                           .body;
+            });
+        return Lines(trace);
+    }
     BrowserAnswer Search(const std::string& perPage)
     {
         return m_user.Post({{"bDocSrch", "1"}, {"aSearch", "Search"}, {"lDocument", "7"}, {"lBetween", ""},
@@ -468,16 +482,7 @@ TEST_F(DocListRoad, AReceiptsPageOfManyPaymentTypesCostsTheStatementsOfAFewRows)
             "15, ' '), LPAD(1 + seq % 2, 8, ' '), CONCAT('REF', 200 + seq)" + range);
     };
     std::string trace;
-    const auto page = [&](std::string& body) {
-        for (int pass = 0; pass < 2; ++pass)   // the second: the first keeps what a session keeps
-            trace = Traced([&] {
-                body = m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", "14"},
-                                    {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"}, {"lSeries", ""},
-                                    {"lSales_Rep", "0"}, {"lOperator", "0"}, {"diag", "1"}})
-                           .body;
-            });
-        return Lines(trace);
-    };
+    const auto page = [&](std::string& body) { return ListingOfTheYear("14", year, body, trace); };
     receipts(1, 3);
     std::string body;
     const int few = page(body);
@@ -520,16 +525,7 @@ TEST_F(DocListRoad, ListingPagesOfManyReferenceLinesCostTheStatementsOfAFew)
             "dit_pos) SELECT 300 + seq, 'Tc', 'P', 'P00000', LPAD(seq, 15, ' '), 1, 1000 + seq, 1000 + seq, 1" + range);
     };
     std::string trace;
-    const auto page = [&](const char* report, std::string& body) {
-        for (int pass = 0; pass < 2; ++pass)   // the second: the first keeps what a session keeps
-            trace = Traced([&] {
-                body = m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"},
-                                    {"lReport", report}, {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"},
-                                    {"lSeries", ""}, {"lSales_Rep", "0"}, {"lOperator", "0"}, {"diag", "1"}})
-                           .body;
-            });
-        return Lines(trace);
-    };
+    const auto page = [&](const char* report, std::string& body) { return ListingOfTheYear(report, year, body, trace); };
     const char* const reports[] = {"11", "21"};
     documents(1, 3);
     std::vector<int> few;
@@ -582,16 +578,7 @@ TEST_F(DocListRoad, ACopaymentPageOfManyInvoicesCostsTheStatementsOfAFew)
                 range);
     };
     std::string trace;
-    const auto page = [&](std::string& body) {
-        for (int pass = 0; pass < 2; ++pass)   // the second: the first keeps what a session keeps
-            trace = Traced([&] {
-                body = m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", "29"},
-                                    {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"}, {"lSeries", ""},
-                                    {"lSales_Rep", "0"}, {"lOperator", "0"}, {"diag", "1"}})
-                           .body;
-            });
-        return Lines(trace);
-    };
+    const auto page = [&](std::string& body) { return ListingOfTheYear("29", year, body, trace); };
     invoices(1, 3);
     std::string body;
     const int few = page(body);

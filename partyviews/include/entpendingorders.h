@@ -28,7 +28,7 @@
 #include <vector>
 
 namespace entmoves {
-class CBlockMoves;
+class CPartyMoves;
 }
 
 class CEntPendingOrdersReport : public CEntMovesReport {
@@ -80,7 +80,5 @@ private:
     CStockMove m_Moves;
     CDecimal m_GrandTotal;
     CDecimal m_EntityTotal;
-    std::unique_ptr<entmoves::CBlockMoves> m_pBlock;
-    bool m_bFromBlock = false;
-    bool m_bMovesOpen = false;
+    std::unique_ptr<entmoves::CPartyMoves> m_pMoves;   // over m_Moves, or the list's block
 };

@@ -40,7 +40,7 @@
 #include <vector>
 
 namespace entmoves {
-class CBlockMoves;
+class CPartyMoves;
 }
 
 class CEntSalesListing : public CEntMovesReport {
@@ -81,9 +81,7 @@ protected:
     unsigned char m_bDeliveriesAsSales = 0;
     unsigned char m_bOrdersAsSales = 0;
     CSalesSeries m_SalesSeries;
-    std::unique_ptr<entmoves::CBlockMoves> m_pBlock;
-    bool m_bFromBlock = false;
-    bool m_bMovesOpen = false;
+    std::unique_ptr<entmoves::CPartyMoves> m_pMoves;   // over m_Moves, or the list's block
     bool m_bHeld = false;
     kmv_stru m_HeldMove{};
     int m_nHeldSign = 0;
@@ -164,9 +162,7 @@ private:
     CEntityFile m_Customer;
     CMyDB m_dbArticles;
     CStockItem m_Articles;
-    std::unique_ptr<entmoves::CBlockMoves> m_pBlock;
+    std::unique_ptr<entmoves::CPartyMoves> m_pMoves;   // over m_Moves, or the list's block
     std::map<long, ChiefRow> m_BlockReps;
-    bool m_bFromBlock = false;
-    bool m_bMovesOpen = false;
     bool m_bFamiliesRead = false;
 };

@@ -223,6 +223,36 @@ bool CBlockMoves::Next(long party, kmv_stru& move)
     }
 }
 
+bool CPartyMoves::TakeFromBlock(long party)
+{
+    Close();
+    m_fromBlock = party != 0 && m_block.Holds(party);
+    return m_fromBlock;
+}
+
+bool CPartyMoves::OpenOwn()
+{
+    m_ownOpen = m_own.RSOpen();
+    return m_ownOpen;
+}
+
+bool CPartyMoves::Next(long party, kmv_stru& move)
+{
+    if (m_fromBlock)
+        return m_block.Next(party, move);
+    if (!m_ownOpen || !m_own.RSFetch())
+        return false;
+    m_own.GetData(move);
+    return true;
+}
+
+void CPartyMoves::Close()
+{
+    if (m_ownOpen)
+        m_own.RSClose();
+    m_ownOpen = false;
+}
+
 std::string ListTitle(const std::string& title, long salesRep, const CMyDateTime& from, const CMyDateTime& to,
                       const std::string& currency)
 {

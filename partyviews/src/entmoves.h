@@ -101,6 +101,32 @@ private:
     kmv_stru m_row{};
 };
 
+// A report's movements of one party at a time: from the block its list read ahead when the block
+// holds the party, else from the report's own statement over `own`, which the report declares.
+class CPartyMoves {
+public:
+    explicit CPartyMoves(CStockMove& own) : m_own(own) {}
+    CPartyMoves(const CPartyMoves&) = delete;
+    CPartyMoves& operator=(const CPartyMoves&) = delete;
+    CBlockMoves& Block() { return m_block; }
+    // Closes the party before; true when the block holds `party` (none holds 0, the movements
+    // without a party): there is nothing to open.
+    bool TakeFromBlock(long party);
+    // Opens the report's own statement, declared after TakeFromBlock answered false.
+    bool OpenOwn();
+    // The next movement of `party` into `move`; false at its last.
+    bool Next(long party, kmv_stru& move);
+    void Close();
+    // The table of the fetched row, with its companions.
+    CStockMove& Current() { return m_fromBlock ? m_block.Moves() : m_own; }
+
+private:
+    CBlockMoves m_block;
+    CStockMove& m_own;
+    bool m_fromBlock = false;
+    bool m_ownOpen = false;
+};
+
 // The margin percentage of the price, (1 - cost / price) x 100, as money; "~" for a price of 0.
 std::string MarginPercent(const kmv_stru& move);
 

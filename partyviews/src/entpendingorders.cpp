@@ -27,7 +27,7 @@ bool IsDocumentCode(const char* code)
 }  // namespace
 
 CEntPendingOrdersReport::CEntPendingOrdersReport(unsigned code)
-    : CEntMovesReport(true), m_nRepCode(code), m_pBlock(std::make_unique<entmoves::CBlockMoves>())
+    : CEntMovesReport(true), m_nRepCode(code), m_pMoves(std::make_unique<entmoves::CPartyMoves>(m_Moves))
 {
     m_Moves.SetDatabase(m_dbMoves);
     m_bConsignments = code == 236;
@@ -45,14 +45,12 @@ void CEntPendingOrdersReport::OnBlockRead(const std::vector<long>& rows)
     std::string join;
     entmoves::DocLineCompanions(LineLetter(), expressions, join);
     // A block that fails to open leaves each party to read its own.
-    m_pBlock->Open(static_cast<char>(GetEntType()), rows, 0, m_dtStart, m_dtEnd, false, expressions, join);
+    m_pMoves->Block().Open(static_cast<char>(GetEntType()), rows, 0, m_dtStart, m_dtEnd, false, expressions, join);
 }
 
 bool CEntPendingOrdersReport::OpenMoves(long party)
 {
-    CloseMoves();
-    m_bFromBlock = m_pBlock->Holds(party);
-    if (m_bFromBlock)
+    if (m_pMoves->TakeFromBlock(party))
         return true;
     const std::string where = entmoves::EntityCondition(static_cast<char>(GetEntType()), party, 0, m_dtStart, m_dtEnd);
     if (!m_Moves.RSDeclare(__FILE__, __LINE__))
@@ -64,28 +62,14 @@ bool CEntPendingOrdersReport::OpenMoves(long party)
     entmoves::ArticleCompanions(false, expressions, join);
     entmoves::DocLineCompanions(LineLetter(), expressions, join);
     m_Moves.AddCompanionColumns(expressions, join);
-    m_bMovesOpen = m_Moves.RSOpen();
-    return m_bMovesOpen;
+    return m_pMoves->OpenOwn();
 }
 
-bool CEntPendingOrdersReport::FetchMove()
-{
-    if (m_bFromBlock)
-        return m_pBlock->Next(PartyRecord(), m_Move);
-    if (!m_bMovesOpen || !m_Moves.RSFetch())
-        return false;
-    m_Moves.GetData(m_Move);
-    return true;
-}
+bool CEntPendingOrdersReport::FetchMove() { return m_pMoves->Next(PartyRecord(), m_Move); }
 
-void CEntPendingOrdersReport::CloseMoves()
-{
-    if (m_bMovesOpen)
-        m_Moves.RSClose();
-    m_bMovesOpen = false;
-}
+void CEntPendingOrdersReport::CloseMoves() { m_pMoves->Close(); }
 
-CStockMove& CEntPendingOrdersReport::CurrentMoves() { return m_bFromBlock ? m_pBlock->Moves() : m_Moves; }
+CStockMove& CEntPendingOrdersReport::CurrentMoves() { return m_pMoves->Current(); }
 
 namespace {
 

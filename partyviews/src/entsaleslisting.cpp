@@ -31,7 +31,7 @@ void TwoCells(const std::string& left, const std::string& right)
 }  // namespace
 
 CEntSalesListing::CEntSalesListing(unsigned code)
-    : CEntMovesReport(true), m_nRepCode(code), m_pBlock(std::make_unique<entmoves::CBlockMoves>())
+    : CEntMovesReport(true), m_nRepCode(code), m_pMoves(std::make_unique<entmoves::CPartyMoves>(m_Moves))
 {
     m_Moves.SetDatabase(m_dbMoves);
     entmoves::SalesRules rules;
@@ -46,16 +46,14 @@ CEntSalesListing::~CEntSalesListing() = default;
 void CEntSalesListing::OnBlockRead(const std::vector<long>& rows)
 {
     // A block that fails to open leaves each entity to read its own.
-    m_pBlock->Open(static_cast<char>(GetEntType()), rows, m_nSalesRep, m_dtStart, m_dtEnd);
+    m_pMoves->Block().Open(static_cast<char>(GetEntType()), rows, m_nSalesRep, m_dtStart, m_dtEnd);
 }
 
 bool CEntSalesListing::OpenMoves()
 {
-    CloseMoves();
     m_bHeld = false;
     const long record = m_EntFile.GetInt("rfi");
-    m_bFromBlock = record != 0 && m_pBlock->Holds(record);
-    if (m_bFromBlock)
+    if (m_pMoves->TakeFromBlock(record))
         return true;
     const std::string where =
         entmoves::EntityCondition(static_cast<char>(GetEntType()), record, m_nSalesRep, m_dtStart, m_dtEnd);
@@ -64,16 +62,10 @@ bool CEntSalesListing::OpenMoves()
     m_Moves.SetWhereClause(where.c_str());
     m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
     entmoves::JoinArticles(m_Moves);
-    m_bMovesOpen = m_Moves.RSOpen();
-    return m_bMovesOpen;
+    return m_pMoves->OpenOwn();
 }
 
-void CEntSalesListing::CloseMoves()
-{
-    if (m_bMovesOpen)
-        m_Moves.RSClose();
-    m_bMovesOpen = false;
-}
+void CEntSalesListing::CloseMoves() { m_pMoves->Close(); }
 
 bool CEntSalesListing::NextCounted(kmv_stru& move, int& sign, std::string& description)
 {
@@ -82,17 +74,11 @@ bool CEntSalesListing::NextCounted(kmv_stru& move, int& sign, std::string& descr
     rules.ordersAsSales = m_bOrdersAsSales;
     const long record = m_EntFile.GetInt("rfi");
     for (;;) {
-        if (m_bFromBlock) {
-            if (!m_pBlock->Next(record, move))
-                return false;
-        } else {
-            if (!m_bMovesOpen || !m_Moves.RSFetch())
-                return false;
-            m_Moves.GetData(move);
-        }
+        if (!m_pMoves->Next(record, move))
+            return false;
         sign = rules.Sign(move, static_cast<char>(GetEntType()), m_SalesSeries);
         if (sign != 0) {
-            description = entmoves::JoinedDescription(move, m_bFromBlock ? m_pBlock->Moves() : m_Moves);
+            description = entmoves::JoinedDescription(move, m_pMoves->Current());
             return true;
         }
     }

@@ -33,7 +33,7 @@ std::vector<std::string> BoldTotals(const CDecimal& sales, const CDecimal& commi
 
 CSalesRepSalesListing::CSalesRepSalesListing(unsigned code)
     : CEntMovesReport(false), m_ChiefFile(nullptr, etSalesRep), m_nRepCode(code), m_Customer(nullptr, etCustomer),
-      m_pBlock(std::make_unique<entmoves::CBlockMoves>())
+      m_pMoves(std::make_unique<entmoves::CPartyMoves>(m_Moves))
 {
     m_ChiefFile.SetDatabase(m_dbChief);
     m_Moves.SetDatabase(m_dbMoves);
@@ -91,7 +91,7 @@ void CSalesRepSalesListing::OnBlockRead(const std::vector<long>& rows)
     std::vector<std::string> expressions;
     std::string join;
     CustomerCompanions(expressions, join);
-    m_pBlock->Open('r', rows, 0, m_dtStart, m_dtEnd, CAppStatus::IsDownloading(), expressions, join);
+    m_pMoves->Block().Open('r', rows, 0, m_dtStart, m_dtEnd, CAppStatus::IsDownloading(), expressions, join);
 }
 
 bool CSalesRepSalesListing::HasMoves(long rep)
@@ -133,9 +133,7 @@ void CSalesRepSalesListing::LoadChief()
 
 bool CSalesRepSalesListing::OpenMoves(long rep)
 {
-    CloseMoves();
-    m_bFromBlock = m_pBlock->Holds(rep);
-    if (m_bFromBlock)
+    if (m_pMoves->TakeFromBlock(rep))
         return true;
     const std::string where = entmoves::EntityCondition('r', rep, 0, m_dtStart, m_dtEnd);
     if (!m_Moves.RSDeclare(__FILE__, __LINE__))
@@ -147,26 +145,12 @@ bool CSalesRepSalesListing::OpenMoves(long rep)
     entmoves::ArticleCompanions(CAppStatus::IsDownloading(), expressions, join);
     CustomerCompanions(expressions, join);
     m_Moves.AddCompanionColumns(expressions, join);
-    m_bMovesOpen = m_Moves.RSOpen();
-    return m_bMovesOpen;
+    return m_pMoves->OpenOwn();
 }
 
-bool CSalesRepSalesListing::FetchMove(long rep, kmv_stru& move)
-{
-    if (m_bFromBlock)
-        return m_pBlock->Next(rep, move);
-    if (!m_bMovesOpen || !m_Moves.RSFetch())
-        return false;
-    m_Moves.GetData(move);
-    return true;
-}
+bool CSalesRepSalesListing::FetchMove(long rep, kmv_stru& move) { return m_pMoves->Next(rep, move); }
 
-void CSalesRepSalesListing::CloseMoves()
-{
-    if (m_bMovesOpen)
-        m_Moves.RSClose();
-    m_bMovesOpen = false;
-}
+void CSalesRepSalesListing::CloseMoves() { m_pMoves->Close(); }
 
 void CSalesRepSalesListing::LoadCustomer(const kmv_stru& move)
 {
@@ -176,7 +160,7 @@ void CSalesRepSalesListing::LoadCustomer(const kmv_stru& move)
         return;
     if (letter == 'c') {
         // Read with the movement.
-        CStockMove& moves = m_bFromBlock ? m_pBlock->Moves() : m_Moves;
+        CStockMove& moves = m_pMoves->Current();
         const size_t at = CustomerAt(CAppStatus::IsDownloading());
         m_Customer.SetLetter(etCustomer);
         if (*moves.CompanionValue(at) == '\0')
@@ -340,7 +324,7 @@ void CSalesRepSalesListing::MoveRow(const kmv_stru& move, const CDecimal& amount
     text(m_Customer.GetStr("ent_name"));
     text(m_Customer.GetStr("ent_id"));
     text(move.kmv_kit_id);
-    text(entmoves::JoinedDescription(move, m_bFromBlock ? m_pBlock->Moves() : m_Moves));
+    text(entmoves::JoinedDescription(move, m_pMoves->Current()));
     number(fmtnum_Quantity(0, 0, move.kmv_qty));
     PriceCells(move, m_bMargin);
     number(fmtnum_Money(money, 0, amount));
@@ -402,7 +386,7 @@ void CSalesRepSalesListing::DownloadLine(const kmv_stru& move, const CDecimal& a
         m_bFamiliesRead = true;
     }
     const std::string description =
-        entmoves::JoinedDescription(move, m_bFromBlock ? m_pBlock->Moves() : m_Moves, &m_Articles);
+        entmoves::JoinedDescription(move, m_pMoves->Current(), &m_Articles);
     for (const char* column : {"kit_id", "kit_fam", "kit_subfam"})
         m_Articles.ExportData(column, false);
     ExportText(description.c_str(), false, kSeparator);
