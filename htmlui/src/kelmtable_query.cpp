@@ -343,7 +343,9 @@ bool CKelmTable::RSFetch(bool)
             m_CompanionValues.clear();
             for (size_t i = 0; m_nCompanionAt != 0 && i < m_CompanionExpressions.size(); ++i)
                 m_CompanionValues.emplace_back(db->GetColValue(m_nCompanionAt + static_cast<unsigned>(i)));
-            m_nCurrentRFI = firstName ? static_cast<unsigned long>(GetInt(firstName)) : 0;
+            // The first column's number, as GetInt of its name reads it, without a lookup by name
+            // (no buffer: GetString's "").
+            m_nCurrentRFI = firstName && m_Cols.front().m_pBuffer ? static_cast<unsigned long>(m_Cols.front().ReadLong()) : 0;
         }
         unsigned answer = OnRSFetch(fetched);
         if (answer == 2 && fetched)
@@ -358,16 +360,23 @@ bool CKelmTable::RSFetch(bool)
         }
         break;
     }
+    // Tight passes over the columns (a year's audit file fetches a hundred thousand rows of some
+    // seventy columns): a drop-down's text taken from its buffer, where GetString would copy it first.
+    bool lookups = false;
     for (CCol& col : m_Cols) {
-        if (!col.Lookup() && (col.GetInputType() == ftDropDown || col.GetInputType() == ftRadio))
-            col.GetOptions().m_sSelected = col.GetString();
+        if (col.Lookup()) {
+            lookups = true;
+        } else if (col.m_eInputType == ftDropDown || col.m_eInputType == ftRadio) {
+            const bool text = (col.m_eDataType == fdtChar || col.m_eDataType == fdtText) && col.m_pBuffer;
+            col.m_Options.m_sSelected = text ? static_cast<const char*>(col.m_pBuffer) : col.GetString();
+        }
     }
-    if (!FetchLookups())
+    if (lookups && !FetchLookups())
         return false;
     m_bBOF = m_bEOF = false;
     m_bRowLoaded = true;
     for (CCol& col : m_Cols)
-        col.SetModified(false);
+        col.m_bModified = false;   // SetModified(false)
     return true;
 }
 
