@@ -5,6 +5,8 @@
 #include "errors.h"
 #include "resources.h"
 
+#include <cstring>
+
 #include <unistd.h>
 
 namespace {
@@ -64,6 +66,31 @@ void AppendEscapedAttribute(std::string& out, const char* value)
         out += reference;
         p += taken;
     }
+}
+
+// True when the text holds none of the characters AppendEscapedText replaces.
+bool IsPlainText(const std::string& text)
+{
+    for (const char c : text) {
+        if (c == '&' || c == '<' || c == '>')
+            return false;
+    }
+    return true;
+}
+
+// `count` more bytes at the end of `out`, for the caller to fill: a leaf's pieces go in with one
+// growth of the buffer (a year's file writes some eight million leaves).
+char* Grow(std::string& out, size_t count)
+{
+    const size_t at = out.size();
+    out.resize(at + count);
+    return out.data() + at;
+}
+
+char* Put(char* at, const char* bytes, size_t count)
+{
+    std::memcpy(at, bytes, count);
+    return at + count;
 }
 
 }  // namespace
@@ -133,12 +160,32 @@ void CXmlStreamWriter::Leaf(const char* name, const std::string& text)
     if (!Writing())
         return;
     CloseStartTag();
-    Indent(m_nameStarts.size());
-    m_buffer += '<';
-    m_buffer += name;
+    const size_t indent = 2 * m_nameStarts.size();
+    const size_t length = std::strlen(name);
     if (text.empty()) {
-        m_buffer += "/>\n";
+        // "<name/>"
+        char* at = Grow(m_buffer, indent + 1 + length + 3);
+        std::memset(at, ' ', indent);
+        at += indent;
+        *at++ = '<';
+        at = Put(at, name, length);
+        Put(at, "/>\n", 3);
+    } else if (IsPlainText(text)) {
+        // "<name>text</name>"
+        char* at = Grow(m_buffer, indent + 1 + length + 1 + text.size() + 2 + length + 2);
+        std::memset(at, ' ', indent);
+        at += indent;
+        *at++ = '<';
+        at = Put(at, name, length);
+        *at++ = '>';
+        at = Put(at, text.data(), text.size());
+        at = Put(at, "</", 2);
+        at = Put(at, name, length);
+        Put(at, ">\n", 2);
     } else {
+        Indent(m_nameStarts.size());
+        m_buffer += '<';
+        m_buffer += name;
         m_buffer += '>';
         AppendEscapedText(m_buffer, text);
         m_buffer += "</";
