@@ -56,9 +56,10 @@ void TotalizeByNature(EntTypeEnum side, uint32_t document, const char* currency,
 // connection, see mydb.h) is made with the first read and serves every later one, so one reader can
 // serve a whole listing. A line holds the columns the split by nature reads (dit_dhd, dit_s_stt,
 // dit_s_lbl, dit_itm, dit_tliq, dit_tax, dit_s_taxinc); its other members are those of a new line.
+// A reader made with `whole` reads every column of its lines instead (a download writes them all).
 class CNamedDocLines {
 public:
-    explicit CNamedDocLines(EntTypeEnum side);
+    explicit CNamedDocLines(EntTypeEnum side, bool whole = false);
     ~CNamedDocLines();
     CNamedDocLines(const CNamedDocLines&) = delete;
     CNamedDocLines& operator=(const CNamedDocLines&) = delete;
@@ -75,6 +76,7 @@ private:
     bool ReadWhere(const std::string& where, std::map<long, std::vector<dit_stru>>& lines);
 
     EntTypeEnum m_side;
+    bool m_bWhole;
     std::unique_ptr<CMyDB> m_db;
     std::map<long, std::vector<dit_stru>> m_ahead;   // the documents read ahead, none without lines
     std::vector<unsigned long> m_aheadIds;          // sorted: the documents read ahead, lines or none
@@ -127,12 +129,17 @@ public:
     // (which the caller passes as zeros) hold the document's signed split. A voided document counts in
     // the numbers and dates only and leaves the amounts alone.
     void AccumulateDoc(const dhd_stru& header, int sign, CDecimal& articles, CDecimal& services, CDecimal& others);
+    // The same with the document's own lines read beforehand (TotalizeLinesByNature over `lines` and
+    // `named`), for a listing that reads the lines of many documents together.
+    void AccumulateDoc(const dhd_stru& header, int sign, const std::vector<dit_stru>& lines, CNamedDocLines& named,
+                       CDecimal& articles, CDecimal& services, CDecimal& others);
     // Hands a finished cell into `cell`: the one a change of series finished; with `end`, else the last
     // open cell. False, with `cell` untouched, when there is none.
     bool TotalsAvailable(AccumArrayStruct& cell, bool end);
 
 protected:
-    // Adds one document into `cell`.
+    // Adds one document into `cell`, its split by nature from `lines` and `named` when they are given,
+    // else from its own read (TotalizeByNature).
     void Accumulate(AccumArrayStruct& cell, const dhd_stru& header, int sign, CDecimal& articles, CDecimal& services,
                     CDecimal& others);
 
@@ -140,6 +147,12 @@ protected:
     std::string m_series;                    // the series of the cell opened last; never cleared
     bool m_bCompleted = false;               // m_completed waits to be collected
     AccumArrayStruct m_completed;
+
+private:
+    void Add(const dhd_stru& header, int sign, CDecimal& articles, CDecimal& services, CDecimal& others);
+
+    const std::vector<dit_stru>* m_lines = nullptr;   // the lines of the document being added, when read
+    CNamedDocLines* m_named = nullptr;
 };
 
 // ---- Payment types --------------------------------------------------------------------------------------------

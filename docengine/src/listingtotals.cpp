@@ -56,7 +56,7 @@ private:
 
 }  // namespace
 
-CNamedDocLines::CNamedDocLines(EntTypeEnum side) : m_side(side) {}
+CNamedDocLines::CNamedDocLines(EntTypeEnum side, bool whole) : m_side(side), m_bWhole(whole) {}
 
 CNamedDocLines::~CNamedDocLines() = default;
 
@@ -64,6 +64,17 @@ bool CNamedDocLines::ReadWhere(const std::string& where, std::map<long, std::vec
 {
     if (!m_db)
         m_db = std::make_unique<CMyDB>();
+    if (m_bWhole) {
+        CDocItems items(nullptr, m_side);
+        items.SetDatabase(*m_db);
+        std::vector<dit_stru> read;
+        if (!docengine::ReadLines(items, where, read) || m_db->Error())
+            return false;
+        // ReadLines keeps each document's lines in their dit_pos, rfi order.
+        for (const dit_stru& line : read)
+            lines[line.dit_dhd].push_back(line);
+        return true;
+    }
     if (!m_db->Open("SELECT dit_dhd, dit_s_stt, dit_s_lbl, dit_itm, dit_tliq, dit_tax, dit_s_taxinc FROM doc_%c_dit "
                     "WHERE %s ORDER BY dit_dhd, dit_pos, rfi",
                     static_cast<char>(m_side), where.c_str()))
@@ -202,8 +213,11 @@ void CMyAccumulator::Accumulate(AccumArrayStruct& cell, const dhd_stru& header, 
     }
     for (const auto& [sum, amount] : kHeaderSums)
         cell.*sum += header.*amount;
-    TotalizeByNature(static_cast<EntTypeEnum>(header.dhd_typcod[1]), static_cast<uint32_t>(header.rfi), header.dhd_cur,
-                     header.dhd_dt, articles, services, others);
+    if (m_lines && m_named)
+        TotalizeLinesByNature(*m_lines, *m_named, header.dhd_cur, header.dhd_dt, articles, services, others);
+    else
+        TotalizeByNature(static_cast<EntTypeEnum>(header.dhd_typcod[1]), static_cast<uint32_t>(header.rfi),
+                         header.dhd_cur, header.dhd_dt, articles, services, others);
     articles = articles * sign;
     services = services * sign;
     others = others * sign;
@@ -216,6 +230,23 @@ void CMyAccumulator::Accumulate(AccumArrayStruct& cell, const dhd_stru& header, 
 
 void CMyAccumulator::AccumulateDoc(const dhd_stru& header, int sign, CDecimal& articles, CDecimal& services,
                                    CDecimal& others)
+{
+    m_lines = nullptr;
+    m_named = nullptr;
+    Add(header, sign, articles, services, others);
+}
+
+void CMyAccumulator::AccumulateDoc(const dhd_stru& header, int sign, const std::vector<dit_stru>& lines,
+                                   CNamedDocLines& named, CDecimal& articles, CDecimal& services, CDecimal& others)
+{
+    m_lines = &lines;
+    m_named = &named;
+    Add(header, sign, articles, services, others);
+    m_lines = nullptr;
+    m_named = nullptr;
+}
+
+void CMyAccumulator::Add(const dhd_stru& header, int sign, CDecimal& articles, CDecimal& services, CDecimal& others)
 {
     m_bCompleted = false;
     for (AccumArrayStruct& cell : m_cells) {

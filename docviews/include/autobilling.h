@@ -64,7 +64,8 @@ public:
 protected:
     // "<ent_id> - <first words of the name>" of m_entRec.
     std::string EntityCaption() const;
-    // m_entRec from the customer of the row.
+    // m_entRec from the customer of the row: on the page its code and names from the read of every
+    // row's (m_entity untouched), in a billing run its whole record, read into m_entity.
     void LoadRowEntity();
     // A new document of the list's type in m_doc, begun in the target series with the customer's
     // currency and grouped-billing mode; false with m_errText appended.

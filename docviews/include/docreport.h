@@ -25,11 +25,14 @@
 // run from the period's first document to the page's last; printed and downloaded listings have no
 // pages and cover the whole period.
 //
-// The detail listings read the period in windows of rows (OpenWindow), in the order of one query
-// over the period (date, series, number, creation, record number): a page's window holds the rows
-// up to the page's end, and a printed or downloaded listing reads window after window. A window's
-// record numbers are read first, and its headers, its tax lines and, where the listing splits the
-// documents by nature, its lines are read by them. No connection is opened per document.
+// The listings read the period in windows of rows (OpenWindow), in the order of one query over the
+// period (detail: date, series, number, creation, record number; summary: series first, then the
+// same): a page's window holds the rows up to the page's end, and a printed or downloaded listing
+// reads window after window. A window's record numbers are read first, and its headers, its tax
+// lines and, where the listing splits the documents by nature, its lines are read by them. A
+// detail listing with dates finds each window through the date index; a summary, or a listing
+// without dates, reads the record numbers of the whole listing in one statement and cuts its
+// windows from them. No connection is opened per document.
 //
 // Summary mode (never in a download): the cursor is ordered by series and one row is handed out per
 // series once the next series starts (and the last one at the end). The co-payment listing has no
@@ -170,7 +173,8 @@ private:
     bool SelectCopayment();                          // report 29's recomputation; false skips it
     void LoadEntity();
     // The taxes listing's download of one line a document line: it reads each document's party,
-    // billing address and lines with those of a block of the window's documents (OpenLinesAhead).
+    // billing address and lines with those of a block of the window's documents (OpenLinesAhead),
+    // and the lines of the documents their reference lines name (ReadReferencedAhead).
     bool LinesDownload() const;
     std::vector<unsigned long> DocumentsAhead(unsigned long document) override;
     void AddNatures();                               // the current document's signed natures
@@ -178,6 +182,10 @@ private:
     void TaxLineCells(const dvl_stru& line);
     void TaxesDownload(unsigned code);
     void WriteReferencedLines(const dit_stru& reference);
+    // The whole lines of the documents the reference lines of `document`'s block of lines name
+    // (the block OpenLinesAhead reads), read together into m_referencedLines before the block streams.
+    void ReadReferencedAhead(unsigned long document);
+    CNamedDocLines m_referencedLines;
     bool Narrow() const { return m_bPOSPrinter && (m_nReport == 14 || m_nReport == 21); }
     void SummaryTitles(const char* id, unsigned span, bool titleRow);
     void SummarySeriesCells();
@@ -189,6 +197,12 @@ private:
     // open window is the last): at that date, without the rows of it listed already (m_afterIds,
     // their record numbers).
     bool OpenWindow(bool first);                     // the first window, or the one after the open one
+    bool MoreWindows() const;                        // a window follows the open one
+    // The record numbers of the whole listing in its order (a summary, or a listing without dates),
+    // from which m_listAt on the next window is cut.
+    bool ReadListDocuments();
+    std::vector<unsigned long> m_listDocuments;
+    size_t m_listAt = 0;
     std::vector<unsigned long> m_windowDocuments;    // the open window's rows, in the listing's order
     size_t m_windowAt = 0;                           // where DocumentsAhead found the last one
     std::string m_condition;

@@ -119,6 +119,11 @@ bool CAutoBillingBrowser::CursorOpen()
     const long billing = static_cast<long>(Session.GetN("billing"));
     m_head.SetOrderBy(billing == 10 || billing == 20 ? "dhd_dt,rfi" : "dhd_ent_id,dhd_dt,rfi");
     m_head.SetSearchLimit(0);
+    // The page shows each row's customer by its code and name: those of every row (the list has no
+    // pages) are read in one statement before the rows. A billing run makes documents of whole
+    // customer records, which each reads.
+    if (!m_bProcess)
+        ReadRowEntities(*m_head.GetDatabase(), PageQuery("dhd_ent", 0));
     return m_head.RSOpen();
 }
 
@@ -164,6 +169,8 @@ std::string CAutoBillingBrowser::EntityCaption() const
 
 void CAutoBillingBrowser::LoadRowEntity()
 {
+    if (!m_bProcess && m_docRec.dhd_ent != 0 && EntityOfRows(m_docRec.dhd_ent))
+        return;
     m_entRec = ent_stru{};
     if (m_docRec.dhd_ent != 0 && m_entity.RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent)))
         m_entity.GetData(m_entRec);

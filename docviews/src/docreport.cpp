@@ -35,6 +35,10 @@
 
 namespace {
 
+// The listings' orders: a detail listing's by date, a summary's by series first (each series in one run).
+constexpr const char* kDetailOrder = "dhd_dt, dhd_ser, dhd_sqno, dt_created, rfi";
+constexpr const char* kSummaryOrder = "dhd_ser, dhd_dt, dhd_sqno, dt_created, rfi";
+
 const char* TitleKey(unsigned long report, bool customers)
 {
     switch (report) {
@@ -135,7 +139,8 @@ const char* ReportAmountText(const CDecimal& amount)
     return fmtnum(amount, 0, 0, fmtMoney | fmtThousands);
 }
 
-CDocReport::CDocReport() : m_values(nullptr, Frame.GetEntType()), m_namedLines(Frame.GetEntType())
+CDocReport::CDocReport()
+    : m_values(nullptr, Frame.GetEntType()), m_namedLines(Frame.GetEntType()), m_referencedLines(Frame.GetEntType(), true)
 {
     m_bSalesTax = GlobalSalesTaxEnabled();
     if (CSysCompany* company = GetCompany()) {
@@ -266,13 +271,35 @@ bool CDocReport::CursorOpen()
     // in one query would have the database sort every document of it before the first row, and
     // reading a page's rows would still leave the rest of them to be read and dropped. A window
     // holds the rows a page needs (a printed or downloaded listing reads window after window), so
-    // nothing is read for the documents after the page. Without dates there is no window
-    // (documents without a date come first).
+    // nothing is read for the documents after the page. Without dates the date index cannot find
+    // a window (documents without a date come first), and a summary takes each series in one run:
+    // those read the listing's record numbers first and take their windows from them, so that each
+    // window's documents still read what they need together.
     m_bWindowed = !m_bSummary && (!m_dtFrom.IsEmpty() || !m_dtTo.IsEmpty());
     const unsigned pageEnd = m_State.GetRowFirst() + m_State.GetRowsPerPage();
-    const bool paged = pageEnd != 0 && !CAppStatus::IsPrinting() && !m_bListAll;
+    // A summary's page counts series, not documents.
+    const bool paged = !m_bSummary && pageEnd != 0 && !CAppStatus::IsPrinting() && !m_bListAll;
     m_windowRows = paged && pageEnd < m_printedWindowRows ? pageEnd : m_printedWindowRows;
     return OpenWindow(true);
+}
+
+bool CDocReport::ReadListDocuments()
+{
+    m_listDocuments.clear();
+    m_listAt = 0;
+    CMyDB& db = *m_head.GetDatabase();
+    if (!db.Open("SELECT rfi FROM %s WHERE %s ORDER BY %s", m_head.TableName(), m_condition.c_str(),
+                 m_bSummary ? kSummaryOrder : kDetailOrder))
+        return false;
+    while (db.Fetch())
+        m_listDocuments.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
+    db.Close();
+    return !db.Error();
+}
+
+bool CDocReport::MoreWindows() const
+{
+    return m_bWindowed ? !m_afterDate.empty() : m_listAt < m_listDocuments.size();
 }
 
 bool CDocReport::OpenWindow(bool first)
@@ -302,8 +329,8 @@ bool CDocReport::OpenWindow(bool first)
         if (db.Fetch())
             bound = " AND dhd_dt<='" + db.EscapeSQLString(db.GetColValue(1)) + "'";
         db.Close();
-        if (!db.Open("SELECT rfi, dhd_dt FROM %s WHERE %s%s ORDER BY dhd_dt, dhd_ser, dhd_sqno, dt_created, rfi LIMIT %lu",
-                     m_head.TableName(), condition.c_str(), bound.c_str(), m_windowRows))
+        if (!db.Open("SELECT rfi, dhd_dt FROM %s WHERE %s%s ORDER BY %s LIMIT %lu", m_head.TableName(),
+                     condition.c_str(), bound.c_str(), kDetailOrder, m_windowRows))
             return false;
         unsigned long rows = 0;
         std::string lastDate = m_afterDate;
@@ -329,6 +356,18 @@ bool CDocReport::OpenWindow(bool first)
         m_afterIds = rows == m_windowRows ? lastIds : "";
         if (!documents.empty())
             condition = "rfi IN (" + documents + ")";
+    } else {
+        if (first && !ReadListDocuments())
+            return false;
+        const size_t end = std::min(m_listDocuments.size(), m_listAt + m_windowRows);
+        m_windowDocuments.assign(m_listDocuments.begin() + static_cast<std::ptrdiff_t>(m_listAt),
+                                 m_listDocuments.begin() + static_cast<std::ptrdiff_t>(end));
+        m_windowAt = 0;
+        m_listAt = end;
+        for (const unsigned long document : m_windowDocuments)
+            documents += (documents.empty() ? "" : ",") + std::to_string(document);
+        if (!documents.empty())
+            condition = "rfi IN (" + documents + ")";
     }
     // The tax lines of the window's documents with several rates, read together.
     m_windowTaxes.clear();
@@ -336,7 +375,8 @@ bool CDocReport::OpenWindow(bool first)
     // And the lines of the window's documents when the listing totals them by nature.
     m_windowLines.clear();
     m_windowLinesFor = 0;
-    m_bWindowLines = !documents.empty() && ((m_nReport == 11 && !m_bDownloading) || m_nReport == 21) &&
+    m_bWindowLines = !documents.empty() &&
+                     (m_bSummary || (m_nReport == 11 && !m_bDownloading) || m_nReport == 21) &&
                      ReadWindowLines("dit_dhd IN (" + documents + ")");
     // And the lines of the documents their reference lines name, which the split by nature follows.
     if (m_bWindowLines)
@@ -352,12 +392,12 @@ bool CDocReport::OpenWindow(bool first)
     }
     // And the parties the window's rows name.
     m_windowEntities.clear();
-    if (!documents.empty())
+    if (!documents.empty() && !m_bSummary)
         ReadWindowEntities(documents);
     if (!m_head.RSDeclare(__FILE__, __LINE__))
         return false;
     m_head.SetWhereClause(condition.c_str());
-    m_head.SetOrderBy(m_bSummary ? "dhd_ser" : "dhd_dt, dhd_ser, dhd_sqno, dt_created, rfi");
+    m_head.SetOrderBy(m_bSummary ? kSummaryOrder : kDetailOrder);
     return m_head.RSOpen();
 }
 
@@ -542,8 +582,10 @@ bool CDocReport::SelectCopayment()
 void CDocReport::LoadEntity()
 {
     const unsigned long document = static_cast<unsigned long>(m_docRec.rfi);
-    if (LinesDownload() && !InLineBlock(document))
+    if (LinesDownload() && !InLineBlock(document)) {
+        ReadReferencedAhead(document);
         OpenLinesAhead(document, true);
+    }
     // Documents of one customer in a row read it once: m_entRec still holds it.
     if (m_docRec.dhd_ent != 0 && m_docRec.dhd_ent == m_loadedEntity)
         return;
@@ -593,7 +635,7 @@ bool CDocReport::CursorFetch(bool skip)
     for (;;) {
         if (!m_head.RSFetch(skip)) {
             // The window is read: the next one starts after its last row.
-            if (!m_afterDate.empty()) {
+            if (MoreWindows()) {
                 if (!OpenWindow(false))
                     return false;
                 continue;
@@ -622,7 +664,14 @@ bool CDocReport::CursorFetch(bool skip)
         m_windowTaxesFor = 0;
         if (m_bSummary) {
             CDecimal articles, services, others;
-            m_acc.AccumulateDoc(m_docRec, m_nSign, articles, services, others);
+            if (m_windowLinesFor != 0 && m_docRec.dhd_typcod[0] &&
+                m_docRec.dhd_typcod[1] == static_cast<char>(Frame.GetEntType())) {
+                const auto found = m_windowLines.find(m_windowLinesFor);
+                m_acc.AccumulateDoc(m_docRec, m_nSign, found != m_windowLines.end() ? found->second : std::vector<dit_stru>{},
+                                    m_namedLines, articles, services, others);
+            } else {
+                m_acc.AccumulateDoc(m_docRec, m_nSign, articles, services, others);
+            }
             m_totals.articles += articles;
             m_totals.services += services;
             m_totals.others += others;
@@ -761,6 +810,25 @@ void CDocReport::ReadNamedLinesAhead()
                 named.push_back(static_cast<unsigned long>(line.dit_itm));
     // A failed read (its fault in the error list) leaves each reference line to read its own document.
     static_cast<void>(m_namedLines.ReadAhead(named));
+}
+
+void CDocReport::ReadReferencedAhead(unsigned long document)
+{
+    std::string block = std::to_string(document);
+    for (const unsigned long ahead : DocumentsAhead(document))
+        block += "," + std::to_string(ahead);
+    std::vector<unsigned long> named;
+    CMyDB& db = m_dbRows;
+    if (db.Open("SELECT DISTINCT dit_itm FROM doc_%c_dit WHERE dit_dhd IN (%s) AND (dit_s_stt LIKE 'D%%' OR "
+                "dit_s_stt LIKE 'd%%') AND dit_itm>0",
+                static_cast<char>(Frame.GetEntType()), block.c_str())) {
+        while (db.Fetch())
+            named.push_back(std::strtoul(db.GetColValue(1), nullptr, 10));
+        db.Close();
+    }
+    // A failed read (its fault in the error list) leaves each reference line to read its own document.
+    if (!db.Error())
+        static_cast<void>(m_referencedLines.ReadAhead(named));
 }
 
 void CDocReport::ReadWindowEntities(const std::string& documents)

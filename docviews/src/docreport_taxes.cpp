@@ -279,9 +279,7 @@ void CDocReport::WriteReferencedLines(const dit_stru& reference)
     const char label = reference.dit_s_lbl[0];
     const bool gross = label == 'U' || label == 'V';
     const EntTypeEnum side = static_cast<EntTypeEnum>(m_docRec.dhd_typcod[0] ? m_docRec.dhd_typcod[1] : 0);
-    CMyDB db;
     CDocItems lines(nullptr, side);
-    lines.SetDatabase(db);
     if (gross) {
         const char* title = GetDocumentName(reference.dit_unit, Frame.GetEntType());
         if (title && *title) {
@@ -292,26 +290,26 @@ void CDocReport::WriteReferencedLines(const dit_stru& reference)
             LineEnd();
         }
     }
-    if (lines.RSDeclare(__FILE__, __LINE__)) {
-        lines.SetFilterN("dit_dhd", static_cast<unsigned long>(reference.dit_itm));
-        lines.SetOrderBy("dit_pos,rfi");
-        if (lines.RSOpen()) {
-            while (lines.RSFetch()) {
-                if (gross) {
-                    dit_stru line;
-                    lines.GetData(line);
-                    line.dit_kit_id[0] = '\0';
-                    line.dit_tliq = line.dit_qty * line.dit_up * (line.dit_tax + CDecimal(100)) / CDecimal(100);
-                    line.dit_qty = CDecimal(0);
-                    line.dit_up = CDecimal(0);
-                    line.dit_tax = CDecimal(0);
-                    lines.SetData(line);
-                }
-                ExportDocumentLine(lines, m_head, m_entity, m_address, m_docRec, false);
-                LineEnd();
-            }
-            lines.RSClose();
+    // The named document's lines, from the block's read when the document is of the listing's side.
+    std::vector<dit_stru> named;
+    const long document = static_cast<long>(reference.dit_itm);
+    if (side == Frame.GetEntType()) {
+        static_cast<void>(m_referencedLines.Read(document, named));
+    } else {
+        CNamedDocLines other(side, true);
+        static_cast<void>(other.Read(document, named));
+    }
+    for (dit_stru& line : named) {
+        if (gross) {
+            line.dit_kit_id[0] = '\0';
+            line.dit_tliq = line.dit_qty * line.dit_up * (line.dit_tax + CDecimal(100)) / CDecimal(100);
+            line.dit_qty = CDecimal(0);
+            line.dit_up = CDecimal(0);
+            line.dit_tax = CDecimal(0);
         }
+        lines.SetData(line);
+        ExportDocumentLine(lines, m_head, m_entity, m_address, m_docRec, false);
+        LineEnd();
     }
     if (label != 'N' && !gross) {
         ExportDocumentLine(m_items, m_head, m_entity, m_address, m_docRec, false);

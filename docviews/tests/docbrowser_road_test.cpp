@@ -50,7 +50,7 @@ protected:
     // the FROM clause of the numbers, for the lines the caller adds.
     std::string InvoicesOfTheirOwnCustomers(int from, int to, const std::string& year)
     {
-        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        const std::string range = Numbers(from, to);
         Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
             "CONCAT('Cliente ', 100 + seq), CONCAT('5000001', 10 + seq)" + range);
         Sql("INSERT INTO ent_c_adr (rfi, adr_ent, adr_type, adr_1) SELECT 500 + seq, 100 + seq, 'B1', "
@@ -103,19 +103,66 @@ protected:
         return trace;
     }
     static int Lines(const std::string& trace) { return static_cast<int>(std::count(trace.begin(), trace.end(), '\n')); }
-    // The listing report `report` of the whole `year`, as Continue on the home page runs it, drawn
-    // twice: the first keeps what a session keeps, the second is the page's own cost. Its statements
-    // go to `trace`, their number is the answer.
+    // The listing report `report` from `from` to `to` (empty: unbounded), in summary with `summary`,
+    // as Continue on the home page runs it, drawn twice: the first keeps what a session keeps, the
+    // second is the page's own cost. Its statements go to `trace`, their number is the answer.
+    int Listing(const std::string& report, const std::string& from, const std::string& to, bool summary,
+                std::string& body, std::string& trace)
+    {
+        FormFields fields{{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", report},
+                          {"lFrom", from},   {"lTo", to},               {"lSeries", ""},  {"lSales_Rep", "0"},
+                          {"lOperator", "0"}, {"diag", "1"}};
+        if (summary)
+            fields.emplace_back("lSummary", "1");
+        for (int pass = 0; pass < 2; ++pass)
+            trace = Traced([&] { body = m_user.Post(fields).body; });
+        return Lines(trace);
+    }
+    // The listing report `report` of the whole `year` (see Listing).
     int ListingOfTheYear(const std::string& report, const std::string& year, std::string& body, std::string& trace)
     {
-        for (int pass = 0; pass < 2; ++pass)
-            trace = Traced([&] {
-                body = m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"},
-                                    {"lReport", report}, {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"},
-                                    {"lSeries", ""}, {"lSales_Rep", "0"}, {"lOperator", "0"}, {"diag", "1"}})
-                           .body;
-            });
-        return Lines(trace);
+        return Listing(report, year + "-01-01", year + "-12-31", false, body, trace);
+    }
+    // The FROM clause of the numbers `from` to `to`.
+    static std::string Numbers(int from, int to)
+    {
+        return " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+    }
+    // Customer 100+n for the numbers of `range` (Numbers), as their creation stores them: all-digit
+    // codes, right-aligned.
+    void Customers(const std::string& range)
+    {
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Cliente ', 100 + seq)" + range);
+    }
+    // For n from `from` to `to`: invoice FT 100+n of customer 100+n whose one reference line names
+    // delivery memo GT 300+n, whose article line "Artigo 300+n" nets 1000+n, as their creation numbers
+    // them (right-aligned), all of April of `year`.
+    void InvoicesNamingMemos(int from, int to, const std::string& year)
+    {
+        const std::string range = Numbers(from, to);
+        Customers(range);
+        for (const auto& [base, series, typcod] : {std::tuple{100, "FT", "Ic"}, std::tuple{300, "GT", "Tc"}})
+            Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, "
+                "dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ent_id) SELECT " + std::to_string(base) + " + seq, '" + series +
+                "', LPAD(" + std::to_string(base) + " + seq, 15, ' '), '" + typcod + "', '" + typcod[0] + "', '" + year +
+                "-04-01', '000000', '0', 1000 + seq, 1000 + seq, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' ')" + range);
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_tliq, dit_pos) SELECT 100 + seq, "
+            "'Ic', 'D', 'D00000', 300 + seq, 0, 1" + range);
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_descr, dit_qty, dit_up, "
+            "dit_tliq, dit_pos) SELECT 300 + seq, 'Tc', 'P', 'P00000', LPAD(seq, 15, ' '), CONCAT('Artigo ', 300 + seq), 1, "
+            "1000 + seq, 1000 + seq, 1" + range);
+    }
+    // The row of the page `body` that lists FT 100+n (empty when there is none).
+    static std::string InvoiceRow(const std::string& body, int n)
+    {
+        const size_t at = body.find("FT " + std::string(12, ' ') + std::to_string(100 + n));
+        return at == std::string::npos ? "" : body.substr(at, body.find("</tr>", at) - at);
+    }
+    // "1,0nn.00": the amount of memo GT 300+n.
+    static std::string MemoAmount(int n)
+    {
+        return "1," + std::string(n < 10 ? "00" : "0") + std::to_string(n) + ".00";
     }
     BrowserAnswer Search(const std::string& perPage)
     {
@@ -250,7 +297,7 @@ TEST_F(DocListRoad, ADownloadOfLinesOfManyDocumentsCostsTheStatementsOfAFew)
 {
     // Two lines a document, the second stored first.
     const auto lines = [this](int from, int to) {
-        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        const std::string range = Numbers(from, to);
         struct Line {
             int base;
             const char* text;
@@ -416,9 +463,8 @@ TEST_F(DocListRoad, ListingDownloadsOfManySettlingDocumentsCostTheStatementsOfAF
     // For n: invoice FT 100+n of customer 100+n with the reference of order EC 300+n, and receipt
     // RC 200+n settling the invoice, numbered as their creation numbers them (right-aligned).
     const auto documents = [&](int from, int to) {
-        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
-        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
-            "CONCAT('Cliente ', 100 + seq)" + range);
+        const std::string range = Numbers(from, to);
+        Customers(range);
         for (const auto& [base, series, typcod] : {std::tuple{100, "FT", "Ic"}, std::tuple{200, "RC", "Pc"}})
             Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, "
                 "dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_orgref) SELECT " + std::to_string(base) + " + seq, '" +
@@ -473,9 +519,8 @@ TEST_F(DocListRoad, AReceiptsPageOfManyPaymentTypesCostsTheStatementsOfAFewRows)
     Sql("INSERT INTO doc_pay_types (pay_id, pay_title, pay_type) VALUES (LPAD('1', 8, ' '), 'Numerario', 'M'), "
         "(LPAD('2', 8, ' '), 'Cartao', 'M')");
     const auto receipts = [&](int from, int to) {
-        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
-        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
-            "CONCAT('Cliente ', 100 + seq)" + range);
+        const std::string range = Numbers(from, to);
+        Customers(range);
         Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
             "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id, dhd_pay_type, dhd_pay_ref) SELECT 200 + seq, 'RC', LPAD(200 + seq, 15, "
             "' '), 'Pc', 'P', '" + year + "-04-01', '000000', '0', 10 + seq, 10 + seq, 'EUR', 100 + seq, LPAD(100 + seq, "
@@ -508,26 +553,10 @@ TEST_F(DocListRoad, ListingPagesOfManyReferenceLinesCostTheStatementsOfAFew)
 {
     Sql("DELETE FROM doc_c_dhd");
     const std::string year = Rows("SELECT YEAR(CURDATE())");
-    // For n: invoice FT 100+n of customer 100+n whose one reference line names delivery memo GT 300+n,
-    // whose article line nets 1000+n, as their creation numbers them (right-aligned).
-    const auto documents = [&](int from, int to) {
-        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
-        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
-            "CONCAT('Cliente ', 100 + seq)" + range);
-        for (const auto& [base, series, typcod] : {std::tuple{100, "FT", "Ic"}, std::tuple{300, "GT", "Tc"}})
-            Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, "
-                "dhd_tot, dhd_liq, dhd_cur, dhd_ent, dhd_ent_id) SELECT " + std::to_string(base) + " + seq, '" + series +
-                "', LPAD(" + std::to_string(base) + " + seq, 15, ' '), '" + typcod + "', '" + typcod[0] + "', '" + year +
-                "-04-01', '000000', '0', 1000 + seq, 1000 + seq, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' ')" + range);
-        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_tliq, dit_pos) SELECT 100 + seq, "
-            "'Ic', 'D', 'D00000', 300 + seq, 0, 1" + range);
-        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_kit_id, dit_qty, dit_up, dit_tliq, "
-            "dit_pos) SELECT 300 + seq, 'Tc', 'P', 'P00000', LPAD(seq, 15, ' '), 1, 1000 + seq, 1000 + seq, 1" + range);
-    };
     std::string trace;
     const auto page = [&](const char* report, std::string& body) { return ListingOfTheYear(report, year, body, trace); };
     const char* const reports[] = {"11", "21"};
-    documents(1, 3);
+    InvoicesNamingMemos(1, 3, year);
     std::vector<int> few;
     std::vector<std::string> fewTraces;
     std::string body;
@@ -535,19 +564,130 @@ TEST_F(DocListRoad, ListingPagesOfManyReferenceLinesCostTheStatementsOfAFew)
         few.push_back(page(report, body));
         fewTraces.push_back(trace);
     }
-    documents(4, 12);
+    InvoicesNamingMemos(4, 12, year);
     for (size_t n = 0; n < std::size(reports); ++n) {
         const int many = page(reports[n], body);
         EXPECT_GT(few[n], 0) << reports[n];
         EXPECT_EQ(many, few[n]) << reports[n] << "\nthree:\n" << fewTraces[n] << "\ntwelve:\n" << trace;
         for (int row = 1; row <= 12; ++row) {
-            const std::string amount = "1," + std::string(row < 10 ? "00" : "0") + std::to_string(row) + ".00";
-            const size_t at = body.find("FT " + std::string(15 - std::to_string(100 + row).size(), ' ') +
-                                        std::to_string(100 + row));
-            ASSERT_NE(at, std::string::npos) << reports[n] << " " << row << body;
-            const std::string whole = body.substr(at, body.find("</tr>", at) - at);
-            EXPECT_NE(whole.find(">" + amount + "<"), std::string::npos) << reports[n] << " " << row << whole;
+            const std::string whole = InvoiceRow(body, row);
+            ASSERT_NE(whole, "") << reports[n] << " " << row << body;
+            EXPECT_NE(whole.find(">" + MemoAmount(row) + "<"), std::string::npos) << reports[n] << " " << row << whole;
         }
+    }
+}
+
+// Listings without dates, and summaries, read their documents a window at a time as the dated
+// detail listings do: the record numbers of the whole listing first, then a window's headers,
+// lines, the documents their reference lines name and its parties together. Twelve invoices each
+// naming a delivery memo cost the statements of three, each row with its own memo's amount, and
+// each summary totals every invoice.
+TEST_F(DocListRoad, ListingsWithoutDatesAndSummariesOfManyDocumentsCostTheStatementsOfAFew)
+{
+    Sql("DELETE FROM doc_c_dhd");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    const struct Case {
+        const char* report;
+        bool dated;
+        bool summary;
+    } cases[] = {
+        {"11", false, false}, {"21", false, false}, {"11", true, true},  {"21", true, true},
+        {"25", true, true},   {"27", false, true},  {"14", true, true},
+    };
+    // A listing without dates is one whose criteria the profile keeps without them (the form fills
+    // in the whole year when they are left empty): the list in its listing state draws it again.
+    const auto draw = [&](const Case& c, std::string& body, std::string& trace) {
+        const int dated = Listing(c.report, year + "-01-01", year + "-12-31", c.summary, body, trace);
+        if (c.dated)
+            return dated;
+        for (const char* table : {"sys_sid", "sys_usr_profile"})
+            for (const char* name : {"_lFrom", "_lTo"})
+                Sql(std::string("UPDATE ") + table + " SET var_data=REGEXP_REPLACE(var_data, '" + name + "&[^&]*&', '" +
+                    name + "&&')");
+        for (int pass = 0; pass < 2; ++pass)
+            trace = Traced([&] { body = m_user.Get("diag=1").body; });
+        EXPECT_EQ(trace.find("dhd_dt BETWEEN"), std::string::npos) << trace;
+        return Lines(trace);
+    };
+    // Receipt RC 200+n settling invoice FT 100+n (its 'D' line names it).
+    const auto receipts = [&](int from, int to) {
+        const std::string range = Numbers(from, to);
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
+            "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id) SELECT 200 + seq, 'RC', LPAD(200 + seq, 15, ' '), 'Pc', 'P', '" + year +
+            "-04-02', '000000', '0', 1000 + seq, 1000 + seq, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' ')" + range);
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_up, dit_tliq, dit_pos) SELECT "
+            "200 + seq, 'Pc', 'D', 'D00000', 100 + seq, 1000 + seq, 1000 + seq, 1" + range);
+    };
+    InvoicesNamingMemos(1, 3, year);
+    receipts(1, 3);
+    std::vector<int> few;
+    std::vector<std::string> fewTraces;
+    std::string body, trace;
+    for (const Case& c : cases) {
+        few.push_back(draw(c, body, trace));
+        fewTraces.push_back(trace);
+    }
+    InvoicesNamingMemos(4, 12, year);
+    receipts(4, 12);
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        const std::string label = std::string(c.report) + (c.dated ? " dated" : " undated") +
+                                  (c.summary ? " summary" : " detail");
+        const int many = draw(c, body, trace);
+        EXPECT_GT(few[n], 0) << label;
+        EXPECT_EQ(many, few[n]) << label << "\nthree:\n" << fewTraces[n] << "\ntwelve:\n" << trace;
+        if (c.summary) {
+            // The total of the twelve: 12,000 and 1 to 12.
+            EXPECT_NE(body.find("12,078.00"), std::string::npos) << label << body;
+            continue;
+        }
+        for (int row = 1; row <= 12; ++row) {
+            const std::string whole = InvoiceRow(body, row);
+            ASSERT_NE(whole, "") << label << " " << row << body;
+            EXPECT_NE(whole.find(">" + MemoAmount(row) + "<"), std::string::npos) << label << " " << row << whole;
+            EXPECT_NE(whole.find(std::to_string(100 + row) + " - Cliente " + std::to_string(100 + row)),
+                      std::string::npos) << label << " " << row << whole;
+        }
+    }
+}
+
+// The taxes listing's download of one line a document line writes, for a reference line, the lines
+// of the document it names: those of a block of documents are read together, so twelve invoices
+// each naming a delivery memo cost the statements of three, each memo's line after its own
+// invoice's party and before the reference line.
+TEST_F(DocListRoad, AListingDownloadOfManyReferenceLinesCostsTheStatementsOfAFew)
+{
+    Sql("DELETE FROM doc_c_dhd");
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    const auto download = [&](std::string& body, std::string& trace) {
+        for (int pass = 0; pass < 2; ++pass) {
+            m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", "21"},
+                         {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"}, {"lSeries", ""}, {"lSales_Rep", "0"},
+                         {"lOperator", "0"}});
+            trace = Traced([&] { body = m_user.Get("print=1&download=1&expcsv=1&diag=1").body; });
+        }
+        return Lines(trace);
+    };
+    InvoicesNamingMemos(1, 3, year);
+    std::string few, many, fewTrace, manyTrace;
+    const int small = download(few, fewTrace);
+    InvoicesNamingMemos(4, 12, year);
+    const int large = download(many, manyTrace);
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(large, small) << "three:\n" << fewTrace << "\ntwelve:\n" << manyTrace;
+    size_t last = 0;
+    for (int n = 1; n <= 12; ++n) {
+        const size_t memo = many.find("\"Artigo " + std::to_string(300 + n) + "\";");
+        ASSERT_NE(memo, std::string::npos) << n << many;
+        EXPECT_GT(memo, last) << n;
+        last = memo;
+        const size_t start = many.rfind('\n', memo);
+        const std::string line = many.substr(start, many.find('\n', memo) - start);
+        EXPECT_NE(line.find("\"Cliente " + std::to_string(100 + n) + "\";"), std::string::npos) << n << line;
+        // The reference line itself follows, on the next line, in the same invoice.
+        const size_t next = many.find('\n', memo) + 1;
+        const std::string reference = many.substr(next, many.find('\n', next) - next);
+        EXPECT_NE(reference.find("\"" + std::to_string(100 + n) + "\";"), std::string::npos) << n << reference;
     }
 }
 
@@ -565,9 +705,8 @@ TEST_F(DocListRoad, ACopaymentPageOfManyInvoicesCostsTheStatementsOfAFew)
     // For n: invoice FT 100+n of customer 100+n with a line of service 1 netting 10+n and a line of
     // service 2 netting 100+n.
     const auto invoices = [&](int from, int to) {
-        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
-        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
-            "CONCAT('Cliente ', 100 + seq)" + range);
+        const std::string range = Numbers(from, to);
+        Customers(range);
         Sql("INSERT INTO doc_c_dhd (rfi, dhd_ser, dhd_sqno, dhd_typcod, dhd_dty, dhd_dt, dhd_s_stt, dhd_s_tmp, dhd_tot, "
             "dhd_liq, dhd_cur, dhd_ent, dhd_ent_id) SELECT 100 + seq, 'FT', LPAD(100 + seq, 15, ' '), 'Ic', 'I', '" + year +
             "-04-01', '000000', '0', 110 + 2 * seq, 110 + 2 * seq, 'EUR', 100 + seq, LPAD(100 + seq, 15, ' ')" + range);
