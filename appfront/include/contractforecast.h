@@ -19,7 +19,8 @@
 // unbilled period ("yyyy-mm-dd") from today to today + 120, then its amount (all decimals).
 // Contracts without begin date or customer are reported as information; a walk whose next start is
 // no later date ("_sInvalid_date") is reported as a program error and that contract adds nothing.
-// False ("Syntax error", program error) when the contracts cannot be read.
+// False ("Syntax error", program error) when the contracts cannot be read. The billed periods are
+// read for a block of contracts at a time, not period by period.
 bool ListContractsAwaitingBilling(StringArray& periods);
 
 // The forecast block of the search board (its variable "contract").

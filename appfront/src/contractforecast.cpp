@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,6 +41,85 @@ bool PeriodBilled(CMyDB& db, long contract, long customer, const CMyDateTime& st
                        contract, customer, start.GetSQLDate());
 }
 
+// The contracts read at a time: the billed periods of a block come in one statement.
+constexpr size_t kBlockContracts = 100;
+
+struct Contract {
+    long row = 0;
+    std::string code;
+    long customer = 0;
+    CMyDateTime begin{0u}, end{0u};
+    std::string frequency, amount, discount;
+};
+
+// A contract's record number and a period's start.
+using BilledPeriods = std::set<std::pair<long, uint32_t>>;
+
+// The periods of the block's contracts from `from` to `to` that PeriodBilled finds billed; false
+// when they cannot be read.
+bool ReadBilled(CMyDB& db, const std::vector<Contract>& block, const CMyDateTime& from, const CMyDateTime& to,
+                BilledPeriods& billed)
+{
+    std::string ids;
+    for (const Contract& contract : block)
+        ids += (ids.empty() ? "" : ",") + std::to_string(contract.row);
+    if (!db.Open("SELECT k.rfi, d.dhd_shp_dt FROM contract_file k JOIN doc_c_dhd d ON d.dhd_freq=k.rfi AND "
+                 "d.dhd_ent=k.ctf_ent WHERE k.rfi IN (%s) AND d.dhd_f_1='0' AND d.dhd_shp_dt BETWEEN %s AND %s AND "
+                 "d.dhd_s_stt NOT LIKE 'n_____' AND d.dhd_s_tmp='0'",
+                 ids.c_str(), from.GetSQLDate(), to.GetSQLDate()))
+        return false;
+    while (db.Fetch())
+        billed.emplace(atol(db.GetColValue(1)), static_cast<uint32_t>(ColumnDate(db.GetColValue(2))));
+    db.Close();
+    return !db.Error();
+}
+
+// Appends the unbilled periods of one contract from `first` to `last` (PeriodBilled asked for each
+// when `billed` is null).
+void ListPeriods(const Contract& contract, const BilledPeriods* billed, CMyDB& invoices, uint32_t first, uint32_t last,
+                 StringArray& periods)
+{
+    if (contract.begin.IsEmpty()) {
+        TrackError(errInformation, "%s: %s.", qvString2(nullptr, "_sContract_has_no_Begin_Date"),
+                   contract.code.c_str());
+        return;
+    }
+    if (contract.customer == 0) {
+        TrackError(errInformation, "%s: %s.", qvString2(nullptr, "_sContract_has_no_Customer"), contract.code.c_str());
+        return;
+    }
+    const uint32_t until = contract.end;   // 0: open-ended
+    if (until != 0 && until < first)
+        return;
+
+    std::vector<CMyDateTime> starts;
+    CMyDateTime start = contract.begin;
+    for (;;) {
+        const uint32_t day = start;
+        if (day > last || (until != 0 && day > until))
+            break;
+        if (day >= first && !(billed ? billed->count({contract.row, day}) != 0
+                                     : PeriodBilled(invoices, contract.row, contract.customer, start)))
+            starts.push_back(start);
+        const CMyDateTime next = NextPeriod(start, contract.frequency.c_str());
+        // A period code that gives no later date would walk for ever.
+        if (next.IsEmpty() || static_cast<uint32_t>(next) <= day) {
+            const std::string failing = qvString2(nullptr, "_sFailing_to_process_Contract");
+            TrackError(errProgram, "%s: '%s' - %s", failing.c_str(), contract.code.c_str(),
+                       qvString2(nullptr, "_sInvalid_date"));
+            return;
+        }
+        start = next;
+    }
+    const CDecimal amount(contract.amount.c_str());
+    const CDecimal discount(contract.discount.c_str());
+    for (const CMyDateTime& period : starts) {
+        periods.push_back(period.GetY4MD());
+        const CDecimal net = amount - CalcDiscount(amount, discount);
+        periods.push_back(net.ToString(-1));
+    }
+}
+
 }  // namespace
 
 bool ListContractsAwaitingBilling(StringArray& periods)
@@ -56,55 +137,28 @@ bool ListContractsAwaitingBilling(StringArray& periods)
         return false;
     }
     CMyDB invoices;
-    while (contracts.Fetch()) {
-        const long row = atol(contracts.GetColValue(1));
-        const std::string code = contracts.GetColValue(2);
-        const long customer = atol(contracts.GetColValue(3));
-        const CMyDateTime begin = ColumnDate(contracts.GetColValue(4));
-        const CMyDateTime end = ColumnDate(contracts.GetColValue(5));
-        const std::string frequency = contracts.GetColValue(6);
-        if (begin.IsEmpty()) {
-            TrackError(errInformation, "%s: %s.", qvString2(nullptr, "_sContract_has_no_Begin_Date"), code.c_str());
-            continue;
+    std::vector<Contract> block;
+    for (bool more = true; more;) {
+        block.clear();
+        while (block.size() < kBlockContracts && (more = contracts.Fetch())) {
+            Contract contract;
+            contract.row = atol(contracts.GetColValue(1));
+            contract.code = contracts.GetColValue(2);
+            contract.customer = atol(contracts.GetColValue(3));
+            contract.begin = ColumnDate(contracts.GetColValue(4));
+            contract.end = ColumnDate(contracts.GetColValue(5));
+            contract.frequency = contracts.GetColValue(6);
+            contract.amount = contracts.GetColValue(7);
+            contract.discount = contracts.GetColValue(8);
+            block.push_back(std::move(contract));
         }
-        if (customer == 0) {
-            TrackError(errInformation, "%s: %s.", qvString2(nullptr, "_sContract_has_no_Customer"), code.c_str());
-            continue;
-        }
-        const uint32_t until = end;   // 0: open-ended
-        if (until != 0 && until < first)
-            continue;
-
-        std::vector<CMyDateTime> starts;
-        bool valid = true;
-        CMyDateTime start = begin;
-        for (;;) {
-            const uint32_t day = start;
-            if (day > last || (until != 0 && day > until))
-                break;
-            if (day >= first && !PeriodBilled(invoices, row, customer, start))
-                starts.push_back(start);
-            const CMyDateTime next = NextPeriod(start, frequency.c_str());
-            // A period code that gives no later date would walk for ever.
-            if (next.IsEmpty() || static_cast<uint32_t>(next) <= day) {
-                valid = false;
-                break;
-            }
-            start = next;
-        }
-        if (!valid) {
-            const std::string failing = qvString2(nullptr, "_sFailing_to_process_Contract");
-            TrackError(errProgram, "%s: '%s' - %s", failing.c_str(), code.c_str(),
-                       qvString2(nullptr, "_sInvalid_date"));
-            continue;
-        }
-        const CDecimal amount(contracts.GetColValue(7));
-        const CDecimal discount(contracts.GetColValue(8));
-        for (const CMyDateTime& period : starts) {
-            periods.push_back(period.GetY4MD());
-            const CDecimal net = amount - CalcDiscount(amount, discount);
-            periods.push_back(net.ToString(-1));
-        }
+        if (block.empty())
+            break;
+        // A block whose billed periods cannot be read asks period by period.
+        BilledPeriods billed;
+        const bool read = ReadBilled(invoices, block, today, horizon, billed);
+        for (const Contract& contract : block)
+            ListPeriods(contract, read ? &billed : nullptr, invoices, first, last, periods);
     }
     contracts.Close();
     return true;

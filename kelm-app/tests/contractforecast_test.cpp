@@ -99,6 +99,39 @@ TEST_F(ContractForecast, TheDaysTotalsAreKeptUntilRecalculated)
     EXPECT_EQ(Totals(), "90/90/0/0");
 }
 
+// The billed periods of the contracts are read with a block of contracts, not a statement a
+// period: four times the contracts, each of four periods in the window, cost the statements of a
+// fourth. Contract n is worth 100 n less 10% a period of 35 days from ten days on, its first period
+// billed.
+TEST_F(ContractForecast, ManyContractsCostTheStatementsOfAFew)
+{
+    const auto seed = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        // Codes as their creation stores them: all digits, right-aligned.
+        Sql("INSERT INTO contract_file (rfi, ctf_id, ctf_title, ctf_ent, ctf_fm, ctf_freq, ctf_up, ctf_dsc) SELECT "
+            "100 + seq, LPAD(seq, 15, ' '), CONCAT('Contrato ', seq), 1, " + DaysFromToday(10) +
+            ", '5W', 100 * seq, 10" + range);
+        Sql("INSERT INTO doc_c_dhd (dhd_dty, dhd_typcod, dhd_s_stt, dhd_ser, dhd_sqno, dhd_ent, dhd_s_tmp, dhd_dt, "
+            "dhd_freq, dhd_f_1, dhd_shp_dt) SELECT 'I', 'Ic', '000000', 'FT', LPAD(100 + seq, 15, ' '), 1, '0', "
+            "CURDATE(), 100 + seq, '0', " + DaysFromToday(10) + range);
+    };
+    m_user.Get("app=/1002&diag=1");
+    const auto cost = [&](int contracts) {
+        Recalculated();
+        const int count = TracedStatements(m_tree, [&] { m_user.Get("app=/1002&aRecalculate=1&diag=1"); });
+        // The three periods after the first: in 45, 80 and 115 days.
+        const std::string period = std::to_string(90 * contracts * (contracts + 1) / 2);
+        EXPECT_EQ(Totals(), "0/" + period + "/" + period + "/" + period);
+        return count;
+    };
+    seed(1, 3);
+    const int few = cost(3);
+    seed(4, 12);
+    EXPECT_GT(few, 0);
+    EXPECT_EQ(cost(12), few);
+    EXPECT_EQ(m_user.Faults(), "");
+}
+
 TEST_F(ContractForecast, ContractsThatCannotBeWalkedAreReportedAndAddNothing)
 {
     // 29 February a year on is no date; a contract without customer is only reported.

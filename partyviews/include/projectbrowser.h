@@ -30,7 +30,9 @@
 #include "mydb.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 class CProjectBrowser : public CKELMBrowser {
 public:
@@ -62,6 +64,13 @@ public:
 
     CProjectFile& Projects() { return m_ProjectFile; }
 
+    // The next project as CursorFetch reads it, the list read a block of projects ahead of the rows
+    // handed out so that a report reads what it shows of them a block at a time: `block` gets the
+    // record numbers of the block read at this call, in the list's order, and is left empty when the
+    // row comes from a block read before. The row's columns the reports draw (rfi, prj_id, prj_title
+    // and the budgets) are put back into Projects(). False after the last.
+    bool FetchAhead(std::vector<long>& block);
+
 protected:
     bool RecentList();
     // The running report's code from the user profile (11 when none is stored).
@@ -83,6 +92,7 @@ private:
     bool RunReport();
     void HomePage();
     unsigned m_nRow = 0;
+    std::deque<std::vector<std::string>> m_Ahead;    // the projects read ahead: their drawn columns
 };
 
 // ---- The home page ------------------------------------------------------------------------------------------

@@ -36,10 +36,14 @@
 #include "mydb.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace entmoves {
+class CPartyMoves;
+}
 
 // ---- Income by project (234) --------------------------------------------------------------------------------------
 class CProjectDocFilter : public CDocHead {
@@ -102,13 +106,8 @@ private:
     void ProjectHeading();
     std::string BudgetShare(const CDecimal& amount, const CDecimal& budget) const;
 
-    // The projects are read a block ahead of the rows drawn, so that each side's documents come in
-    // one statement a block: what the rows draw of a project is kept.
-    struct ProjectRow {
-        long rfi = 0;
-        std::vector<std::string> columns;   // kDrawnColumns' texts
-    };
-    std::deque<ProjectRow> m_Ahead;
+    // The projects are read a block ahead of the rows drawn (FetchAhead), so that each side's
+    // documents come in one statement a block.
     CProjectDocFilter m_Docs;
     CProjectDocFilter m_SupplierDocs;   // a block's supplier documents, beside m_Docs' customer ones
     bool m_bBlock = false;
@@ -139,6 +138,10 @@ protected:
         kmv_stru move;
         CDecimal amount;
     };
+    // The projects are read a block ahead of the rows drawn (FetchAhead): which of a block have
+    // movements at all, and their movements of the period, come in a statement each a block.
+    void ReadBlock(const std::vector<long>& projects);
+    bool HasMoves(long project);
     bool ReadMoves();
     unsigned MoneyFlags() const;
     std::string Figure(const CDecimal& amount) const;
@@ -148,6 +151,8 @@ protected:
 
     CMyDB m_dbMoves;
     CStockMove m_Moves;
+    std::unique_ptr<entmoves::CPartyMoves> m_pMoves;   // over m_Moves, or the block's
+    std::map<long, bool> m_BlockMoved;                  // the block's projects: whether any movement names them
     CSalesSeries m_Series;
     bool m_bDeliveriesAsSales = false;
     bool m_bOrdersAsSales = false;
@@ -222,6 +227,7 @@ public:
     void CursorClose() override;
 
 protected:
+    // The projects a block ahead (FetchAhead), each block's movements read at once (OnBlockRead).
     bool NextParty() override;
     long PartyRecord() override;
     std::string PartyCode() override;

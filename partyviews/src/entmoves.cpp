@@ -101,14 +101,6 @@ void ArticleCompanions(bool codes, std::vector<std::string>& expressions, std::s
             "stk_mov.kmv_dit_type='P'";
 }
 
-void JoinArticles(CStockMove& moves, bool codes)
-{
-    std::vector<std::string> expressions;
-    std::string join;
-    ArticleCompanions(codes, expressions, join);
-    moves.AddCompanionColumns(expressions, join);
-}
-
 void DocLineCompanions(char letter, std::vector<std::string>& expressions, std::string& join)
 {
     if (!IsDocumentLetter(letter))
@@ -138,6 +130,30 @@ std::string JoinedDescription(const kmv_stru& move, CStockMove& moves, CStockIte
     return std::string(moves.CompanionValue(1)) + " " + moves.CompanionValue(2);
 }
 
+namespace {
+
+// The statement of `moves` over `where`, each movement with its article and then the caller's
+// companions: what a block and a party's own reading share.
+bool DeclareMoves(CStockMove& moves, const std::string& where, const std::string& order, bool codes,
+                  const std::vector<std::string>& expressions, const std::string& join)
+{
+    if (!moves.RSDeclare(__FILE__, __LINE__))
+        return false;
+    moves.SetWhereClause(where.c_str());
+    moves.SetOrderBy(order.c_str());
+    std::vector<std::string> companions;
+    std::string joins;
+    ArticleCompanions(codes, companions, joins);
+    companions.insert(companions.end(), expressions.begin(), expressions.end());
+    moves.AddCompanionColumns(companions, joins + join);
+    return true;
+}
+
+// A party's movements in the order of its own reading.
+constexpr const char* kPartyOrder = "kmv_dt_inv, kmv_pri, stk_mov.rfi";
+
+}  // namespace
+
 CBlockMoves::CBlockMoves() { m_moves.SetDatabase(m_db); }
 
 CBlockMoves::~CBlockMoves() { Close(); }
@@ -160,18 +176,13 @@ bool CBlockMoves::Open(char kind, const std::vector<long>& parties, long salesRe
     const std::string column = kind == 'p' ? "kmv_prj" : kind == 'r' ? "kmv_srep" : kind == 'u' ? "kmv_pos" : "kmv_ent";
     const std::string one = column + "=0";
     const size_t at = where.find(one);
-    if (at == std::string::npos || !m_moves.RSDeclare(__FILE__, __LINE__)) {
+    if (at != std::string::npos)
+        where.replace(at, one.size(), column + " IN (" + ids + ")");
+    const std::string order = "FIELD(" + column + ", " + ids + "), " + kPartyOrder;
+    if (at == std::string::npos || !DeclareMoves(m_moves, where, order, codes, expressions, join)) {
         m_order.clear();
         return false;
     }
-    where.replace(at, one.size(), column + " IN (" + ids + ")");
-    m_moves.SetWhereClause(where.c_str());
-    m_moves.SetOrderBy(("FIELD(" + column + ", " + ids + "), kmv_dt_inv, kmv_pri, stk_mov.rfi").c_str());
-    std::vector<std::string> companions;
-    std::string joins;
-    ArticleCompanions(codes, companions, joins);
-    companions.insert(companions.end(), expressions.begin(), expressions.end());
-    m_moves.AddCompanionColumns(companions, joins + join);
     m_open = m_moves.RSOpen();
     if (!m_open)
         m_order.clear();
@@ -230,9 +241,13 @@ bool CPartyMoves::TakeFromBlock(long party)
     return m_fromBlock;
 }
 
-bool CPartyMoves::OpenOwn()
+bool CPartyMoves::OpenOwn(char kind, long party, long salesRep, const CMyDateTime& from, const CMyDateTime& to,
+                          bool codes, const std::vector<std::string>& expressions, const std::string& join)
 {
-    m_ownOpen = m_own.RSOpen();
+    Close();
+    m_fromBlock = false;
+    const std::string where = EntityCondition(kind, party, salesRep, from, to);
+    m_ownOpen = DeclareMoves(m_own, where, kPartyOrder, codes, expressions, join) && m_own.RSOpen();
     return m_ownOpen;
 }
 

@@ -48,19 +48,17 @@ struct SalesRules {
 // net price less the unit cost; unsigned.
 CDecimal LineAmount(const kmv_stru& move, bool margin);
 CDecimal NetPrice(const kmv_stru& move);
-// The article of each movement read with it: `moves` (declared, not yet opened) also selects the
-// description of the article row a line names, so that no line reads its article alone. Call
-// again after each RSDeclare. With `codes`, also the article's code, family and subfamily.
-void JoinArticles(CStockMove& moves, bool codes = false);
-// What JoinArticles adds, appended to `expressions` and `join` (first, for JoinedDescription's
-// places), so that other tables can be read with the movement too.
+// The article of each movement read with it, appended to `expressions` and `join` (first, for
+// JoinedDescription's places): the description of the article row a line names, so that no line
+// reads its article alone; with `codes`, also the article's code, family and subfamily. Other
+// tables can then be read with the movement too.
 void ArticleCompanions(bool codes, std::vector<std::string>& expressions, std::string& join);
 // The document line (doc_<letter>_dit) a movement of `letter` names, with its document's state:
 // five companions appended: the line's record number, dit_qty and dit_s_qty, the document's record
 // number and dhd_s_stt ("" for a line or document that is not there). Nothing for a letter that
 // names no document table.
 void DocLineCompanions(char letter, std::vector<std::string>& expressions, std::string& join);
-// The article's description of the fetched row of `moves` joined by JoinArticles ("kit_descr
+// The article's description of the fetched row of `moves` joined by ArticleCompanions ("kit_descr
 // kit_descr2") when the line is an article that exists, else the movement's own. With `articles`,
 // the article's code, family and subfamily are put into its row (cleared when none), as a read of
 // the article would leave them.
@@ -68,7 +66,7 @@ std::string JoinedDescription(const kmv_stru& move, CStockMove& moves, CStockIte
 
 // The movements of a block of parties of one list (the rows a list reads ahead) in one statement,
 // party after party in the block's order, each party's in the order of its own reading (kmv_dt_inv,
-// kmv_pri, rfi), on a connection of their own, each with its article (JoinArticles). A party's rows
+// kmv_pri, rfi), on a connection of their own, each with its article (ArticleCompanions). A party's rows
 // are asked in the block's order; one not in the block reads none (the caller reads its own).
 class CBlockMoves {
 public:
@@ -77,7 +75,7 @@ public:
     CBlockMoves(const CBlockMoves&) = delete;
     CBlockMoves& operator=(const CBlockMoves&) = delete;
     // The parties' movements by EntityCondition's rules; false (nothing open) on a failure or
-    // an empty block. `codes` as JoinArticles.
+    // an empty block. `codes` as ArticleCompanions.
     // `expressions` and `join`: more companions after the article's, as DocLineCompanions gives.
     bool Open(char kind, const std::vector<long>& parties, long salesRep, const CMyDateTime& from,
               const CMyDateTime& to, bool codes = false, const std::vector<std::string>& expressions = {},
@@ -112,8 +110,11 @@ public:
     // Closes the party before; true when the block holds `party` (none holds 0, the movements
     // without a party): there is nothing to open.
     bool TakeFromBlock(long party);
-    // Opens the report's own statement, declared after TakeFromBlock answered false.
-    bool OpenOwn();
+    // After TakeFromBlock answered false: declares and opens the report's own statement over `own`,
+    // the movements of `party` alone by the rules and with the companions CBlockMoves::Open gives a
+    // block, in the same order; false when it cannot be read.
+    bool OpenOwn(char kind, long party, long salesRep, const CMyDateTime& from, const CMyDateTime& to,
+                 bool codes = false, const std::vector<std::string>& expressions = {}, const std::string& join = "");
     // The next movement of `party` into `move`; false at its last.
     bool Next(long party, kmv_stru& move);
     void Close();

@@ -52,17 +52,10 @@ bool CEntPendingOrdersReport::OpenMoves(long party)
 {
     if (m_pMoves->TakeFromBlock(party))
         return true;
-    const std::string where = entmoves::EntityCondition(static_cast<char>(GetEntType()), party, 0, m_dtStart, m_dtEnd);
-    if (!m_Moves.RSDeclare(__FILE__, __LINE__))
-        return false;
-    m_Moves.SetWhereClause(where.c_str());
-    m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
     std::vector<std::string> expressions;
     std::string join;
-    entmoves::ArticleCompanions(false, expressions, join);
     entmoves::DocLineCompanions(LineLetter(), expressions, join);
-    m_Moves.AddCompanionColumns(expressions, join);
-    return m_pMoves->OpenOwn();
+    return m_pMoves->OpenOwn(static_cast<char>(GetEntType()), party, 0, m_dtStart, m_dtEnd, false, expressions, join);
 }
 
 bool CEntPendingOrdersReport::FetchMove() { return m_pMoves->Next(PartyRecord(), m_Move); }

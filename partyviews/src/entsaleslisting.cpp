@@ -53,16 +53,8 @@ bool CEntSalesListing::OpenMoves()
 {
     m_bHeld = false;
     const long record = m_EntFile.GetInt("rfi");
-    if (m_pMoves->TakeFromBlock(record))
-        return true;
-    const std::string where =
-        entmoves::EntityCondition(static_cast<char>(GetEntType()), record, m_nSalesRep, m_dtStart, m_dtEnd);
-    if (!m_Moves.RSDeclare(__FILE__, __LINE__))
-        return false;
-    m_Moves.SetWhereClause(where.c_str());
-    m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
-    entmoves::JoinArticles(m_Moves);
-    return m_pMoves->OpenOwn();
+    return m_pMoves->TakeFromBlock(record) ||
+           m_pMoves->OpenOwn(static_cast<char>(GetEntType()), record, m_nSalesRep, m_dtStart, m_dtEnd);
 }
 
 void CEntSalesListing::CloseMoves() { m_pMoves->Close(); }

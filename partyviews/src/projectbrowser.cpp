@@ -33,10 +33,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr size_t kSearchTextLength = 60;
+
+// The projects a report reads ahead at a time, and the columns of each that its rows draw.
+constexpr size_t kBlockProjects = 100;
+constexpr const char* kAheadColumns[] = {"rfi", "prj_id", "prj_title", "prj_rev_bud", "prj_exp_bud"};
 
 // A typed text for a LIKE pattern: a backslash stays one character (LIKE would take it as its escape);
 // then "*" becomes "%" and the text is escaped for SQL.
@@ -286,6 +291,7 @@ void CProjectBrowser::HomePage()
 
 bool CProjectBrowser::CursorOpen()
 {
+    m_Ahead.clear();
     PrepareReport();
     const modeType state = m_State.GetState();
     std::string condition;
@@ -318,7 +324,36 @@ bool CProjectBrowser::CursorOpen()
 
 bool CProjectBrowser::CursorFetch(bool) { return m_ProjectFile.RSFetch(); }
 
-void CProjectBrowser::CursorClose() { m_ProjectFile.RSClose(); }
+void CProjectBrowser::CursorClose()
+{
+    m_Ahead.clear();
+    m_ProjectFile.RSClose();
+}
+
+bool CProjectBrowser::FetchAhead(std::vector<long>& block)
+{
+    block.clear();
+    if (m_Ahead.empty()) {
+        while (m_Ahead.size() < kBlockProjects && CProjectBrowser::CursorFetch(false)) {
+            std::vector<std::string> row;
+            for (const char* column : kAheadColumns) {
+                CCol* col = m_ProjectFile.GetCol(column);
+                row.emplace_back(col ? col->GetString() : "");
+            }
+            block.push_back(m_ProjectFile.GetInt("rfi"));
+            m_Ahead.push_back(std::move(row));
+        }
+        if (m_Ahead.empty())
+            return false;
+    }
+    const std::vector<std::string> row = std::move(m_Ahead.front());
+    m_Ahead.pop_front();
+    // The row's columns as its reading left them.
+    for (size_t n = 0; n < row.size(); ++n)
+        if (CCol* col = m_ProjectFile.GetCol(kAheadColumns[n]))
+            col->ConvertColumnValue(row[n].c_str());
+    return true;
+}
 
 void CProjectBrowser::DrawDataCell(const char* column, bool right)
 {

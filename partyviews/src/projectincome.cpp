@@ -167,47 +167,21 @@ CProjectIncomeReport::CProjectIncomeReport()
 
 CProjectIncomeReport::~CProjectIncomeReport() = default;
 
-namespace {
-
-// The projects read ahead at a time, their documents read with them.
-constexpr size_t kBlockProjects = 100;
-// The columns of a project that its rows draw, kept while it waits in the block.
-constexpr const char* kDrawnColumns[] = {"rfi", "prj_id", "prj_title", "prj_rev_bud", "prj_exp_bud"};
-
-}  // namespace
-
-bool CProjectIncomeReport::CursorFetch(bool skip)
+bool CProjectIncomeReport::CursorFetch(bool)
 {
-    if (m_Ahead.empty()) {
-        while (m_Ahead.size() < kBlockProjects && CProjectBrowser::CursorFetch(skip)) {
-            ProjectRow row;
-            row.rfi = m_ProjectFile.GetInt("rfi");
-            for (const char* column : kDrawnColumns) {
-                CCol* col = m_ProjectFile.GetCol(column);
-                row.columns.emplace_back(col ? col->GetString() : "");
-            }
-            m_Ahead.push_back(std::move(row));
-        }
-        if (m_Ahead.empty())
-            return false;
-        std::vector<long> projects;
-        for (const ProjectRow& row : m_Ahead)
-            projects.push_back(row.rfi);
+    std::vector<long> block;
+    if (!FetchAhead(block))
+        return false;
+    if (!block.empty()) {
         m_Docs.SetPeriod(m_dtFrom, m_dtTo);
         m_SupplierDocs.SetPeriod(m_dtFrom, m_dtTo);
         // Either side failing leaves each project to read its own.
-        m_bBlock = m_Docs.OpenBlock(etCustomer, projects) && m_SupplierDocs.OpenBlock(etSupplier, projects);
+        m_bBlock = m_Docs.OpenBlock(etCustomer, block) && m_SupplierDocs.OpenBlock(etSupplier, block);
         if (!m_bBlock) {
             m_Docs.Close();
             m_SupplierDocs.Close();
         }
     }
-    const ProjectRow row = m_Ahead.front();
-    m_Ahead.pop_front();
-    // The row's columns as its reading left them, for the heading and the budgets.
-    for (size_t n = 0; n < row.columns.size(); ++n)
-        if (CCol* col = m_ProjectFile.GetCol(kDrawnColumns[n]))
-            col->ConvertColumnValue(row.columns[n].c_str());
     m_bBudgets = !m_ProjectFile.GetMoney("prj_rev_bud").IsZero() || !m_ProjectFile.GetMoney("prj_exp_bud").IsZero();
     m_Revenue = Amounts{};
     m_Expenditure = Amounts{};

@@ -13,8 +13,13 @@
 #include "kstring.h"
 #include "resources.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,7 +48,7 @@ void Field(const std::string& text, bool last = false) { ExportText(text.c_str()
 
 // ---- CProjectSalesListing -----------------------------------------------------------------------------------------
 
-CProjectSalesListing::CProjectSalesListing()
+CProjectSalesListing::CProjectSalesListing() : m_pMoves(std::make_unique<entmoves::CPartyMoves>(m_Moves))
 {
     m_Moves.SetDatabase(m_dbMoves);
     m_Series.Initialize('c');
@@ -65,22 +70,46 @@ unsigned CProjectSalesListing::MoneyFlags() const { return m_bThousands ? static
 
 std::string CProjectSalesListing::Figure(const CDecimal& amount) const { return fmtnum_Money(MoneyFlags(), 0, amount); }
 
+void CProjectSalesListing::ReadBlock(const std::vector<long>& projects)
+{
+    m_BlockMoved.clear();
+    std::string ids;
+    for (long project : projects)
+        ids += (ids.empty() ? "" : ",") + std::to_string(project);
+    if (!m_dbMoves.Open("SELECT rfi, EXISTS(SELECT 1 FROM stk_mov WHERE kmv_prj=project_file.rfi) FROM project_file "
+                        "WHERE rfi IN (%s)",
+                        ids.c_str()))
+        return;
+    std::map<long, bool> read;
+    while (m_dbMoves.Fetch())
+        read[std::atol(m_dbMoves.GetColValue(1))] = std::atoi(m_dbMoves.GetColValue(2)) != 0;
+    m_dbMoves.Close();
+    if (m_dbMoves.Error())
+        return;   // each project asks its own
+    m_BlockMoved = std::move(read);
+    // A block that fails to open leaves each project to read its own movements.
+    m_pMoves->Block().Open('p', projects, 0, m_dtFrom, m_dtTo);
+}
+
+bool CProjectSalesListing::HasMoves(long project)
+{
+    if (const auto read = m_BlockMoved.find(project); read != m_BlockMoved.end())
+        return read->second;
+    return m_dbMoves.ExistAny("stk_mov WHERE kmv_prj=%ld", project);
+}
+
 // The customer moves of the current project in the period that count as sales, with their amounts.
 bool CProjectSalesListing::ReadMoves()
 {
     m_Lines.clear();
     m_Subtotal = CDecimal();
-    std::string where = strfmt("kmv_ety='c' AND kmv_prj=%lu", m_ProjectFile.GetCurrentRFI());
-    SQLFilterDates(where, "kmv_dt_inv", m_dtFrom, m_dtTo, false);
-    if (!m_Moves.RSDeclare(__FILE__, __LINE__))
+    const long project = m_ProjectFile.GetInt("rfi");
+    if (!m_pMoves->TakeFromBlock(project) && !m_pMoves->OpenOwn('p', project, 0, m_dtFrom, m_dtTo))
         return false;
-    m_Moves.SetWhereClause(where.c_str());
-    m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
-    if (!m_Moves.RSOpen())
-        return false;
-    while (m_Moves.RSFetch()) {
+    kmv_stru read{};
+    while (m_pMoves->Next(project, read)) {
         Line line;
-        m_Moves.GetData(line.move);
+        line.move = read;
         const kmv_stru& move = line.move;
         bool counts = false;
         if (m_Series.IsDefined()) {
@@ -103,15 +132,18 @@ bool CProjectSalesListing::ReadMoves()
         m_Subtotal += line.amount;
         m_Lines.push_back(line);
     }
-    m_Moves.RSClose();
+    m_pMoves->Close();
     m_Total += m_Subtotal;
     return true;
 }
 
-bool CProjectSalesListing::CursorFetch(bool skip)
+bool CProjectSalesListing::CursorFetch(bool)
 {
-    while (CProjectBrowser::CursorFetch(skip)) {
-        if (!m_dbMoves.ExistAny("stk_mov WHERE kmv_prj=%lu", m_ProjectFile.GetCurrentRFI()))
+    std::vector<long> block;
+    while (FetchAhead(block)) {
+        if (!block.empty())
+            ReadBlock(block);
+        if (!HasMoves(m_ProjectFile.GetInt("rfi")))
             continue;
         ReadMoves();
         return true;
@@ -464,9 +496,17 @@ bool CProjectPendingOrders::CursorOpen() { return m_Projects.CursorOpen(); }
 
 void CProjectPendingOrders::CursorClose() { m_Projects.CursorClose(); }
 
-bool CProjectPendingOrders::NextParty() { return m_Projects.CursorFetch(false); }
+bool CProjectPendingOrders::NextParty()
+{
+    std::vector<long> block;
+    if (!m_Projects.FetchAhead(block))
+        return false;
+    if (!block.empty())
+        OnBlockRead(block);
+    return true;
+}
 
-long CProjectPendingOrders::PartyRecord() { return static_cast<long>(m_Projects.Projects().GetCurrentRFI()); }
+long CProjectPendingOrders::PartyRecord() { return m_Projects.Projects().GetInt("rfi"); }
 
 std::string CProjectPendingOrders::PartyCode() { return HtmlEscaped(Trimmed(m_Projects.Projects().GetStr("prj_id")).c_str()); }
 

@@ -135,17 +135,10 @@ bool CSalesRepSalesListing::OpenMoves(long rep)
 {
     if (m_pMoves->TakeFromBlock(rep))
         return true;
-    const std::string where = entmoves::EntityCondition('r', rep, 0, m_dtStart, m_dtEnd);
-    if (!m_Moves.RSDeclare(__FILE__, __LINE__))
-        return false;
-    m_Moves.SetWhereClause(where.c_str());
-    m_Moves.SetOrderBy("kmv_dt_inv, kmv_pri, stk_mov.rfi");
     std::vector<std::string> expressions;
     std::string join;
-    entmoves::ArticleCompanions(CAppStatus::IsDownloading(), expressions, join);
     CustomerCompanions(expressions, join);
-    m_Moves.AddCompanionColumns(expressions, join);
-    return m_pMoves->OpenOwn();
+    return m_pMoves->OpenOwn('r', rep, 0, m_dtStart, m_dtEnd, CAppStatus::IsDownloading(), expressions, join);
 }
 
 bool CSalesRepSalesListing::FetchMove(long rep, kmv_stru& move) { return m_pMoves->Next(rep, move); }

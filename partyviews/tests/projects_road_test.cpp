@@ -291,6 +291,71 @@ TEST_F(ProjectsRoad, IncomeOfManyProjectsCostsTheStatementsOfAFew)
     EXPECT_EQ(cost(9), few);
 }
 
+// The sales listings and the pending reports read the movements of a block of projects (with their
+// document lines) in one statement, not one a project: three times the projects, each with a sale,
+// an open consignment and an open order, cost the statements of a third of them.
+TEST_F(ProjectsRoad, ListingsAndPendingOfManyProjectsCostTheStatementsOfAFew)
+{
+    // Projects as their creation stores them (all-digit codes, right-aligned); the documents of
+    // project n are 100 + n (the consignment) and 200 + n (the order).
+    const auto seed = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO project_file (rfi, prj_id, prj_title, prj_obs, prj_rev_bud, prj_exp_bud, prj_ent) SELECT "
+            "100 + seq, LPAD(100 + seq, 15, ' '), CONCAT('Project ', seq), '', 0, 0, 1" + range);
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_typcod, dhd_s_stt) SELECT 100 + seq, 'Wc', '000000'" + range +
+            " UNION ALL SELECT 200 + seq, 'Oc', '000000'" + range);
+        Sql("INSERT INTO doc_c_dit (rfi, dit_dhd, dit_qty, dit_s_qty) SELECT 100 + seq, 100 + seq, 10, 1" + range +
+            " UNION ALL SELECT 200 + seq, 200 + seq, 7, 0" + range);
+        Sql("INSERT INTO stk_mov (kmv_ety, kmv_ent, kmv_ser, kmv_sqno, kmv_dit_type, kmv_kit, kmv_kit_id, "
+            "kmv_kit_descr, kmv_prj, kmv_type, kmv_doctype, kmv_dt, kmv_dt_inv, kmv_qty, kmv_up, kmv_dsc, kmv_uc, "
+            "kmv_chk, kmv_dit, kmv_dhd) SELECT 'c', 1, ser, CONCAT(seq, '.', kind), 'P', 1, kit, 'Line', 100 + seq, "
+            "kind, doctype, '2025-03-10', '2025-03-10', 2, 10, 0, 6, '1', dit + seq, dit + seq" + range +
+            " JOIN (SELECT 'FT' AS ser, 'S' AS kind, 'Ic' AS doctype, 'A1' AS kit, 0 AS dit UNION ALL "
+            "SELECT 'GT', 'Q', 'Wc', 'A2', 100 UNION ALL SELECT 'EC', 'P', 'Oc', 'A3', 200) line");
+    };
+    struct Page {
+        const char* name;
+        const char* code;
+        bool download;
+        const char* shows;   // a line of the last project, "#" standing for its number
+    };
+    const Page pages[] = {
+        {"sales", "33", false, "FT&nbsp;#.S|2025-03-10|A1|Line|2|10.00|&nbsp;|20.00"},
+        {"margins", "53", false, "FT&nbsp;#.S|2025-03-10|A1|Line|2|10.00|6.00|40.00|8.00"},
+        {"sales download", "33", true, "\"Project #\";\"FT\";\"#.S\";\"2025-03-10\";\"A1\";\"Line\";\"2\";"},
+        {"pending consignments", "236", false, "GT&nbsp;#.Q|2025-03-10|A2|Line|10|1|10.00|&nbsp;|10.00"},
+        {"pending orders", "233", false, "EC&nbsp;#.P|2025-03-10|A3|Line|7|2|10.00|&nbsp;|20.00"},
+    };
+    m_user.Get("diag=1");
+    const auto costs = [&](int projects) {
+        std::vector<int> counts;
+        for (const Page& page : pages) {
+            SCOPED_TRACE(page.name);
+            const auto draw = [&] {
+                const BrowserAnswer report = RunReport(page.code);
+                return page.download ? m_user.Get("print=1&download=1").body : ReportTable(report.body);
+            };
+            draw();
+            std::string text;
+            counts.push_back(TracedStatements(m_tree, [&] { text = draw(); }));
+            std::string shows = page.shows;
+            for (size_t at = shows.find('#'); at != std::string::npos; at = shows.find('#'))
+                shows.replace(at, 1, std::to_string(projects));
+            EXPECT_NE(text.find(shows), std::string::npos) << shows << "\n" << text;
+            EXPECT_NE(text.find("Project " + std::to_string(projects)), std::string::npos) << text;
+        }
+        return counts;
+    };
+    seed(1, 3);
+    const std::vector<int> few = costs(3);
+    seed(4, 9);
+    const std::vector<int> many = costs(9);
+    for (size_t n = 0; n < std::size(pages); ++n) {
+        EXPECT_GT(few[n], 0) << pages[n].name;
+        EXPECT_EQ(many[n], few[n]) << pages[n].name;
+    }
+}
+
 TEST_F(ProjectsRoad, AUserWithoutReportScopeRunsNoReport)
 {
     Projects("(1, 'P1', 'Bridge', '', 1000, 0, 1)");

@@ -105,7 +105,7 @@ protected:
 
     CHtml m_Html;
     // Each table reads on a connection of its own, so the list query stays open while rows load.
-    CMyDB m_dbSN, m_dbMove, m_dbDoc, m_dbEntity, m_dbArticle, m_dbList;
+    CMyDB m_dbSN, m_dbMove, m_dbArticle, m_dbList;
     CStockItem m_Article, m_MoveArticle;
     CStockSN m_SN;
     CStockSNMove m_Move;
@@ -136,9 +136,13 @@ public:
 
 protected:
     bool Qualifies();
+    // What the fetched row shows of where the number is (its warehouse's code, else its document's
+    // series and number) and whether another document moved it, read with the list's row so that no
+    // row reads them alone.
+    void ReadWhere();
 
-    CMyDB m_dbWarehouse;
-    CWarehouseFile m_Warehouse;
+    bool m_bAtWarehouse = false, m_bInDocument = false, m_bMovedElsewhere = false;
+    std::string m_sWarehouse, m_sSeries, m_sNumber;   // kwh_id; dhd_ser and dhd_sqno, as stored
     int m_nMode = 0;              // 0 every number of the article; 1, 2 the numbers the origin line moved
     char m_cMoveKind = 0;
     unsigned long m_nWarehouse = 0;

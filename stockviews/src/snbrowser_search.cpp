@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -47,11 +48,29 @@ char PickerLetter(const char* name)
     return OneLetter(Session.Get(name));
 }
 
-constexpr const char* kColumns = "ksn_id,kit_id,ksn_s_0,ksn_s_1,ksn_loc1,ksn_kit";
+// The columns FetchRow reads after the number's record, then what the rows show of where each number
+// is (ReadWhere): its warehouse's record and code, its document's record, series and number. The
+// document's table is the number's letter's, one of the documents that move serial numbers.
+constexpr const char* kColumns =
+    "ksn_id, kit_id, ksn_s_0, ksn_s_1, ksn_loc1, ksn_kit, kit_descr, kit_descr2, pick_whr, pick_wh, "
+    "COALESCE(pick_ch, pick_sh, pick_ah), COALESCE(pick_cser, pick_sser, pick_aser), "
+    "COALESCE(pick_cno, pick_sno, pick_ano)";
+constexpr char kDocumentLetters[] = "csa";
+
+std::string WhereJoins()
+{
+    std::string joins = " LEFT JOIN (SELECT rfi AS pick_whr, kwh_id AS pick_wh FROM stk_warehouse) pick_w ON "
+                        "pick_whr=ksn_loc1 AND ksn_loc1<>0";
+    for (const char letter : std::string_view(kDocumentLetters))
+        joins += strfmt(" LEFT JOIN (SELECT rfi AS pick_%ch, dhd_ser AS pick_%cser, dhd_sqno AS pick_%cno FROM "
+                        "doc_%c_dhd) pick_%c ON pick_%ch=ksn_dhd AND ksn_ety='%c'",
+                        letter, letter, letter, letter, letter, letter, letter);
+    return joins;
+}
 
 }  // namespace
 
-CSNSearch::CSNSearch() { m_Warehouse.SetDatabase(m_dbWarehouse); }
+CSNSearch::CSNSearch() = default;
 
 bool CSNSearch::CursorOpen()
 {
@@ -75,20 +94,40 @@ bool CSNSearch::CursorOpen()
         else if (m_cOrgKind == 'N' && m_cMoveKind && std::strchr("FS", m_cMoveKind))
             m_nMode = 2;
     }
+    const char letter = static_cast<char>(Frame.GetEntType());
+    // A number left on consignment may be sold only when no other document of the kind moved it.
+    const std::string moved =
+        m_cMoveKind == 'S' && m_cOrgKind == 'N'
+            ? strfmt("EXISTS(SELECT 1 FROM stk_sn_mov pick_m WHERE pick_m.ksm_sn=stk_sn.rfi AND "
+                     "pick_m.ksm_ety='%c' AND pick_m.ksm_dhd<>%lu)",
+                     letter, m_nOrgDoc)
+            : "0";
     std::string query;
     if (m_nMode != 0)
-        query = strfmt("SELECT ksm_sn,%s FROM stk_sn_mov, stk_sn, stk_item WHERE ksm_ety='%c' AND ksm_dhd=%lu AND "
-                       "ksm_dit=%lu AND stk_sn.rfi=ksm_sn AND ksn_kit=%lu AND stk_item.rfi=ksn_kit",
-                       kColumns, static_cast<char>(Frame.GetEntType()), m_nOrgDoc, m_nOrgLine, m_nArticle);
+        query = strfmt("SELECT ksm_sn, %s, %s FROM stk_sn_mov JOIN stk_sn ON stk_sn.rfi=ksm_sn JOIN stk_item ON "
+                       "stk_item.rfi=ksn_kit%s WHERE ksm_ety='%c' AND ksm_dhd=%lu AND ksm_dit=%lu AND ksn_kit=%lu",
+                       kColumns, moved.c_str(), WhereJoins().c_str(), letter, m_nOrgDoc, m_nOrgLine, m_nArticle);
     else
-        query = strfmt("SELECT stk_sn.rfi, %s FROM stk_sn, stk_item WHERE ksn_kit=%lu AND stk_item.rfi=ksn_kit",
-                       kColumns, m_nArticle);
+        query = strfmt("SELECT stk_sn.rfi, %s, %s FROM stk_sn JOIN stk_item ON stk_item.rfi=ksn_kit%s WHERE "
+                       "ksn_kit=%lu",
+                       kColumns, moved.c_str(), WhereJoins().c_str(), m_nArticle);
     return OpenList(query + " ORDER BY ksn_id");
+}
+
+void CSNSearch::ReadWhere()
+{
+    m_bAtWarehouse = *m_dbList.GetColValue(10) != '\0';
+    m_sWarehouse = m_dbList.GetColValue(11);
+    m_bInDocument = *m_dbList.GetColValue(12) != '\0';
+    m_sSeries = m_dbList.GetColValue(13);
+    m_sNumber = m_dbList.GetColValue(14);
+    m_bMovedElsewhere = std::atoi(m_dbList.GetColValue(15)) != 0;
 }
 
 bool CSNSearch::CursorFetch(bool)
 {
     while (FetchRow()) {
+        ReadWhere();
         if (Qualifies()) {
             ++m_nFetched;
             return true;
@@ -111,8 +150,7 @@ bool CSNSearch::Qualifies()
         if (outOfStock)
             return true;
         if (m_cMoveKind == 'S' && m_cOrgKind == 'N')
-            return !m_dbList.ExistAny("stk_sn_mov WHERE ksm_sn=%lu AND ksm_ety='%c' AND ksm_dhd<>%lu", m_nSN,
-                                      static_cast<char>(Frame.GetEntType()), m_nOrgDoc);
+            return !m_bMovedElsewhere;
         return false;
     default: return false;
     }
@@ -166,7 +204,6 @@ unsigned CSNSearch::ListRow(unsigned code)
 
 void CSNSearch::ListItem()
 {
-    m_SN.RowLoad(m_nSN);
     const std::string box = "sn_" + std::to_string(m_nRow++);
     m_Html.RowBegin();
     m_Html.CellBeginC();
@@ -183,17 +220,12 @@ void CSNSearch::ListItem()
     m_Html.CellEnd();
     m_Html.CellBeginL();
     // Where the number is: its warehouse, else the document that holds it.
-    if (m_nLocation != 0 && m_Warehouse.RowLoad(m_nLocation)) {
-        EscapeHTML(m_Warehouse.GetStr("kwh_id"));
-    } else if (const long document = m_SN.GetInt("ksn_dhd")) {
-        const char* letter = m_SN.GetStr("ksn_ety");
-        CDocHead head(nullptr, static_cast<EntTypeEnum>(*letter ? *letter : 'c'));
-        head.SetDatabase(m_dbDoc);
-        if (*letter && head.RowLoad(static_cast<unsigned long>(document))) {
-            EscapeHTML(head.GetStr("dhd_ser"));
-            cgiouts(" ");
-            EscapeHTML(TrimLeft(head.GetStr("dhd_sqno")));
-        }
+    if (m_bAtWarehouse) {
+        EscapeHTML(m_sWarehouse.c_str());
+    } else if (m_bInDocument) {
+        EscapeHTML(m_sSeries.c_str());
+        cgiouts(" ");
+        EscapeHTML(TrimLeft(m_sNumber.c_str()));
     }
     m_Html.CellEnd();
     m_Html.RowEnd();

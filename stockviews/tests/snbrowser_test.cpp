@@ -230,6 +230,75 @@ TEST_F(SerialScreens, ManyNumbersCostTheStatementsOfThree)
     EXPECT_EQ(cost(12), few);
 }
 
+// The picker reads what its rows show (the warehouse or the document that holds each number, and
+// whether a number left on consignment moved elsewhere) with its list, not a few statements a row:
+// four times the numbers cost the statements of a fourth, each row still showing its own. A number
+// the consignment's line moved that an invoice moved after is no longer the line's to sell.
+TEST_F(SerialScreens, ManyPickedNumbersCostTheStatementsOfAFew)
+{
+    Sql("INSERT INTO stk_item (rfi, kit_type, kit_id, kit_descr, kit_unit, kit_s_sn) VALUES (900, 'R', LPAD(900, 15, ' '), "
+        "'Contado', 'UN', '1')");
+    const unsigned long consignment = InsertId("INSERT INTO doc_c_dhd (dhd_typcod, dhd_ser, dhd_sqno, dhd_s_tmp) VALUES "
+                                               "('Nc', 'GC', '              1', '0')");
+    // For n: number 900+n in W1 and number 1900+n (codes all digits, right-aligned as their creation
+    // stores them) sold by invoice 900+n, which holds it, after the consignment's line 55 moved it.
+    const auto numbers = [&](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO doc_c_dhd (rfi, dhd_typcod, dhd_ser, dhd_sqno, dhd_dt, dhd_s_tmp) SELECT 900 + seq, 'Ic', 'FT', "
+            "LPAD(900 + seq, 15, ' '), '2024-02-20', '0'" + range);
+        Sql("INSERT INTO stk_sn (rfi, ksn_type, ksn_id, ksn_kit, ksn_qty, ksn_stock, ksn_loc1, ksn_s_1, ksn_ety, ksn_dhd) "
+            "SELECT 900 + seq, 'S', LPAD(900 + seq, 20, ' '), 900, 1, 1, " + Id(m_world.warehouse1) + ", '0', '', 0" +
+            range + " UNION ALL SELECT 1900 + seq, 'S', LPAD(1900 + seq, 20, ' '), 900, 1, 0, 0, '8', 'c', 900 + seq" +
+            range);
+        Sql("INSERT INTO stk_sn_mov (ksm_sn, ksm_kit, ksm_ety, ksm_dhd, ksm_dit, ksm_ent, ksm_s_1, ksm_s_ood, ksm_dt, "
+            "ksm_cnt) SELECT 1900 + seq, 900, 'c', " + Id(consignment) + ", 55, 0, '8', '0', '2024-02-01', 1" + range);
+    };
+    const struct {
+        const char* name;
+        std::string query;
+        const char* late;   // the texts of the last row, "#" standing for its number
+        bool invoiced;      // number 2900, sold by invoice 901, is listed
+    } cases[] = {
+        {"a sale from W1", "nSNMovFlag=S&nSNLocation=" + Id(m_world.warehouse1), "9#|Available|W1", false},
+        {"a delivery", "nSNMovFlag=D", "19#|Sold|FT 9#", true},
+        {"a sale from the consignment line", "nSNMovFlag=S&nOrgDty=N&nOrgDHD=" + Id(consignment) + "&nOrgDIT=55",
+         "19#|Sold|FT 9#", false},
+    };
+    const auto costs = [&](int last) {
+        std::vector<int> counts;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            CgiBrowser browser = Browser();
+            const std::string query = "screen=picker&diag=1&ksn_kit=900&snrmin=1&snrmax=2&" + c.query;
+            browser.Get(query);
+            BrowserAnswer page;
+            counts.push_back(TracedStatements(m_tree, [&] { page = browser.Get(query); }));
+            std::string late = c.late;
+            for (size_t at = late.find('#'); at != std::string::npos; at = late.find('#'))
+                late.replace(at, 1, last < 10 ? "0" + std::to_string(last) : std::to_string(last));
+            const std::vector<std::string> rows = TableRows(page.body, "<tr");
+            EXPECT_NE(std::find(rows.begin(), rows.end(), late), rows.end()) << late << page.body;
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), "2900|Sold|FT 901"), c.invoiced ? 1 : 0) << page.body;
+            EXPECT_EQ(page.Hidden("sn_rowmax"), std::to_string(last - (c.invoiced ? 0 : 1)));
+            EXPECT_EQ(browser.Faults(), "");
+        }
+        return counts;
+    };
+    numbers(1, 3);
+    Sql("INSERT INTO stk_sn (rfi, ksn_type, ksn_id, ksn_kit, ksn_qty, ksn_stock, ksn_loc1, ksn_s_1, ksn_ety, ksn_dhd) "
+        "VALUES (2900, 'S', LPAD(2900, 20, ' '), 900, 1, 0, 0, '8', 'c', 901)");
+    Sql("INSERT INTO stk_sn_mov (ksm_sn, ksm_kit, ksm_ety, ksm_dhd, ksm_dit, ksm_ent, ksm_s_1, ksm_s_ood, ksm_dt, "
+        "ksm_cnt) VALUES (2900, 900, 'c', " + Id(consignment) + ", 55, 0, '8', '0', '2024-02-01', 1), "
+        "(2900, 900, 'c', 901, 0, 0, '8', '0', '2024-02-20', 2)");
+    const std::vector<int> few = costs(3);
+    numbers(4, 12);
+    const std::vector<int> many = costs(12);
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        EXPECT_GT(few[n], 0) << cases[n].name;
+        EXPECT_EQ(many[n], few[n]) << cases[n].name;
+    }
+}
+
 // The picker lists the numbers a line may take: by the move kind, the warehouse and the origin line.
 TEST_F(SerialScreens, ThePickerListsTheNumbersALineMayTake)
 {
