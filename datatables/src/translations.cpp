@@ -103,10 +103,13 @@ void SortRow(bool englishRow, const char* identifier, const char* text, std::str
 
 // Sorts the rows of one kind that came as one value (identifier, NUL, text, NUL, row after row);
 // false unless the value holds exactly `count` whole rows (a text with a NUL of its own, or a value
-// the server cut short).
+// the server cut short). The page language's value is taken whole, with one copy: it holds
+// thousands of rows, and no build mark among them.
 bool SortJoinedRows(bool englishRow, const char* value, size_t length, long count, std::string& loadedBuild,
                     CResourceRows& english, CResourceRows& texts)
 {
+    if (!englishRow)
+        return count >= 0 && texts.AddJoined(std::string_view(value, length), static_cast<size_t>(count));
     const char* at = value;
     const char* const end = value + length;
     long rows = 0;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // The text of `key` in `languageId` (null: the user's language). A null key, or one that does not
 // start with "_", comes back unchanged. The text belongs to the cache and stays valid, unchanged,
@@ -37,6 +38,11 @@ bool ResourceLanguageExists(const char* languageId);
 class CResourceRows {
 public:
     void Add(const char* identifier, const char* text);
+    // Rows that came joined in one value, as Release gives them (identifier, NUL, text, NUL, row after
+    // row): `count` rows taken after those held with one copy of the value. False, and nothing taken,
+    // unless the value holds exactly `count` whole rows (a text with a NUL of its own, a value cut
+    // short).
+    [[nodiscard]] bool AddJoined(std::string_view value, size_t count);
     size_t Count() const { return m_count; }
     // The rows one after another, each as identifier, NUL, text, NUL; the rows are left empty.
     std::string Release();

@@ -20,8 +20,10 @@
 namespace {
 const char* const kEnglish = "EN.US";
 
-// The cache: texts by language and identifier (resource_store.h).
-CTextStore g_store;
+// The cache: texts by language and identifier (resource_store.h). Never destroyed: its texts are
+// the process's until it ends, and freeing a language's block at the exit cost the allocator a sweep
+// of every small block freed before it.
+CTextStore& g_store = *new CTextStore;
 // The languages whose texts were read, all in one query each.
 std::set<std::string, std::less<>> g_languagesRead;
 bool g_lookupsOn = false;
@@ -183,10 +185,43 @@ bool ResourceLanguageExists(const char* languageId) {
     return found;
 }
 
+namespace {
+// The NUL bytes of the bytes, sixteen compared at once: a language's joined texts are tens of
+// kilobytes, and a search for each NUL cost more than keeping them.
+size_t CountNuls(std::string_view bytes) {
+    using Lanes = unsigned char __attribute__((vector_size(16)));
+    const char* at = bytes.data();
+    size_t left = bytes.size();
+    size_t nuls = 0;
+    while (left >= sizeof(Lanes)) {
+        // Each lane counts its NULs up to 255 rounds, then they are added up.
+        Lanes lanes = {};
+        for (int round = 0; round < 255 && left >= sizeof(Lanes); ++round, at += sizeof(Lanes), left -= sizeof(Lanes)) {
+            Lanes sixteen;
+            std::memcpy(&sixteen, at, sizeof(Lanes));
+            lanes -= reinterpret_cast<Lanes>(sixteen == 0);   // a NUL's lane compares as all ones, minus one
+        }
+        for (size_t lane = 0; lane < sizeof(Lanes); ++lane) nuls += lanes[lane];
+    }
+    for (; left > 0; ++at, --left) nuls += *at == '\0';
+    return nuls;
+}
+}  // namespace
+
 void CResourceRows::Add(const char* identifier, const char* text) {
     // Each with the NUL that ends it.
     m_block.append(identifier, std::strlen(identifier) + 1).append(text, std::strlen(text) + 1);
     ++m_count;
+}
+
+bool CResourceRows::AddJoined(std::string_view value, size_t count) {
+    // Two NULs a row, the last byte one of them: exactly `count` rows, each identifier with its text.
+    if (value.empty()) return count == 0;
+    if (value.back() != '\0') return false;
+    if (CountNuls(value) != 2 * count) return false;
+    m_block.append(value);
+    m_count += count;
+    return true;
 }
 
 std::string CResourceRows::Release() {

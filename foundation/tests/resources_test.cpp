@@ -97,6 +97,78 @@ TEST(ResourceStore, RowsAreFoundAsTheServerComparesThemAndNeverMove) {
     EXPECT_STREQ(words, "Not there");
 }
 
+// A value that came joined (identifier, NUL, text, NUL, row after row) is taken, with the rows held
+// before it, only when it holds exactly the rows counted: a text with a NUL of its own, a value cut
+// short or a count that differs leaves the rows as they were. Values of thousands of rows are counted
+// right too (the NULs are counted sixteen bytes at a time, each lane up to 255 rounds).
+TEST(ResourceRows, AJoinedValueIsTakenOnlyWhenItHoldsItsCountedRows) {
+    std::string many;
+    for (int row = 0; row < 3000; ++row) many += "Row_" + std::to_string(row) + std::string(1, '\0') + "t" + '\0';
+    using namespace std::string_literals;
+    const struct {
+        std::string value;
+        size_t count;
+        bool taken;
+    } cases[] = {
+        {""s, 0, true},
+        {""s, 1, false},
+        {"A\0a\0"s, 1, true},
+        {"A\0a\0"s, 2, false},
+        {"A\0a\0"s, 0, false},
+        {"A\0a\0B\0b\0"s, 1, false},
+        {"A\0a"s, 1, false},                      // cut short in the text
+        {"A\0a\0B"s, 1, false},                   // cut short in the next identifier
+        {"A\0Vel\0Fake\0B\0b\0"s, 2, false},      // a text with a NUL of its own
+        {"\0\0"s, 1, true},                       // an empty identifier with an empty text
+        {"Quote's\0\x01\xff\t\"\0"s, 1, true},
+        {many, 3000, true},
+        {many, 2999, false},
+        {many, 3001, false},
+        {many.substr(0, many.size() - 1), 3000, false},
+        {std::string(10000, '\0'), 5000, true},   // every lane a NUL each round
+        {std::string(10000, '\0'), 4999, false},
+    };
+    for (const auto& c : cases) {
+        CResourceRows rows;
+        rows.Add("Kept", "Mantido");
+        const std::string before = "Kept\0Mantido\0"s;
+        EXPECT_EQ(rows.AddJoined(c.value, c.count), c.taken) << c.value.size() << " bytes, " << c.count << " rows";
+        EXPECT_EQ(rows.Count(), c.taken ? 1 + c.count : 1) << c.value.size() << " bytes, " << c.count << " rows";
+        EXPECT_EQ(rows.Release(), c.taken ? before + c.value : before) << c.value.size() << " bytes";
+    }
+}
+
+// A block kept from a joined value finds each of its rows and no other: short identifiers of every
+// length up to eight whose letters differ in case or in one byte, an empty text, a text of odd bytes,
+// and a block of more rows than it was said to hold (its table grows).
+TEST(ResourceStore, RowsOfAJoinedBlockAreFoundAndOnlyThey) {
+    using namespace std::string_literals;
+    const std::string value = "a\0um\0ab\0dois\0abc\0tres\0aXc\0outro\0abcd\0quatro\0abcde\0cinco\0abcdef\0seis\0"
+                              "abcdefg\0sete\0abcdefgh\0oito\0Empty\0\0Odd\0\x01\xff\t'\"\0"s;
+    CResourceRows rows;
+    ASSERT_TRUE(rows.AddJoined(value, 11));
+    for (int row = 0; row < 300; ++row) rows.Add(("Late_" + std::to_string(row)).c_str(), "tarde");
+    CTextStore store;
+    store.AddRows("PT", rows.Release(), 11);   // fewer rows than the block holds
+    const struct {
+        const char* identifier;
+        const char* text;   // null: no row
+    } cases[] = {
+        {"A", "um"},         {"AB", "dois"},         {"abc", "tres"},       {"AXC", "outro"},
+        {"abC", "tres"},     {"aYc", nullptr},       {"ABCD", "quatro"},    {"abcdE", "cinco"},
+        {"ABCDEF", "seis"},  {"abcdefG", "sete"},    {"ABCDEFGH", "oito"},  {"abcdefghi", nullptr},
+        {"b", nullptr},      {"empty", ""},          {"Odd", "\x01\xff\t'\""}, {"late_0", "tarde"},
+        {"LATE_299", "tarde"}, {"Late_300", nullptr}, {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* text = store.FindRow("pt", c.identifier);
+        if (c.text)
+            EXPECT_STREQ(text, c.text) << "[" << c.identifier << "]";
+        else
+            EXPECT_EQ(text, nullptr) << "[" << c.identifier << "]";
+    }
+}
+
 // A resources database of the test's own, with the table the lookups read.
 class Translations : public CompanyDatabaseTest {
 protected:

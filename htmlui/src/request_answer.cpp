@@ -35,7 +35,9 @@ struct Body {
     FILE* file = nullptr;   // the spill file, once the body outgrew memory (open while writing)
     std::string fileName;   // the spill file's name, "" before a spill
 };
-Body g_body;
+// Never destroyed: the process ends with its answer, and freeing a page's tens of kilobytes at the
+// exit cost the allocator a sweep of every small block freed before them.
+Body& g_body = *new Body;
 
 // Moves the body kept in memory to a new file of the temporary folder; false (the body staying in
 // memory, whole) when the file cannot be made or written.
