@@ -304,7 +304,8 @@ public:
     // and the 3rd status character of its tax class. 0 or a party that does not load clears the
     // party (false). A kit or package that already has a product template is refused (false). The
     // party's row and billing address that this document read (LoadObject, an earlier call) are
-    // not read again while their tables hold them untouched (see m_nPartyHeld).
+    // not read again while their tables hold them untouched (see m_nPartyHeld), nor a business
+    // address looked for and not found (m_nBusinessAddrAbsent).
     bool SetDocEntity(unsigned long party);
     // The credit check of the party table's current row for a new amount due on `due`: the limit
     // against the open balance (its final documents of the account, neither closed nor voided), then
@@ -665,6 +666,8 @@ protected:
     // Whether `table` still holds row `id` as this document read it: loaded, neither added nor
     // changed since (a changed column marks itself modified).
     static bool RowHeldUntouched(CKelmTable& table, unsigned long id);
+    // The table holds no row, as a load that found none left it, and nothing was written into it since.
+    static bool NoRowHeldUntouched(CKelmTable& table);
 
     // The classification, rewritten whole by ClassifyDocument.
     struct Classification {
@@ -719,6 +722,9 @@ protected:
     // none); a screen that lends those tables out forgets them, as their rows may then change.
     unsigned long m_nPartyHeld = 0;
     unsigned long m_nBillAddrHeld = 0;
+    // The party whose business address this document looked for into m_BillAddr and found none (0:
+    // none); forgotten as the billing address held is.
+    unsigned long m_nBusinessAddrAbsent = 0;
     std::string m_sColName;           // the name last asked of GetCol, without "ship."
     std::string m_sDocName;           // result of GetDocName
     CDecimal m_dReferredTaxes;        // dhd_taxes of the documents the lines refer to

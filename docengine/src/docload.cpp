@@ -235,8 +235,11 @@ void CDocLoad::ScanLines(const char* order)
         items.RSClose();
         return;
     }
+    // A line record made afresh reads the company clock for each of its seven dates, which GetData
+    // then zeroes with the rest of the record before it reads the row: each line starts as a copy.
+    const dit_stru blank{};
     while (items.RSFetch()) {
-        m_lines.emplace_back();
+        m_lines.push_back(blank);
         items.GetData(m_lines.back());
     }
     items.RSClose();
@@ -552,6 +555,8 @@ void CDocLoad::ReadAddresses()
         if (doc.m_BillAddr.RowLoad(business.c_str())) {
             doc.m_Head.Set("dhd_bil_a", static_cast<unsigned long>(doc.m_BillAddr.GetInt("rfi")));
             doc.m_nBillAddrHeld = static_cast<unsigned long>(doc.m_BillAddr.GetInt("rfi"));
+        } else {
+            doc.m_nBusinessAddrAbsent = static_cast<unsigned long>(header.dhd_ent);
         }
     }
     if (header.dhd_shp_a == 0 || header.dhd_shp_a == header.dhd_bil_a || !doc.m_ShipAddr.RowLoad(header.dhd_shp_a))

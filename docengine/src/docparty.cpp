@@ -157,7 +157,8 @@ bool CKelmDoc::SetDocEntity(unsigned long party)
     // The party's row (and with it its class) as this document read it is not read again.
     const bool partyHeld = party != 0 && party == m_nPartyHeld && RowHeldUntouched(m_Entity, party);
     const unsigned long billingHeld = m_nBillAddrHeld;
-    m_nPartyHeld = m_nBillAddrHeld = 0;
+    const unsigned long businessAbsent = m_nBusinessAddrAbsent;
+    m_nPartyHeld = m_nBillAddrHeld = m_nBusinessAddrAbsent = 0;
     if (!partyHeld) {
         m_Entity.RowReset();
         m_Entity.GetData(m_EntRecord);
@@ -179,8 +180,8 @@ bool CKelmDoc::SetDocEntity(unsigned long party)
         const unsigned long address = static_cast<unsigned long>(billing);
         if ((address == billingHeld && RowHeldUntouched(m_BillAddr, address)) || m_BillAddr.RowLoad(billing))
             m_nBillAddrHeld = address;
-    } else {
-        m_BillAddr.LoadBusinessAddress(party);
+    } else if ((party == businessAbsent && NoRowHeldUntouched(m_BillAddr)) || !m_BillAddr.LoadBusinessAddress(party)) {
+        m_nBusinessAddrAbsent = party;
     }
     if (long shipping = m_Head.GetInt("dhd_shp_a"))
         m_ShipAddr.RowLoad(shipping);
@@ -193,6 +194,17 @@ bool CKelmDoc::SetDocEntity(unsigned long party)
 bool CKelmDoc::RowHeldUntouched(CKelmTable& table, unsigned long id)
 {
     if (!table.IsRowLoaded() || table.GetCurrentRFI() != id || table.RowAdding() || table.RowModifying() ||
+        table.RowDeleting())
+        return false;
+    for (const CCol& column : table.GetCols())
+        if (column.IsModified())
+            return false;
+    return true;
+}
+
+bool CKelmDoc::NoRowHeldUntouched(CKelmTable& table)
+{
+    if (table.IsRowLoaded() || table.GetCurrentRFI() != 0 || table.RowAdding() || table.RowModifying() ||
         table.RowDeleting())
         return false;
     for (const CCol& column : table.GetCols())

@@ -76,7 +76,7 @@ void CKelmDoc::ClearObject()
     m_Article.RowReset();
     m_Article.GetData(m_ProdRecord);
     m_cTaxClass = '1';
-    m_nPartyHeld = m_nBillAddrHeld = 0;
+    m_nPartyHeld = m_nBillAddrHeld = m_nBusinessAddrAbsent = 0;
     m_Taxes.clear();
     m_bHasText = m_bHasArticle = m_bHasDoc = m_bHasService = m_bHasOther = m_bHasQuantities = false;
     m_bImportVoided = m_bImportClosed = m_bImportPend = m_bImportNullItems = m_bImportCreditItem = false;

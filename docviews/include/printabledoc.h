@@ -163,7 +163,7 @@ public:
     }
     CEntFormAddress& BillAddrTable()
     {
-        m_nBillAddrHeld = 0;
+        m_nBillAddrHeld = m_nBusinessAddrAbsent = 0;
         return m_BillAddr;
     }
     CDocValue& TaxLinesTable() { return m_Values; }

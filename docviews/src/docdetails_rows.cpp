@@ -17,11 +17,14 @@
 #include "users.h"
 #include "utilities.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -253,8 +256,12 @@ void CDocDetails::DrawItemLink(const char*, bool link)
         m_Items.DrawFieldData("dit_kit_id", false, false, nullptr);
         return;
     }
-    std::string query = BuildQueryLine("kitrfi=%ld&app=%s&PBrw:stt=%d&PDet:stt=%d&PDet:step=%d&pop_up=art_view",
-                                       item, "A", 101, 110, 1);
+    // Put together without printf: a link on every article line.
+    char article[96] = "kitrfi=";
+    constexpr std::string_view kView = "&app=A&PBrw:stt=101&PDet:stt=110&PDet:step=1&pop_up=art_view";
+    char* at = std::to_chars(article + 7, article + 30, item).ptr;
+    *std::copy(kView.begin(), kView.end(), at) = '\0';
+    std::string query = BuildQueryLine("%s", article);
     RemoveHTMLEntities(query);
     cgiout("<a href=\"#rfi%ld\" onclick=\"qvWindow('%s')\">", item, ScriptStringInAttribute(query.c_str()).c_str());
     m_Items.DrawFieldData("dit_kit_id", false, false, nullptr);

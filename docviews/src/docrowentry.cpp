@@ -25,11 +25,14 @@
 #include "sysconfig.h"
 #include "users.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -402,6 +405,12 @@ bool CDocDetails::DocRowForm(CHtml& html)
 
 const char* CDocDetails::GetItemURL(modeType mode, unsigned long line)
 {
-    m_sItemURL = BuildQueryLine("%s=%d&amp;%s=%lu", "itmstt", static_cast<int>(mode), "ditrfi", line);
+    // "itmstt=<mode>&amp;ditrfi=<line>", put together without printf: three links a line.
+    char query[64] = "itmstt=";
+    char* at = std::to_chars(query + 7, query + 32, static_cast<int>(mode)).ptr;
+    constexpr std::string_view kLine = "&amp;ditrfi=";
+    at = std::copy(kLine.begin(), kLine.end(), at);
+    *std::to_chars(at, query + sizeof query - 1, line).ptr = '\0';
+    m_sItemURL = BuildQueryLine("%s", query);
     return m_sItemURL.c_str();
 }

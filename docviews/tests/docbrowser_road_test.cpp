@@ -857,6 +857,45 @@ TEST_F(DocListRoad, AWorkingCopyOfFiftyLinesReadsEachRowOnce)
     }
 }
 
+// A customer without a business address: the edit page of a working copy looks for it once, and
+// draws the copy without one. The customer's code is all digits, right-aligned as its creation
+// stores it; the copy is made by the New link of the stored invoice.
+TEST_F(DocListRoad, AWorkingCopyLooksForAMissingBusinessAddressOnce)
+{
+    Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) VALUES (2, LPAD('2', 15, ' '), 'Cliente Dois', "
+        "'123456789')");
+    Sql("INSERT INTO stk_item (rfi, kit_id, kit_descr, kit_unit, kit_tax) VALUES (1, LPAD('1', 15, ' '), 'Parafuso', "
+        "'UN', 23)");
+    Sql("UPDATE doc_c_dhd SET dhd_ent=2, dhd_bil_a=0, dhd_shp_a=0 WHERE rfi=3");
+    Sql("INSERT INTO doc_c_dit (dit_dhd, dit_pos, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, dit_descr, "
+        "dit_qty, dit_up, dit_tax, dit_tliq, dit_cur, dit_dt, dit_unit) SELECT 3, seq, 'Ic', 'P', 'P00000', 1, "
+        "LPAD('1', 15, ' '), CONCAT('Parafuso ', seq), 1, 10, 23, 10, 'EUR', CURDATE(), 'UN' FROM seq_1_to_5");
+    CgiBrowser user = List();
+    SignIn(user);
+    user.Get("DDet:stt=110&DDet:rfi=3&lDocument=7");
+    const BrowserAnswer made = user.Get("lDocument=7&DDet:stt=201&DDet:step=1&aNew=1&nOrgRFI=3&org_sel=COPY");
+    ASSERT_NE(made.body.find("name=\"NumDocLines\" value=\"5\""), std::string::npos) << made.body;
+    // The first redraw keeps the session's changes; the second is the page's own cost.
+    user.Get("diag=1");
+    std::string body;
+    const std::string trace = Traced([&] { body = user.Get("diag=1").body; });
+    EXPECT_EQ(user.Faults(), "");
+    EXPECT_NE(body.find("Cliente Dois"), std::string::npos) << body;
+    EXPECT_EQ(Rows("SELECT dhd_bil_a FROM doc_c_dhd WHERE dhd_s_tmp='1'"), "0");
+    int lookups = 0;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        lookups += line.find("FROM ent_c_adr ") != std::string::npos && line.find("adr_type='B1'") != std::string::npos &&
+                   line.find("adr_ent=2") != std::string::npos;
+    EXPECT_EQ(lookups, 1) << trace;
+    // Each line's buttons (edit, delete, insert) link to its row.
+    const std::string line = Rows("SELECT MAX(d.rfi) FROM doc_c_dit d JOIN doc_c_dhd h ON h.rfi = d.dit_dhd WHERE "
+                                  "h.dhd_s_tmp='1'");
+    for (const char* state : {"202", "302", "201"})
+        EXPECT_NE(body.find(std::string("itmstt=") + state + "&amp;ditrfi=" + line + "\""), std::string::npos)
+            << state << " " << line;
+}
+
 TEST_F(DocListRoad, TheSeriesTitleInTheListTitleStaysText)
 {
     Sql("UPDATE doc_series SET ser_title='<i>Fatura</i> & Co' WHERE rfi=7");

@@ -180,15 +180,23 @@ std::string ScriptString(const char* text) {
     return out;
 }
 
+// Each character's script form, escaped again as HTML. A page writes such a link for every line of
+// a document: the runs of plain characters go over whole.
 void AppendScriptStringInAttribute(std::string& out, const char* text) {
-    char single[2] = {};
-    for (const char* p = text ? text : ""; *p; ++p) {
-        const char* escaped = ScriptEscapeOf(*p);
-        if (!escaped) {
-            single[0] = *p;
-            escaped = single;
+    const char* run = text ? text : "";
+    for (const char* p = run;; ++p) {
+        const char* escaped = nullptr;
+        switch (*p) {
+            case '\0': out.append(run, static_cast<size_t>(p - run)); return;
+            case '\'': escaped = "\\&#39;"; break;   // the script's \' with the quote as a reference
+            case '&': escaped = "&amp;"; break;
+            case '>': escaped = "&gt;"; break;
+            default: escaped = ScriptEscapeOf(*p); break;   // none of these holds an HTML character
         }
-        AppendHtmlEscaped(out, escaped);
+        if (!escaped)
+            continue;
+        out.append(run, static_cast<size_t>(p - run)).append(escaped);
+        run = p + 1;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "mydb.h"
 #include "utilities.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,8 +111,34 @@ void InitPath(const char* programTag) {
 
 void SetDirPath(const char* root) { g_root = std::string(root ? root : "").substr(0, kRootMax); }
 
+// The address of an image as DirPath gives it, written straight into its text: a page asks one for
+// each button of each line of a document.
+static const char* ImageUrlPath(dirPathEnum kind, const char* fileName, char (&result)[kDirPathSize]) {
+    size_t length = 0;
+    const auto add = [&](const char* text) {
+        for (; text && *text && length < kDirPathSize - 1; ++text)
+            result[length++] = *text;
+    };
+    if (kind == dirRootImages) {
+        add(GetRootPath());
+        add("/");
+    }
+    add(VarGet("imgDir"));
+    if (length > 0 && (result[length - 1] == '/' || result[length - 1] == '\\'))
+        --length;
+    if (fileName && *fileName) {
+        add("/");
+        add(fileName);
+    }
+    std::replace(result, result + length, '\\', '/');
+    result[length] = '\0';
+    return result;
+}
+
 const char* DirPath(dirPathEnum kind, const char* fileName) {
     static char result[kDirPathSize];
+    if (IsUrlKind(kind))
+        return ImageUrlPath(kind, fileName, result);
     std::string path;
     AppendCut(path, KindDirectory(kind));
     RemoveOneTrailingSeparator(path);

@@ -147,6 +147,37 @@ TEST(CgiOutputTest, ImageUsesTheInstallationUrl) {
     EXPECT_STREQ(GetImageFilePath("c.png", true), "http://shop/img/c.png");
 }
 
+// An image's address, within the installation or from the server's root: the image folder's one
+// trailing separator goes, backslashes become slashes, and the whole is cut at 255 characters.
+TEST(CgiOutputTest, ImageAddressesJoinTheFolderAndTheFile) {
+    SetRootPath("http://shop");
+    const std::string longName(300, 'x');
+    struct {
+        const char* folder;
+        const char* file;
+        const char* url;        // dirImageUrl
+        const char* fromRoot;   // dirRootImages
+    } cases[] = {
+        {"img", "a.png", "img/a.png", "http://shop/img/a.png"},
+        {"img/", "a.png", "img/a.png", "http://shop/img/a.png"},
+        {"img//", "a.png", "img//a.png", "http://shop/img//a.png"},
+        {"images\\3\\", "b\\c.png", "images/3/b/c.png", "http://shop/images/3/b/c.png"},
+        {"img", "", "img", "http://shop/img"},
+        {"img", nullptr, "img", "http://shop/img"},
+        {"", "a.png", "/a.png", "http://shop/a.png"},
+        {"", nullptr, "", "http://shop"},
+    };
+    for (const auto& c : cases) {
+        VarSet("imgDir", c.folder);
+        EXPECT_STREQ(DirPath(dirImageUrl, c.file), c.url) << c.folder << " " << (c.file ? c.file : "null");
+        EXPECT_STREQ(DirPath(dirRootImages, c.file), c.fromRoot) << c.folder << " " << (c.file ? c.file : "null");
+    }
+    VarSet("imgDir", "img");
+    EXPECT_EQ(std::string(DirPath(dirRootImages, longName.c_str())), ("http://shop/img/" + longName).substr(0, 255));
+    VarSet("imgDir", longName.c_str());
+    EXPECT_EQ(std::string(DirPath(dirImageUrl, "a.png")), longName.substr(0, 255));
+}
+
 TEST(CgiOutputTest, Escapers) {
     EXPECT_STREQ(EscapeHTMLString("a\"b'c\nd", true), "a&#34;b&#39;c\\nd");
     EXPECT_STREQ(EscapeHTMLString("a\nd", false), "a&#13;d");

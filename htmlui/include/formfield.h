@@ -20,6 +20,7 @@
 #include "dbcolumns.h"
 #include "kelm_types.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,14 @@ public:
     const char* Name() const { return m_sName; }
     const char* ID() const { return m_sID; }
     void SetID(const char* id);
+    // The key a name is looked for by (NameKey of the text), so that a search of a form's fields
+    // compares a number before it compares texts; then whether the id or the name is that text.
+    static unsigned NameKey(const char* text);
+    bool HasIdOrName(const char* text, unsigned key) const
+    {
+        return (m_nIDKey == key && std::strcmp(m_sID, text) == 0) ||
+               (m_nNameKey == key && std::strcmp(m_sName, text) == 0);
+    }
     const char* InputTypeText() const { return m_sInputType; }
     unsigned GetFlags() const { return m_nFlags; }
     void SetFlags(unsigned flags) { m_nFlags = flags; }
@@ -131,6 +140,8 @@ private:
     bool m_bDateError = false;
     char m_sName[64] = {};
     char m_sID[64] = {};
+    unsigned m_nNameKey = 0;           // NameKey of m_sName, kept with it
+    unsigned m_nIDKey = 0;             // NameKey of m_sID, kept with it
     char m_sInputType[32] = {};
     unsigned m_nExtraNumber = 0;
     unsigned m_nFieldNumber = 0;

@@ -10,8 +10,6 @@ namespace {
 
 const char* const kDefaultFieldArgs = "onkeypress=\"return okp(this,event)\"";
 
-bool SameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
-
 }  // namespace
 
 CFormFields::CFormFields() : m_sFieldArgs(kDefaultFieldArgs) {}
@@ -44,8 +42,9 @@ CFormField* CFormFields::GetField(const char* name)
 {
     if (!name)
         return nullptr;
+    const unsigned key = CFormField::NameKey(name);
     for (CFormField& field : m_Fields) {
-        if (SameText(field.ID(), name) || SameText(field.Name(), name))
+        if (field.HasIdOrName(name, key))
             return &field;
     }
     return nullptr;

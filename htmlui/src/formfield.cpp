@@ -37,18 +37,40 @@ bool IsOptionKind(ftType kind)
     return kind == ftLabel || kind == ftMultiSelect || kind == ftDropDown || kind == ftRadio;
 }
 
-// As snprintf's "%s" would, without its cost: cut to the buffer, always terminated.
-void CopyCut(char* target, size_t size, const char* text)
+// As snprintf's "%s" would, without its cost: cut to the buffer, always terminated. Answers the
+// length copied.
+size_t CopyCut(char* target, size_t size, const char* text)
 {
     if (size == 0)
-        return;
+        return 0;
     const char* from = OrEmpty(text);
     const size_t length = strnlen(from, size - 1);
     std::memcpy(target, from, length);
     target[length] = '\0';
+    return length;
+}
+
+// A name's key from its length, its first eight bytes and its last four: constant work whatever the
+// name, as an id is written for every column at every line of a form. Names that share all three
+// only compare their texts.
+unsigned KeyOf(const char* text, size_t length)
+{
+    uint64_t head = 0;
+    uint32_t tail = 0;
+    std::memcpy(&head, text, std::min<size_t>(length, 8));
+    if (length > 8)
+        std::memcpy(&tail, text + std::max<size_t>(8, length - 4), std::min<size_t>(length - 8, 4));
+    const uint64_t key = head * 0x9E3779B97F4A7C15ull ^ (tail + (static_cast<uint64_t>(length) << 32)) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<unsigned>(key >> 32) ^ static_cast<unsigned>(key);
 }
 
 }  // namespace
+
+unsigned CFormField::NameKey(const char* text)
+{
+    const char* name = OrEmpty(text);
+    return KeyOf(name, std::strlen(name));
+}
 
 // ---- construction ------------------------------------------------------------------------------------
 
@@ -66,6 +88,8 @@ CFormField::CFormField(ftType inputKind, unsigned fieldNumber, const char* id, c
     else
         snprintf(m_sID, sizeof m_sID, "field%u", fieldNumber);
     CopyCut(m_sName, sizeof m_sName, IsEmpty(name) ? m_sID : name);
+    m_nIDKey = NameKey(m_sID);
+    m_nNameKey = NameKey(m_sName);
     CopyCut(m_sInputType, sizeof m_sInputType, InputType(inputKind));
 
     unsigned packedSize = (length >> 16) & 0x7FFF;
@@ -141,6 +165,8 @@ void CFormField::CopyFrom(const CFormField& other)
     m_bDateError = other.m_bDateError;
     std::memcpy(m_sName, other.m_sName, sizeof m_sName);
     std::memcpy(m_sID, other.m_sID, sizeof m_sID);
+    m_nNameKey = other.m_nNameKey;
+    m_nIDKey = other.m_nIDKey;
     std::memcpy(m_sInputType, other.m_sInputType, sizeof m_sInputType);
     m_nExtraNumber = other.m_nExtraNumber;
     m_nFieldNumber = other.m_nFieldNumber;
@@ -169,7 +195,7 @@ void CFormField::CopyFrom(const CFormField& other)
 
 void CFormField::SetID(const char* id)
 {
-    CopyCut(m_sID, sizeof m_sID, id);
+    m_nIDKey = KeyOf(m_sID, CopyCut(m_sID, sizeof m_sID, id));
 }
 
 // ---- buffers -------------------------------------------------------------------------------------------

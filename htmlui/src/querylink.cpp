@@ -37,7 +37,22 @@ const char* BuildQueryLine(const char* query, ...) {
     if (query) {
         va_list args;
         va_start(args, query);
-        std::vsnprintf(formatted, sizeof formatted, query, args);
+        // A query the caller put together ("%s" of a text) is taken as it is, cut as vsnprintf would
+        // cut it, without vsnprintf's cost: a page asks one for each button of each line.
+        const char* whole = nullptr;
+        if (std::strcmp(query, "%s") == 0) {
+            va_list probe;
+            va_copy(probe, args);
+            whole = va_arg(probe, const char*);
+            va_end(probe);
+        }
+        if (whole) {
+            const size_t length = strnlen(whole, sizeof formatted - 1);
+            std::memcpy(formatted, whole, length);
+            formatted[length] = '\0';
+        } else {
+            std::vsnprintf(formatted, sizeof formatted, query, args);
+        }
         va_end(args);
     }
     const std::string_view text(formatted);

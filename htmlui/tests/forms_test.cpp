@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +48,39 @@ TEST(FormFields, FieldsAreFoundByIdOrNameAndDataKindZeroFollowsTheInputKind)
     EXPECT_FALSE(fields.AddInputHandler("absent", "onclick", "f", "", nullptr));
     EXPECT_EQ(fields.GetFileData("absent", nullptr, 0, nullptr), 0u);
     EXPECT_STREQ(fields.GetFieldArgs(), "onkeypress=\"return okp(this,event)\"");
+}
+
+// A lookup finds the first field whose id or name is the text, also among names that share their
+// length, their first eight characters and their last four, after a field's id was written again,
+// and in a copy of the list.
+TEST(FormFields, TheFirstFieldOfThatIdOrNameIsFoundAmongLookalikes)
+{
+    CFormFields fields;
+    // (id, name): the third's id is the second's name; the fourth and fifth differ in one middle
+    // character only; the sixth is renamed below.
+    const std::pair<const char*, const char*> added[] = {
+        {"dit_qty_327739", "_sQuantity"}, {"dit_cur_327739", "dit_up_327739"}, {"dit_up_327739", "_sPrice"},
+        {"dit_auxq1_1234", "_sAux1"},     {"dit_auxq2_1234", "_sAux2"},        {"dit_tax_1", "_sTax"},
+    };
+    for (const auto& [id, name] : added)
+        ASSERT_TRUE(fields.FormAddField2(name, ftText, nullptr, fdtChar, 20, 0x31000, id));
+    fields.GetField("dit_tax_1")->SetID("dit_tax_327739");
+    CFormFields copy = fields;
+    for (CFormFields* list : {&fields, &copy}) {
+        const struct {
+            const char* text;
+            int field;   // its place in the list; -1: none
+        } cases[] = {
+            {"dit_qty_327739", 0}, {"_sQuantity", 0}, {"dit_up_327739", 1},   // the second's name comes first
+            {"_sPrice", 2},        {"dit_auxq1_1234", 3}, {"dit_auxq2_1234", 4}, {"dit_auxq3_1234", -1},
+            {"dit_tax_327739", 5}, {"dit_tax_1", -1},     {"dit_qty_32773", -1}, {"dit_qty_3277390", -1},
+            {"", -1},              {"dit_qty", -1},
+        };
+        for (const auto& c : cases) {
+            CFormField* expected = c.field < 0 ? nullptr : &list->Fields()[static_cast<size_t>(c.field)];
+            EXPECT_EQ(list->GetField(c.text), expected) << c.text << (list == &fields ? "" : " (copy)");
+        }
+    }
 }
 
 TEST(FormFields, EnablingAllFieldsLeavesReadOnlyOnesAndSetsTheFormEditable)
