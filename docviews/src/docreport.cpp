@@ -140,7 +140,8 @@ const char* ReportAmountText(const CDecimal& amount)
 }
 
 CDocReport::CDocReport()
-    : m_values(nullptr, Frame.GetEntType()), m_namedLines(Frame.GetEntType()), m_referencedLines(Frame.GetEntType(), true)
+    : m_values(nullptr, Frame.GetEntType()), m_referencedLines(Frame.GetEntType(), true),
+      m_namedLines(Frame.GetEntType())
 {
     m_bSalesTax = GlobalSalesTaxEnabled();
     if (CSysCompany* company = GetCompany()) {
