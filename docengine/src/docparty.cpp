@@ -191,10 +191,12 @@ bool CKelmDoc::SetDocEntity(unsigned long party)
     return true;
 }
 
-bool CKelmDoc::RowHeldUntouched(CKelmTable& table, unsigned long id)
+namespace {
+
+// Nothing added, changed or deleted in the table since its last load: no column marks itself modified.
+bool NothingWrittenInto(CKelmTable& table)
 {
-    if (!table.IsRowLoaded() || table.GetCurrentRFI() != id || table.RowAdding() || table.RowModifying() ||
-        table.RowDeleting())
+    if (table.RowAdding() || table.RowModifying() || table.RowDeleting())
         return false;
     for (const CCol& column : table.GetCols())
         if (column.IsModified())
@@ -202,15 +204,16 @@ bool CKelmDoc::RowHeldUntouched(CKelmTable& table, unsigned long id)
     return true;
 }
 
+}  // namespace
+
+bool CKelmDoc::RowHeldUntouched(CKelmTable& table, unsigned long id)
+{
+    return table.IsRowLoaded() && table.GetCurrentRFI() == id && NothingWrittenInto(table);
+}
+
 bool CKelmDoc::NoRowHeldUntouched(CKelmTable& table)
 {
-    if (table.IsRowLoaded() || table.GetCurrentRFI() != 0 || table.RowAdding() || table.RowModifying() ||
-        table.RowDeleting())
-        return false;
-    for (const CCol& column : table.GetCols())
-        if (column.IsModified())
-            return false;
-    return true;
+    return !table.IsRowLoaded() && table.GetCurrentRFI() == 0 && NothingWrittenInto(table);
 }
 
 bool CKelmDoc::ClearDocEntity()

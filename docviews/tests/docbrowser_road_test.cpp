@@ -102,6 +102,30 @@ protected:
         }
         return trace;
     }
+    // Invoice 3's `lines` lines of article 1 (its code right-aligned, as its creation stores it), copied
+    // by the New link into a working copy that is redrawn twice: the first redraw keeps the session's
+    // changes, the second is the page's own cost, whose trace (Traced) is the answer and whose page
+    // goes to `body`. The invoice's customer is the caller's.
+    std::string WorkingCopyRedrawn(int lines, std::string& body)
+    {
+        Sql("INSERT INTO stk_item (rfi, kit_id, kit_descr, kit_unit, kit_tax) VALUES (1, LPAD('1', 15, ' '), "
+            "'Parafuso', 'UN', 23)");
+        Sql("INSERT INTO doc_c_dit (dit_dhd, dit_pos, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, "
+            "dit_descr, dit_qty, dit_up, dit_tax, dit_tliq, dit_cur, dit_dt, dit_unit) SELECT 3, seq, 'Ic', 'P', "
+            "'P00000', 1, LPAD('1', 15, ' '), CONCAT('Parafuso ', seq), 1, 10, 23, 10, 'EUR', CURDATE(), 'UN'" +
+            Numbers(1, lines));
+        CgiBrowser user = List();
+        SignIn(user);
+        user.Get("DDet:stt=110&DDet:rfi=3&lDocument=7");
+        const std::string count = "name=\"NumDocLines\" value=\"" + std::to_string(lines) + "\"";
+        const BrowserAnswer made = user.Get("lDocument=7&DDet:stt=201&DDet:step=1&aNew=1&nOrgRFI=3&org_sel=COPY");
+        EXPECT_NE(made.body.find(count), std::string::npos) << made.body;
+        user.Get("diag=1");
+        const std::string trace = Traced([&] { body = user.Get("diag=1").body; });
+        EXPECT_EQ(user.Faults(), "");
+        EXPECT_NE(body.find(count), std::string::npos) << body;
+        return trace;
+    }
     static int Lines(const std::string& trace) { return static_cast<int>(std::count(trace.begin(), trace.end(), '\n')); }
     // The listing report `report` from `from` to `to` (empty: unbounded), in summary with `summary`,
     // as Continue on the home page runs it, drawn twice: the first keeps what a session keeps, the
@@ -819,23 +843,9 @@ TEST_F(DocListRoad, AWorkingCopyOfFiftyLinesReadsEachRowOnce)
         "'123456789')");
     Sql("INSERT INTO ent_c_adr (adr_ent, adr_type, adr_1, adr_2, adr_3, adr_4) VALUES (2, 'B1', 'Rua 2', 'Lisboa', "
         "'1000-001', 'PT')");
-    Sql("INSERT INTO stk_item (rfi, kit_id, kit_descr, kit_unit, kit_tax) VALUES (1, LPAD('1', 15, ' '), 'Parafuso', "
-        "'UN', 23)");
     Sql("UPDATE doc_c_dhd SET dhd_ent=2 WHERE rfi=3");
-    Sql("INSERT INTO doc_c_dit (dit_dhd, dit_pos, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, dit_descr, "
-        "dit_qty, dit_up, dit_tax, dit_tliq, dit_cur, dit_dt, dit_unit) SELECT 3, seq, 'Ic', 'P', 'P00000', 1, "
-        "LPAD('1', 15, ' '), CONCAT('Parafuso ', seq), 1, 10, 23, 10, 'EUR', CURDATE(), 'UN' FROM seq_1_to_50");
-    CgiBrowser user = List();
-    SignIn(user);
-    user.Get("DDet:stt=110&DDet:rfi=3&lDocument=7");
-    const BrowserAnswer made = user.Get("lDocument=7&DDet:stt=201&DDet:step=1&aNew=1&nOrgRFI=3&org_sel=COPY");
-    ASSERT_NE(made.body.find("name=\"NumDocLines\" value=\"50\""), std::string::npos) << made.body;
-    // The first redraw keeps the session's changes; the second is the page's own cost.
-    user.Get("diag=1");
     std::string body;
-    const std::string trace = Traced([&] { body = user.Get("diag=1").body; });
-    EXPECT_EQ(user.Faults(), "");
-    EXPECT_NE(body.find("name=\"NumDocLines\" value=\"50\""), std::string::npos) << body;
+    const std::string trace = WorkingCopyRedrawn(50, body);
     EXPECT_NE(body.find("Parafuso 50"), std::string::npos);
     EXPECT_NE(body.find("Cliente Dois"), std::string::npos);
     // Each row the page shows, read once: (what the statement reads, the statements that read it).
@@ -864,22 +874,9 @@ TEST_F(DocListRoad, AWorkingCopyLooksForAMissingBusinessAddressOnce)
 {
     Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_taxid) VALUES (2, LPAD('2', 15, ' '), 'Cliente Dois', "
         "'123456789')");
-    Sql("INSERT INTO stk_item (rfi, kit_id, kit_descr, kit_unit, kit_tax) VALUES (1, LPAD('1', 15, ' '), 'Parafuso', "
-        "'UN', 23)");
     Sql("UPDATE doc_c_dhd SET dhd_ent=2, dhd_bil_a=0, dhd_shp_a=0 WHERE rfi=3");
-    Sql("INSERT INTO doc_c_dit (dit_dhd, dit_pos, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, dit_descr, "
-        "dit_qty, dit_up, dit_tax, dit_tliq, dit_cur, dit_dt, dit_unit) SELECT 3, seq, 'Ic', 'P', 'P00000', 1, "
-        "LPAD('1', 15, ' '), CONCAT('Parafuso ', seq), 1, 10, 23, 10, 'EUR', CURDATE(), 'UN' FROM seq_1_to_5");
-    CgiBrowser user = List();
-    SignIn(user);
-    user.Get("DDet:stt=110&DDet:rfi=3&lDocument=7");
-    const BrowserAnswer made = user.Get("lDocument=7&DDet:stt=201&DDet:step=1&aNew=1&nOrgRFI=3&org_sel=COPY");
-    ASSERT_NE(made.body.find("name=\"NumDocLines\" value=\"5\""), std::string::npos) << made.body;
-    // The first redraw keeps the session's changes; the second is the page's own cost.
-    user.Get("diag=1");
     std::string body;
-    const std::string trace = Traced([&] { body = user.Get("diag=1").body; });
-    EXPECT_EQ(user.Faults(), "");
+    const std::string trace = WorkingCopyRedrawn(5, body);
     EXPECT_NE(body.find("Cliente Dois"), std::string::npos) << body;
     EXPECT_EQ(Rows("SELECT dhd_bil_a FROM doc_c_dhd WHERE dhd_s_tmp='1'"), "0");
     int lookups = 0;
