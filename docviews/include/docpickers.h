@@ -29,8 +29,12 @@
 
 #include "options.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 // ---- CRelatedSeries ----------------------------------------------------------------------------------------------
 class CRelatedSeries {
@@ -105,7 +109,10 @@ public:
 
 private:
     bool OpenLines(const std::string& statement);
-    bool LoadAggregateRecords();
+    // The next block of the cursor's pending lines, with their headers, their lines, the lines the
+    // target already holds and their articles read a statement each; false at the cursor's end or
+    // when a read fails.
+    bool ReadBlock();
     bool TakeLine();
     void WarehouseCell(const char* text, bool right);
 
@@ -125,6 +132,17 @@ private:
     char m_cSide = 'c';
     bool m_bAggregate = false;
     dit_stru m_aggregate{};
+    // The header and article of the aggregate being summed, as its first line read them.
+    std::unique_ptr<dhd_stru> m_pAggregateDoc = std::make_unique<dhd_stru>();
+    kit_stru m_aggregateKit{};
+    // The block of (header, line) pairs read ahead of the list and what their rows need.
+    std::vector<std::pair<unsigned long, unsigned long>> m_block;
+    size_t m_blockAt = 0;
+    std::map<unsigned long, std::unique_ptr<dhd_stru>> m_blockHeads;
+    std::map<unsigned long, std::unique_ptr<dit_stru>> m_blockLines;
+    std::map<unsigned long, std::unique_ptr<kit_stru>> m_blockArticles;
+    std::set<unsigned long> m_blockArticlesAsked;
+    std::set<unsigned long> m_blockHeld;   // the block's lines the target already holds
     bool m_bEnd = false;
     bool m_bAggregatePending = false;
     CDecimal m_needed{0};

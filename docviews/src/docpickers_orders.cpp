@@ -28,6 +28,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -113,6 +116,8 @@ void COrdersSearch::CursorClose()
     if (m_bLinesOpen)
         m_dbLines.Close();
     m_bLinesOpen = false;
+    m_block.clear();
+    m_blockAt = 0;
 }
 
 bool COrdersSearch::CursorOpen()
@@ -185,16 +190,78 @@ bool COrdersSearch::CalculateReorderPrices()
     return true;
 }
 
-// The header and article of the current line (the finished aggregate); false when the header is gone.
-bool COrdersSearch::LoadAggregateRecords()
+namespace {
+
+// The rows of `table` whose record numbers are listed in `ids` (comma-separated) into `rows` by record
+// number; false when the read fails (tracked).
+template <typename Table, typename Record>
+bool ReadRows(Table& table, const std::string& ids, std::map<unsigned long, std::unique_ptr<Record>>& rows)
 {
-    if (!m_pHeads->RowLoad(m_line.dit_dhd))
+    if (!table.RSDeclare(__FILE__, __LINE__))
         return false;
-    m_pHeads->GetData(m_docRec);
-    m_kitRec = kit_stru{};
-    if (m_articles.RowLoad(m_line.dit_itm))
-        m_articles.GetData(m_kitRec);
-    return true;
+    table.SetWhereClause((std::string(table.TableName()) + ".rfi IN (" + ids + ")").c_str());
+    if (!table.RSOpen())
+        return false;
+    while (table.RSFetch()) {
+        auto row = std::make_unique<Record>();
+        table.GetData(*row);
+        rows[static_cast<unsigned long>(row->rfi)] = std::move(row);
+    }
+    table.RSClose();
+    CMyDB* db = table.GetDatabase();
+    return db && !db->Error();
+}
+
+// "a,b,c" of the ids, each once.
+std::string IdList(const std::set<unsigned long>& ids)
+{
+    std::string list;
+    for (unsigned long id : ids)
+        list += (list.empty() ? "" : ",") + std::to_string(id);
+    return list;
+}
+
+}  // namespace
+
+bool COrdersSearch::ReadBlock()
+{
+    // A header record is large (its notes alone take 32 KB): a couple of dozen lines are read at a time.
+    constexpr size_t kLinesAhead = 24;
+    m_block.clear();
+    m_blockAt = 0;
+    m_blockHeads.clear();
+    m_blockLines.clear();
+    m_blockArticles.clear();
+    m_blockArticlesAsked.clear();
+    m_blockHeld.clear();
+    while (m_block.size() < kLinesAhead && m_bLinesOpen && m_dbLines.Fetch())
+        m_block.emplace_back(std::strtoul(m_dbLines.GetColValue(1), nullptr, 10),
+                             std::strtoul(m_dbLines.GetColValue(2), nullptr, 10));
+    if (m_block.empty())
+        return false;
+    std::set<unsigned long> heads, items;
+    for (const auto& [head, item] : m_block) {
+        heads.insert(head);
+        items.insert(item);
+    }
+    const std::string lines = IdList(items);
+    if (!ReadRows(*m_pHeads, IdList(heads), m_blockHeads) || !ReadRows(*m_pLines, lines, m_blockLines))
+        return false;
+    CMyDB* db = GetDatabase();
+    if (m_target != 0 && db) {
+        if (!db->Open("SELECT dit_order FROM doc_%c_dit WHERE dit_dhd=%lu AND dit_order IN (%s)", m_cSide, m_target,
+                      lines.c_str()))
+            return false;
+        while (db->Fetch())
+            m_blockHeld.insert(std::strtoul(db->GetColValue(1), nullptr, 10));
+        db->Close();
+    }
+    for (const auto& entry : m_blockLines) {
+        const dit_stru& line = *entry.second;
+        if (std::toupper(static_cast<unsigned char>(line.dit_s_stt[0])) == 'P' && line.dit_itm > 0)
+            m_blockArticlesAsked.insert(static_cast<unsigned long>(line.dit_itm));
+    }
+    return m_blockArticlesAsked.empty() || ReadRows(m_articles, IdList(m_blockArticlesAsked), m_blockArticles);
 }
 
 // The needed quantity of the current line, which is taken when something must be bought.
@@ -209,18 +276,19 @@ bool COrdersSearch::TakeLine()
 
 bool COrdersSearch::CursorFetch(bool)
 {
-    while (!m_bEnd && m_bLinesOpen && m_dbLines.Fetch()) {
-        const unsigned long head = std::strtoul(m_dbLines.GetColValue(1), nullptr, 10);
-        const unsigned long item = std::strtoul(m_dbLines.GetColValue(2), nullptr, 10);
-        if (!m_pHeads->RowLoad(head) || !m_pLines->RowLoad(item))
+    while (!m_bEnd && m_bLinesOpen) {
+        if (m_blockAt == m_block.size() && !ReadBlock())
+            break;
+        const auto [head, item] = m_block[m_blockAt++];
+        const auto header = m_blockHeads.find(head);
+        const auto read = m_blockLines.find(item);
+        if (header == m_blockHeads.end() || read == m_blockLines.end())
             return false;
-        m_pHeads->GetData(m_docRec);
+        m_docRec = *header->second;
         if (!m_bReplenish && !m_origins.Belongs(m_docRec.dhd_ser, m_selSeries.ser_typcod[0], "ord"))
             continue;
-        m_pLines->GetData(m_line);
-        CMyDB* db = GetDatabase();
-        if (m_target != 0 && db &&
-            db->ExistAny("doc_%c_dit WHERE dit_dhd=%lu AND dit_order=%lu", m_cSide, m_target, m_line.rfi))
+        m_line = *read->second;
+        if (m_target != 0 && m_blockHeld.count(static_cast<unsigned long>(m_line.rfi)) != 0)
             continue;
         m_line.dit_qty = m_line.dit_qty - m_line.dit_s_qty;
         if (!(m_line.dit_qty > CDecimal(0)))
@@ -230,8 +298,14 @@ bool COrdersSearch::CursorFetch(bool)
                 m_line.dit_up = CalcUnitPrice(m_line.dit_up, discount);
         m_kitRec = kit_stru{};
         const bool article = std::toupper(static_cast<unsigned char>(m_line.dit_s_stt[0])) == 'P';
-        if (article && m_articles.RowLoad(m_line.dit_itm))
-            m_articles.GetData(m_kitRec);
+        if (article) {
+            // An article the block asked for and did not find is gone; any other is read on its own.
+            const unsigned long id = static_cast<unsigned long>(m_line.dit_itm);
+            if (const auto found = m_blockArticles.find(id); found != m_blockArticles.end())
+                m_kitRec = *found->second;
+            else if (m_blockArticlesAsked.count(id) == 0 && m_articles.RowLoad(m_line.dit_itm))
+                m_articles.GetData(m_kitRec);
+        }
         if (!m_bReplenish)
             return true;
         // Nothing can be reordered for a line without an article.
@@ -244,6 +318,8 @@ bool COrdersSearch::CursorFetch(bool)
         }
         if (!m_bAggregatePending) {
             m_aggregate = m_line;
+            *m_pAggregateDoc = m_docRec;
+            m_aggregateKit = m_kitRec;
             m_bAggregatePending = true;
             continue;
         }
@@ -251,15 +327,21 @@ bool COrdersSearch::CursorFetch(bool)
             m_aggregate.dit_qty += m_line.dit_qty;
             continue;
         }
-        std::swap(m_aggregate, m_line);   // the finished article is now the current line
-        if (LoadAggregateRecords() && TakeLine())
+        // The finished article becomes the current line, with the header and article its first line
+        // read; this line starts the next one.
+        std::swap(m_aggregate, m_line);
+        std::swap(*m_pAggregateDoc, m_docRec);
+        std::swap(m_aggregateKit, m_kitRec);
+        if (TakeLine())
             return true;
     }
     m_bEnd = true;
     if (m_bAggregate && m_bAggregatePending) {
         m_line = m_aggregate;
+        m_docRec = *m_pAggregateDoc;
+        m_kitRec = m_aggregateKit;
         m_bAggregatePending = false;
-        return LoadAggregateRecords() && TakeLine();
+        return TakeLine();
     }
     return false;
 }

@@ -5,10 +5,14 @@
 
 #include "docpickers.h"
 
+#include "articles.h"
+#include "datetime.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,6 +114,87 @@ TEST_F(DocPickers, OrdersListPendingLinesByTargetKind)
     const BrowserAnswer page = Orders(browser, m_world.invoiceSeries, "&target=999999");
     EXPECT_NE(Row(page, 0).find(">3</a>"), std::string::npos) << Row(page, 0);
     EXPECT_EQ(browser.Faults(), "");
+}
+
+// Many pending lines cost the statements of a few, a block of lines read at a time. The articles and
+// orders are those their creation stores (all-digit codes, right-aligned); every row, the late ones
+// and those past a block too, shows its own order number, article and remaining quantity.
+TEST_F(DocPickers, PendingLinesCostTheStatementsOfAFew)
+{
+    std::vector<std::pair<unsigned long, std::string>> articles;   // record number, stored code
+    for (const char* name : {"Anilha", "Porca", "Mola"}) {
+        CStockItem article;
+        ASSERT_TRUE(article.RowAdd()) << Errors();
+        article.Set("kit_descr", name);
+        ASSERT_TRUE(article.RowSave()) << Errors();
+        articles.emplace_back(article.GetCurrentRFI(), article.GetStr("kit_id"));
+        Sql("UPDATE stk_item SET kit_stock=1000 WHERE rfi=" + Id(articles.back().first));   // enough for the lines
+        Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (" + Id(articles.back().first) + ", " +
+            Id(m_world.warehouse1) + ", 1000)");
+    }
+    for (const auto& [id, code] : articles) {
+        const size_t digits = code.find_first_not_of(' ');
+        ASSERT_TRUE(digits > 0 && digits != std::string::npos &&
+                    code.find_first_not_of("0123456789", digits) == std::string::npos)
+            << "'" << code << "': an all-digit code, right-aligned";
+        ASSERT_EQ(One("SELECT kit_id FROM stk_item WHERE rfi=" + Id(id)), code) << "stored so";
+    }
+    struct Shown {
+        std::string line, number, code, quantity;
+    };
+    std::vector<Shown> lines;   // the rows the page should show, in order
+    unsigned long target = 0;
+    const auto addOrders = [&](size_t count) {
+        while (count-- > 0) {
+            const size_t first = lines.size();
+            const unsigned long order = Document(m_orderSeries, etCustomer, {}, Kept::final, [&](CKelmDoc& doc) {
+                for (size_t k = first; k < first + 3; ++k)
+                    EXPECT_TRUE(doc.AddLine('P', articles[k % 3].first, nullptr, "", CDecimal(std::to_string(k + 1).c_str()),
+                                            CDecimal(10), CDecimal(), CDecimal(23), false))
+                        << Errors();
+            });
+            const std::string number = "EC " + One("SELECT TRIM(dhd_sqno) FROM doc_c_dhd WHERE rfi=" + Id(order));
+            const std::vector<std::string> ids = LinesOf(order);
+            ASSERT_EQ(ids.size(), 3u);
+            for (size_t k = 0; k < 3; ++k)
+                lines.push_back({ids[k], number, articles[(first + k) % 3].second, std::to_string(first + k + 1)});
+        }
+    };
+    addOrders(2);
+    ASSERT_EQ(lines.size(), 6u);
+    // The document being edited already holds the first line: it is not offered.
+    target = Document(m_world.invoiceSeries, etCustomer, {"1"}, Kept::copy);
+    Sql("UPDATE doc_c_dit SET dit_order=" + lines.front().line + " WHERE dit_dhd=" + Id(target));
+    lines.erase(lines.begin());
+
+    CgiBrowser browser = Pickers();
+    Orders(browser, m_world.invoiceSeries);   // the session made
+    const auto cost = [&] {
+        // A session not saved within the last minute is saved again by its next request: never counted.
+        Sql(std::string("UPDATE sys_sid SET dt_modified='") + strtimestamp(0) + "'");
+        BrowserAnswer page;
+        const int count = TracedStatements(m_tree, [&] {
+            page = Orders(browser, m_world.invoiceSeries, "&diag=1&target=" + Id(target));
+        });
+        std::vector<std::string> rows;
+        for (const Shown& shown : lines)
+            rows.push_back(shown.line);
+        EXPECT_EQ(Numbered(page, "item_"), rows) << page.body;
+        for (size_t n = 0; n < lines.size(); ++n) {
+            SCOPED_TRACE(n);
+            const std::string row = Row(page, static_cast<int>(n));
+            for (const std::string& value : {lines[n].number, lines[n].code, lines[n].quantity})
+                EXPECT_NE(row.find(">" + value + "</a>"), std::string::npos) << value << "\n" << row;
+        }
+        EXPECT_EQ(browser.Faults(), "");
+        return count;
+    };
+    const int few = cost();   // five lines
+    EXPECT_GT(few, 0);
+    addOrders(5);
+    EXPECT_EQ(cost(), few) << "twenty lines";
+    addOrders(5);
+    EXPECT_LE(cost(), few + 4) << "thirty-five lines: one block more, its four reads";
 }
 
 // Unticking a series in the Include row hides its documents' lines from then on; the other series

@@ -5,6 +5,7 @@
 //   side=s      the pickers of the supplier side (else the customer side)
 //   company=1   the company record (row 1) is read first, as the request road reads it
 //   priv=<n>    the user's privilege profile (none without it)
+//   diag=1      the request's statements are logged in temp/, for the tests that count them
 
 #include "picker_pages.h"
 
@@ -13,6 +14,7 @@
 
 #include "appcontext.h"
 #include "cgi_input.h"
+#include "errors.h"
 #include "sysconfig.h"
 #include "users.h"
 
@@ -54,5 +56,8 @@ int main(int argc, char** argv)
     CQuorinUser::SetUserRFI(1);
     CQuorinUser::SetProfile(static_cast<unsigned long>(GetCGILong("priv")));
     CDocPickersHost app;
-    return ServeTestPage(app);
+    return ServeTestPage(app, [](CMyDB&) {
+        SetDiagnosticsMode(static_cast<char>(GetCGILong("diag")));
+        return true;
+    });
 }
