@@ -135,8 +135,17 @@ protected:
     // map a data set, and the labels give the month where it changes and the week number. False,
     // with the error tracked and no set added, when either list is empty.
     bool addWeekly(const std::vector<const DayAmounts*>& amounts, const std::vector<const DayCounts*>& counts);
+    // The same from one table of days, for a chart whose sets all hold every day: `days` ascending,
+    // each once, and amounts[set][i], counts[set][i] the values of days[i]. Every set must hold a
+    // value for every day; a set of another length is tracked and nothing is added.
+    bool addWeekly(const std::vector<uint32_t>& days, const std::vector<std::vector<double>>& amounts,
+                   const std::vector<std::vector<long>>& counts);
 
 private:
+    // Per-week sums of one set, indexed by week number (0 .. 53).
+    using WeekSums = std::vector<double>;
+    void NoteWeek(int week, uint32_t day);
+    void AddWeekSets(const std::vector<WeekSums>& counts, const std::vector<WeekSums>& amounts);
     void TakeLimit(const CMyDateTime& limit, CMyDateTime& kept, int& week);
     void FillMissingWeekDates();
     StringArray WeekLabels() const;

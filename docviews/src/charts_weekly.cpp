@@ -5,26 +5,53 @@
 #include "mydb.h"
 
 #include <algorithm>
-#include <type_traits>
+#include <cstdint>
 
 namespace {
 
 constexpr int kDaysToNextWeek = 7;
+constexpr size_t kWeeksOfYear = 54;   // week numbers run from 0 to 53
 
 int WeekOf(uint32_t day) { return CMyDateTime(day).GetWeekNumber(); }
 
-// A per-week value of one set; 0 for a week without one.
-template <typename Value>
-double ValueOfWeek(const std::map<int, Value>& weeks, int week)
+// A week's sum of one set; 0 for a week the sums do not hold.
+double SumOfWeek(const std::vector<double>& sums, int week)
 {
-    auto found = weeks.find(week);
-    if (found == weeks.end())
-        return 0;
-    if constexpr (std::is_same_v<Value, CDecimal>)
-        return found->second.ToDouble();
-    else
-        return static_cast<double>(found->second);
+    return week >= 0 && static_cast<size_t>(week) < sums.size() ? sums[static_cast<size_t>(week)] : 0;
 }
+
+// The week numbers of many days: the same as CMyDateTime::GetWeekNumber, with the start of the
+// year looked up once per year met instead of once per day (a chart's days mostly share a year).
+class WeekCalendar {
+public:
+    int Of(uint32_t day)
+    {
+        if (day == 0)
+            return WeekOf(day);
+        if (day < m_january1 || day >= m_nextJanuary1)
+            TakeYearOf(day);
+        const uint32_t fromMonday = (m_january1 % 7 + 6) % 7;   // 0 Monday ... 6 Sunday
+        if (fromMonday <= 3)
+            return static_cast<int>((day - (m_january1 - fromMonday)) / 7 + 1);
+        const uint32_t firstMonday = m_january1 + (7 - fromMonday);
+        if (day < firstMonday)
+            return 0;
+        return static_cast<int>((day - firstMonday) / 7 + 1);
+    }
+
+private:
+    void TakeYearOf(uint32_t day)
+    {
+        const int year = CMyDateTime(day).GetYear();
+        m_january1 = MkYMD(year, 1, 1);
+        m_nextJanuary1 = MkYMD(year + 1, 1, 1);
+        if (m_nextJanuary1 == 0)   // the last year there is
+            m_nextJanuary1 = UINT32_MAX;
+    }
+
+    uint32_t m_january1 = 1;
+    uint32_t m_nextJanuary1 = 0;   // nothing taken yet
+};
 
 }  // namespace
 
@@ -109,43 +136,89 @@ bool CDocsGraph::addWeekly(const std::vector<const DayAmounts*>& amounts, const 
         return false;
     }
 
-    std::vector<std::map<int, long>> weekCounts(counts.size());
+    WeekCalendar calendar;
+    std::vector<WeekSums> weekCounts(counts.size(), WeekSums(kWeeksOfYear));
     for (size_t set = 0; set < counts.size(); ++set) {
         for (const auto& [day, count] : *counts[set]) {
-            const int week = WeekOf(day);
-            m_nFromWeek = std::min(m_nFromWeek, week);
-            m_nToWeek = std::max(m_nToWeek, week);
-            weekCounts[set][week] += count;
-            m_WeekDates.emplace(week, day);   // the first day met in the week, unless it has one
+            const int week = calendar.Of(day);
+            NoteWeek(week, day);
+            weekCounts[set][week] += static_cast<double>(count);
         }
     }
-    FillMissingWeekDates();
-
-    std::vector<std::map<int, CDecimal>> weekAmounts(amounts.size());
+    std::vector<WeekSums> weekAmounts(amounts.size(), WeekSums(kWeeksOfYear));
     for (size_t set = 0; set < amounts.size(); ++set)
         for (const auto& [day, amount] : *amounts[set])
-            weekAmounts[set][WeekOf(day)] += amount;
+            weekAmounts[set][calendar.Of(day)] += amount.ToDouble();
+    AddWeekSets(weekCounts, weekAmounts);
+    return true;
+}
 
-    for (size_t set = 0; set < weekCounts.size(); ++set) {
+bool CDocsGraph::addWeekly(const std::vector<uint32_t>& days, const std::vector<std::vector<double>>& amounts,
+                           const std::vector<std::vector<long>>& counts)
+{
+    m_LabelSets.clear();
+    m_DataSets.clear();
+    m_CountSets.clear();
+    if (amounts.empty() || counts.empty()) {
+        TrackError(errProgram, "addWeekly(%d == 0 || %d == 0)", static_cast<int>(amounts.size()),
+                   static_cast<int>(counts.size()));
+        return false;
+    }
+    auto wrongLength = [&days](const auto& sets) {
+        return std::any_of(sets.begin(), sets.end(), [&days](const auto& set) { return set.size() != days.size(); });
+    };
+    if (wrongLength(amounts) || wrongLength(counts)) {
+        TrackError(errProgram, "addWeekly: a set does not hold the %d days", static_cast<int>(days.size()));
+        return false;
+    }
+
+    WeekCalendar calendar;
+    std::vector<WeekSums> weekCounts(counts.size(), WeekSums(kWeeksOfYear));
+    std::vector<WeekSums> weekAmounts(amounts.size(), WeekSums(kWeeksOfYear));
+    for (size_t i = 0; i < days.size(); ++i) {
+        const int week = calendar.Of(days[i]);
+        NoteWeek(week, days[i]);
+        for (size_t set = 0; set < counts.size(); ++set)
+            weekCounts[set][week] += static_cast<double>(counts[set][i]);
+        for (size_t set = 0; set < amounts.size(); ++set)
+            weekAmounts[set][week] += amounts[set][i];
+    }
+    AddWeekSets(weekCounts, weekAmounts);
+    return true;
+}
+
+// A day of a count set widens the chart's weeks and names its week, unless the week has a day.
+void CDocsGraph::NoteWeek(int week, uint32_t day)
+{
+    m_nFromWeek = std::min(m_nFromWeek, week);
+    m_nToWeek = std::max(m_nToWeek, week);
+    m_WeekDates.emplace(week, day);   // the first day met in the week, unless it has one
+}
+
+// The weeks' sums as one column per week: the count sets (a set of format 1 after the first as a
+// percentage of the first), the data sets and the labels.
+void CDocsGraph::AddWeekSets(const std::vector<WeekSums>& counts, const std::vector<WeekSums>& amounts)
+{
+    FillMissingWeekDates();
+    for (size_t set = 0; set < counts.size(); ++set) {
         const bool percentage = set > 0 && set < m_SetFormats.size() && m_SetFormats[set] == 1;
         std::vector<double> values;
         for (int week = m_nFromWeek; week <= m_nToWeek; ++week) {
-            double value = ValueOfWeek(weekCounts[set], week);
-            const double first = ValueOfWeek(weekCounts[0], week);
+            double value = SumOfWeek(counts[set], week);
+            const double first = SumOfWeek(counts[0], week);
             if (percentage && first != 0)
                 value = value * 100 / first;
             values.push_back(value);
         }
         add_count(values);
     }
-    for (const std::map<int, CDecimal>& set : weekAmounts) {
+    for (const WeekSums& set : amounts) {
         std::vector<double> values;
         for (int week = m_nFromWeek; week <= m_nToWeek; ++week)
-            values.push_back(ValueOfWeek(set, week));
+            values.push_back(SumOfWeek(set, week));
         add_data(values);
     }
     add_label(WeekLabels());
-    return true;
 }
 
 // A week that had no row takes its date from the week before it, a few days on.

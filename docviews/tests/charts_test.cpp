@@ -279,6 +279,31 @@ TEST_F(RowCharts, LimitsWidenTheWeeks)
     EXPECT_EQ(labels.back(), "<br>15</p>");
 }
 
+TEST_F(RowCharts, RowsAcrossNewYearTakeTheWeeksOfTheirOwnYear)
+{
+    // 30 December 2026 is in week 53 of 2026; 1 January 2027 is a Friday, so 2 January is in week 0
+    // and 5 January in week 1. The chart runs from week 0 to week 53.
+    Sql("DELETE FROM tst_docs");
+    Sql("INSERT INTO tst_docs VALUES ('2026-12-30', 10, '000000', 'a'), ('2027-01-02', 10, '000000', 'b'), "
+        "('2027-01-05', 10, '000000', 'c')");
+    CDocsGraph chart;
+    chart.initGraph();
+    std::string page = Captured([&] { EXPECT_TRUE(chart.doGraph("_sSales", kQuery)); });
+    const std::vector<std::string> labels = Cells(page, "<td class=\"subttl\" align=\"center\"><p>");
+    ASSERT_EQ(labels.size(), 54u) << page;
+    EXPECT_EQ(labels[0], "1<br>0</p>");
+    EXPECT_EQ(labels[1], "<br>1</p>");
+    // The weeks between take dates of 2027 on from week 1, so December is named before week 53.
+    EXPECT_EQ(labels[52], "<br>52</p>");
+    EXPECT_EQ(labels[53], "<br>53</p>");
+    const std::vector<std::string> bars = Cells(page, "<td class=\"data\" align=\"center\" valign=\"bottom\">");
+    ASSERT_EQ(bars.size(), 54u);
+    for (size_t week : {0u, 1u, 53u})
+        EXPECT_NE(bars[week].find(Bar(120, "#A00000")), std::string::npos) << week << ": " << bars[week];
+    EXPECT_NE(bars[2].find(Bar(0, "#A00000")), std::string::npos) << bars[2];
+    EXPECT_NE(page.find("<span class=\"t0\"> 3</span>"), std::string::npos) << page;
+}
+
 TEST_F(RowCharts, QueriesRunAsTheyStand)
 {
     // Conversion marks inside the caller's query are SQL text, never a format.

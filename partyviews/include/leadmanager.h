@@ -170,18 +170,18 @@ class CLeadStatsGraph : public CDocsGraph {
 public:
     explicit CLeadStatsGraph(bool shortChart) : m_bShort(shortChart) {}
 
-    void onStart() override;                     // empties the day maps
+    void onStart() override;                     // empties the days
     void onRow(CMyDB& row) override;
     void onFinish() override;                    // the sets in their colours, then addWeekly
 
 private:
-    DayAmounts m_Pending;
-    DayAmounts m_Archived;
-    DayAmounts m_Converted;
-    DayAmounts m_InProgress;
-    DayCounts m_All;
-    DayCounts m_ArchivedCount;
-    DayCounts m_ConvertedCount;
-    DayCounts m_InProgressCount;
+    // One day's leads: all of them and those in progress, converted or forwarded, and archived.
+    struct LeadDay {
+        long all = 0;
+        long inProgress = 0;
+        long converted = 0;
+        long archived = 0;
+    };
+    std::map<uint32_t, LeadDay> m_Days;
     bool m_bShort;
 };

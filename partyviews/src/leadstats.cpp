@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,12 +38,6 @@ std::string CustomerDocsQuery(const CMyDateTime& from, const CMyDateTime& to, co
     return std::string("SELECT dhd_dt, SUM(dhd_liq), dhd_s_stt FROM doc_c_dhd WHERE dhd_dt BETWEEN ") +
            from.GetSQLDate() + " AND " + to.GetSQLDate() + " AND (" + codes +
            ") AND dhd_s_tmp='0' AND dhd_s_stt NOT LIKE 'n_____' GROUP BY dhd_dt";
-}
-
-long CountOf(const DayCounts& counts, uint32_t day)
-{
-    const auto found = counts.find(day);
-    return found == counts.end() ? 0 : found->second;
 }
 
 }  // namespace
@@ -105,30 +100,18 @@ void CLeadManagerRender::renderGraph(const CMyDateTime& fromDate, const CMyDateT
 
 void CLeadStatsGraph::onStart()
 {
-    for (DayAmounts* amounts : {&m_Pending, &m_Archived, &m_Converted, &m_InProgress})
-        amounts->clear();
-    for (DayCounts* counts : {&m_All, &m_ArchivedCount, &m_ConvertedCount, &m_InProgressCount})
-        counts->clear();
+    m_Days.clear();
 }
 
 void CLeadStatsGraph::onRow(CMyDB& row)
 {
     CMyDateTime date(0u);
     date.SetDate(row.GetColValue(1), "yyyy-mm-dd");
-    const uint32_t day = date;
-    const long all = CountOf(m_All, day) + std::atol(row.GetColValue(2));
-    const long inProgress = CountOf(m_InProgressCount, day) + std::atol(row.GetColValue(3));
-    const long converted = CountOf(m_ConvertedCount, day) + std::atol(row.GetColValue(4));
-    const long archived = CountOf(m_ArchivedCount, day) + std::atol(row.GetColValue(5));
-
-    m_All[day] = all;
-    m_ArchivedCount[day] = archived;
-    m_ConvertedCount[day] = converted;
-    m_InProgressCount[day] = inProgress;
-    m_Pending[day] = CDecimal(all - inProgress - converted - archived);
-    m_Archived[day] = CDecimal(archived);
-    m_Converted[day] = CDecimal(converted);
-    m_InProgress[day] = CDecimal(inProgress);
+    LeadDay& day = m_Days[date];
+    day.all += std::atol(row.GetColValue(2));
+    day.inProgress += std::atol(row.GetColValue(3));
+    day.converted += std::atol(row.GetColValue(4));
+    day.archived += std::atol(row.GetColValue(5));
 }
 
 void CLeadStatsGraph::onFinish()
@@ -137,14 +120,36 @@ void CLeadStatsGraph::onFinish()
         pushSetColor(color);
     pushSetFormat(0);
     pushCountSetTitle("_sLeads");
-    if (m_bShort) {
-        addWeekly({&m_Archived, &m_Pending, &m_InProgress, &m_Converted}, {&m_All});
-        return;
+    if (!m_bShort) {
+        for (const char* title : {"_sArchive", "_sIn_progress", "_sQuote"}) {
+            pushSetFormat(1);
+            pushCountSetTitle(title);
+        }
     }
-    for (const char* title : {"_sArchive", "_sIn_progress", "_sQuote"}) {
-        pushSetFormat(1);
-        pushCountSetTitle(title);
+
+    // The stacked sets: archived, pending, in progress, converted; the counts: all, then (unless
+    // short) archived, in progress and converted.
+    std::vector<uint32_t> days;
+    std::vector<std::vector<double>> amounts(4);
+    std::vector<std::vector<long>> counts(m_bShort ? 1 : 4);
+    days.reserve(m_Days.size());
+    for (auto& values : amounts)
+        values.reserve(m_Days.size());
+    for (auto& values : counts)
+        values.reserve(m_Days.size());
+    for (const auto& [day, leads] : m_Days) {
+        days.push_back(day);
+        const long pending = leads.all - leads.inProgress - leads.converted - leads.archived;
+        amounts[0].push_back(static_cast<double>(leads.archived));
+        amounts[1].push_back(static_cast<double>(pending));
+        amounts[2].push_back(static_cast<double>(leads.inProgress));
+        amounts[3].push_back(static_cast<double>(leads.converted));
+        counts[0].push_back(leads.all);
+        if (m_bShort)
+            continue;
+        counts[1].push_back(leads.archived);
+        counts[2].push_back(leads.inProgress);
+        counts[3].push_back(leads.converted);
     }
-    addWeekly({&m_Archived, &m_Pending, &m_InProgress, &m_Converted},
-              {&m_All, &m_ArchivedCount, &m_InProgressCount, &m_ConvertedCount});
+    addWeekly(days, amounts, counts);
 }

@@ -436,6 +436,86 @@ TEST_F(LeadManager, TheChartCountsEachDaysLeadsByStateWhateverTheirTimeOrState)
     EXPECT_TRUE(Has(stats, "Quote (%)</span>")) << leads;
 }
 
+// The figures of a drawn chart, a column per week: "label heights counts", the label's month and
+// week, the bar heights in set order and the count lines, joined by " | ".
+std::string ChartFigures(const std::string& chart)
+{
+    auto cells = [&chart](const std::string& open, size_t from, size_t to) {
+        std::vector<std::string> found;
+        for (size_t at = chart.find(open, from); at < to; at = chart.find(open, at)) {
+            at += open.size();
+            found.push_back(chart.substr(at, chart.find("</td>", at) - at));
+        }
+        return found;
+    };
+    auto numbers = [](const std::string& text, const std::string& before, const std::string& after) {
+        std::string joined;
+        for (size_t at = text.find(before); at != std::string::npos; at = text.find(before, at)) {
+            at += before.size();
+            joined += (joined.empty() ? "" : ",") + text.substr(at, text.find(after, at) - at);
+        }
+        return joined;
+    };
+    const size_t bars = chart.find("<td class=\"data\"");
+    const size_t counts = chart.find("<td class=\"sleft\"");
+    const std::string subtotal = "<td class=\"subttl\" align=\"center\">";
+    const std::vector<std::string> labels = cells(subtotal, 0, bars);
+    const std::vector<std::string> heights = cells("valign=\"bottom\">", bars, counts);
+    const std::vector<std::string> lines = cells(subtotal, counts, std::string::npos);
+    std::string figures;
+    for (size_t column = 0; column < labels.size(); ++column) {
+        std::string label = labels[column];
+        label = numbers(label, "<p>", "</p>");
+        figures += (column ? " | " : "") + label + " " +
+                   (column < heights.size() ? numbers(heights[column], "height:", "px") : "?") + " " +
+                   (column < lines.size() ? numbers("<br>" + lines[column], "<br>", "<br>") : "?");
+        if (!figures.empty() && figures.back() == ',')
+            figures.pop_back();   // the comma before the empty text after the last line
+    }
+    return figures;
+}
+
+TEST_F(LeadManager, TheChartDrawsEachWeeksLeadsByState)
+{
+    // Week 2 of 2025 has a lead in every state, week 3 none; the last lead of the period comes at
+    // its last second, the next one a second later.
+    AddLead(1, "2025-01-07 09:00:00", '0');
+    AddLead(2, "2025-01-07 10:00:00", '2');
+    AddLead(3, "2025-01-07 11:00:00", '4');
+    AddLead(4, "2025-01-08", '6');
+    AddLead(5, "2025-01-08", '9');
+    AddLead(6, "2025-01-08 17:00:00", '9');
+    AddLead(7, "2025-01-26 23:59:59", '2');
+    AddLead(8, "2025-01-27 00:00:00", '0');
+    struct {
+        const char *from, *to, *totals, *figures;
+    } cases[] = {
+        // Bars: archived, pending, in progress, converted; counts: all, then the percentages of
+        // archived, in progress and converted.
+        {"2025-01-06", "2025-01-26", "Leads 7|Archive (%) 33|In progress (%) 117|Quote (%) 33",
+         "1<br>2 40,20,20,40 6,33,17,33 | <br>3 0,0,0,0 0,0,0,0 | <br>4 0,0,20,0 1,0,100,0"},
+        {"2025-01-06", "2025-01-12", "Leads 6|Archive (%) 33|In progress (%) 17|Quote (%) 33",
+         "1<br>2 40,20,20,40 6,33,17,33"},
+        // A period without leads still draws its weeks.
+        {"2025-03-03", "2025-03-16", "Leads|Archive (%)|In progress (%)|Quote (%)",
+         "3<br>10 0,0,0,0 0,0,0,0 | <br>11 0,0,0,0 0,0,0,0"},
+    };
+    for (const auto& period : cases) {
+        m_user.Get("app=/37&call_cfg=2");
+        const BrowserAnswer stats = m_user.Post({{"dt1", period.from}, {"dt2", period.to}, {"aSearch", "1"}});
+        const std::string chart = Between(stats.body, "<span class=\"t4\">Leads</span>", "</table>");
+        ASSERT_NE(chart, "") << stats.body;
+        std::string totals;
+        const std::string title = "<span class=\"t0\">";
+        for (size_t at = chart.find(title); at != std::string::npos; at = chart.find(title, at)) {
+            at += title.size();
+            totals += (totals.empty() ? "" : "|") + chart.substr(at, chart.find("</span>", at) - at);
+        }
+        EXPECT_EQ(totals, period.totals) << period.from << " " << period.to;
+        EXPECT_EQ(ChartFigures(chart), period.figures) << period.from << " " << period.to << "\n" << chart;
+    }
+}
+
 TEST_F(LeadManager, ThePreferencesAndTheImportOpenFromTheListAndGoBackToIt)
 {
     const BrowserAnswer prefs = m_user.Get("app=/37&call_cfg=1");
