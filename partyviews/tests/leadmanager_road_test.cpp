@@ -275,8 +275,9 @@ TEST_F(LeadManager, ForwardingAndConversionStoreTheLeadWithItsCustomerOrNothing)
     for (const auto& t : typed) {
         const BrowserAnswer answer = m_user.Submit(Form(t.lead), {{"lea_cust_code", t.typed}, {"aAssign_Lead", "1"}});
         EXPECT_NE(Alert(answer).find(t.error), std::string::npos) << t.typed << ": " << Alert(answer);
-        if (!*t.error)
+        if (!*t.error) {
             EXPECT_EQ(Alert(answer), "") << t.typed;
+        }
         EXPECT_EQ(Rows("SELECT lea_s_stt, IFNULL(lea_cust_to, 0) FROM ent_leads WHERE rfi=" + std::to_string(t.lead)),
                   t.stored)
             << t.typed;
