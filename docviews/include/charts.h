@@ -144,6 +144,7 @@ protected:
 private:
     // Per-week sums of one set, indexed by week number (0 .. 53).
     using WeekSums = std::vector<double>;
+    bool StartWeekly(size_t amounts, size_t counts);
     void NoteWeek(int week, uint32_t day);
     void AddWeekSets(const std::vector<WeekSums>& counts, const std::vector<WeekSums>& amounts);
     void TakeLimit(const CMyDateTime& limit, CMyDateTime& kept, int& week);

@@ -127,14 +127,8 @@ void CDocsGraph::onFinish()
 
 bool CDocsGraph::addWeekly(const std::vector<const DayAmounts*>& amounts, const std::vector<const DayCounts*>& counts)
 {
-    m_LabelSets.clear();
-    m_DataSets.clear();
-    m_CountSets.clear();
-    if (amounts.empty() || counts.empty()) {
-        TrackError(errProgram, "addWeekly(%d == 0 || %d == 0)", static_cast<int>(amounts.size()),
-                   static_cast<int>(counts.size()));
+    if (!StartWeekly(amounts.size(), counts.size()))
         return false;
-    }
 
     WeekCalendar calendar;
     std::vector<WeekSums> weekCounts(counts.size(), WeekSums(kWeeksOfYear));
@@ -156,14 +150,8 @@ bool CDocsGraph::addWeekly(const std::vector<const DayAmounts*>& amounts, const 
 bool CDocsGraph::addWeekly(const std::vector<uint32_t>& days, const std::vector<std::vector<double>>& amounts,
                            const std::vector<std::vector<long>>& counts)
 {
-    m_LabelSets.clear();
-    m_DataSets.clear();
-    m_CountSets.clear();
-    if (amounts.empty() || counts.empty()) {
-        TrackError(errProgram, "addWeekly(%d == 0 || %d == 0)", static_cast<int>(amounts.size()),
-                   static_cast<int>(counts.size()));
+    if (!StartWeekly(amounts.size(), counts.size()))
         return false;
-    }
     auto wrongLength = [&days](const auto& sets) {
         return std::any_of(sets.begin(), sets.end(), [&days](const auto& set) { return set.size() != days.size(); });
     };
@@ -184,6 +172,19 @@ bool CDocsGraph::addWeekly(const std::vector<uint32_t>& days, const std::vector<
             weekAmounts[set][week] += amounts[set][i];
     }
     AddWeekSets(weekCounts, weekAmounts);
+    return true;
+}
+
+// The chart's sets cleared for a new weekly fold; false, tracked, when either kind of set is missing.
+bool CDocsGraph::StartWeekly(size_t amounts, size_t counts)
+{
+    m_LabelSets.clear();
+    m_DataSets.clear();
+    m_CountSets.clear();
+    if (amounts == 0 || counts == 0) {
+        TrackError(errProgram, "addWeekly(%d == 0 || %d == 0)", static_cast<int>(amounts), static_cast<int>(counts));
+        return false;
+    }
     return true;
 }
 
