@@ -139,6 +139,9 @@ bool SortJoinedRows(bool englishRow, const char* value, size_t length, long coun
 // The rows come joined into one value a kind (English, the language): the client library's fetch of
 // a language's thousands of rows one at a time cost more than all the rest of keeping them. Should a
 // value not hold its rows whole, the same rows are read again one at a time.
+//
+// The kinds are two aggregates of one row, not two groups: a grouped GROUP_CONCAT of unbounded length
+// makes the server write its temporary table to disk, which cost more than the reading itself.
 StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseName, const std::string& table,
                                  std::string& loadedBuild, CResourceRows& english, const std::string& language,
                                  CResourceRows& texts)
@@ -148,23 +151,31 @@ StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseNa
     CMyDB& db = shared ? *application : resources;
     const std::string name = shared ? databaseName + "." + table : table;
     loadedBuild.clear();
-    std::string condition = std::string("(res_lang='") + kEnglish + "' AND res_data<>'')";
-    if (!language.empty() && language != kEnglish)
+    const bool withLanguage = !language.empty() && language != kEnglish;
+    const std::string isEnglish = std::string("res_lang='") + kEnglish + "'";
+    std::string condition = "(" + isEnglish + " AND res_data<>'')";
+    if (withLanguage)
         condition += " OR res_lang='" + EscapeSQLWithoutConnection(language.c_str(), language.size()) + "'";
+    // A row of the other kind gives the identifier NULL, which GROUP_CONCAT skips.
+    const auto kind = [](const std::string& identifier) {
+        return std::string("COUNT(") + identifier + "), GROUP_CONCAT(" + identifier +
+               ", '\\0', IFNULL(res_data, ''), '\\0' SEPARATOR '')";
+    };
+    std::string columns = kind(withLanguage ? "IF(" + isEnglish + ", IFNULL(res_rid, ''), NULL)" : "IFNULL(res_rid, '')");
+    if (withLanguage)
+        columns += ", " + kind("IF(" + isEnglish + ", NULL, IFNULL(res_rid, ''))");
     // One statement answers both questions: a table (or database) that is not there fails it, and
     // that is an answer here, not an error. The joined value's length limit is lifted for this
     // statement alone.
     const bool checking = db.ErrorChecking();
     db.SetErrorChecking(false);
-    bool read = db.Open("SET STATEMENT group_concat_max_len=4294967295 FOR SELECT res_lang='%s', COUNT(*), "
-                        "GROUP_CONCAT(IFNULL(res_rid, ''), '\\0', IFNULL(res_data, ''), '\\0' SEPARATOR '') "
-                        "FROM %s WHERE %s GROUP BY 1",
-                        kEnglish, name.c_str(), condition.c_str());
+    bool read = db.Open("SET STATEMENT group_concat_max_len=4294967295 FOR SELECT %s FROM %s WHERE %s", columns.c_str(),
+                        name.c_str(), condition.c_str());
     db.SetErrorChecking(checking);
-    bool whole = read;
-    while (whole && db.IsRowsetOpen() && db.Fetch())
-        whole = SortJoinedRows(std::strcmp(db.GetColValue(1), "1") == 0, db.GetColValue(3), db.GetColData(3, nullptr),
-                               std::atol(db.GetColValue(2)), loadedBuild, english, texts);
+    bool whole = read && db.IsRowsetOpen() && db.Fetch();
+    for (unsigned first = 1; whole && first <= (withLanguage ? 3u : 1u); first += 2)
+        whole = SortJoinedRows(first == 1, db.GetColValue(first + 1), db.GetColData(first + 1, nullptr),
+                               std::atol(db.GetColValue(first)), loadedBuild, english, texts);
     db.Close();
     // A failed statement is asked again as plain rows too: it tells a missing table only when that
     // one fails as well.

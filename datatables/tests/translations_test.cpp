@@ -373,6 +373,21 @@ TEST_F(CheckedEnglishTexts, ThePageLanguageOfATableLoadedAgainIsReadAfterItsLoad
     EXPECT_EQ(cost, 1ul);
 }
 
+// The English texts come in the same statement as the page language's, each kind whole: the English
+// text is served without a lookup (none could be made: the strings database is gone after the check).
+TEST_F(CheckedEnglishTexts, TheEnglishTextsComeWithThePageLanguage)
+{
+    EXPECT_EQ(CheckThenLookUp(kBuild, "PT"), std::make_pair(std::string("Velhas"), 0ul));
+    EXPECT_STREQ(qvString2("EN.US", "_sApointment"), "Old words");
+}
+
+// A language the table has no rows of is read too, as none: its page shows the English texts and
+// asks for nothing more.
+TEST_F(CheckedEnglishTexts, ALanguageWithoutRowsShowsTheEnglishTextsOfTheCheck)
+{
+    EXPECT_EQ(CheckThenLookUp(kBuild, "FR"), std::make_pair(std::string("Old words"), 0ul));
+}
+
 // The check reads a language's rows joined into one value, identifier and text each ended by a NUL: a
 // text holding NUL bytes of its own (the column is binary) would read there as more rows, here the
 // Portuguese text of "Fake". Such a text is read as a row of its own read gives it, up to its first

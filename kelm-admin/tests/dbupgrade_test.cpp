@@ -150,8 +150,8 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
         const char* query;
         double most;
     } figures[] = {
-        {"leads graph", "SELECT DATE(lea_dt), COUNT(*), SUM(IF(lea_s_stt='2', 1, 0)), SUM(IF(lea_s_stt='4' OR "
-                        "lea_s_stt='6', 1, 0)), SUM(IF(lea_s_stt='9', 1, 0)) FROM ent_leads WHERE lea_dt BETWEEN "
+        {"leads graph", "SELECT DATE(lea_dt), COUNT(*), COUNT(lea_s_stt='2' OR NULL), COUNT(lea_s_stt IN ('4', '6') "
+                        "OR NULL), COUNT(lea_s_stt='9' OR NULL) FROM ent_leads WHERE lea_dt BETWEEN "
                         "CURDATE() - INTERVAL 104 DAY AND CONCAT(CURDATE(), ' 23:59:59') GROUP BY DATE(lea_dt)", 104},
         {"stock value", "SELECT SUM(kit_stock*kit_uc) FROM stk_item WHERE kit_type='R' AND kit_stock>0", 60},
     };

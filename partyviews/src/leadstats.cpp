@@ -21,10 +21,12 @@ namespace {
 // those converted or forwarded and those archived. A lead's date in lea_dt counts up to the end of
 // the last day: the stored value may hold a time of day. The database counts them, so the page
 // reads one row a day instead of every lead, off the date index alone when it also holds the state.
+// The states are counted with COUNT of a condition that is true or NULL: a SUM adds in decimal, which
+// made the server's work per lead twice that of the count (the dashboard draws the chart each time).
 std::string LeadPeriodQuery(const CMyDateTime& from, const CMyDateTime& to)
 {
-    return std::string("SELECT DATE(lea_dt), COUNT(*), SUM(IF(lea_s_stt='2', 1, 0)), "
-                       "SUM(IF(lea_s_stt='4' OR lea_s_stt='6', 1, 0)), SUM(IF(lea_s_stt='9', 1, 0)) "
+    return std::string("SELECT DATE(lea_dt), COUNT(*), COUNT(lea_s_stt='2' OR NULL), "
+                       "COUNT(lea_s_stt IN ('4', '6') OR NULL), COUNT(lea_s_stt='9' OR NULL) "
                        "FROM ent_leads WHERE lea_dt BETWEEN ") +
            from.GetSQLDate() + " AND '" + to.GetY4MD() + " 23:59:59' GROUP BY DATE(lea_dt)";
 }
