@@ -92,16 +92,22 @@ function(kelm_program name)
     # (with its hardware-capability subfolders, after reading /proc/self/exe for $ORIGIN) costs
     # each request some thirty system calls that find nothing.
     BUILD_WITH_INSTALL_RPATH ON)
-  # The C++ runtime linked in too: as shared libraries, libstdc++ and libgcc_s are two more objects
-  # to map and some 1,700 symbols to look up on every request, for the few functions a program calls.
-  # The program's own relative relocations (its vtables and tables of pointers, some 22,000) are
-  # packed: the loader reads a few kilobytes instead of half a megabyte. The system linker writes
-  # the C library version that packed relocations require, which mold (1.x) leaves out. The
-  # sanitizers bring a shared runtime of their own that must see every allocation, so their builds
-  # keep the defaults. Nothing C++ crosses into the libraries loaded on demand (ondemand.h): their
-  # entry points are C functions, so their own shared runtime beside this one never meets it.
+  kelm_link_as_cgi(${name})
+endfunction()
+
+# kelm_link_as_cgi(TARGET)
+# Links TARGET, a program started once a request, as the installed programs are linked.
+# The C++ runtime linked in too: as shared libraries, libstdc++ and libgcc_s are two more objects
+# to map and some 1,700 symbols to look up on every request, for the few functions a program calls.
+# The program's own relative relocations (its vtables and tables of pointers, some 22,000) are
+# packed: the loader reads a few kilobytes instead of half a megabyte. The system linker writes
+# the C library version that packed relocations require, which mold (1.x) leaves out. The
+# sanitizers bring a shared runtime of their own that must see every allocation, so their builds
+# keep the defaults. Nothing C++ crosses into the libraries loaded on demand (ondemand.h): their
+# entry points are C functions, so their own shared runtime beside this one never meets it.
+function(kelm_link_as_cgi target)
   if(NOT KELM_SANITIZE)
-    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
   endif()
 endfunction()
 
@@ -143,6 +149,8 @@ function(kelm_tests folder)
     set_target_properties(${folder}_${program_name} PROPERTIES
       OUTPUT_NAME ${program_name}
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/test-programs)
+    # The bench serves several of them as pages beside the installed programs: measured alike.
+    kelm_link_as_cgi(${folder}_${program_name})
     add_dependencies(${target} ${folder}_${program_name})
   endforeach()
   gtest_discover_tests(${target}

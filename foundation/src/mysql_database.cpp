@@ -19,6 +19,7 @@
 #include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <cctype>
@@ -158,6 +159,19 @@ DatabaseTraffic ProcessDatabaseTraffic() { return g_traffic; }
 
 namespace {
 
+// The client library starts OpenSSL with its first handle, TLS or not, and OpenSSL's defaults then
+// cost every request about one and a half million instructions for what no page uses: the texts of
+// the crypto library's errors, and a clean-up at exit that frees, one by one, what the process's end
+// frees whole. Started first without them, it still reads the system's configuration and works as
+// before; only a failure of a TLS connection to an outside service (netclients) whose reason is an
+// OpenSSL error names it by its codes ("error:0480006C:lib(9)::reason(108)" rather than "PEM
+// routines::no start line"). Once a process; a later start asks nothing of it.
+void StartCryptoLibrary() {
+    static const bool started =
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS | OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+    (void)started;
+}
+
 // A new connection, with `database` selected in the handshake (none when null); null, with the
 // client library's error number and message, when it cannot be made (number 0: the client library
 // could not even make a handle).
@@ -165,6 +179,7 @@ MYSQL* Handshake(const char* host, const char* user, const char* password, const
                  const char* database, unsigned& errorNumber, std::string& errorText) {
     errorNumber = 0;
     errorText.clear();
+    StartCryptoLibrary();
     MYSQL* connection = mysql_init(nullptr);
     if (!connection) return nullptr;
     my_bool reconnect = 0;
