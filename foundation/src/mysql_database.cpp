@@ -159,16 +159,13 @@ DatabaseTraffic ProcessDatabaseTraffic() { return g_traffic; }
 
 namespace {
 
-// The client library starts OpenSSL with its first handle, TLS or not, and OpenSSL's defaults then
-// cost every request about one and a half million instructions for what no page uses: the texts of
-// the crypto library's errors, and a clean-up at exit that frees, one by one, what the process's end
-// frees whole. Started first without them, it still reads the system's configuration and works as
-// before; only a failure of a TLS connection to an outside service (netclients) whose reason is an
-// OpenSSL error names it by its codes ("error:0480006C:lib(9)::reason(108)" rather than "PEM
-// routines::no start line"). Once a process; a later start asks nothing of it.
+// The client library starts OpenSSL with its first handle, TLS or not, and OpenSSL's default start
+// registers a clean-up at exit that frees, one by one, everything the library built (half a million
+// instructions a request), which the process's end frees whole. Started first without it, it reads
+// the system's configuration and its error texts as before. Once a process; a later start asks
+// nothing of it.
 void StartCryptoLibrary() {
-    static const bool started =
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS | OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+    static const bool started = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
     (void)started;
 }
 
