@@ -31,6 +31,9 @@ class CStockCache;
 // makes the price tax-excluded (dit_s_taxinc "0"). Other move types: nothing. A failed conversion
 // leaves the line as it was (the reason is tracked).
 void SetSuggestedCostPrice(dit_stru& line, const dhd_stru& header, const kit_stru& article);
+// The same with the supplier's terms read by the caller (a list reads those of many lines at once):
+// `terms` the stk_det row of the article at the party, null when there is none.
+void SetSuggestedCostPrice(dit_stru& line, const kit_stru& article, const det_stru* terms);
 
 // Sets dit_uc (or, for a produced article 'G', dit_up = dhd_tot / dit_qty) by move type. The article's
 // cost is kit_uc, else kit_uc_dft, else kit_i_up less kit_i_dsc1 and kit_i_dsc2. 'A', 'B', 'F': 0.

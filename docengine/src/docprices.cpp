@@ -18,6 +18,7 @@
 #include "resources.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -119,7 +120,12 @@ bool MinimumMarginKept(const dit_stru& line, const kit_stru& article, std::strin
 
 }  // namespace
 
-void SetSuggestedCostPrice(dit_stru& line, const dhd_stru& header, const kit_stru& article)
+namespace {
+
+// `terms()` answers the supplier's terms of the article at the header's party, null when there are
+// none; it is asked only when they decide the price.
+template <typename Terms>
+void SuggestCostPrice(dit_stru& line, const kit_stru& article, const Terms& terms)
 {
     const char moveType = StatusAt(line.dit_s_stt, lsMoveType);
     if (moveType == 'A' || moveType == 'M') {
@@ -137,12 +143,11 @@ void SetSuggestedCostPrice(dit_stru& line, const dhd_stru& header, const kit_str
         CopyText(line.dit_s_taxinc, "0");
         return;
     }
-    CArticleDetails terms;
-    if (terms.RowLoad(strfmt("det_kit=%lu AND det_ety='%c' AND det_ent=%ld", article.rfi, 's', header.dhd_ent))) {
-        line.dit_up = terms.GetUnitPrice("det_up");
-        line.dit_dsc1 = terms.GetUnitPrice("det_dsc1");
-        line.dit_dsc2 = terms.GetUnitPrice("det_dsc2");
-        line.dit_dsc3 = terms.GetUnitPrice("det_dsc3");
+    if (const det_stru* found = terms()) {
+        line.dit_up = found->det_up;
+        line.dit_dsc1 = found->det_dsc1;
+        line.dit_dsc2 = found->det_dsc2;
+        line.dit_dsc3 = found->det_dsc3;
         CopyText(line.dit_s_taxinc, "0");
         return;
     }
@@ -156,6 +161,26 @@ void SetSuggestedCostPrice(dit_stru& line, const dhd_stru& header, const kit_str
     line.dit_dsc1 = article.kit_i_dsc1;
     line.dit_dsc2 = article.kit_i_dsc2;
     CopyText(line.dit_s_taxinc, "0");
+}
+
+}  // namespace
+
+void SetSuggestedCostPrice(dit_stru& line, const dhd_stru& header, const kit_stru& article)
+{
+    std::unique_ptr<det_stru> read;
+    SuggestCostPrice(line, article, [&]() -> const det_stru* {
+        CArticleDetails terms;
+        if (!terms.RowLoad(strfmt("det_kit=%lu AND det_ety='%c' AND det_ent=%ld", article.rfi, 's', header.dhd_ent)))
+            return nullptr;
+        read = std::make_unique<det_stru>();
+        terms.GetData(*read);
+        return read.get();
+    });
+}
+
+void SetSuggestedCostPrice(dit_stru& line, const kit_stru& article, const det_stru* terms)
+{
+    SuggestCostPrice(line, article, [terms] { return terms; });
 }
 
 namespace {

@@ -93,11 +93,23 @@ TEST_F(DocPrices, SuggestedPriceOfPurchaseAndStockLines)
                 Id(m_world.article) + ", 's', " + Id(m_world.supplier) + ", 6.5, 1, 2, 3)");
         ArticleCosts((std::string("kit_uc_dft=") + c.defaultPrice).c_str());
         CParams::Save("usr_ignVendorPrice", c.ignoreLastPrice);
+        const auto shown = [](const dit_stru& line) {
+            return Num(line.dit_up) + " " + Num(line.dit_dsc1) + " " + Num(line.dit_dsc2) + " " + Num(line.dit_dsc3) +
+                   " " + line.dit_s_taxinc;
+        };
         dit_stru line = Line(c.status, c.currency);
         SetSuggestedCostPrice(line, *Header("Is"), *A1());
-        EXPECT_EQ(Num(line.dit_up) + " " + Num(line.dit_dsc1) + " " + Num(line.dit_dsc2) + " " + Num(line.dit_dsc3) +
-                      " " + line.dit_s_taxinc,
-                  c.expected);
+        EXPECT_EQ(shown(line), c.expected);
+        // The same with the terms a list read for it, or none found.
+        CArticleDetails table;
+        det_stru terms{};
+        const bool found = table.RowLoad(("det_kit=" + Id(m_world.article) + " AND det_ety='s' AND det_ent=" +
+                                          Id(m_world.supplier)).c_str());
+        if (found)
+            table.GetData(terms);
+        dit_stru given = Line(c.status, c.currency);
+        SetSuggestedCostPrice(given, *A1(), found ? &terms : nullptr);
+        EXPECT_EQ(shown(given), c.expected) << "terms given";
     }
     EXPECT_EQ(Errors(), "");
 }

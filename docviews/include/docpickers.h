@@ -110,9 +110,16 @@ public:
 private:
     bool OpenLines(const std::string& statement);
     // The next block of the cursor's pending lines, with their headers, their lines, the lines the
-    // target already holds and their articles read a statement each; false at the cursor's end or
-    // when a read fails.
+    // target already holds, their articles, the articles' stock in the session's warehouse and (in
+    // the ungrouped replenishment) the names of their customers read a statement each; false at the
+    // cursor's end or when a read fails.
     bool ReadBlock();
+    bool ReadWarehouseStock();
+    bool ReadCustomers();
+    // The supplier's terms of the block's articles; when they cannot be read, each line reads its own.
+    void ReadSupplierTerms();
+    // The current line's stock in the session's warehouse and its customer's name from the block.
+    void TakeBlockValues();
     bool TakeLine();
     void WarehouseCell(const char* text, bool right);
 
@@ -135,6 +142,10 @@ private:
     // The header and article of the aggregate being summed, as its first line read them.
     std::unique_ptr<dhd_stru> m_pAggregateDoc = std::make_unique<dhd_stru>();
     kit_stru m_aggregateKit{};
+    CDecimal m_aggregateStock{0};
+    // The current row's stock in the session's warehouse (0 without one) and customer's name.
+    CDecimal m_warehouseStock{0};
+    std::string m_customerName;
     // The block of (header, line) pairs read ahead of the list and what their rows need.
     std::vector<std::pair<unsigned long, unsigned long>> m_block;
     size_t m_blockAt = 0;
@@ -143,6 +154,11 @@ private:
     std::map<unsigned long, std::unique_ptr<kit_stru>> m_blockArticles;
     std::set<unsigned long> m_blockArticlesAsked;
     std::set<unsigned long> m_blockHeld;   // the block's lines the target already holds
+    std::map<unsigned long, CDecimal> m_blockStock;   // by article, in the session's warehouse
+    std::map<long, std::string> m_blockCustomers;     // ent_name by record number
+    CArticleDetails m_supplierTerms;
+    std::map<long, std::unique_ptr<det_stru>> m_blockTerms;   // by article, of the block's articles
+    bool m_bBlockTerms = false;                                // m_blockTerms answers for them
     bool m_bEnd = false;
     bool m_bAggregatePending = false;
     CDecimal m_needed{0};

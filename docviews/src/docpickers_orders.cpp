@@ -184,6 +184,14 @@ bool COrdersSearch::CalculateReorderPrices()
         std::snprintf(m_line.dit_s_stt, sizeof m_line.dit_s_stt, "%-6s", status.c_str());
     }
     m_line.dit_s_stt[1] = 'C';   // a purchase move
+    // An article of the block was asked for with the others; one of an aggregate begun in an earlier
+    // block reads its own.
+    const long article = static_cast<long>(m_kitRec.rfi);
+    if (m_bBlockTerms && m_blockArticlesAsked.count(m_kitRec.rfi) != 0) {
+        const auto found = m_blockTerms.find(article);
+        SetSuggestedCostPrice(m_line, m_kitRec, found == m_blockTerms.end() ? nullptr : found->second.get());
+        return true;
+    }
     dhd_stru header = m_docRec;
     header.dhd_ent = static_cast<long>(m_entityFilter);
     SetSuggestedCostPrice(m_line, header, m_kitRec);
@@ -234,6 +242,10 @@ bool COrdersSearch::ReadBlock()
     m_blockArticles.clear();
     m_blockArticlesAsked.clear();
     m_blockHeld.clear();
+    m_blockStock.clear();
+    m_blockCustomers.clear();
+    m_blockTerms.clear();
+    m_bBlockTerms = false;
     while (m_block.size() < kLinesAhead && m_bLinesOpen && m_dbLines.Fetch())
         m_block.emplace_back(std::strtoul(m_dbLines.GetColValue(1), nullptr, 10),
                              std::strtoul(m_dbLines.GetColValue(2), nullptr, 10));
@@ -261,7 +273,73 @@ bool COrdersSearch::ReadBlock()
         if (std::toupper(static_cast<unsigned char>(line.dit_s_stt[0])) == 'P' && line.dit_itm > 0)
             m_blockArticlesAsked.insert(static_cast<unsigned long>(line.dit_itm));
     }
-    return m_blockArticlesAsked.empty() || ReadRows(m_articles, IdList(m_blockArticlesAsked), m_blockArticles);
+    if (!m_blockArticlesAsked.empty() && !ReadRows(m_articles, IdList(m_blockArticlesAsked), m_blockArticles))
+        return false;
+    ReadSupplierTerms();
+    return ReadWarehouseStock() && ReadCustomers();
+}
+
+void COrdersSearch::ReadSupplierTerms()
+{
+    if (!m_bReplenish || m_blockArticlesAsked.empty() || !m_supplierTerms.RSDeclare(__FILE__, __LINE__))
+        return;
+    const std::string where = strfmt("det_ety='s' AND det_ent=%ld AND det_kit IN (%s)", static_cast<long>(m_entityFilter),
+                                     IdList(m_blockArticlesAsked).c_str());
+    m_supplierTerms.SetWhereClause(where.c_str());
+    if (!m_supplierTerms.RSOpen())
+        return;
+    while (m_supplierTerms.RSFetch()) {
+        auto row = std::make_unique<det_stru>();
+        m_supplierTerms.GetData(*row);
+        const long article = row->det_kit;
+        m_blockTerms.emplace(article, std::move(row));
+    }
+    m_supplierTerms.RSClose();
+    CMyDB* db = m_supplierTerms.GetDatabase();
+    m_bBlockTerms = db && !db->Error();
+}
+
+bool COrdersSearch::ReadWarehouseStock()
+{
+    CMyDB* db = GetDatabase();
+    if (m_warehouse == 0 || m_blockArticlesAsked.empty() || !db)
+        return true;
+    if (!db->Open("SELECT kwi_kit, kwi_stock FROM stk_wh_stt WHERE kwi_kwh=%lu AND kwi_kit IN (%s)", m_warehouse,
+                  IdList(m_blockArticlesAsked).c_str()))
+        return false;
+    while (db->Fetch())
+        m_blockStock.emplace(std::strtoul(db->GetColValue(1), nullptr, 10), CDecimal(db->GetColValue(2)));
+    db->Close();
+    return !db->Error();
+}
+
+bool COrdersSearch::ReadCustomers()
+{
+    CMyDB* db = GetDatabase();
+    if (!m_bReplenish || m_bAggregate || !db)
+        return true;
+    std::set<long> customers;
+    for (const auto& entry : m_blockHeads)
+        customers.insert(entry.second->dhd_ent);
+    std::string ids;
+    for (long id : customers)
+        ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    if (ids.empty())
+        return true;
+    if (!db->Open("SELECT rfi, ent_name FROM ent_c_ent WHERE rfi IN (%s)", ids.c_str()))
+        return false;
+    while (db->Fetch())
+        m_blockCustomers.emplace(std::atol(db->GetColValue(1)), db->GetColValue(2));
+    db->Close();
+    return !db->Error();
+}
+
+void COrdersSearch::TakeBlockValues()
+{
+    const auto stock = m_blockStock.find(static_cast<unsigned long>(m_line.dit_itm));
+    m_warehouseStock = stock == m_blockStock.end() ? CDecimal(0) : stock->second;
+    const auto customer = m_blockCustomers.find(m_docRec.dhd_ent);
+    m_customerName = customer == m_blockCustomers.end() ? "" : customer->second;
 }
 
 // The needed quantity of the current line, which is taken when something must be bought.
@@ -306,6 +384,7 @@ bool COrdersSearch::CursorFetch(bool)
             else if (m_blockArticlesAsked.count(id) == 0 && m_articles.RowLoad(m_line.dit_itm))
                 m_articles.GetData(m_kitRec);
         }
+        TakeBlockValues();
         if (!m_bReplenish)
             return true;
         // Nothing can be reordered for a line without an article.
@@ -320,6 +399,7 @@ bool COrdersSearch::CursorFetch(bool)
             m_aggregate = m_line;
             *m_pAggregateDoc = m_docRec;
             m_aggregateKit = m_kitRec;
+            m_aggregateStock = m_warehouseStock;
             m_bAggregatePending = true;
             continue;
         }
@@ -332,6 +412,7 @@ bool COrdersSearch::CursorFetch(bool)
         std::swap(m_aggregate, m_line);
         std::swap(*m_pAggregateDoc, m_docRec);
         std::swap(m_aggregateKit, m_kitRec);
+        std::swap(m_aggregateStock, m_warehouseStock);
         if (TakeLine())
             return true;
     }
@@ -340,6 +421,7 @@ bool COrdersSearch::CursorFetch(bool)
         m_line = m_aggregate;
         m_docRec = *m_pAggregateDoc;
         m_kitRec = m_aggregateKit;
+        m_warehouseStock = m_aggregateStock;
         m_bAggregatePending = false;
         return TakeLine();
     }
@@ -506,14 +588,9 @@ unsigned COrdersSearch::ListRow(unsigned code)
     m_nRowColor = 1;
     const bool article = std::toupper(static_cast<unsigned char>(m_line.dit_s_stt[0])) == 'P';
     int quantityColor = 1;
-    CDecimal warehouseStock(0);
+    const CDecimal warehouseStock = article ? m_warehouseStock : CDecimal(0);
     if (article) {
-        CDecimal stock = m_kitRec.kit_stock;
-        if (m_warehouse != 0) {
-            warehouseStock = CDecimal(FirstValue(strfmt("SELECT kwi_stock FROM stk_wh_stt WHERE kwi_kit=%ld AND kwi_kwh=%lu",
-                                                        m_line.dit_itm, m_warehouse)).c_str());
-            stock = warehouseStock;
-        }
+        const CDecimal stock = m_warehouse != 0 ? warehouseStock : m_kitRec.kit_stock;
         if (m_line.dit_qty > stock)
             quantityColor = stock == CDecimal(0) ? 0 : 2;
     }
@@ -530,7 +607,7 @@ unsigned COrdersSearch::ListRow(unsigned code)
     DataCell(1, false, nullptr, std::string(strfmt("%s %s", m_docRec.dhd_ser, TrimLeft(static_cast<const char*>(m_docRec.dhd_sqno)))).c_str());
     DataCell(1, false, "dhd_dt", nullptr);
     if (m_bReplenish && !m_bAggregate)
-        DataCell(1, false, nullptr, FirstValue(strfmt("SELECT ent_name FROM ent_c_ent WHERE rfi=%ld", m_docRec.dhd_ent)).c_str());
+        DataCell(1, false, nullptr, m_customerName.c_str());
     DataCell(1, false, nullptr, m_line.dit_kit_id);
     DataCell(1, false, nullptr, std::string(strfmt("%s %s", m_line.dit_descr, m_line.dit_descr2)).c_str());
     const CDecimal* lineDiscounts[] = {&m_line.dit_dsc1, &m_line.dit_dsc2, &m_line.dit_dsc3};

@@ -7,6 +7,7 @@
 
 #include "articles.h"
 #include "datetime.h"
+#include "entities.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +74,55 @@ protected:
     {
         const std::string name = "item_" + std::to_string(n);
         return Between(page.body, "id=\"" + name + "_sel\"", "name=\"" + name + "\"");
+    }
+
+    // An article as its creation stores it (an all-digit code, right-aligned), with stock enough in
+    // the first warehouse for any order line: its record number and its code as stored.
+    std::pair<unsigned long, std::string> NewArticle(const std::string& name)
+    {
+        CStockItem article;
+        EXPECT_TRUE(article.RowAdd()) << Errors();
+        article.Set("kit_descr", name.c_str());
+        EXPECT_TRUE(article.RowSave()) << Errors();
+        const std::string code = article.GetStr("kit_id");
+        const size_t digits = code.find_first_not_of(' ');
+        EXPECT_TRUE(digits > 0 && digits != std::string::npos &&
+                    code.find_first_not_of("0123456789", digits) == std::string::npos)
+            << "'" << code << "': an all-digit code, right-aligned";
+        const unsigned long id = article.GetCurrentRFI();
+        Sql("UPDATE stk_item SET kit_stock=900 WHERE rfi=" + Id(id));
+        Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (" + Id(id) + ", " + Id(m_world.warehouse1) +
+            ", 900)");
+        return {id, code};
+    }
+    // A customer as the record screen makes one (its code numbered and stored right-aligned).
+    unsigned long NewCustomer(const std::string& name)
+    {
+        CEntityFile customer(nullptr, etCustomer);
+        EXPECT_TRUE(customer.RowAdd()) << Errors();
+        customer.Set("ent_name", name.c_str());
+        EXPECT_TRUE(customer.RowSave()) << Errors();
+        const std::string code = customer.GetStr("ent_id");
+        EXPECT_TRUE(code.find_first_not_of(' ') > 0 && code.find_first_not_of(" 0123456789") == std::string::npos)
+            << "'" << code << "': an all-digit code, right-aligned";
+        return customer.GetCurrentRFI();
+    }
+    // A final order of `customer` with one line of `quantity` of `article`.
+    unsigned long OrderOf(unsigned long customer, unsigned long article, int quantity)
+    {
+        return Document(m_orderSeries, etCustomer, {}, Kept::final, [&](CKelmDoc& doc) {
+            EXPECT_TRUE(doc.SetDocEntity(customer) &&
+                        doc.AddLine('P', article, nullptr, "", CDecimal(quantity), CDecimal(10), CDecimal(), CDecimal(23),
+                                    false))
+                << Errors();
+        });
+    }
+    // The statements of one request of the pop-up, its answer into `page`.
+    int Counted(CgiBrowser& browser, const std::string& query, BrowserAnswer& page)
+    {
+        // A session not saved within the last minute is saved again by its next request: never counted.
+        Sql(std::string("UPDATE sys_sid SET dt_modified='") + strtimestamp(0) + "'");
+        return TracedStatements(m_tree, [&] { page = browser.Get(query); });
     }
 
     unsigned long m_consignmentSeries = 0;
@@ -195,6 +245,106 @@ TEST_F(DocPickers, PendingLinesCostTheStatementsOfAFew)
     EXPECT_EQ(cost(), few) << "twenty lines";
     addOrders(5);
     EXPECT_LE(cost(), few + 4) << "thirty-five lines: one block more, its four reads";
+}
+
+// With the session's warehouse each row shows its article's stock there, read with the block of
+// lines: twelve lines cost the statements of three, and every row, the late ones too, shows its own
+// article's stock of that warehouse, not another's, nor the article's total or another warehouse's.
+TEST_F(DocPickers, WarehouseStockOfManyLinesCostsTheStatementsOfAFew)
+{
+    struct Shown {
+        std::string line, code, stock;
+    };
+    std::vector<Shown> lines;   // the rows the page should show, in order
+    const auto addLines = [&](size_t count) {
+        while (count-- > 0) {
+            const size_t k = lines.size();
+            const auto [article, code] = NewArticle("Artigo " + std::to_string(k));
+            const std::vector<std::string> ids = LinesOf(OrderOf(m_world.customer, article, 1));
+            ASSERT_EQ(ids.size(), 1u);
+            const std::string stock = std::to_string(101 + k);
+            Sql("UPDATE stk_wh_stt SET kwi_stock=" + stock + " WHERE kwi_kit=" + Id(article));
+            Sql("INSERT INTO stk_wh_stt (kwi_kit, kwi_kwh, kwi_stock) VALUES (" + Id(article) + ", " +
+                Id(m_world.warehouse2) + ", 700)");
+            lines.push_back({ids[0], code, stock});
+        }
+    };
+    CgiBrowser browser = Pickers();
+    const std::string query = "&kwh=" + Id(m_world.warehouse1);
+    Orders(browser, m_world.invoiceSeries, query);   // the session made, with its warehouse
+    const auto cost = [&] {
+        BrowserAnswer page;
+        const int count = Counted(browser, "company=1&wOrders=1&diag=1&lDocument=" + Id(m_world.invoiceSeries) +
+                                               "&ent=" + Id(m_world.customer) + query, page);
+        std::vector<std::string> rows;
+        for (const Shown& shown : lines)
+            rows.push_back(shown.line);
+        EXPECT_EQ(Numbered(page, "item_"), rows) << page.body;
+        for (size_t n = 0; n < lines.size(); ++n) {
+            SCOPED_TRACE(n);
+            const std::string row = Row(page, static_cast<int>(n));
+            for (const std::string& value : {lines[n].code, lines[n].stock, std::string("900")})
+                EXPECT_NE(row.find(">" + value + "</a>"), std::string::npos) << value << "\n" << row;
+            EXPECT_EQ(row.find(">700</a>"), std::string::npos) << row;
+        }
+        EXPECT_EQ(browser.Faults(), "");
+        return count;
+    };
+    addLines(3);
+    const int few = cost();
+    EXPECT_GT(few, 0);
+    addLines(9);
+    EXPECT_EQ(cost(), few) << "twelve lines";
+}
+
+// The ungrouped replenishment list names each line's customer and prices it at the supplier's terms
+// for its article, both read with the block of lines: twelve customers' orders cost the statements of
+// three, and every row shows its own customer, article, needed quantity and price.
+TEST_F(DocPickers, ReplenishmentOfManyLinesCostsTheStatementsOfAFew)
+{
+    struct Shown {
+        std::string customer, article, quantity, price;
+    };
+    std::vector<Shown> rows;   // in order
+    const auto addOrders = [&](size_t count) {
+        Sql("UPDATE stk_item SET kit_stock=900");   // enough for the lines
+        while (count-- > 0) {
+            const size_t k = rows.size();
+            const std::string name = "Cliente " + std::to_string(k + 1);
+            const unsigned long article = NewArticle("Artigo " + std::to_string(k + 1)).first;
+            const std::string price = std::to_string(11 + k);
+            Sql("INSERT INTO stk_det (det_kit, det_ety, det_ent, det_up, det_dsc1, det_dsc2, det_dsc3) VALUES (" +
+                Id(article) + ", 's', " + Id(m_world.supplier) + ", " + price + ", 0, 0, 0)");
+            OrderOf(NewCustomer(name), article, static_cast<int>(k + 1));
+            rows.push_back({name, Id(article), std::to_string(k + 1), price});
+        }
+        Sql("UPDATE stk_item SET kit_stock=0, kit_sec=0, kit_pnd_po=0");   // each order needs all it asks
+    };
+    CgiBrowser browser = Pickers();
+    const std::string query = "side=s&company=1&wOrders=1&lDocument=" + Id(m_supplierOrderSeries) + "&ent=" +
+                              Id(m_world.supplier);
+    browser.Get(query);   // the session made
+    const auto cost = [&] {
+        BrowserAnswer page;
+        const int count = Counted(browser, query + "&diag=1", page);
+        EXPECT_EQ(Numbered(page, "item_").size(), rows.size()) << page.body;
+        for (size_t n = 0; n < rows.size(); ++n) {
+            SCOPED_TRACE(n);
+            const std::string row = "item_" + std::to_string(n);
+            EXPECT_NE(Row(page, static_cast<int>(n)).find(">" + rows[n].customer + "</a>"), std::string::npos)
+                << Row(page, static_cast<int>(n));
+            EXPECT_EQ(page.Hidden(row + "_itm"), rows[n].article);
+            EXPECT_EQ(std::stod(page.Hidden(row + "_qty")), std::stod(rows[n].quantity));
+            EXPECT_EQ(std::stod(page.Hidden(row + "_up")), std::stod(rows[n].price));
+        }
+        EXPECT_EQ(browser.Faults(), "");
+        return count;
+    };
+    addOrders(3);
+    const int few = cost();
+    EXPECT_GT(few, 0);
+    addOrders(9);
+    EXPECT_EQ(cost(), few) << "twelve orders";
 }
 
 // Unticking a series in the Include row hides its documents' lines from then on; the other series

@@ -22,7 +22,10 @@
 #include "mydb.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CEntAnnualSales : public CEntBrowser {
 public:
@@ -66,9 +69,20 @@ protected:
     unsigned char m_bInThousands = 0;
     unsigned char m_bSummary = 0;
 
+    // The listed entities are read a block ahead: the block's series come from one read of their
+    // movements (CProdSales::ProcessBlock); a block that fails to read leaves each entity to ask its own.
+    void OnBlockRead(const std::vector<long>& rows) override;
+
 private:
     void Head();
     bool RunSeries(long record);
+    // The entity's rows from its block, the first of them handed out; false for none.
+    bool TakeBlockRows(long record);
+    void FirstRow();
+
+    std::vector<RepRowStruct> m_EntityRows;
+    std::map<long, std::pair<std::vector<RepRowStruct>, RepRowStruct>> m_BlockRows;   // rows and total
+    bool m_bBlockRead = false;
 };
 
 class CEntAnnualSalesExport : public CEntAnnualSales {

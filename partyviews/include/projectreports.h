@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace entmoves {
@@ -206,7 +207,17 @@ protected:
 
 private:
     void Head();
+    // The projects are read a block ahead of the rows drawn (FetchAhead): the block's series come
+    // from one read of their movements (CProdSales::ProcessBlock); a block that fails to read leaves
+    // each project to ask its own.
+    void ReadBlock(const std::vector<long>& projects);
+    // The current project's rows into m_ProjectRows, its total added to the report's; false for none.
+    bool ProjectRows(long project);
+
     CMyDB m_dbExists;
+    std::vector<RepRowStruct> m_ProjectRows;
+    std::map<long, std::pair<std::vector<RepRowStruct>, RepRowStruct>> m_BlockRows;   // rows and total
+    bool m_bBlockRead = false;
 };
 
 class CProjectAnnualSalesExport : public CProjectAnnualSales {

@@ -66,25 +66,64 @@ bool CEntAnnualSales::RunSeries(long record)
 {
     m_Sales.SetParams(static_cast<uint32_t>(record), m_bSummary, m_dtStart, m_dtEnd, 1, m_sCurrencyCode.c_str(),
                       false);
-    m_nRows = m_Sales.ProcessReport(m_Totals);
-    if (m_nRows == 0)
+    if (m_Sales.ProcessReport(m_Totals) == 0)
         return false;
-    m_nNextRow = 0;
-    m_Row = m_Sales.GetRow(m_nNextRow++);
-    m_bRowReady = 1;
+    m_EntityRows = m_Sales.GetData();
+    FirstRow();
     return true;
+}
+
+void CEntAnnualSales::OnBlockRead(const std::vector<long>& rows)
+{
+    m_BlockRows.clear();
+    std::string ids;
+    for (long row : rows)
+        ids += (ids.empty() ? "" : ",") + std::to_string(row);
+    m_Sales.SetParams(0, m_bSummary, m_dtStart, m_dtEnd, 1, m_sCurrencyCode.c_str(), false);
+    m_bBlockRead = m_Sales.ProcessBlock(ids, [this](unsigned long entity, std::vector<RepRowStruct>& read,
+                                                    const RepRowStruct& sum) {
+        auto& kept = m_BlockRows[static_cast<long>(entity)];
+        kept.first.swap(read);
+        kept.second = sum;
+    });
+    if (!m_bBlockRead)
+        m_BlockRows.clear();
+}
+
+bool CEntAnnualSales::TakeBlockRows(long record)
+{
+    const auto found = m_BlockRows.find(record);
+    if (found == m_BlockRows.end() || found->second.first.empty())
+        return false;
+    m_EntityRows.swap(found->second.first);
+    m_Totals.Add(found->second.second);
+    FirstRow();
+    return true;
+}
+
+void CEntAnnualSales::FirstRow()
+{
+    m_nRows = static_cast<uint32_t>(m_EntityRows.size());
+    m_nNextRow = 0;
+    m_Row = m_EntityRows[m_nNextRow++];
+    m_bRowReady = 1;
 }
 
 bool CEntAnnualSales::CursorFetch(bool)
 {
     if (m_nNextRow < m_nRows) {
-        m_Row = m_Sales.GetRow(m_nNextRow++);
+        m_Row = m_EntityRows[m_nNextRow++];
         return true;
     }
     m_nRows = m_nNextRow = 0;
     const char letter = static_cast<char>(GetEntType());
     while (CEntBrowser::CursorFetch(false)) {
         const long record = m_EntFile.GetInt("rfi");
+        if (m_bBlockRead) {
+            if (TakeBlockRows(record))
+                return true;
+            continue;
+        }
         bool any = false;
         if (letter == 'r')
             any = m_dbExists.ExistAny("stk_mov WHERE kmv_srep=%ld AND kmv_ety='%c'", record, 'c');

@@ -336,25 +336,64 @@ bool CProjectAnnualSales::CursorOpen()
     m_Sales.InitSalesSeries();
     m_Totals = RepRowStruct();
     m_nRow = m_nRows = 0;
+    m_ProjectRows.clear();
+    m_BlockRows.clear();
+    m_bBlockRead = false;
     return CProjectBrowser::CursorOpen();
 }
 
-bool CProjectAnnualSales::CursorFetch(bool skip)
+void CProjectAnnualSales::ReadBlock(const std::vector<long>& projects)
+{
+    m_BlockRows.clear();
+    std::string ids;
+    for (long project : projects)
+        ids += (ids.empty() ? "" : ",") + std::to_string(project);
+    m_Sales.SetParams(0, m_bSummary, m_dtFrom, m_dtTo, 1, m_sCurrency.c_str(), false);
+    m_bBlockRead = m_Sales.ProcessBlock(ids, [this](unsigned long project, std::vector<RepRowStruct>& rows,
+                                                    const RepRowStruct& sum) {
+        auto& kept = m_BlockRows[static_cast<long>(project)];
+        kept.first.swap(rows);
+        kept.second = sum;
+    });
+    if (!m_bBlockRead)
+        m_BlockRows.clear();
+}
+
+bool CProjectAnnualSales::ProjectRows(long project)
+{
+    m_ProjectRows.clear();
+    if (m_bBlockRead) {
+        const auto found = m_BlockRows.find(project);
+        if (found == m_BlockRows.end())
+            return false;
+        m_ProjectRows.swap(found->second.first);
+        m_Totals.Add(found->second.second);
+        return !m_ProjectRows.empty();
+    }
+    if (!m_dbExists.ExistAny("stk_mov WHERE kmv_prj=%ld", project))
+        return false;
+    m_Sales.SetParams(static_cast<uint32_t>(project), m_bSummary, m_dtFrom, m_dtTo, 1, m_sCurrency.c_str(), false);
+    if (m_Sales.ProcessReport(m_Totals) == 0)
+        return false;
+    m_ProjectRows = m_Sales.GetData();
+    return true;
+}
+
+bool CProjectAnnualSales::CursorFetch(bool)
 {
     if (m_nRow < m_nRows) {
-        m_Row = m_Sales.GetRow(m_nRow++);
+        m_Row = m_ProjectRows[m_nRow++];
         return true;
     }
     m_nRow = m_nRows = 0;
-    while (CProjectBrowser::CursorFetch(skip)) {
-        const unsigned long record = m_ProjectFile.GetCurrentRFI();
-        if (!m_dbExists.ExistAny("stk_mov WHERE kmv_prj=%lu", record))
+    std::vector<long> block;
+    while (FetchAhead(block)) {
+        if (!block.empty())
+            ReadBlock(block);
+        if (!ProjectRows(m_ProjectFile.GetInt("rfi")))
             continue;
-        m_Sales.SetParams(static_cast<uint32_t>(record), m_bSummary, m_dtFrom, m_dtTo, 1, m_sCurrency.c_str(), false);
-        m_nRows = m_Sales.ProcessReport(m_Totals);
-        if (m_nRows == 0)
-            continue;
-        m_Row = m_Sales.GetRow(m_nRow++);
+        m_nRows = static_cast<uint32_t>(m_ProjectRows.size());
+        m_Row = m_ProjectRows[m_nRow++];
         return true;
     }
     return false;

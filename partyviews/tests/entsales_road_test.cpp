@@ -399,6 +399,71 @@ TEST_F(EntSalesRoad, TheMonthlySeriesShowsEachEntitysTotalThenItsArticles)
     EXPECT_FALSE(Has(reps, "Others")) << reps;
 }
 
+// The monthly series read the movements of a block of entities in one statement, not an existence
+// check and a series run an entity: three times the customers (and their representatives), each
+// with sales of his own, cost the statements of a third of them, and the last one's rows show his
+// own figures.
+TEST_F(EntSalesRoad, SeriesOfManyEntitiesCostTheStatementsOfAFew)
+{
+    // Customers and representatives as their creation stores them (all-digit codes, right-aligned),
+    // customer n, served by representative n, buying n of A1 at 10 in March and 2 of A2 at 5 in May.
+    const auto seed = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO ent_r_ent (rfi, ent_id, ent_name, ent_dsc, ent_crdlim, ent_rep) SELECT 100 + seq, "
+            "LPAD(100 + seq, 15, ' '), CONCAT('Rep ', seq), 0, 0, 0" + range);
+        Sql("INSERT INTO ent_c_ent (rfi, ent_id, ent_name, ent_rep) SELECT 100 + seq, LPAD(100 + seq, 15, ' '), "
+            "CONCAT('Client ', seq), 100 + seq" + range);
+        Sql("INSERT INTO stk_mov (kmv_dit_type, kmv_kit, kmv_kit_id, kmv_kit_descr, kmv_type, kmv_dt, kmv_dt_inv, "
+            "kmv_doctype, kmv_ety, kmv_ser, kmv_sqno, kmv_ent, kmv_srep, kmv_qty, kmv_up, kmv_uc, kmv_dsc, kmv_chk) "
+            "SELECT 'P', kit, CONCAT('A', kit), 'Line', 'S', day, day, 'Ic', 'c', 'FT', CONCAT(seq, '.', kit), "
+            "100 + seq, 100 + seq, IF(kit = 1, seq, 2), IF(kit = 1, 10, 5), 1, 0, '1'" + range +
+            " JOIN (SELECT 1 AS kit, '2025-03-10' AS day UNION ALL SELECT 2, '2025-05-10') line");
+    };
+    struct Page {
+        const char* name;
+        const char* area;
+        bool download;
+        bool summary;
+        const char* shows;   // the last entity's first row or download line, "#" standing for his number
+    };
+    const Page pages[] = {
+        {"customers", "C", false, false, "10#|Client #|&nbsp;|&nbsp;|&nbsp;|#0.00|&nbsp;|10.00|"},
+        {"customers by year", "C", false, true, "10#|Client #|2025|&nbsp;|&nbsp;|#0.00|&nbsp;|10.00|"},
+        {"customers download", "C", true, false, "\"A1\";\"Line\";\"\";\"\";\"#0.00\";"},
+        {"representatives", "F", false, false, "10#|Rep #|&nbsp;|&nbsp;|&nbsp;|#0.00|&nbsp;|10.00|"},
+    };
+    m_user.Get("diag=1");
+    const auto costs = [&](int entities) {
+        std::vector<int> counts;
+        for (const Page& page : pages) {
+            SCOPED_TRACE(page.name);
+            const auto draw = [&] {
+                Fields criteria;
+                if (page.summary)
+                    criteria.push_back({"bysummary", "1"});
+                const BrowserAnswer report = Report(page.area, "321", criteria);
+                return page.download ? m_user.Get("print=1&download=1").body : Table(report.body);
+            };
+            draw();
+            std::string text;
+            counts.push_back(TracedStatements(m_tree, [&] { text = draw(); }));
+            std::string shows = page.shows;
+            for (size_t at = shows.find('#'); at != std::string::npos; at = shows.find('#'))
+                shows.replace(at, 1, std::to_string(entities));
+            EXPECT_TRUE(Has(text, shows)) << shows << "\n" << text;
+        }
+        return counts;
+    };
+    seed(1, 3);
+    const std::vector<int> few = costs(3);
+    seed(4, 9);
+    const std::vector<int> many = costs(9);
+    for (size_t n = 0; n < std::size(pages); ++n) {
+        EXPECT_GT(few[n], 0) << pages[n].name;
+        EXPECT_EQ(many[n], few[n]) << pages[n].name;
+    }
+}
+
 TEST_F(EntSalesRoad, EachReportGivesItsPagePdfAndDownload)
 {
     Store(Move{.srep = 7});

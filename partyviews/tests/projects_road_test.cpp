@@ -356,6 +356,82 @@ TEST_F(ProjectsRoad, ListingsAndPendingOfManyProjectsCostTheStatementsOfAFew)
     }
 }
 
+// The monthly series read the movements of a block of projects in one statement, not an existence
+// check and a series run a project: three times the projects, each with its own sales, cost the
+// statements of a third of them, and the last project's rows show its own figures.
+TEST_F(ProjectsRoad, SeriesOfManyProjectsCostTheStatementsOfAFew)
+{
+    // Projects as their creation stores them (all-digit codes, right-aligned), project n selling n of
+    // A1 at 10 (cost 6) in March and 2 of A2 at 5 (cost 1) in May.
+    const auto seed = [this](int from, int to) {
+        const std::string range = " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to);
+        Sql("INSERT INTO project_file (rfi, prj_id, prj_title, prj_obs, prj_rev_bud, prj_exp_bud, prj_ent) SELECT "
+            "100 + seq, LPAD(100 + seq, 15, ' '), CONCAT('Project ', seq), '', 0, 0, 1" + range);
+        Sql("INSERT INTO stk_mov (kmv_ety, kmv_ent, kmv_ser, kmv_sqno, kmv_dit_type, kmv_kit, kmv_kit_id, "
+            "kmv_kit_descr, kmv_prj, kmv_type, kmv_doctype, kmv_dt, kmv_dt_inv, kmv_qty, kmv_up, kmv_dsc, kmv_uc, "
+            "kmv_chk) SELECT 'c', 1, 'FT', CONCAT(seq, '.', kit), 'P', kit, CONCAT('A', kit), 'Line', 100 + seq, 'S', "
+            "'Ic', day, day, IF(kit = 1, seq, 2), IF(kit = 1, 10, 5), 0, IF(kit = 1, 6, 1), '1'" + range +
+            " JOIN (SELECT 1 AS kit, '2025-03-10' AS day UNION ALL SELECT 2, '2025-05-10') line");
+    };
+    const auto money = [](int amount) { return std::to_string(amount) + ".00"; };
+    struct Page {
+        const char* name;
+        const char* code;
+        bool download;
+        bool summary;
+    };
+    const Page pages[] = {
+        {"sales", "321", false, false},
+        {"margins", "51", false, false},
+        {"sales by year", "321", false, true},
+        {"sales download", "321", true, false},
+    };
+    m_user.Get("diag=1");
+    const auto costs = [&](int projects) {
+        const std::string id = std::to_string(100 + projects), title = "Project " + std::to_string(projects);
+        std::vector<int> counts;
+        for (const Page& page : pages) {
+            SCOPED_TRACE(page.name);
+            const bool margins = std::strcmp(page.code, "51") == 0;
+            const int march = (margins ? 4 : 10) * projects, may = margins ? 8 : 10;
+            const auto draw = [&] {
+                Home();
+                Fields criteria = {{"dt1", "2025-01-01"}, {"dt2", "2025-12-31"}};
+                if (page.summary)
+                    criteria.push_back({"bysummary", "1"});
+                const BrowserAnswer report = Report(m_user, page.code, criteria);
+                return page.download ? m_user.Get("print=1&download=1").body : ReportTable(report.body);
+            };
+            draw();
+            std::string text;
+            counts.push_back(TracedStatements(m_tree, [&] { text = draw(); }));
+            if (page.download) {
+                // The last project's A1 row: its code, title, article, description, then the months.
+                std::vector<std::string> fields;
+                for (const std::string& line : DownloadLines(text))
+                    if (line.rfind("\"" + id + "\";\"" + title + "\";\"A1\"", 0) == 0)
+                        fields = DownloadFields(line);
+                fields.resize(17);
+                EXPECT_EQ(fields[6] + "|" + fields[16], money(march) + "|" + money(march)) << text;
+                continue;
+            }
+            EXPECT_EQ(TableLine(text, id + " - " + title),
+                      id + " - " + title + MonthCells({{3, money(march)}, {5, money(may)}}, money(march + may)))
+                << text;
+            EXPECT_EQ(Count(text, "|A1|Line|"), page.summary ? 0u : static_cast<size_t>(projects)) << "a row an article";
+        }
+        return counts;
+    };
+    seed(1, 3);
+    const std::vector<int> few = costs(3);
+    seed(4, 9);
+    const std::vector<int> many = costs(9);
+    for (size_t n = 0; n < std::size(pages); ++n) {
+        EXPECT_GT(few[n], 0) << pages[n].name;
+        EXPECT_EQ(many[n], few[n]) << pages[n].name;
+    }
+}
+
 TEST_F(ProjectsRoad, AUserWithoutReportScopeRunsNoReport)
 {
     Projects("(1, 'P1', 'Bridge', '', 1000, 0, 1)");

@@ -84,11 +84,11 @@ public:
     // Computes the rows and adds their total into `total` (never cleared here). Answers the number
     // of rows, the total row included; 0 when no movement counted or they could not be read.
     unsigned ProcessReport(RepRowStruct& total);
-    // The rows of the articles (families with the family flag of SetParams) of the record numbers
-    // `ids` ("1,2"), as ProcessReport computes them of each with the other parameters of SetParams,
-    // read in a statement (and their entities' names in one), each given to `each` with its record,
-    // its rows (the total row included) and their total; an article none of whose movements counted
-    // gets none. False when they could not be read.
+    // The rows of the subjects of the record numbers `ids` ("1,2"; articles, or families with the
+    // family flag of SetParams, or entities of the kind), as ProcessReport computes them of each with
+    // the other parameters of SetParams, read in a statement (and an article's entities' names in
+    // one), each given to `each` with its record, its rows (the total row included) and their total;
+    // a subject none of whose movements counted gets none. False when they could not be read.
     using SubjectRows = std::function<void(unsigned long, std::vector<RepRowStruct>&, const RepRowStruct&)>;
     bool ProcessBlock(const std::string& ids, const SubjectRows& each);
     std::vector<RepRowStruct>& GetData() { return m_Rows; }
@@ -117,8 +117,12 @@ private:
     void AddMove(kmv_stru& move);
     unsigned EndRows(RepRowStruct& total);
     void CloseRow(kmv_stru& last);
+    // The movements' column of the subject ("kmv_kit", "kmv_prj", ...; null for no known kind) and a
+    // movement's subject in it.
+    const char* SubjectColumn() const;
+    unsigned long SubjectOf(const kmv_stru& move) const;
     // The movements' condition and order: `subjects` is the record number, or with `list` a list of
-    // article (family) record numbers.
+    // subjects' record numbers.
     std::string MovesWhere(const std::string& subjects, bool list) const;
     const char* MovesOrder() const;
 

@@ -151,23 +151,41 @@ void CProdSales::Accumulate(RepRowStruct& row, const kmv_stru& move, int sign)
     }
 }
 
+const char* CProdSales::SubjectColumn() const
+{
+    if (!m_bByEntity)
+        return m_bFamily ? "kmv_fam" : "kmv_kit";
+    if (m_nEntType == etSalesRep)
+        return "kmv_srep";
+    if (m_nEntType == etProject)
+        return "kmv_prj";
+    return movetables::IsEntityLetter(static_cast<char>(m_nEntType)) ? "kmv_ent" : nullptr;
+}
+
+unsigned long CProdSales::SubjectOf(const kmv_stru& move) const
+{
+    if (!m_bByEntity)
+        return static_cast<unsigned long>(m_bFamily ? move.kmv_fam : move.kmv_kit);
+    if (m_nEntType == etSalesRep)
+        return static_cast<unsigned long>(move.kmv_srep);
+    return static_cast<unsigned long>(m_nEntType == etProject ? move.kmv_prj : move.kmv_ent);
+}
+
 std::string CProdSales::MovesWhere(const std::string& subjects, bool list) const
 {
+    const char* column = SubjectColumn();
+    if (!column)
+        return "";   // no subject of a known kind: nothing to read
+    const std::string match = std::string(column) + (list ? " IN (" + subjects + ")" : "=" + subjects);
     std::string where;
-    if (m_bByEntity) {
-        if (m_nEntType == etSalesRep)
-            where = "kmv_srep=" + subjects + " AND kmv_ety='c'";
-        else if (m_nEntType == etProject)
-            where = "kmv_prj=" + subjects;
-        else if (movetables::IsEntityLetter(static_cast<char>(m_nEntType)))
-            where = std::string("kmv_ety='") + static_cast<char>(m_nEntType) + "' AND kmv_ent=" + subjects;
-        else
-            return "";   // no subject of a known kind: nothing to read
-    } else if (list) {
-        where = std::string(m_bFamily ? "kmv_fam IN (" : "kmv_kit IN (") + subjects + ") AND kmv_dit_type='P'";
-    } else {
-        where = std::string(m_bFamily ? "kmv_fam=" : "kmv_kit=") + subjects + " AND kmv_dit_type='P'";
-    }
+    if (!m_bByEntity)
+        where = match + " AND kmv_dit_type='P'";
+    else if (m_nEntType == etSalesRep)
+        where = match + " AND kmv_ety='c'";
+    else if (m_nEntType == etProject)
+        where = match;
+    else
+        where = std::string("kmv_ety='") + static_cast<char>(m_nEntType) + "' AND " + match;
     SQLFilterDates(where, "kmv_dt_inv", m_dtFrom, m_dtTo, false);
     return where;
 }
@@ -213,13 +231,14 @@ unsigned CProdSales::ProcessReport(RepRowStruct& total)
 bool CProdSales::ProcessBlock(const std::string& ids, const SubjectRows& each)
 {
     m_Rows.clear();
-    if (m_bByEntity || ids.empty())
+    const std::string where = ids.empty() ? "" : MovesWhere(ids, true);
+    if (where.empty())
         return false;
-    const std::string where = MovesWhere(ids, true);
+    // The rows of an entity subject are its articles, named by the movements themselves.
     m_EntityNames.clear();
-    m_bNamesRead = !m_bSummary && movetables::ReadEntityNames(m_dbEntity, where, m_EntityNames);
-    // Without the names the block's rows would read one a row: its articles read their own instead.
-    const bool named = m_bSummary || m_bNamesRead;
+    m_bNamesRead = !m_bSummary && !m_bByEntity && movetables::ReadEntityNames(m_dbEntity, where, m_EntityNames);
+    // Without the names the block's rows would read one a row: its subjects read their own instead.
+    const bool named = m_bSummary || m_bByEntity || m_bNamesRead;
     CMyDB db;
     CStockMove moves;
     moves.SetDatabase(db);
@@ -228,7 +247,7 @@ bool CProdSales::ProcessBlock(const std::string& ids, const SubjectRows& each)
         return false;
     }
     moves.SetWhereClause(where.c_str());
-    moves.SetOrderBy(strfmt("%s, %s", m_bFamily ? "kmv_fam" : "kmv_kit", MovesOrder()));
+    moves.SetOrderBy(strfmt("%s, %s", SubjectColumn(), MovesOrder()));
     if (!moves.RSOpen()) {
         ForgetNames();
         return false;
@@ -245,7 +264,7 @@ bool CProdSales::ProcessBlock(const std::string& ids, const SubjectRows& each)
     bool any = false;
     while (moves.RSFetch()) {
         moves.GetData(*move);
-        const unsigned long record = static_cast<unsigned long>(m_bFamily ? move->kmv_fam : move->kmv_kit);
+        const unsigned long record = SubjectOf(*move);
         if (!any || record != current) {
             if (any)
                 finish(current);

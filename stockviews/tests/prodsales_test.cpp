@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,9 +62,15 @@ public:
     // Each row as "code|name|qty|amount" with the month cells that are not zero as "m<n>=qty/amount".
     static std::string Rows(CProdSales& sales, unsigned count)
     {
+        std::vector<RepRowStruct> rows;
+        for (unsigned i = 0; i < count; ++i)
+            rows.push_back(sales.GetRow(i));
+        return Rows(rows);
+    }
+    static std::string Rows(const std::vector<RepRowStruct>& rows)
+    {
         std::string text;
-        for (unsigned i = 0; i < count; ++i) {
-            const RepRowStruct& row = sales.GetRow(i);
+        for (const RepRowStruct& row : rows) {
             text += std::string(row.code) + "|" + row.name + "|" + row.qty[12].ToString(2) + "|" +
                     row.amount[12].ToString(2);
             for (int m = 0; m < 12; ++m)
@@ -180,6 +187,19 @@ TEST_F(ProdSales, SeriesOfMovements)
         EXPECT_EQ(Errors(), "");
         const RepRowStruct& beyond = sales.GetRow(count);
         EXPECT_TRUE(beyond.qty[12].IsZero() && beyond.amount[0].IsZero() && beyond.code[0] == 0);
+
+        // The subject read in a block with another that has no movements: the same rows and total.
+        std::string block;
+        RepRowStruct blockTotal;
+        EXPECT_TRUE(sales.ProcessBlock(Id(subject) + ",999999", [&](unsigned long id, std::vector<RepRowStruct>& rows,
+                                                                   const RepRowStruct& sum) {
+            EXPECT_EQ(id, subject);
+            block += Rows(rows);
+            blockTotal.Add(sum);
+        }));
+        EXPECT_EQ(block + "#" + blockTotal.qty[12].ToString(2) + "|" + blockTotal.amount[12].ToString(2), c.expected)
+            << "read as a block";
+        EXPECT_EQ(Errors(), "");
     }
 }
 
@@ -211,6 +231,14 @@ TEST_F(ProdSales, RunsAddIntoTheAccumulatorEachSubjectReadsItsOwnMovementsAndNam
         EXPECT_EQ(subject->ProcessReport(sum), 1u);
         EXPECT_EQ(sum.qty[12].ToString(2), std::string(subject == &rep ? "2.00" : "-3.00"));
         EXPECT_EQ(subject->GetRow(0).kind, etArticle);
+        // Read in a block with a subject of no movements, only its own.
+        const unsigned long own = subject == &rep ? 3 : 4;
+        std::string seen;
+        EXPECT_TRUE(subject->ProcessBlock(std::to_string(own) + ",5", [&](unsigned long id, std::vector<RepRowStruct>& rows,
+                                                                         const RepRowStruct& total) {
+            seen += std::to_string(id) + ":" + std::to_string(rows.size()) + ":" + total.qty[12].ToString(2) + ";";
+        }));
+        EXPECT_EQ(seen, std::to_string(own) + ":1:" + sum.qty[12].ToString(2) + ";");
     }
 
     // Names are cut to their field; a stored party letter that names no entity table leaves the name
