@@ -32,6 +32,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace recbind {
 
@@ -313,6 +314,30 @@ void ZeroAroundLarge(Record& record, std::span<const Column<Record>> columns)
 
 }  // namespace detail
 
+namespace detail {
+
+// The table's column of each bound entry of the list (null for an unbound one or one the table
+// lacks), found once a table and kept by it (CKelmTable::FoundColumns): every row read or written
+// asked for them by name again.
+template <typename Record>
+CCol* const* FoundColumns(CKelmTable& table, std::span<const Column<Record>> columns)
+{
+    if (CCol* const* found = table.FoundColumns(columns.data(), columns.size()))
+        return found;
+    std::vector<CCol*> found(columns.size(), nullptr);
+    ColumnsInOrder inOrder(table);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!columns[i].read && !columns[i].write)
+            continue;
+        CCol* col = inOrder.Next(columns[i].name);
+        found[i] = col ? col : table.GetCol(columns[i].name);
+    }
+    table.KeepFoundColumns(columns.data(), std::move(found));
+    return table.FoundColumns(columns.data(), columns.size());
+}
+
+}  // namespace detail
+
 // Zeroes the record (but for its large text members), then copies every bound column of the
 // current row into its member.
 template <typename Record>
@@ -320,14 +345,10 @@ void Read(CKelmTable& table, std::span<const Column<Record>> columns, Record& re
           Decimals decimals = Decimals::AsText)
 {
     detail::ZeroAroundLarge(record, columns);
-    detail::ColumnsInOrder inOrder(table);
-    for (const Column<Record>& column : columns) {
-        if (!column.read)
-            continue;
-        CCol* col = inOrder.Next(column.name);
-        if (!col)
-            col = table.GetCol(column.name);
-        column.read(table, col, column, record, decimals);
+    CCol* const* found = detail::FoundColumns(table, columns);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].read)
+            columns[i].read(table, found[i], columns[i], record, decimals);
     }
 }
 
@@ -336,10 +357,10 @@ template <typename Record>
 bool Write(CKelmTable& table, std::span<const Column<Record>> columns, const Record& record)
 {
     bool ok = true;
-    detail::ColumnsInOrder inOrder(table);
-    for (const Column<Record>& column : columns) {
-        if (column.write)
-            ok &= column.write(table, inOrder.Next(column.name), column, record);
+    CCol* const* found = detail::FoundColumns(table, columns);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].write)
+            ok &= columns[i].write(table, found[i], columns[i], record);
     }
     return ok;
 }

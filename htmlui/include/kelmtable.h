@@ -8,8 +8,8 @@
 // itself (CheckSQLTable). The schema exists only in these declarations.
 //
 // CCol is one column: its declaration, its value buffer (laid out by data kind), its row flags
-// (null, modified, filter) and its display flags. Columns are kept in a std::deque so that their
-// addresses never move once declared: form fields point into the columns' buffers and option lists.
+// (null, modified, filter) and its display flags. Columns are kept in a CColList, whose columns
+// never move once declared: form fields point into the columns' buffers and option lists.
 //
 // Failures travel as return values and as entries of the error list (TrackError); nothing throws.
 
@@ -21,8 +21,10 @@
 #include "options.h"
 #include "appcontext.h"   // EntTypeEnum
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -144,9 +146,10 @@ public:
 
     // ---- declaration -----------------------------------------------------------------------------
     const char* GetName() const { return m_sName.c_str(); }
-    const char* GetTitle(int n = 1) const;            // title key 1 to 4
+    // Title key 1 to 4 (another number gives key 1); the text lives as long as the process.
+    const char* GetTitle(int n = 1) const { return m_pTitle[n >= 1 && n <= 4 ? n - 1 : 0]; }
     // A screen that shows the column under another title (key 1 to 4; another number changes key 1).
-    void SetTitle(const char* key, int n = 1) { m_sTitle[n >= 1 && n <= 4 ? n - 1 : 0] = key ? key : ""; }
+    void SetTitle(const char* key, int n = 1);
     bool Lookup() const { return m_bLookup; }
     unsigned SQLType() const { return m_nBindCode; }  // the bind code of the data kind
     bool Hidden() const { return m_eInputType == ftHidden; }
@@ -187,7 +190,7 @@ public:
     void SetBoundField(CFormField* field) { m_pFormField = field; }
     void SetColIDSuffix(unsigned suffix) { m_nColIDSuffix = suffix; }
     unsigned GetColIDSuffix() const { return m_nColIDSuffix; }
-    COptions& GetOptions() { return m_Options; }      // labels of a drop-down or radio column
+    COptions& GetOptions();                           // labels of a drop-down or radio column
 
     // ---- import -----------------------------------------------------------------------------------
     const char* OriginalFromImport() const { return m_sImportRaw.c_str(); }
@@ -226,8 +229,12 @@ private:
     const char* ImageLiteral();
     std::string QuotedForSQL(const std::string& text);   // the text as an SQL text literal
 
+    // The title keys a column shows are a few hundred texts that every object of every table
+    // declares again: each is kept once a process (SharedTitle), and a column points at it.
+    static const char* SharedTitle(const char* key);
+
     std::string m_sName;
-    std::string m_sTitle[4];
+    const char* m_pTitle[4] = {"", "", "", ""};
     ftType m_eInputType = ftText;
     fdtType m_eDataType = fdtChar;
     unsigned m_nDisplayLength = 0;                    // at most 0x7FFFF
@@ -239,7 +246,9 @@ private:
     unsigned m_nBindCode = 0;
     bool m_bNull = true;
     std::string m_sImportRaw;
-    COptions m_Options;
+    // Made by the first use (GetOptions): only list columns have labels, and an empty list cost
+    // every column of every object a construction and a destruction.
+    std::unique_ptr<COptions> m_pOptions;
     std::string m_sWork;                              // result of GetString and ValueForSQL
     bool m_bTimeStamp = false;
     bool m_bDateError = false;
@@ -260,7 +269,69 @@ private:
     CFormField* m_pFormField = nullptr;
 };
 
-typedef std::deque<CCol> CColList;
+// The columns of a table in declaration order. A column never moves once appended (form fields and
+// option lists point into it); the columns live in blocks of kBlock, so that declaring a table of
+// a hundred columns costs a few allocations, not one a column. Assigning a list keeps the columns
+// both lists have where they are and assigns them, as it appends or drops the rest.
+class CColList {
+public:
+    template <typename Col>
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = CCol;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Col*;
+        using reference = Col&;
+        Iterator() = default;
+        Iterator(CCol* const* blocks, std::size_t at) : m_blocks(blocks), m_at(at) {}
+        Col& operator*() const { return m_blocks[m_at / kBlock][m_at % kBlock]; }
+        Col* operator->() const { return &**this; }
+        Iterator& operator++() { ++m_at; return *this; }
+        Iterator operator++(int) { Iterator before = *this; ++m_at; return before; }
+        bool operator==(const Iterator& other) const { return m_at == other.m_at; }
+        bool operator!=(const Iterator& other) const { return m_at != other.m_at; }
+
+    private:
+        CCol* const* m_blocks = nullptr;
+        std::size_t m_at = 0;
+    };
+    using iterator = Iterator<CCol>;
+    using const_iterator = Iterator<const CCol>;
+
+    CColList() = default;
+    CColList(const CColList& other);
+    CColList& operator=(const CColList& other);
+    ~CColList();
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    CCol& operator[](std::size_t at) { return m_blocks[at / kBlock][at % kBlock]; }
+    const CCol& operator[](std::size_t at) const { return m_blocks[at / kBlock][at % kBlock]; }
+    CCol& front() { return (*this)[0]; }
+    const CCol& front() const { return (*this)[0]; }
+    CCol& back() { return (*this)[m_size - 1]; }
+    const CCol& back() const { return (*this)[m_size - 1]; }
+    CCol& emplace_back();                     // a default column at the end
+    void push_back(const CCol& column);       // a copy of the column at the end
+    void pop_back();
+    void clear();                             // every column destroyed, the blocks kept
+    // Counts the changes of the list (appended, dropped, assigned columns): what was found in it
+    // under one count still stands while the count is the same.
+    unsigned long Generation() const { return m_nGeneration; }
+    iterator begin() { return iterator(m_blocks.data(), 0); }
+    iterator end() { return iterator(m_blocks.data(), m_size); }
+    const_iterator begin() const { return const_iterator(m_blocks.data(), 0); }
+    const_iterator end() const { return const_iterator(m_blocks.data(), m_size); }
+
+private:
+    static constexpr std::size_t kBlock = 32;
+    void* Slot();                             // room for one more column, a block added if need be
+
+    std::vector<CCol*> m_blocks;              // raw room for kBlock columns each
+    std::size_t m_size = 0;
+    unsigned long m_nGeneration = 0;
+};
 
 // ---- CKelmTable: a record set over one SQL table ---------------------------------------------------------
 class CKelmTable {
@@ -336,6 +407,13 @@ public:
                  unsigned size, const char* title1 = nullptr, const char* title2 = nullptr,
                  const char* title3 = nullptr, const char* title4 = nullptr, unsigned indexGroup = 0);
     CCol* GetCol(const char* name);                   // exact name; null when there is none
+    // The columns a record's declaration names, found once for the table (an array `count` long in
+    // the declaration's order, null where the table has no such column, valid while the list of
+    // columns stays unchanged): a record copied in and out at every row asks for the same columns
+    // each time. `key` is the declaration's address; null when the table keeps nothing for it yet
+    // (find them and KeepFoundColumns).
+    CCol* const* FoundColumns(const void* key, size_t count) const;
+    void KeepFoundColumns(const void* key, std::vector<CCol*> columns);
     CCol* GetFirstCol();
     CCol* GetNextCol();
     CColList& GetCols() { return m_Cols; }
@@ -620,14 +698,19 @@ protected:
     bool m_bJsonExport;
     CColList m_Cols;
     // The columns by name for GetCol, hashed: a form page asks for columns by name tens of thousands
-    // of times. Columns are only appended, so the index takes in those declared since it last looked
-    // (m_nIndexedCols of them so far); the first column of a name wins, as a scan in order finds it.
-    struct ColNameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
-    };
-    std::unordered_map<std::string, CCol*, ColNameHash, std::equal_to<>> m_ColIndex;
+    // of times. An open-addressed table of column positions (position + 1, 0 an empty slot; a power
+    // of two long), made in one allocation rather than one a column: every object of every table
+    // makes it anew. Columns are only appended, so the index takes in those declared since it last
+    // looked (m_nIndexedCols of them so far, under the list's generation m_nIndexedGeneration); the
+    // first column of a name wins, as a scan in order finds it.
+    std::vector<std::uint32_t> m_ColSlots;
     size_t m_nIndexedCols = 0;
+    unsigned long m_nIndexedGeneration = 0;
+    void IndexColumn(size_t position);
+    // FoundColumns' declaration, the list's generation they were found under, and the columns.
+    const void* m_pFoundFor = nullptr;
+    unsigned long m_nFoundGeneration = 0;
+    std::vector<CCol*> m_FoundCols;
     size_t m_nColCursor;
     std::string m_sOrderBy, m_sWhere;
     bool m_bDeclared, m_bOpen, m_bBOF, m_bEOF;

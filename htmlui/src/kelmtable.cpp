@@ -12,9 +12,12 @@
 #include "users.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -85,8 +88,10 @@ CKelmTable::CKelmTable(CMyDB& database)
 void CKelmTable::Init()
 {
     m_Cols.clear();
-    m_ColIndex.clear();
+    m_ColSlots.clear();
     m_nIndexedCols = 0;
+    m_pFoundFor = nullptr;
+    m_FoundCols.clear();
     m_nColCursor = 0;
     m_eMode = modeView;
     m_nCurrentRFI = 0;
@@ -181,8 +186,10 @@ void CKelmTable::CopyFrom(const CKelmTable& other)
         col.SetForm(this);
         col.SetBoundField(nullptr);
     }
-    m_ColIndex.clear();
+    m_ColSlots.clear();
     m_nIndexedCols = 0;
+    m_pFoundFor = nullptr;
+    m_FoundCols.clear();
     m_nColCursor = other.m_nColCursor;
     m_sOrderBy = other.m_sOrderBy;
     m_sWhere = other.m_sWhere;
@@ -321,10 +328,10 @@ CCol* CKelmTable::AddCol(unsigned required, unsigned flags, const char* name, ft
         col.m_nDisplayLength = col.m_nBufferLength = size;
     }
     col.m_nDisplayLengthMark = (col.m_nDisplayLength & 0x8000) ? col.m_nDisplayLength : 0;
-    col.m_sTitle[0] = title1 ? title1 : name;
-    col.m_sTitle[1] = title2 ? title2 : col.m_sTitle[0];
-    col.m_sTitle[2] = title3 ? title3 : col.m_sTitle[0];
-    col.m_sTitle[3] = title4 ? title4 : col.m_sTitle[0];
+    col.m_pTitle[0] = CCol::SharedTitle(title1 ? title1 : name);
+    col.m_pTitle[1] = title2 ? CCol::SharedTitle(title2) : col.m_pTitle[0];
+    col.m_pTitle[2] = title3 ? CCol::SharedTitle(title3) : col.m_pTitle[0];
+    col.m_pTitle[3] = title4 ? CCol::SharedTitle(title4) : col.m_pTitle[0];
     col.m_bRequired = required != 0;
     col.m_pTable = this;
     col.m_eDataType = dataKind;
@@ -343,20 +350,80 @@ CCol* CKelmTable::AddCol(unsigned required, unsigned flags, const char* name, ft
     return &col;
 }
 
+namespace {
+
+// FNV-1a: column names are a few characters long.
+std::uint32_t NameHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+}  // namespace
+
+void CKelmTable::IndexColumn(size_t position)
+{
+    const std::string& name = m_Cols[position].m_sName;
+    const size_t mask = m_ColSlots.size() - 1;
+    for (size_t slot = NameHash(name) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = m_ColSlots[slot];
+        if (held == 0) {
+            m_ColSlots[slot] = static_cast<std::uint32_t>(position + 1);
+            return;
+        }
+        if (m_Cols[held - 1].m_sName == name)   // the first column of a name stays the one found
+            return;
+    }
+}
+
 CCol* CKelmTable::GetCol(const char* name)
 {
     if (!name)
         return nullptr;
-    if (m_nIndexedCols != m_Cols.size()) {
-        if (m_nIndexedCols > m_Cols.size()) {   // the list was replaced by a shorter one
-            m_ColIndex.clear();
+    if (m_nIndexedCols != m_Cols.size() || m_nIndexedGeneration != m_Cols.Generation()) {
+        // Columns appended keep the table but for growing it past half full; any other change of
+        // the list (replaced, cut) makes it anew.
+        const bool appended = m_nIndexedCols < m_Cols.size() &&
+                              m_nIndexedGeneration + (m_Cols.size() - m_nIndexedCols) == m_Cols.Generation();
+        if (!appended || m_Cols.size() * 2 > m_ColSlots.size()) {
+            size_t slots = 16;
+            while (slots < m_Cols.size() * 2)
+                slots *= 2;
+            m_ColSlots.assign(slots, 0);
             m_nIndexedCols = 0;
         }
         for (; m_nIndexedCols < m_Cols.size(); ++m_nIndexedCols)
-            m_ColIndex.emplace(m_Cols[m_nIndexedCols].m_sName, &m_Cols[m_nIndexedCols]);
+            IndexColumn(m_nIndexedCols);
+        m_nIndexedGeneration = m_Cols.Generation();
     }
-    const auto found = m_ColIndex.find(std::string_view(name));
-    return found != m_ColIndex.end() ? found->second : nullptr;
+    if (m_ColSlots.empty())   // no column yet
+        return nullptr;
+    const std::string_view wanted(name);
+    const size_t mask = m_ColSlots.size() - 1;
+    for (size_t slot = NameHash(wanted) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = m_ColSlots[slot];
+        if (held == 0)
+            return nullptr;
+        CCol& col = m_Cols[held - 1];
+        if (col.m_sName == wanted)
+            return &col;
+    }
+}
+
+CCol* const* CKelmTable::FoundColumns(const void* key, size_t count) const
+{
+    if (key != m_pFoundFor || m_nFoundGeneration != m_Cols.Generation() || m_FoundCols.size() != count)
+        return nullptr;
+    return m_FoundCols.data();
+}
+
+void CKelmTable::KeepFoundColumns(const void* key, std::vector<CCol*> columns)
+{
+    m_pFoundFor = key;
+    m_nFoundGeneration = m_Cols.Generation();
+    m_FoundCols = std::move(columns);
 }
 
 CCol* CKelmTable::GetFirstCol()
@@ -411,9 +478,10 @@ const char* CKelmTable::GetText(const char* name)
     if (!col)
         return "";
     if (col->m_eInputType == ftDropDown || col->m_eInputType == ftRadio) {
-        col->m_Options.m_sSelected = col->GetString();
-        OnAddOptions(name, col->m_Options);
-        return col->m_Options.Lookup();
+        COptions& options = col->GetOptions();
+        options.m_sSelected = col->GetString();
+        OnAddOptions(name, options);
+        return options.Lookup();
     }
     return TrimLeft(col->GetString());
 }

@@ -12,11 +12,16 @@
 #include "sysconfig.h"
 #include "utilities.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string_view>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -56,7 +61,7 @@ CCol::CCol(const CCol& other)
       m_nBindCode(other.m_nBindCode),
       m_bNull(other.m_bNull),
       m_sImportRaw(other.m_sImportRaw),
-      m_Options(other.m_Options),
+      m_pOptions(other.m_pOptions ? std::make_unique<COptions>(*other.m_pOptions) : nullptr),
       m_bTimeStamp(other.m_bTimeStamp),
       m_bDateError(other.m_bDateError),
       m_bCode(other.m_bCode),
@@ -73,7 +78,7 @@ CCol::CCol(const CCol& other)
       m_pTable(other.m_pTable)
 {
     for (int i = 0; i < 4; ++i)
-        m_sTitle[i] = other.m_sTitle[i];
+        m_pTitle[i] = other.m_pTitle[i];
     CopyValueFrom(other);
 }
 
@@ -84,7 +89,7 @@ CCol& CCol::operator=(const CCol& other)
     FreeAlloc();
     m_sName = other.m_sName;
     for (int i = 0; i < 4; ++i)
-        m_sTitle[i] = other.m_sTitle[i];
+        m_pTitle[i] = other.m_pTitle[i];
     m_eInputType = other.m_eInputType;
     m_eDataType = other.m_eDataType;
     m_nDisplayLength = other.m_nDisplayLength;
@@ -94,7 +99,12 @@ CCol& CCol::operator=(const CCol& other)
     m_nBindCode = other.m_nBindCode;
     m_bNull = other.m_bNull;
     m_sImportRaw = other.m_sImportRaw;
-    m_Options = other.m_Options;
+    if (!other.m_pOptions)
+        m_pOptions.reset();
+    else if (m_pOptions)
+        *m_pOptions = *other.m_pOptions;
+    else
+        m_pOptions = std::make_unique<COptions>(*other.m_pOptions);
     m_bTimeStamp = other.m_bTimeStamp;
     m_bDateError = other.m_bDateError;
     m_bCode = other.m_bCode;
@@ -130,6 +140,75 @@ void CCol::CopyValueFrom(const CCol& other)
         *static_cast<CDecimal*>(m_pBuffer) = *static_cast<const CDecimal*>(other.m_pBuffer);
     else if (m_eDataType == fdtImage)
         *static_cast<CImageObject*>(m_pBuffer) = *static_cast<const CImageObject*>(other.m_pBuffer);
+}
+
+// ---- the list of a table's columns ---------------------------------------------------------------------
+
+CColList::CColList(const CColList& other)
+{
+    for (const CCol& column : other)
+        push_back(column);
+}
+
+CColList& CColList::operator=(const CColList& other)
+{
+    if (this == &other)
+        return *this;
+    ++m_nGeneration;
+    while (m_size > other.m_size)
+        pop_back();
+    for (std::size_t at = 0; at < m_size; ++at)
+        (*this)[at] = other[at];
+    while (m_size < other.m_size)
+        push_back(other[m_size]);
+    return *this;
+}
+
+CColList::~CColList()
+{
+    clear();
+    for (CCol* block : m_blocks)
+        ::operator delete(static_cast<void*>(block));
+}
+
+void* CColList::Slot()
+{
+    if (m_size == m_blocks.size() * kBlock) {
+        // Room for the blocks of 256 columns at once: iterators hold the array of blocks, which then
+        // moves only for a larger table.
+        if (m_blocks.empty())
+            m_blocks.reserve(8);
+        m_blocks.push_back(static_cast<CCol*>(::operator new(kBlock * sizeof(CCol))));
+    }
+    return &m_blocks[m_size / kBlock][m_size % kBlock];
+}
+
+CCol& CColList::emplace_back()
+{
+    CCol* column = new (Slot()) CCol();
+    ++m_size;
+    ++m_nGeneration;
+    return *column;
+}
+
+void CColList::push_back(const CCol& column)
+{
+    new (Slot()) CCol(column);
+    ++m_size;
+    ++m_nGeneration;
+}
+
+void CColList::pop_back()
+{
+    back().~CCol();
+    --m_size;
+    ++m_nGeneration;
+}
+
+void CColList::clear()
+{
+    while (m_size > 0)
+        pop_back();
 }
 
 // ---- buffer ------------------------------------------------------------------------------------------------
@@ -328,7 +407,7 @@ bool CCol::Set(const char* text)
     if (!m_bModified && !m_bNull)
         previous = GetString();
     if (m_eInputType == ftDropDown)
-        m_Options.m_sSelected = value;
+        GetOptions().m_sSelected = value;
     if (!ConvertColumnValue(value.c_str()))
         return false;
     if (m_bCode)
@@ -458,11 +537,119 @@ void CCol::SetModified(bool modified)
         m_bNull = false;
 }
 
-const char* CCol::GetTitle(int n) const
+namespace {
+
+// The title keys of the process, each kept once: an open-addressed table of texts in blocks that
+// are never freed (a title is asked for until the process ends), FNV-1a hashed, the table grown
+// at half full. About six hundred keys a page; each found by its hash and its text.
+class CTitleKeys {
+public:
+    const char* Find(std::string_view key)
+    {
+        const std::uint32_t hash = Hash(key);
+        if ((m_nCount + 1) * 2 > m_Slots.size())
+            Grow();
+        const std::size_t mask = m_Slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = m_Slots[at];
+            if (!slot.text) {
+                slot = {hash, Keep(key)};
+                ++m_nCount;
+                return slot.text;
+            }
+            if (slot.hash == hash && key == slot.text)
+                return slot.text;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        const char* text = nullptr;
+    };
+
+    static std::uint32_t Hash(std::string_view key)
+    {
+        std::uint32_t hash = 2166136261u;
+        for (const char c : key)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> slots(m_Slots.empty() ? 1024 : m_Slots.size() * 2);
+        const std::size_t mask = slots.size() - 1;
+        for (const Slot& slot : m_Slots) {
+            if (!slot.text)
+                continue;
+            std::size_t at = slot.hash & mask;
+            while (slots[at].text)
+                at = (at + 1) & mask;
+            slots[at] = slot;
+        }
+        m_Slots.swap(slots);
+    }
+
+    const char* Keep(std::string_view key)
+    {
+        constexpr std::size_t kBlock = 16384;
+        if (key.size() + 1 > m_nLeft) {
+            const std::size_t size = std::max(kBlock, key.size() + 1);
+            m_pAt = new char[size];   // kept until the process ends
+            m_nLeft = size;
+        }
+        char* text = m_pAt;
+        std::memcpy(text, key.data(), key.size());
+        text[key.size()] = '\0';
+        m_pAt += key.size() + 1;
+        m_nLeft -= key.size() + 1;
+        return text;
+    }
+
+    std::vector<Slot> m_Slots;
+    std::size_t m_nCount = 0;
+    char* m_pAt = nullptr;
+    std::size_t m_nLeft = 0;
+};
+
+}  // namespace
+
+const char* CCol::SharedTitle(const char* key)
 {
-    if (n < 1 || n > 4)
-        n = 1;
-    return m_sTitle[n - 1].c_str();
+    if (!key || !*key)
+        return "";
+    // Nearly every key comes from the same literal each time a table is made: a small cache by the
+    // text's address, whose entry counts only while its text is still the key's, spares most calls
+    // the lookup and its lock.
+    struct Seen {
+        const char* key = nullptr;
+        const char* shared = nullptr;
+    };
+    constexpr std::size_t kSeen = 1024;
+    thread_local Seen seen[kSeen];
+    const auto address = reinterpret_cast<std::uintptr_t>(key);
+    Seen& slot = seen[(address ^ (address >> 10)) % kSeen];
+    if (slot.key == key && std::strcmp(slot.shared, key) == 0)
+        return slot.shared;
+    // Never destroyed, as the texts it keeps. Tests make tables on several threads.
+    static auto* const keys = new CTitleKeys();
+    static std::mutex guard;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        slot.shared = keys->Find(key);
+    }
+    slot.key = key;
+    return slot.shared;
+}
+
+void CCol::SetTitle(const char* key, int n) { m_pTitle[n >= 1 && n <= 4 ? n - 1 : 0] = SharedTitle(key); }
+
+COptions& CCol::GetOptions()
+{
+    if (!m_pOptions)
+        m_pOptions = std::make_unique<COptions>();
+    return *m_pOptions;
 }
 
 bool CCol::ShowList() const

@@ -82,7 +82,7 @@ bool CCol::GetColData()
     case ftMultiSelect:
     case ftDropDown:
     case ftRadio: {
-        std::string selected = m_Options.m_sSelected;
+        std::string selected = GetOptions().m_sSelected;
         Set(selected.c_str());
         // Whether the table lists the key is asked when the row is saved, once every posted
         // column is in: a list may follow another column (the addresses of the chosen customer).

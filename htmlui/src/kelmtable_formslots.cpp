@@ -250,7 +250,7 @@ void CCol::AddField(CQuorinForm& form)
     // List kinds are bound to the option list, whose selected key is the value: the field reads
     // its buffer as a COptions for these kinds.
     bool list = IsListKind(m_eInputType);
-    void* buffer = list ? static_cast<void*>(&m_Options) : Buffer();
+    void* buffer = list ? static_cast<void*>(&GetOptions()) : Buffer();
     unsigned length = BufferLen();
     if (list && length > 0)
         --length;

@@ -368,7 +368,7 @@ bool CKelmTable::RSFetch(bool)
             lookups = true;
         } else if (col.m_eInputType == ftDropDown || col.m_eInputType == ftRadio) {
             const bool text = (col.m_eDataType == fdtChar || col.m_eDataType == fdtText) && col.m_pBuffer;
-            col.m_Options.m_sSelected = text ? static_cast<const char*>(col.m_pBuffer) : col.GetString();
+            col.GetOptions().m_sSelected = text ? static_cast<const char*>(col.m_pBuffer) : col.GetString();
         }
     }
     if (lookups && !FetchLookups())

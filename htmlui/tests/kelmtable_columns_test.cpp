@@ -4,6 +4,7 @@
 #include "mydb.h"
 #include "utilities.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -111,6 +112,92 @@ TEST(TableColumns, GetColFindsTheFirstColumnOfExactlyThatName)
             EXPECT_EQ(t.GetCol(c.name), c.found);
         }
     EXPECT_EQ(id->GetBufferLength(), 10u);
+}
+
+// A table of a hundred columns: each stays where AddCol put it while later ones are declared, every
+// one is found by its name, and a list assigned over it keeps the columns both lists have where
+// they were, and is then found by its own names only.
+TEST(TableColumns, ManyColumnsStayPutAndAnAssignedListIsFoundByItsOwnNames)
+{
+    DeclTable t;
+    std::vector<CCol*> declared;
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        declared.push_back(t.AddCol(0, 0, name.c_str(), ftText, fdtChar, 8));
+        declared.back()->Set(name.c_str());
+        if (i % 37 == 0)   // lookups between declarations, the index then takes in the later ones
+            EXPECT_EQ(t.GetCol(name.c_str()), declared.back());
+    }
+    t.AddCol(0, 0, "c5", ftText, fdtChar, 8);   // a second column of a name is never found by it
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(&t.GetCols()[static_cast<size_t>(i)], declared[static_cast<size_t>(i)]);
+        EXPECT_EQ(t.GetCol(name.c_str()), declared[static_cast<size_t>(i)]);
+        EXPECT_STREQ(declared[static_cast<size_t>(i)]->GetString(), name.c_str());
+    }
+    EXPECT_EQ(t.GetCol("c100"), nullptr);
+
+    for (const size_t size : {size_t{40}, size_t{130}}) {
+        SCOPED_TRACE(size);
+        DeclTable other;
+        for (size_t i = 0; i < size; ++i)
+            other.AddCol(0, 0, ("o" + std::to_string(i)).c_str(), ftText, fdtChar, 8)->Set("other");
+        t.GetCols() = other.GetCols();
+        ASSERT_EQ(t.GetCols().size(), size);
+        EXPECT_EQ(&t.GetCols()[0], declared[0]);   // kept where it was, now the other list's column
+        EXPECT_EQ(t.GetCol("c0"), nullptr);
+        EXPECT_EQ(t.GetCol("c5"), nullptr);
+        for (size_t i = 0; i < size; ++i) {
+            CCol* found = t.GetCol(("o" + std::to_string(i)).c_str());
+            ASSERT_EQ(found, &t.GetCols()[i]);
+            EXPECT_STREQ(found->GetString(), "other");
+        }
+        other.GetCol("o1")->Set("changed");   // the lists' values stay their own
+        EXPECT_STREQ(t.GetCol("o1")->GetString(), "other");
+    }
+}
+
+// Two objects of one table hold their own values, flags and titles; the title keys they share keep
+// the text each was declared with, also when one buffer held the keys of several declarations.
+TEST(TableColumns, TwoObjectsOfATableKeepTheirOwnValuesAndTitles)
+{
+    ItemTable first;
+    ItemTable second;
+    first.Set("itm_name", "first");
+    first.Set("itm_kind", "A");
+    first.SetRequired("itm_name", false);
+    first.GetCol("itm_name")->SetTitle("_sOther", 2);
+    EXPECT_TRUE(second.GetCol("itm_name")->IsNull());
+    EXPECT_STREQ(second.GetStr("itm_name"), "");
+    EXPECT_TRUE(second.Required("itm_name"));
+    EXPECT_STREQ(second.GetCol("itm_name")->GetTitle(2), "_sName");
+    EXPECT_STREQ(first.GetCol("itm_name")->GetTitle(2), "_sOther");
+    EXPECT_STREQ(first.GetCol("itm_name")->GetTitle(3), "_sName");
+    EXPECT_EQ(&first.GetCol("itm_kind")->GetOptions(), &first.GetCol("itm_kind")->GetOptions());
+    EXPECT_NE(&first.GetCol("itm_kind")->GetOptions(), &second.GetCol("itm_kind")->GetOptions());
+    second.Set("itm_name", "second");
+    EXPECT_STREQ(first.GetStr("itm_name"), "first");
+
+    DeclTable t;
+    char key[32];
+    const char* const keys[] = {"_sFirst_Title", "_sSecond", "_sFirst_Title", "", "_sA_Much_Longer_Title_Key"};
+    std::vector<CCol*> cols;
+    for (const char* text : keys) {
+        std::snprintf(key, sizeof key, "%s", text);
+        cols.push_back(t.AddCol(0, 0, "col", ftText, fdtChar, 5, key, key));
+    }
+    std::snprintf(key, sizeof key, "%s", "_sSet_Later");
+    cols[1]->SetTitle(key, 4);
+    std::snprintf(key, sizeof key, "%s", "_sOverwritten");
+    for (size_t i = 0; i < cols.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string declared = keys[i];
+        EXPECT_EQ(cols[i]->GetTitle(1), declared);
+        EXPECT_EQ(cols[i]->GetTitle(2), declared);
+        EXPECT_EQ(cols[i]->GetTitle(3), declared);
+        EXPECT_EQ(cols[i]->GetTitle(4), i == 1 ? std::string("_sSet_Later") : declared);
+    }
 }
 
 TEST(TableColumns, TextsAreCutTrimmedAndCodesRightAligned)
