@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "resources.h"
 
+#include <charconv>
 #include <string>
 
 namespace {
@@ -137,9 +138,18 @@ void CKelmForm::DrawFieldData(const char* name, bool control, bool submitOnChang
     CCol* column = GetCol(name);
     if (!column)
         return;
-    std::string fieldName = GetColIDSuffixed(name);
+    // The field of the column's name with the table's suffix (GetColIDSuffixed), put together here
+    // from the column already found: every line of a form draws several fields.
     CQuorinForm& form = FormCGI();
-    CFormField* field = form.GetField(fieldName.c_str());
+    CFormField* field = nullptr;
+    if (const unsigned suffix = GetColIDSuffix()) {
+        static std::string suffixed;
+        char number[16] = {'_'};
+        suffixed.assign(name).append(number, std::to_chars(number + 1, number + sizeof number, suffix).ptr);
+        field = form.GetField(suffixed.c_str());
+    } else {
+        field = form.GetField(name);
+    }
     if (!field)
         return;
 
@@ -169,8 +179,8 @@ void CKelmForm::DrawFieldData(const char* name, bool control, bool submitOnChang
     }
     if (column->Readonly())
         field->SetEnable(false);
-    std::string attributes = form.GetFieldArgs();
     if (control) {
+        std::string attributes = form.GetFieldArgs();
         bool enabledHere = !column->Readonly() && !field->IsReadonly() && !field->IsEnable();
         if (enabledHere)
             field->SetEnable(true);
@@ -182,10 +192,14 @@ void CKelmForm::DrawFieldData(const char* name, bool control, bool submitOnChang
         return;
     }
     if (IsListKind(kind)) {
+        const std::string attributes = form.GetFieldArgs();   // as they were before the hook
         std::string value = column->GetString();
         options.m_sSelected = value;
         if (!OnAddOptions(name, options))
             options.Add(value, value);
+        field->DrawData(attributes.c_str(), mode, extra);
+        return;
     }
-    field->DrawData(attributes.c_str(), mode, extra);
+    // The form's own text, not a copy, as every line draws several fields.
+    field->DrawData(form.GetFieldArgs(), mode, extra);
 }

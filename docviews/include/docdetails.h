@@ -36,7 +36,10 @@
 #include "docitems.h"
 #include "screens.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CActionItemForm;
@@ -153,6 +156,24 @@ protected:
     // the item picked in this request) instead of being read from the post again.
     bool SaveEntryRow(bool asBuilt);
     void DocRowGeneral(const dit_stru& line, char kind, CHtml& html);   // mode 2
+    // Marks the drawing of the line rows, from construction to destruction: meanwhile the lines'
+    // serial numbers (LinesHaveSerials) are looked at once. The rows' status does not change while
+    // they are drawn.
+    class LinesPass {
+    public:
+        explicit LinesPass(CDocDetails& screen) : m_Screen(screen) { m_Screen.m_bLinesPass = true; }
+        ~LinesPass();
+        LinesPass(const LinesPass&) = delete;
+        LinesPass& operator=(const LinesPass&) = delete;
+
+    private:
+        CDocDetails& m_Screen;
+    };
+    // Whether a line of the document carries serial numbers (CKelmDoc::HasSNItems).
+    bool LinesHaveSerials();
+    // What follows the link of line button `which` (0 to 2): "\"><img src=... /></a>".
+    const std::string& LineButtonTail(std::size_t which, const char* image, const char* alt, const char* tip,
+                                      const char* attributes);
     // The steps of EditForm, in order, over what the pass has learnt so far (docedit.cpp). Those
     // that answer false end the pass with false, their reasons listed.
     struct EditPass;
@@ -195,6 +216,14 @@ protected:
     bool m_bFood = false, m_bAxB = false, m_bFurniture = false;
     bool m_bAuxPrice1 = false, m_bAuxPrice2 = false, m_bAuxQty2 = false;   // the company's extra line columns
     bool m_bSerialInputs = false;            // the page carries serial inputs ("sn_movs" written)
+    // While a page draws its lines (LinesPass), whether one of them carries serial numbers, asked of
+    // the document at the first line that needs it: each line's buttons ask, and the answer looks at
+    // every line.
+    bool m_bLinesPass = false;
+    std::optional<bool> m_LinesHaveSerials;
+    // The line buttons' texts after their links (image, alt and title, the same on every line),
+    // kept while the lines are drawn (LineButtonTail).
+    std::array<std::string, 3> m_LineButtonTails;
 };
 
 // The hosts that create the screen for one request and delete it at its end.

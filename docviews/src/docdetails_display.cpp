@@ -76,12 +76,15 @@ void CDocDetails::DisplayForm()
     table.TableBegin("ItRows", 100);
     DocRowTitle(table, "FmTtl", false);
     int number = 0;
-    for (dit_stru& line : m_Doc.GetRows()) {
-        ++number;
-        const char sixth = std::strlen(line.dit_s_stt) > 5 ? line.dit_s_stt[5] : '0';
-        if ((sixth - '0') & 1)
-            continue;   // a line kept out of view (its sixth status character odd) still counts
-        DocRow(number, line, table);
+    {
+        const LinesPass pass(*this);
+        for (dit_stru& line : m_Doc.GetRows()) {
+            ++number;
+            const char sixth = std::strlen(line.dit_s_stt) > 5 ? line.dit_s_stt[5] : '0';
+            if ((sixth - '0') & 1)
+                continue;   // a line kept out of view (its sixth status character odd) still counts
+            DocRow(number, line, table);
+        }
     }
     table.TableEnd();
 

@@ -10,6 +10,7 @@
 #include "cgi_input.h"
 #include "cgi_output.h"
 #include "dockinds.h"
+#include "html_append.h"
 #include "htmltable.h"
 #include "mydb.h"
 #include "resources.h"
@@ -249,6 +250,34 @@ void CDocDetails::DocRowTitle(CHtml& html, const char* cellClass, bool rowIds)
     html.SetAlternatingRowColor(1);
 }
 
+CDocDetails::LinesPass::~LinesPass()
+{
+    m_Screen.m_bLinesPass = false;
+    m_Screen.m_LinesHaveSerials.reset();
+    for (std::string& tail : m_Screen.m_LineButtonTails)
+        tail.clear();
+}
+
+const std::string& CDocDetails::LineButtonTail(std::size_t which, const char* image, const char* alt,
+                                               const char* tip, const char* attributes)
+{
+    std::string& tail = m_LineButtonTails.at(which);
+    if (m_bLinesPass && !tail.empty())
+        return tail;
+    tail.assign("\"><img src=\"").append(DirPath(dirRootImages, image)).append("\" alt=\"").append(alt);
+    tail.append("\" title=\"").append(qvString2(nullptr, tip)).append("\" ").append(attributes).append(" /></a>");
+    return tail;
+}
+
+bool CDocDetails::LinesHaveSerials()
+{
+    if (!m_bLinesPass)
+        return m_Doc.HasSNItems();
+    if (!m_LinesHaveSerials)
+        m_LinesHaveSerials = m_Doc.HasSNItems();
+    return *m_LinesHaveSerials;
+}
+
 void CDocDetails::DrawItemLink(const char*, bool link)
 {
     const long item = m_Items.GetInt("dit_itm");
@@ -263,7 +292,10 @@ void CDocDetails::DrawItemLink(const char*, bool link)
     *std::copy(kView.begin(), kView.end(), at) = '\0';
     std::string query = BuildQueryLine("%s", article);
     RemoveHTMLEntities(query);
-    cgiout("<a href=\"#rfi%ld\" onclick=\"qvWindow('%s')\">", item, ScriptStringInAttribute(query.c_str()).c_str());
+    std::string anchor = "<a href=\"#rfi";
+    anchor.append(article + 7, at).append("\" onclick=\"qvWindow('");
+    AppendScriptStringInAttribute(anchor, query.c_str());
+    cgiWrite(anchor.append("')\">"));
     m_Items.DrawFieldData("dit_kit_id", false, false, nullptr);
     cgiouts("</a>");
 }
@@ -289,26 +321,36 @@ void CDocDetails::DocRow(int number, dit_stru& line, CHtml& html)
     }
     const unsigned previous = m_Items.NumberFlags(mode == 1 || mode == 4 || mode == 8 ? 0x201 : 1);
 
-    char attributes[128];
-    std::snprintf(attributes, sizeof attributes, "class=\"drowsel-%d\" id=\"row-%lu\" ditRFI=\"%lu\"",
-                  VarGetN("currentRow") ? 1 : 0, line.rfi, line.rfi);
-    html.RowBegin(attributes);
-    const std::string first = "rowno\" id=\"ditctl-" + std::to_string(line.rfi);
-    html.CellBeginL(1, first.c_str());
-    cgiout("<span class=\"rowno\">%d </span>", number);
+    // The row's opening, its number and its buttons are put together without printf: every line of
+    // the page has them.
+    char rfi[24];
+    const std::string_view rowRfi(rfi, static_cast<std::size_t>(std::to_chars(rfi, rfi + sizeof rfi, line.rfi).ptr - rfi));
+    std::string text;
+    text.reserve(2048);   // the buttons' three links
+    text.assign(VarGetN("currentRow") ? "class=\"drowsel-1\" id=\"row-" : "class=\"drowsel-0\" id=\"row-");
+    text.append(rowRfi).append("\" ditRFI=\"").append(rowRfi).append("\"");
+    html.RowBegin(text.c_str());
+    text.assign("rowno\" id=\"ditctl-").append(rowRfi);
+    html.CellBeginL(1, text.c_str());
+    char digits[16];
+    text.assign("<span class=\"rowno\">")
+        .append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr)
+        .append(" </span>");
     if (!fromDelivery) {
-        auto button = [&](const char* cls, modeType state, const char* image, const char* text, const char* tip,
-                          const char* attr) {
-            cgiout("<a class=\"%s\" href=\"%s\"><img src=\"%s\" alt=\"%s\" title=\"%s\" %s /></a>", cls,
-                   GetItemURL(state, line.rfi), DirPath(dirRootImages, image), text, qvString2(nullptr, tip), attr);
+        auto button = [&](const char* cls, modeType state, const std::string& tail) {
+            text.append("<a class=\"").append(cls).append("\" href=\"").append(GetItemURL(state, line.rfi)).append(tail);
         };
         if (mayEdit)
-            button("btn_sm row-edit", static_cast<modeType>(202), "edit_s.png", "Edit", "_aEdit", "class='row-edit'");
+            button("btn_sm row-edit", static_cast<modeType>(202),
+                   LineButtonTail(0, "edit_s.png", "Edit", "_aEdit", "class='row-edit'"));
         if (mayDelete)
-            button("btn_sm row-del", static_cast<modeType>(302), "delete_s.png", "Delete", "_sDelete", "class='row-del'");
-        if (mayEdit && !m_Doc.HasSNItems())
-            button("btn_sm row-ins", static_cast<modeType>(201), "add_s.png", "Add", "_aAdd", "class='row-ins'");
+            button("btn_sm row-del", static_cast<modeType>(302),
+                   LineButtonTail(1, "delete_s.png", "Delete", "_sDelete", "class='row-del'"));
+        if (mayEdit && !LinesHaveSerials())
+            button("btn_sm row-ins", static_cast<modeType>(201),
+                   LineButtonTail(2, "add_s.png", "Add", "_aAdd", "class='row-ins'"));
     }
+    cgiWrite(text);
     html.CellEnd();
 
     auto description = [&](const char* cls, bool viewLink) {

@@ -154,31 +154,34 @@ void CDocDetails::DrawEditPage(bool verify, unsigned step)
     // A fiscal line of a customer document whose rate asks for it takes the reason of its exemption.
     const bool exemptions = e == 'c' && step > 2 && GlobalSalesTaxEnabled() && IsDocFiscal(head.GetStr("dhd_typcod"));
     int number = 0;
-    for (dit_stru& line : m_Doc.GetRows()) {
-        const int index = number++;
-        if (OddSixth(line.dit_s_stt))
-            continue;
-        if (editIntegral && line.dit_qty.NotZero() && line.dit_up.IsZero())
-            PriceMissingLine(m_Doc, line);
-        VarSetBool("currentRow", index == current);
-        DocRow(number, line, table);
-        VarSetBool("currentRow", false);
-        if (exemptions && line.dit_tliq.NotZero() && TaxRowOfRate(line.dit_tax).asksReason) {
-            char attributes[64];
-            std::snprintf(attributes, sizeof attributes, "ditRFI=%lu", line.rfi);
-            table.RowBegin(attributes);
-            table.CellBeginL(12);
-            const std::string title = std::string(VATNameText()) + " " +
-                                      fmtnum(line.dit_tax, 0, 2, fmtThousands | fmtCutZeros) + "%";
-            const char* reason = m_Doc.LineReasons().LookupKeyUnsafe(std::to_string(line.rfi).c_str());
-            m_Doc.ReasonTable().InputReason(title.c_str(), 0, static_cast<unsigned>(line.rfi),
-                                            CDocLineReason::reasonLine, reason ? reason : "", false);
-            table.CellEnd();
-            table.RowEnd();
-        }
-        if (serialInputs && k != '5') {
-            line.dit_loc1 = head.GetInt("dhd_loc");
-            SerialNumberRowFields(line, table, index);
+    {
+        const LinesPass pass(*this);
+        for (dit_stru& line : m_Doc.GetRows()) {
+            const int index = number++;
+            if (OddSixth(line.dit_s_stt))
+                continue;
+            if (editIntegral && line.dit_qty.NotZero() && line.dit_up.IsZero())
+                PriceMissingLine(m_Doc, line);
+            VarSetBool("currentRow", index == current);
+            DocRow(number, line, table);
+            VarSetBool("currentRow", false);
+            if (exemptions && line.dit_tliq.NotZero() && TaxRowOfRate(line.dit_tax).asksReason) {
+                char attributes[64];
+                std::snprintf(attributes, sizeof attributes, "ditRFI=%lu", line.rfi);
+                table.RowBegin(attributes);
+                table.CellBeginL(12);
+                const std::string title = std::string(VATNameText()) + " " +
+                                          fmtnum(line.dit_tax, 0, 2, fmtThousands | fmtCutZeros) + "%";
+                const char* reason = m_Doc.LineReasons().LookupKeyUnsafe(std::to_string(line.rfi).c_str());
+                m_Doc.ReasonTable().InputReason(title.c_str(), 0, static_cast<unsigned>(line.rfi),
+                                                CDocLineReason::reasonLine, reason ? reason : "", false);
+                table.CellEnd();
+                table.RowEnd();
+            }
+            if (serialInputs && k != '5') {
+                line.dit_loc1 = head.GetInt("dhd_loc");
+                SerialNumberRowFields(line, table, index);
+            }
         }
     }
 

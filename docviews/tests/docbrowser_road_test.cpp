@@ -106,14 +106,15 @@ protected:
     // by the New link into a working copy that is redrawn twice: the first redraw keeps the session's
     // changes, the second is the page's own cost, whose trace (Traced) is the answer and whose page
     // goes to `body`. The invoice's customer is the caller's.
-    std::string WorkingCopyRedrawn(int lines, std::string& body)
+    // With `serialLine`, the line at that place (from 1) carries serial numbers.
+    std::string WorkingCopyRedrawn(int lines, std::string& body, int serialLine = 0)
     {
         Sql("INSERT INTO stk_item (rfi, kit_id, kit_descr, kit_unit, kit_tax) VALUES (1, LPAD('1', 15, ' '), "
             "'Parafuso', 'UN', 23)");
         Sql("INSERT INTO doc_c_dit (dit_dhd, dit_pos, dit_typcod, dit_type, dit_s_stt, dit_itm, dit_kit_id, "
             "dit_descr, dit_qty, dit_up, dit_tax, dit_tliq, dit_cur, dit_dt, dit_unit) SELECT 3, seq, 'Ic', 'P', "
-            "'P00000', 1, LPAD('1', 15, ' '), CONCAT('Parafuso ', seq), 1, 10, 23, 10, 'EUR', CURDATE(), 'UN'" +
-            Numbers(1, lines));
+            "IF(seq = " + std::to_string(serialLine) + ", 'P00010', 'P00000'), 1, LPAD('1', 15, ' '), "
+            "CONCAT('Parafuso ', seq), 1, 10, 23, 10, 'EUR', CURDATE(), 'UN'" + Numbers(1, lines));
         CgiBrowser user = List();
         SignIn(user);
         user.Get("DDet:stt=110&DDet:rfi=3&lDocument=7");
@@ -125,6 +126,55 @@ protected:
         EXPECT_EQ(user.Faults(), "");
         EXPECT_NE(body.find(count), std::string::npos) << body;
         return trace;
+    }
+    // The rows of a working copy's three lines, whole: each line's number, its buttons linked to its
+    // row, its article's link and its cells; the last line is the current one. With `serialLine`
+    // (WorkingCopyRedrawn) that line carries serial numbers, which takes the insert button from every
+    // line. The article's code is all digits, right-aligned as its creation stores it, and shown so.
+    void ExpectLineRows(int serialLine)
+    {
+        std::string body;
+        WorkingCopyRedrawn(3, body, serialLine);
+        std::istringstream rfis(Rows("SELECT d.rfi FROM doc_c_dit d JOIN doc_c_dhd h ON h.rfi = d.dit_dhd WHERE "
+                                     "h.dhd_s_tmp='1' ORDER BY d.dit_pos"));
+        int number = 0;
+        for (std::string rfi; std::getline(rfis, rfi, ';');) {
+            const std::string n = std::to_string(++number);
+            const std::string opening = "\" id=\"row-" + rfi + "\" ditRFI=\"" + rfi + "\">";
+            const size_t at = body.find(opening);
+            ASSERT_NE(at, std::string::npos) << rfi << "\n" << body;
+            const size_t start = body.rfind("<tr ", at);
+            const std::string row = body.substr(start, body.find("</tr>\n", at) + 6 - start);
+            // The links' own addresses (session, action, cache breaker) and the images' folder aside.
+            std::string drawn = std::regex_replace(row, std::regex("href=\"[^\"]*(itmstt=[0-9]+&amp;ditrfi=[0-9]+)\""),
+                                                   "href=\"~$1\"");
+            drawn = std::regex_replace(drawn, std::regex("src=\"[^\"]*/([a-z_]+\\.png)\""), "src=\"~$1\"");
+            drawn = std::regex_replace(drawn, std::regex("qvWindow\\('[^']*(kitrfi=)"), "qvWindow('~$1");
+            auto button = [&](const char* kind, const char* state, const char* image, const char* text) {
+                return std::string("<a class=\"btn_sm row-") + kind + "\" href=\"~itmstt=" + state + "&amp;ditrfi=" +
+                       rfi + "\"><img src=\"~" + image + "\" alt=\"" + text + "\" title=\"" + text + "\" class='row-" +
+                       kind + "' /></a>";
+            };
+            const std::string expected =
+                std::string("<tr class=\"drowsel-") + (number == 3 ? "1" : "0") + opening + "\n" +
+                "<td class=\"rowno\" id=\"ditctl-" + rfi + "\" col_snum=\"col-1\" align=\"left\"><span class=\"rowno\">" +
+                n + " </span>" + button("edit", "202", "edit_s.png", "Edit") +
+                button("del", "302", "delete_s.png", "Delete") +
+                (serialLine ? std::string() : button("ins", "201", "add_s.png", "Add")) + "</td>\n" +
+                "<td class=\"ItDat\" col_snum=\"col-2\" align=\"left\"><a href=\"#rfi1\" onclick=\"qvWindow('~kitrfi=1"
+                "&amp;app=A&amp;PBrw:stt=101&amp;PDet:stt=110&amp;PDet:step=1&amp;pop_up=art_view')\">" +
+                std::string(14, ' ') + "1</a></td>\n"
+                "<td class=\"ItDat\" id=\"dittxt-" + rfi + "\" col_snum=\"col-3\" align=\"left\" colspan=\"2\">Parafuso " +
+                n + "</td>\n"
+                "<td class=\"ItDat\" col_snum=\"col-4\" align=\"right\">1</td>\n"
+                "<td class=\"ItDat\" col_snum=\"col-5\" align=\"left\">UN</td>\n"
+                "<td class=\"ItDat\" col_snum=\"col-6\" align=\"right\">10.00</td>\n"
+                "<td class=\"ItDat\" col_snum=\"col-7\" align=\"right\">23</td>\n"
+                "<td class=\"ItDat\" col_snum=\"col-8\" align=\"right\">10.00</td>\n"
+                "</tr>\n";
+            EXPECT_EQ(drawn, expected) << row;
+        }
+        EXPECT_EQ(number, 3);
     }
     static int Lines(const std::string& trace) { return static_cast<int>(std::count(trace.begin(), trace.end(), '\n')); }
     // The listing report `report` from `from` to `to` (empty: unbounded), in summary with `summary`,
@@ -892,6 +942,10 @@ TEST_F(DocListRoad, AWorkingCopyLooksForAMissingBusinessAddressOnce)
         EXPECT_NE(body.find(std::string("itmstt=") + state + "&amp;ditrfi=" + line + "\""), std::string::npos)
             << state << " " << line;
 }
+
+TEST_F(DocListRoad, EachLineOfAWorkingCopyIsDrawnWhole) { ExpectLineRows(0); }
+
+TEST_F(DocListRoad, ALineWithSerialNumbersTakesTheInsertButtonFromEveryLine) { ExpectLineRows(2); }
 
 TEST_F(DocListRoad, TheSeriesTitleInTheListTitleStaysText)
 {

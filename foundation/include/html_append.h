@@ -5,6 +5,7 @@
 // on these.
 
 #include <string>
+#include <string_view>
 
 void AppendHtmlEscaped(std::string& out, const char* text);               // HtmlEscaped
 void AppendScriptStringInAttribute(std::string& out, const char* text);   // ScriptStringInAttribute
@@ -12,3 +13,5 @@ void AppendCgiData(std::string& out, const char* text);                   // cgi
 // LinkBegin (nothing while the page is printed).
 void AppendLinkBegin(std::string& out, const char* cls, const char* link, const char* title = nullptr,
                      const char* id = nullptr);
+// Writes a text so built (or any other) to the output target as it is, in one write.
+void cgiWrite(std::string_view text);

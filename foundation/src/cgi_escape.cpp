@@ -6,7 +6,9 @@
 #include "html_append.h"
 #include "sysconfig.h"
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -183,8 +185,18 @@ std::string ScriptString(const char* text) {
 // Each character's script form, escaped again as HTML. A page writes such a link for every line of
 // a document: the runs of plain characters go over whole.
 void AppendScriptStringInAttribute(std::string& out, const char* text) {
+    // The characters the switch below stops at (and the end); every other one is written as it is.
+    static constexpr auto kStops = [] {
+        std::array<bool, 256> stops{};
+        for (const unsigned char c : {'\0', '\'', '&', '>', '\\', '"', '\n', '\r', '<'})
+            stops[c] = true;
+        return stops;
+    }();
     const char* run = text ? text : "";
+    out.reserve(out.size() + std::strlen(run) + 16);
     for (const char* p = run;; ++p) {
+        while (!kStops[static_cast<unsigned char>(*p)])
+            ++p;
         const char* escaped = nullptr;
         switch (*p) {
             case '\0': out.append(run, static_cast<size_t>(p - run)); return;

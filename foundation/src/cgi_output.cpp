@@ -60,22 +60,39 @@ std::string FormatLimited(const char* format, va_list args) {
     return text;
 }
 
-// < & > as character references, added to `out`.
-void AppendEscaped(std::string& out, const char* text) {
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
-            case '<': out += "&lt;"; break;
-            case '&': out += "&amp;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += *p;
-        }
+// The reference of < & >; null for any other character.
+const char* ReferenceOf(char c) {
+    switch (c) {
+        case '<': return "&lt;";
+        case '&': return "&amp;";
+        case '>': return "&gt;";
+        default: return nullptr;
     }
 }
 
+// `text` with < & > as character references, in pieces to `put` (a text and its length): the runs
+// between them whole, as most values of a page hold none.
+template <typename Put>
+void EscapedPieces(const char* text, Put put) {
+    const char* run = text;
+    const char* p = text;
+    for (; *p; ++p) {
+        if (const char* reference = ReferenceOf(*p)) {
+            if (p > run) put(run, static_cast<size_t>(p - run));
+            put(reference, std::char_traits<char>::length(reference));
+            run = p + 1;
+        }
+    }
+    if (p > run) put(run, static_cast<size_t>(p - run));
+}
+
+// < & > as character references, added to `out`.
+void AppendEscaped(std::string& out, const char* text) {
+    EscapedPieces(text, [&out](const char* piece, size_t length) { out.append(piece, length); });
+}
+
 void WriteEscaped(const char* text) {
-    std::string escaped;
-    AppendEscaped(escaped, text);
-    Write(escaped.data(), escaped.size());
+    EscapedPieces(text, [](const char* piece, size_t length) { Write(piece, length); });
 }
 
 }  // namespace
@@ -133,6 +150,8 @@ void cgiClose() {
 void cgiouts(const char* text) {
     if (text) Write(text, std::char_traits<char>::length(text));
 }
+
+void cgiWrite(std::string_view text) { Write(text.data(), text.size()); }
 
 void cgiout(const char* format, ...) {
     va_list args;

@@ -66,6 +66,40 @@ void RoundDigits(char* work, int n) {
     }
 }
 
+// Output cut to `size` as snprintf cuts it, always terminated.
+void CopyCut(const char* text, size_t length, char* out, size_t size) {
+    if (size == 0) return;
+    if (length > size - 1) length = size - 1;
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+// A value that is the double nearest to a decimal of n places (a stored amount, most values a page
+// writes) lies within half a millionth of that decimal below 2^32, so its six-decimal text, and its
+// text at n, is that decimal: written from its whole number of units, without the six-decimal
+// conversion and its rounding. Answers false, writing nothing, for any other value.
+bool WriteOnDecimals(double value, int n, char* out, size_t size) {
+    static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (!(std::fabs(value) < 4294967296.0)) return false;
+    const double units = std::nearbyint(value * kScale[n]);
+    if (units / kScale[n] != value) return false;
+    const long long whole = static_cast<long long>(units);
+    unsigned long long magnitude = whole < 0 ? 0ULL - static_cast<unsigned long long>(whole)
+                                             : static_cast<unsigned long long>(whole);
+    // Digits from the right: n decimals, the point, then at least one digit of the integer part.
+    char text[40];
+    char* at = text + sizeof text;
+    for (int i = 0; i < n; ++i, magnitude /= 10) *--at = static_cast<char>('0' + magnitude % 10);
+    if (n > 0) *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (whole < 0) *--at = '-';   // zero units: no negative zero
+    CopyCut(at, static_cast<size_t>(text + sizeof text - at), out, size);
+    return true;
+}
+
 }  // namespace
 
 double ReadDecimalNumber(const char* text) {
@@ -89,6 +123,7 @@ void FormatDecimal(double value, int n, char* out, size_t size) {
         std::snprintf(out, size, "%.*e", n, value);
         return;
     }
+    if (WriteOnDecimals(value, n, out, size)) return;
     // The six-decimal text as printf's "%.6f" writes it (the same exact digits, from the charconv
     // conversion, several times cheaper: a page formats thousands of values), after a spare
     // leading zero for a carry.

@@ -3,11 +3,14 @@
 #include "framedcell.h"
 
 #include "cgi_output.h"
+#include "html_append.h"
 #include "sysconfig.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -47,6 +50,31 @@ bool HasClassAttribute(const char* attributes)
         if (p == attributes || std::isspace(static_cast<unsigned char>(p[-1])))
             return true;
     return false;
+}
+
+// The tag being put together: one buffer for the process, so that a page of thousands of cells
+// allocates none.
+std::string& Scratch()
+{
+    static std::string text;
+    return text;
+}
+
+std::string& AppendNumber(std::string& text, long long number)
+{
+    char digits[24];
+    return text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+// "<tr class=\"CLASS\" EXTRA>" or, without a class, "<tr EXTRA>", and a line end.
+void WriteRowTag(const char* rowClass, const char* extra)
+{
+    std::string& tag = Scratch();
+    tag.assign("<tr ");
+    if (rowClass)
+        tag.append("class=\"").append(rowClass).append("\" ");
+    tag.append(extra).append(">\n");
+    cgiWrite(tag);
 }
 
 }  // namespace
@@ -127,11 +155,11 @@ void CHtml::RowBegin(const char* attributes)
         if (IsPrintToFilter())
             cgioutln("<tr bgcolor=\"%s\" %s>", GetAlternateRowBackground(m_bColorToggle), extra);
         else if (HasClassAttribute(extra))
-            cgioutln("<tr %s>", extra);  // a second class attribute would be ignored by browsers
+            WriteRowTag(nullptr, extra);  // a second class attribute would be ignored by browsers
         else
-            cgioutln("<tr class=\"%s\" %s>", m_bColorToggle ? "ln0" : "ln1", extra);
+            WriteRowTag(m_bColorToggle ? "ln0" : "ln1", extra);
     } else {
-        cgioutln("<tr %s>", extra);
+        WriteRowTag(nullptr, extra);
     }
 }
 
@@ -150,29 +178,37 @@ void CHtml::CellBegin(int colSpan, int rowSpan, int width, const char* cls, int 
     ++m_nCell;  // a skipped cell still takes its number
     if (colSpan <= 0 || colSpan > kMaxColumnSpan)
         return;
+    // Every cell of every list passes here: its tag, after the end of the cell before it, is put
+    // together and written at once.
+    bool endCell = false;
     if (!m_bRowOpen) {
         RowBegin("");
         m_nCell = 1;  // the row began with this cell
     } else {
-        CellEnd();
+        endCell = m_bCellOpen;
     }
-
-    cgiouts("<td");
-    if (WriteIdOrClass(cls))
-        cgiout(" col_snum=\"col-%d\"", m_nCell);
-    if (const char* align = AlignmentAttribute(alignment)) {
-        cgiouts(" ");
-        cgiouts(align);
+    std::string& tag = Scratch();
+    tag.assign(endCell ? "</td>\n<td" : "<td");
+    if (cls && *cls) {
+        if (*cls == '#') {
+            tag.append(" id=\"").append(cls + 1).append("\"");
+        } else {
+            tag.append(" class=\"").append(cls).append("\" col_snum=\"col-");
+            AppendNumber(tag, m_nCell).append("\"");
+        }
     }
+    if (const char* align = AlignmentAttribute(alignment))
+        tag.append(" ").append(align);
     if (colSpan > 1)
-        cgiout(" colspan=\"%d\"", colSpan);
+        AppendNumber(tag.append(" colspan=\""), colSpan).append("\"");
     if (rowSpan > 1)
-        cgiout(" rowspan=\"%d\"", rowSpan);
+        AppendNumber(tag.append(" rowspan=\""), rowSpan).append("\"");
     if (width < 0)
-        cgiout(" width=\"%d\"", std::abs(width));
+        AppendNumber(tag.append(" width=\""), std::abs(width)).append("\"");
     else if (width > 0)
-        cgiout(" width=\"%d%%\"", width);
-    cgiouts(">");
+        AppendNumber(tag.append(" width=\""), width).append("%\"");
+    tag.append(">");
+    cgiWrite(tag);
     m_bCellOpen = true;
 
     ReserveCells(colSpan, rowSpan);
@@ -207,7 +243,7 @@ void CHtml::CellEnd()
 {
     if (!m_bCellOpen)
         return;
-    cgiouts("</td>\n");
+    cgiWrite("</td>\n");
     m_bCellOpen = false;
 }
 

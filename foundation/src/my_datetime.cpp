@@ -4,6 +4,7 @@
 #include "char_kinds.h"
 #include "sysconfig.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,28 @@
 namespace {
 
 constexpr const char* kSqlDateMask = "yyyy-mm-dd";
+
+// The number (at least 0, at most ten digits) at `at` with leading zeros up to `width` digits, as
+// printf's "%0<width>d" writes it; answers the end.
+char* ZeroPadded(char* at, int number, int width) {
+    char digits[16];
+    const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    for (int i = length; i < width; ++i)
+        *at++ = '0';
+    std::memcpy(at, digits, static_cast<size_t>(length));
+    return at + length;
+}
+
+// The day's "yyyy-mm-dd" (kSqlDateMask) at `at`, unterminated; answers the end.
+char* WriteY4MD(char* at, uint32_t dayNumber) {
+    int year = 0, month = 0, day = 0;
+    LongToAMD(dayNumber, &year, &month, &day);
+    at = ZeroPadded(at, year, 4);
+    *at++ = '-';
+    at = ZeroPadded(at, month, 2);
+    *at++ = '-';
+    return ZeroPadded(at, day, 2);
+}
 
 size_t TrimmedLength(const char* text) {
     size_t n = std::strlen(text);
@@ -198,7 +221,7 @@ const char* CMyDateTime::Format(int n) const {
 
 const char* CMyDateTime::GetY4MD() const {
     m_text[0] = '\0';
-    if (!IsEmpty()) rfmtdate2k(m_day, kSqlDateMask, m_text, sizeof m_text);
+    if (!IsEmpty()) *WriteY4MD(m_text, m_day) = '\0';
     return m_text;
 }
 
@@ -222,11 +245,19 @@ const char* CMyDateTime::GetSQLDateTime() const {
     return m_text;
 }
 
+// "yyyy-mm-dd hh:mm:ss" from one reading of the day number and without printf: every line of a
+// document writes its dates so. The year has four digits or more; no part is negative.
 const char* CMyDateTime::GetDateTime() const {
     m_text[0] = '\0';
-    if (!IsEmpty())
-        std::snprintf(m_text, sizeof m_text, "%04d-%02d-%02d %02d:%02d:%02d", GetYear(), GetMonth(),
-                      GetDay(), m_hour, m_minute, m_second);
+    if (IsEmpty())
+        return m_text;
+    char* at = WriteY4MD(m_text, m_day);
+    *at++ = ' ';
+    at = ZeroPadded(at, m_hour, 2);
+    *at++ = ':';
+    at = ZeroPadded(at, m_minute, 2);
+    *at++ = ':';
+    *ZeroPadded(at, m_second, 2) = '\0';
     return m_text;
 }
 

@@ -53,10 +53,11 @@ const CCurrency& Currency() {
     return currency ? *currency : defaults;
 }
 
-std::string RightAligned(const CDecimal& value, int decimals, size_t width) {
-    std::string text = value.ToString(decimals);
+// The value's text at `decimals`, blanks in front up to `width`, into `text` (whose room is kept from
+// one number to the next: a page writes thousands).
+void RightAligned(std::string& text, const CDecimal& value, int decimals, size_t width) {
+    text.assign(value.ToString(decimals));
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
-    return text;
 }
 
 // Digits after the decimal point once trailing zeros are removed.
@@ -164,7 +165,8 @@ const char* fmtnum(const CDecimal& value, int width, int decimals, unsigned flag
         decimals = currency.GetDecCalc() > 5 ? 5 : currency.GetDecCalc();
 
     const int firstDecimals = decimals, firstWidth = w;
-    std::string text = RightAligned(value, decimals, w);
+    static std::string text;
+    RightAligned(text, value, decimals, w);
     int significant = decimals > 0 ? SignificantDecimals(text) : 0;
     if (static_cast<int>(text.size()) > w) {
         int d = static_cast<int>(text.size()) - w;
@@ -178,7 +180,7 @@ const char* fmtnum(const CDecimal& value, int width, int decimals, unsigned flag
     if ((flags & fmtSymbol) && symbolOwnPlace) --w;
 
     // The same decimals in the same width give the same text: most numbers are written once.
-    if (decimals != firstDecimals || w != firstWidth) text = RightAligned(value, decimals, w);
+    if (decimals != firstDecimals || w != firstWidth) RightAligned(text, value, decimals, w);
     size_t point = text.size();
     if (decimals > 0) {
         point = text.rfind('.');

@@ -88,12 +88,12 @@ bool IsQuorinUTF8() {
 
 const char* GetDateFormatA() {
     if (!g_dateFormat.empty()) return g_dateFormat.c_str();
-    const char* parameter = CParameters::ParameterValue("cmp_date_fmt");
-    std::string format = parameter ? parameter : "";
-    if (format.empty()) return "yyyy-mm-dd";
+    // Asked for every date a row sets: the parameter is compared where it is, not copied.
+    const char* format = CParameters::ParameterValue("cmp_date_fmt");
+    if (!format || !*format) return "yyyy-mm-dd";
     for (const char* known : {"yyyy-mm-dd", "mm-dd-yyyy", "dd/mm/yyyy", "dd-mm-yyyy"}) {
-        if (format == known) {
-            g_dateFormat = format;
+        if (std::strcmp(format, known) == 0) {
+            g_dateFormat = known;
             return g_dateFormat.c_str();
         }
     }

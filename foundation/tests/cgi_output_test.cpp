@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -38,6 +41,13 @@ TEST(CgiOutputTest, DataAndEscapingWriters) {
     EXPECT_EQ(CaptureOf([] { cgiData(""); }), "&nbsp;");
     EXPECT_EQ(CaptureOf([] { cgiData("a<b&c>d"); }), "a&lt;b&amp;c&gt;d");
     EXPECT_EQ(CaptureOf([] { EscapeHTML(""); }), "");
+    // References at either end, side by side and alone, between plain runs of any length.
+    for (const auto& [in, out] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"<b>", "&lt;b&gt;"}, {"&&", "&amp;&amp;"}, {">", "&gt;"}, {"plain text", "plain text"},
+             {"R&D 10<20", "R&amp;D 10&lt;20"}, {"\"'", "\"'"}}) {
+        EXPECT_EQ(CaptureOf([&] { EscapeHTML(in); }), out) << in;
+        EXPECT_EQ(CaptureOf([&] { cgiData(in); }), out) << in;
+    }
     EXPECT_EQ(CaptureOf([] { EscapeCGIValue("say \"hi\""); }), "say &#34;hi&#34;");
     EXPECT_EQ(CaptureOf([] { cgioutln("n=%d", 5); }), "n=5\n");
     std::string longText(40000, 'z');
@@ -228,6 +238,13 @@ TEST(CgiOutputTest, ScriptStringsAloneAndInsideAnAttribute) {
     }
     EXPECT_EQ(ScriptString(nullptr), "");
     EXPECT_EQ(ScriptStringInAttribute(nullptr), "");
+    // Every byte, alone, between plain runs and doubled: the attribute form is the script string
+    // escaped as HTML.
+    for (int byte = 1; byte < 256; ++byte) {
+        const std::string c(1, static_cast<char>(byte));
+        for (const std::string& text : {c, "ab" + c + "cd", c + c + "x"})
+            EXPECT_EQ(ScriptStringInAttribute(text.c_str()), HtmlEscaped(ScriptString(text.c_str()).c_str())) << byte;
+    }
 }
 
 TEST(CgiOutputTest, IncludeBypassesTheCaptureString) {

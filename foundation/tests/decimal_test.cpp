@@ -71,6 +71,38 @@ TEST(DecimalText, SixDecimalTextHasPrintfsDigits) {
     }
 }
 
+// Values that are decimals of at most n places (amounts as the server sends them, both sides of 2^32,
+// negative, zero and its negative) get at n the digits printf writes for them, no negative zero; so
+// does a value just off its decimal, which the short road must leave to the general one.
+TEST(DecimalText, ValuesOnTheirDecimalsHavePrintfsText) {
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 0.05, 1.005, 2.675, 0.000001, -0.000001,
+                                  4294967295.999999, 4294967296.5, -4294967295.25, 99999.999999,
+                                  std::nextafter(0.1, 1.0), std::nextafter(12.35, 0.0)};
+    uint64_t seed = 4242;
+    for (int i = 0; i < 6000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+        const int places = static_cast<int>(seed % 7);
+        const double units = static_cast<double>((seed >> 16) % 5000000000000ULL);
+        values.push_back((i % 2 ? -1 : 1) * units / kScale[places]);
+    }
+    for (double value : values) {
+        for (int n = 0; n <= 6; ++n) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%.*f", n, value);
+            char six[64];
+            std::snprintf(six, sizeof six, "%.6f", value);
+            // Only where the six-decimal text has no digits past n does printf's rounding at n agree
+            // with the half-away-from-zero rounding of that text.
+            if (std::strspn(six + std::strlen(six) - (6 - n), "0") != static_cast<size_t>(6 - n))
+                continue;
+            const bool zero = std::strpbrk(expected, "123456789") == nullptr;
+            ASSERT_STREQ(CDecimal(value).ToString(n), zero && expected[0] == '-' ? expected + 1 : expected)
+                << std::setprecision(17) << value << " at " << n;
+        }
+    }
+}
+
 TEST(DecimalText, ValuesWithoutAFixedPointTextGetADefinedBoundedText) {
     const TextCase cases[] = {
         {1e30, 2, "1.00e+30"},

@@ -18,6 +18,30 @@ protected:
     }
 };
 
+// The stored forms of a date and of a date and time: every part zero-padded to its width, a year
+// past 9999 whole.
+TEST_F(MyDateTime, DateTimeTextPadsEveryPart) {
+    struct Case {
+        uint32_t day;
+        const char* time;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{1, nullptr, "1900-01-01 00:00:00"},
+             Case{MkYMD(2024, 2, 29), "9:5:7", "2024-02-29 09:05:07"},
+             Case{MkYMD(2026, 12, 31), "23:59:59", "2026-12-31 23:59:59"},
+             Case{MkYMD(9999, 12, 31), "10:00:00", "9999-12-31 10:00:00"},
+             Case{MkYMD(10000, 1, 1), "00:00:01", "10000-01-01 00:00:01"},
+         }) {
+        CMyDateTime stamp(c.day);
+        if (c.time)
+            ASSERT_TRUE(stamp.SetHoursMinutesSeconds(c.time)) << c.time;
+        EXPECT_STREQ(stamp.GetDateTime(), c.text);
+        const std::string text = c.text;
+        EXPECT_EQ(stamp.GetY4MD(), text.substr(0, text.find(' ')));
+    }
+}
+
 TEST_F(MyDateTime, ReadsDateAndTimeFromText) {
     CMyDateTime withTime("31-01-2014 14:05");
     EXPECT_EQ(static_cast<uint32_t>(withTime), MkYMD(2014, 1, 31));

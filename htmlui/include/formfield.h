@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CKelmTable;
@@ -72,6 +73,9 @@ public:
     const char* Name() const { return m_sName; }
     const char* ID() const { return m_sID; }
     void SetID(const char* id);
+    // SetID of `base` followed by `suffix` (the line's "_n"), without putting the text together
+    // first: a form renames its columns' fields at every line it draws.
+    void SetIDSuffixed(const char* base, std::string_view suffix);
     // The key a name is looked for by (NameKey of the text), so that a search of a form's fields
     // compares a number before it compares texts; then whether the id or the name is that text.
     static unsigned NameKey(const char* text);

@@ -53,7 +53,7 @@ size_t CopyCut(char* target, size_t size, const char* text)
 // A name's key from its length, its first eight bytes and its last four: constant work whatever the
 // name, as an id is written for every column at every line of a form. Names that share all three
 // only compare their texts.
-unsigned KeyOf(const char* text, size_t length)
+inline unsigned KeyOf(const char* text, size_t length)
 {
     uint64_t head = 0;
     uint32_t tail = 0;
@@ -196,6 +196,16 @@ void CFormField::CopyFrom(const CFormField& other)
 void CFormField::SetID(const char* id)
 {
     m_nIDKey = KeyOf(m_sID, CopyCut(m_sID, sizeof m_sID, id));
+}
+
+void CFormField::SetIDSuffixed(const char* base, std::string_view suffix)
+{
+    size_t length = CopyCut(m_sID, sizeof m_sID, base);
+    const size_t more = std::min(suffix.size(), sizeof m_sID - 1 - length);
+    std::memcpy(m_sID + length, suffix.data(), more);
+    length += more;
+    m_sID[length] = '\0';
+    m_nIDKey = KeyOf(m_sID, length);
 }
 
 // ---- buffers -------------------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -25,6 +27,28 @@ bool IsListKind(ftType kind)
 }
 
 void ReportAbsentField(const char* name) { TrackError(errProgram, "Absent field: %s", name ? name : ""); }
+
+// What a suffix adds to a column's name in its field's id: "_n", nothing for 0.
+std::string SuffixText(unsigned suffix)
+{
+    if (suffix == 0)
+        return std::string();
+    char text[16] = {'_'};
+    return std::string(text, std::to_chars(text + 1, text + sizeof text, suffix).ptr);
+}
+
+// The column's field renamed to the column's name and the suffix's text, its required state copied.
+// Called for every column at every line of a form: the id is written in place (at most 63
+// characters), neither built of strings nor formatted, the suffix's text made once for the table.
+void RenameField(const CCol& column, CQuorinForm& form, std::string_view suffixText)
+{
+    // The bound field first: several columns may share one label.
+    CFormField* field = column.GetBoundField() ? column.GetBoundField() : form.GetField(column.GetTitle(1));
+    if (!field)
+        return;
+    field->SetIDSuffixed(column.GetName(), suffixText);
+    field->SetInputRequired(column.Required());
+}
 
 }  // namespace
 
@@ -97,8 +121,9 @@ void CKelmTable::SetColIDSuffix(unsigned suffix)
     for (CCol& col : m_Cols)
         col.SetColIDSuffix(suffix);
     if (m_pForm && m_pForm->GetFieldCount() > 0) {
+        const std::string suffixText = SuffixText(suffix);
         for (CCol& col : m_Cols)
-            col.UpdateField(*m_pForm);
+            RenameField(col, *m_pForm, suffixText);
     }
 }
 
@@ -272,27 +297,7 @@ void CCol::AddField(CQuorinForm& form)
     m_pFormField = &field;
 }
 
-void CCol::UpdateField(CQuorinForm& form)
-{
-    // The bound field first: several columns may share one label.
-    CFormField* field = m_pFormField ? m_pFormField : form.GetField(GetTitle(1));
-    if (!field)
-        return;
-    // Called for every column at every line of a form: the id is written in place (at most 63
-    // characters), neither built of strings nor formatted.
-    char fieldName[64 + 16];
-    const std::size_t length = std::min<std::size_t>(m_sName.size(), 63);
-    std::memcpy(fieldName, m_sName.data(), length);
-    char* end = fieldName + length;
-    if (m_nColIDSuffix) {
-        *end++ = '_';
-        end = std::to_chars(end, fieldName + sizeof fieldName - 1, m_nColIDSuffix).ptr;
-    }
-    *end = '\0';
-    fieldName[63] = '\0';
-    field->SetID(fieldName);
-    field->SetInputRequired(m_bRequired);
-}
+void CCol::UpdateField(CQuorinForm& form) { RenameField(*this, form, SuffixText(m_nColIDSuffix)); }
 
 CFormField* CCol::GetFormField() { return m_pTable ? m_pTable->GetFormField(m_sName.c_str()) : nullptr; }
 

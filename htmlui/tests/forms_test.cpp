@@ -83,6 +83,27 @@ TEST(FormFields, TheFirstFieldOfThatIdOrNameIsFoundAmongLookalikes)
     }
 }
 
+// A column's field renamed for a line: its name, "_" and the line's number, cut at 63 characters
+// wherever the cut falls (inside the name, on the "_", inside the number), and found by that id only.
+TEST(FormFields, ASuffixedIdIsCutAt63CharactersAndFoundByIt)
+{
+    for (const size_t baseLength : {7u, 61u, 62u, 63u, 64u, 80u}) {
+        for (const unsigned suffix : {0u, 2u, 327739u, 4294967295u}) {
+            const std::string base = "dit_" + std::string(baseLength - 4, 'q');
+            CFormFields fields;
+            ASSERT_TRUE(fields.FormAddField2("_sOther", ftText, nullptr, fdtChar, 20, 0x31000, "dit_qty"));
+            ASSERT_TRUE(fields.FormAddField2("_sQuantity", ftText, nullptr, fdtChar, 20, 0x31000, "first"));
+            CFormField& field = fields.Fields().back();
+            field.SetIDSuffixed("much_longer_than_the_new_id_so_that_no_old_byte_is_left_behind_x", "_99");
+            field.SetIDSuffixed(base.c_str(), suffix ? "_" + std::to_string(suffix) : std::string());
+            const std::string expected = (suffix ? base + "_" + std::to_string(suffix) : base).substr(0, 63);
+            EXPECT_EQ(std::string(field.ID()), expected) << baseLength << " " << suffix;
+            EXPECT_EQ(fields.GetField(expected.c_str()), &field) << expected;
+            EXPECT_EQ(fields.GetField((expected + "0").c_str()), nullptr) << expected;
+        }
+    }
+}
+
 TEST(FormFields, EnablingAllFieldsLeavesReadOnlyOnesAndSetsTheFormEditable)
 {
     CFormFields fields;
