@@ -96,6 +96,7 @@ public:
 
     bool OnAddOptions(const char* name, COptions& options) override;   // res_lang: the languages
     bool OnRowModify() override;                                       // res_rid becomes read-only
+    void OnDeclareIndexes(std::vector<CTableIndex>& indexes) override; // the carried English texts
     bool Home() override { return CKelmForm::Home(); }
 
 private:

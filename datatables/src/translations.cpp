@@ -153,7 +153,10 @@ StringsState ResourcesTableState(CMyDB& resources, const std::string& databaseNa
     loadedBuild.clear();
     const bool withLanguage = !language.empty() && language != kEnglish;
     const std::string isEnglish = std::string("res_lang='") + kEnglish + "'";
-    std::string condition = "(" + isEnglish + " AND res_data<>'')";
+    // Written as a range (every text but the empty one is at least one NUL byte) so that the carried
+    // texts' index finds the few English rows with a text: "<>''" over its one-byte prefix would
+    // read every English row, about half the table.
+    std::string condition = "(" + isEnglish + " AND res_data>=X'00')";
     if (withLanguage)
         condition += " OR res_lang='" + EscapeSQLWithoutConnection(language.c_str(), language.size()) + "'";
     // A row of the other kind gives the identifier NULL, which GROUP_CONCAT skips.
@@ -233,6 +236,14 @@ bool CSysResources::OnAddOptions(const char* name, COptions& options)
     return true;
 }
 
+// Most English rows are empty (the key made readable is their text): the check of every request
+// reads the few that carry one through this index, not the whole table.
+void CSysResources::OnDeclareIndexes(std::vector<CTableIndex>& indexes)
+{
+    CKelmForm::OnDeclareIndexes(indexes);
+    indexes.push_back(NamedIndex("carried", "res_lang, res_data(1)"));
+}
+
 bool CSysResources::OnRowModify()
 {
     if (!CKelmForm::OnRowModify())
@@ -302,7 +313,8 @@ bool LoadTableAndFile()
 {
     CSysResources resources;
     VarSetBool("qvStringChecked", true);
-    if (!resources.CheckSQLTable())
+    // A table made before one of its indexes gets it with its next load (a new build's update).
+    if (!resources.CheckSQLTable() || !resources.AddMissingIndexes())
         return false;
     return LoadTranslation(IsQuorinUTF8() ? kUtf8File : kLatinFile);
 }

@@ -106,7 +106,7 @@ TEST_F(SysTables, CheckSQLTableCreatesEveryColumnAndIndex)
          "rfi:int,par_name:char(40),par_type:char(4),par_descr:char(128),par_value:char(80)", "u(par_name) u(rfi)"},
         {[] { return std::make_unique<CSysResources>(); }, resources.Name(), GetResourcesTable(),
          "rfi:int,res_lang:char(5),res_rid:char(200),res_data:blob,res_type:char(15),res_key:char(15)",
-         "u(res_lang,res_rid) u(rfi)"},
+         "i(res_lang,res_data) u(res_lang,res_rid) u(rfi)"},
         {[] { return std::make_unique<CSysCurrency>(); }, company, "sys_currencies",
          "rfi:int,cur_id:char(5),cur_name:char(30),cur_spell:char(30),cur_cents:char(30),ndec_disp:int,"
          "ndec_calc:int,cur_prefix:char(5),cur_point:char(5),cur_suffix:char(5),cur_dft:int,dt_created:datetime,"

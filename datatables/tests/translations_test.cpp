@@ -321,6 +321,45 @@ TEST_F(LanguageFile, AnEnglishPairFillsTheEnglishRow)
     EXPECT_EQ(Text("PT", "Save"), "Gravar");
 }
 
+// Most English rows are empty (the key made readable is the text): the check every request makes reads
+// the few English rows with a text through their index, not the whole table, also in a table made before
+// that index, which its load gives it. The rows read are the check connection's own counters.
+TEST_F(LanguageFile, TheCheckReadsOnlyTheEnglishRowsWithAText)
+{
+    CreateResourcesTable();
+    std::string file = "type;key;id\nV;v;x\nTXT;;Apointment;EN.US;Appointment;PT;Marca\n";
+    for (int id = 0; id < 300; ++id)
+        file += "TXT;;Word" + std::to_string(id) + ";PT;Palavra\n";
+    WriteLanguageFile(file);
+    const std::string index = "ix_" + std::string(GetResourcesTable()) + "_carried";
+    Sql("DROP INDEX " + index + " ON " + Table());
+    ASSERT_TRUE(ExecuteLoadTranslation()) << Errors();
+    EXPECT_EQ(One("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA='" + m_resources +
+                  "' AND INDEX_NAME='" + index + "'"),
+              "2");
+
+    CMyDB& check = *GetDatabase();   // the check borrows the idle application connection
+    const auto rowsRead = [&check] {
+        unsigned long read[2] = {0, 0};
+        if (check.Open("SELECT VARIABLE_NAME='HANDLER_READ_RND_NEXT', VARIABLE_VALUE FROM "
+                       "information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN ('HANDLER_READ_RND_NEXT', "
+                       "'HANDLER_READ_NEXT')"))
+            while (check.Fetch())
+                read[std::atoi(check.GetColValue(1))] = std::strtoul(check.GetColValue(2), nullptr, 10);
+        check.Close();
+        return std::make_pair(read[1], read[0]);   // scanned, read through an index
+    };
+    const auto first = rowsRead();
+    const auto second = rowsRead();   // what reading the counters costs them
+    EXPECT_TRUE(ResourceStringsLoaded()) << Errors();
+    const auto third = rowsRead();
+    const unsigned long scanned = (third.first - second.first) - (second.first - first.first);
+    const unsigned long throughIndex = (third.second - second.second) - (second.second - first.second);
+    EXPECT_EQ(scanned, 0ul);
+    EXPECT_GE(throughIndex, 2ul);   // "x" and "Apointment"
+    EXPECT_LT(throughIndex, 10ul);
+}
+
 // The check of the strings table reads the English texts the page will show in the same query, and
 // those of the language it is told the page is in; a table found out of date keeps none of them, its
 // load may change them. (The texts are kept for the process: each case is a test of its own.)
