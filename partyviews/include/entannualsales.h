@@ -81,7 +81,7 @@ private:
     void FirstRow();
 
     std::vector<RepRowStruct> m_EntityRows;
-    std::map<long, std::pair<std::vector<RepRowStruct>, RepRowStruct>> m_BlockRows;   // rows and total
+    CProdSales::BlockRows m_BlockRows;
     bool m_bBlockRead = false;
 };
 

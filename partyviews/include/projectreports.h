@@ -216,7 +216,7 @@ private:
 
     CMyDB m_dbExists;
     std::vector<RepRowStruct> m_ProjectRows;
-    std::map<long, std::pair<std::vector<RepRowStruct>, RepRowStruct>> m_BlockRows;   // rows and total
+    CProdSales::BlockRows m_BlockRows;
     bool m_bBlockRead = false;
 };
 

@@ -75,19 +75,8 @@ bool CEntAnnualSales::RunSeries(long record)
 
 void CEntAnnualSales::OnBlockRead(const std::vector<long>& rows)
 {
-    m_BlockRows.clear();
-    std::string ids;
-    for (long row : rows)
-        ids += (ids.empty() ? "" : ",") + std::to_string(row);
     m_Sales.SetParams(0, m_bSummary, m_dtStart, m_dtEnd, 1, m_sCurrencyCode.c_str(), false);
-    m_bBlockRead = m_Sales.ProcessBlock(ids, [this](unsigned long entity, std::vector<RepRowStruct>& read,
-                                                    const RepRowStruct& sum) {
-        auto& kept = m_BlockRows[static_cast<long>(entity)];
-        kept.first.swap(read);
-        kept.second = sum;
-    });
-    if (!m_bBlockRead)
-        m_BlockRows.clear();
+    m_bBlockRead = m_Sales.ProcessBlock(rows, m_BlockRows);
 }
 
 bool CEntAnnualSales::TakeBlockRows(long record)

@@ -344,19 +344,8 @@ bool CProjectAnnualSales::CursorOpen()
 
 void CProjectAnnualSales::ReadBlock(const std::vector<long>& projects)
 {
-    m_BlockRows.clear();
-    std::string ids;
-    for (long project : projects)
-        ids += (ids.empty() ? "" : ",") + std::to_string(project);
     m_Sales.SetParams(0, m_bSummary, m_dtFrom, m_dtTo, 1, m_sCurrency.c_str(), false);
-    m_bBlockRead = m_Sales.ProcessBlock(ids, [this](unsigned long project, std::vector<RepRowStruct>& rows,
-                                                    const RepRowStruct& sum) {
-        auto& kept = m_BlockRows[static_cast<long>(project)];
-        kept.first.swap(rows);
-        kept.second = sum;
-    });
-    if (!m_bBlockRead)
-        m_BlockRows.clear();
+    m_bBlockRead = m_Sales.ProcessBlock(projects, m_BlockRows);
 }
 
 bool CProjectAnnualSales::ProjectRows(long project)

@@ -91,6 +91,11 @@ public:
     // a subject none of whose movements counted gets none. False when they could not be read.
     using SubjectRows = std::function<void(unsigned long, std::vector<RepRowStruct>&, const RepRowStruct&)>;
     bool ProcessBlock(const std::string& ids, const SubjectRows& each);
+    // Each subject's rows (the total row included) and their total, by record number.
+    using BlockRows = std::map<long, std::pair<std::vector<RepRowStruct>, RepRowStruct>>;
+    // ProcessBlock over the record numbers `records`, its rows kept in `rows` (empty as well when they
+    // could not be read, which answers false).
+    bool ProcessBlock(const std::vector<long>& records, BlockRows& rows);
     std::vector<RepRowStruct>& GetData() { return m_Rows; }
     // The row at that index; past the end, one shared row cleared to zero at each such call (valid
     // until the next such call).

@@ -228,6 +228,23 @@ unsigned CProdSales::ProcessReport(RepRowStruct& total)
     return rows;
 }
 
+bool CProdSales::ProcessBlock(const std::vector<long>& records, BlockRows& rows)
+{
+    rows.clear();
+    std::string ids;
+    for (long record : records)
+        ids += (ids.empty() ? "" : ",") + std::to_string(record);
+    const bool read = ProcessBlock(ids, [&rows](unsigned long record, std::vector<RepRowStruct>& subject,
+                                                const RepRowStruct& sum) {
+        auto& kept = rows[static_cast<long>(record)];
+        kept.first.swap(subject);
+        kept.second = sum;
+    });
+    if (!read)
+        rows.clear();
+    return read;
+}
+
 bool CProdSales::ProcessBlock(const std::string& ids, const SubjectRows& each)
 {
     m_Rows.clear();
