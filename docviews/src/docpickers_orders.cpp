@@ -318,12 +318,10 @@ bool COrdersSearch::ReadCustomers()
     CMyDB* db = GetDatabase();
     if (!m_bReplenish || m_bAggregate || !db)
         return true;
-    std::set<long> customers;
+    std::set<unsigned long> customers;
     for (const auto& entry : m_blockHeads)
-        customers.insert(entry.second->dhd_ent);
-    std::string ids;
-    for (long id : customers)
-        ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        customers.insert(static_cast<unsigned long>(entry.second->dhd_ent));
+    const std::string ids = IdList(customers);
     if (ids.empty())
         return true;
     if (!db->Open("SELECT rfi, ent_name FROM ent_c_ent WHERE rfi IN (%s)", ids.c_str()))
