@@ -163,6 +163,26 @@ bool PageActionDrawn()
     return false;
 }
 
+// Gives the request its session, a new one when it has none, and draws the answer page's action number
+// for it; false (the user told) when the database cannot give them. A new session's row and its first
+// number are written in one transaction: each commit waits until the server's log is on the disk, and
+// a browser's first page, the sign-in form, would otherwise wait twice.
+bool SessionAndPageActionDrawn()
+{
+    CMyDB* db = GetDatabase();
+    const bool together =
+        db && !Session.IsOpen() && !CMyDB::UnderTransaction() && db->HasTransactions() && db->BeginWork();
+    Session.GetSID();
+    if (!together)
+        return PageActionDrawn();
+    if (DrawPageActionID() != 0 && db->CommitWork())
+        return true;
+    // Neither row is kept; the page ends here, and the session number it was given opens nothing.
+    db->RollbackWork();
+    TellUser("%s: %s", qvString2(nullptr, "_sThe_database_is_not_valid"), GetDatabaseName());
+    return false;
+}
+
 bool PopupRequested()
 {
     for (const char* picker : kPopupPickers)
@@ -327,8 +347,9 @@ void ProcessCGIRequest()
     } else if (available) {
         // The answer page's action number needs a session: this request's, or a new one. A pop-up's
         // page may belong to a clone of the session made further on: its number is drawn there.
-        Session.GetSID();
-        if (!PopupRequested() && !PageActionDrawn())
+        if (PopupRequested())
+            Session.GetSID();
+        else if (!SessionAndPageActionDrawn())
             return;
     }
 

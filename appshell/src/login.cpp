@@ -236,8 +236,10 @@ bool CLogin::CheckLogin(const char* user, const char* password)
 
     bool signedIn = false;
     if (!Session.IsSet("urfi")) {
-        CSysUserFile users;
-        if (users.CheckSQLTable())
+        // The users table is checked (made, its missing columns added) while the database is not at this
+        // program's version; at it, its version step laid the table out, and the sign-in form, the first
+        // page of every new browser, does not ask the server's catalogue about it again.
+        if (DatabaseInitialization() == 0 || CSysUserFile().CheckSQLTable())
             MakeDefaultUser();
         if (user && *user) {
             if (SignInWaitSeconds(user) > 0) {

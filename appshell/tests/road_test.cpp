@@ -179,6 +179,45 @@ TEST_F(Road, AnOutdatedCompanyTableIsBroughtUpToDateAndRead)
     EXPECT_EQ(browser.Faults(), "");
 }
 
+// A database not yet at the program's version has its users table checked by the sign-in form (a
+// column it lacks is added); one at it is not asked, its version step having laid the table out.
+TEST_F(Road, AnOlderDatabasesUsersTableIsBroughtUpToDateByTheSignInForm)
+{
+    const std::string present = "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema='" + m_db.Name() +
+                                "' AND table_name='sys_users' AND column_name='usr_ldap_uid'";
+    Sql("UPDATE sys_params SET par_value='51.00.017' WHERE par_name='VersionID'");
+    Sql("ALTER TABLE sys_users DROP COLUMN usr_ldap_uid");
+    CgiBrowser browser = Browser();
+    EXPECT_TRUE(LoginForm(browser.Get("")));
+    EXPECT_EQ(Rows(present), "1");
+    EXPECT_EQ(browser.Faults(), "");
+}
+
+// A new browser's session row and its first action number are written together or not at all: a
+// database that cannot give the number keeps no session either, and says so.
+TEST_F(Road, ANewSessionIsKeptOnlyWithItsFirstActionNumber)
+{
+    Browser().Get("");
+    const std::string sessions = Rows("SELECT COUNT(*) FROM sys_sid");
+    Sql("RENAME TABLE sys_keys TO sys_keys_away");
+    CgiBrowser refused = Browser();
+    const BrowserAnswer answer = refused.Get("");
+    EXPECT_NE(answer.body.find("The database is not valid"), std::string::npos) << answer.body.substr(0, 2000);
+    EXPECT_FALSE(LoginForm(answer));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_sid"), sessions);
+
+    Sql("RENAME TABLE sys_keys_away TO sys_keys");
+    CgiBrowser browser = Browser();
+    const BrowserAnswer form = browser.Get("");
+    ASSERT_TRUE(LoginForm(form));
+    const std::string action = form.Hidden("aCx");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM sys_sid"), std::to_string(std::stoi(sessions) + 1));
+    EXPECT_EQ(Rows("SELECT CONCAT(k.id, '|', k.sid=s.rfi) FROM sys_keys k, sys_sid s WHERE k.rfi=" +
+                   action.substr(0, action.find('-')) + " AND s.rfi=(SELECT MAX(rfi) FROM sys_sid)"),
+              "0|1");
+    EXPECT_EQ(refused.Faults() + browser.Faults(), "");
+}
+
 TEST_F(Road, ADatabaseServerThatDoesNotAnswerIsSaidInTheAnswersCharacterSet)
 {
     struct {
@@ -379,8 +418,8 @@ TEST_F(Road, ASignedInPageCostsTheSameFewStatementsInEveryLanguage)
 
 // What the sign-in form of a browser without a session asks of the database server: the connection's
 // set-up, the parameters, the company with its currency and default tax, the new session's row and
-// the form's action number, the strings' state with the English texts, the users table's check and
-// whether its first user exists, and the names of the languages offered. The session, left as its
+// the form's action number in one transaction (its begin and commit), the strings' state with the
+// English texts, whether the first user exists, and the names of the languages offered. The session, left as its
 // allocation wrote it, is not written again. The first form of a new company's database also makes
 // its first user (one statement more): it is drawn before the counted ones.
 TEST_F(Road, TheSignInFormOfANewBrowserCostsItsFewStatements)
