@@ -150,9 +150,9 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
         const char* query;
         double most;
     } figures[] = {
-        {"leads graph", "SELECT DATE(lea_dt), COUNT(*), COUNT(lea_s_stt='2' OR NULL), COUNT(lea_s_stt IN ('4', '6') "
-                        "OR NULL), COUNT(lea_s_stt='9' OR NULL) FROM ent_leads WHERE lea_dt BETWEEN "
-                        "CURDATE() - INTERVAL 104 DAY AND CONCAT(CURDATE(), ' 23:59:59') GROUP BY DATE(lea_dt)", 104},
+        {"leads graph", "SELECT DATE(lea_dt), lea_s_stt, COUNT(*) FROM ent_leads WHERE lea_dt BETWEEN "
+                        "CURDATE() - INTERVAL 104 DAY AND CONCAT(CURDATE(), ' 23:59:59') GROUP BY lea_dt, lea_s_stt "
+                        "LIMIT 2100", 104},
         {"stock value", "SELECT SUM(kit_stock*kit_uc) FROM stk_item WHERE kit_type='R' AND kit_stock>0", 60},
     };
     for (const auto& figure : figures) {
@@ -164,6 +164,9 @@ TEST_F(DatabaseUpgrade, From51018TheDeclaredIndexesADatabaseLacksAreAdded)
             columns.push_back(column);
         ASSERT_GE(columns.size(), 13u) << figure.figure << "\n" << plan.front();
         EXPECT_NE(columns[12].find("Using index"), std::string::npos) << figure.figure << "\n" << plan.front();
+        // Groups are streamed in index order: no lead is written to a temporary table or sorted.
+        EXPECT_EQ(columns[12].find("temporary"), std::string::npos) << figure.figure << "\n" << plan.front();
+        EXPECT_EQ(columns[12].find("filesort"), std::string::npos) << figure.figure << "\n" << plan.front();
         EXPECT_LE(std::stod(columns[9]), figure.most) << figure.figure << "\n" << plan.front();
     }
 }

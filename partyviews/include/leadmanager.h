@@ -164,17 +164,21 @@ private:
 // ---- CLeadStatsGraph ----------------------------------------------------------------------------------
 // Per day: leads pending (in none of the states below), in progress ("2"), converted or forwarded
 // ("4", "6") and archived ("9"), as stacked amounts; below them the count of all leads and, unless
-// short, the counts of archived, in-progress and converted leads. Rows, one a day: the day, the
-// count of all its leads, of those in progress, converted or forwarded, and archived.
+// short, the counts of archived, in-progress and converted leads. Rows, those of PeriodQuery: a
+// day, a state and the number of that day's leads in it; a day and a state may come in several rows.
 class CLeadStatsGraph : public CDocsGraph {
 public:
     explicit CLeadStatsGraph(bool shortChart) : m_bShort(shortChart) {}
+
+    // The chart's statement over the leads from the start of `from` to the end of `to`, for this
+    // chart's next doGraph, which counts them by day instead when the statement stops at its limit.
+    std::string PeriodQuery(const CMyDateTime& from, const CMyDateTime& to);
 
     void onStart() override;                     // empties the days
     void onRow(CMyDB& row) override;
     void onFinish() override;                    // the sets in their colours, then addWeekly
 
-private:
+protected:
     // One day's leads: all of them and those in progress, converted or forwarded, and archived.
     struct LeadDay {
         long all = 0;
@@ -184,4 +188,11 @@ private:
     };
     std::map<uint32_t, LeadDay> m_Days;
     bool m_bShort;
+
+private:
+    // The period statement's rows a day: a day's five states at a few times each.
+    static constexpr unsigned long kGroupsADay = 20;
+    unsigned long m_nGroupLimit = 0;                    // of the period's statement; 0 none
+    unsigned long m_nGroups = 0;                        // rows read by onRow since onStart
+    std::string m_sByDayQuery;                          // the period's leads counted by day
 };
