@@ -10,6 +10,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "errors.h"
+#include "kstring.h"
 #include "mydb.h"
 #include "resources.h"
 #include "session.h"
@@ -62,7 +63,7 @@ bool ReadBilled(CMyDB& db, const std::vector<Contract>& block, const CMyDateTime
 {
     std::string ids;
     for (const Contract& contract : block)
-        ids += (ids.empty() ? "" : ",") + std::to_string(contract.row);
+        AppendToList(ids, contract.row);
     if (!db.Open("SELECT k.rfi, d.dhd_shp_dt FROM contract_file k JOIN doc_c_dhd d ON d.dhd_freq=k.rfi AND "
                  "d.dhd_ent=k.ctf_ent WHERE k.rfi IN (%s) AND d.dhd_f_1='0' AND d.dhd_shp_dt BETWEEN %s AND %s AND "
                  "d.dhd_s_stt NOT LIKE 'n_____' AND d.dhd_s_tmp='0'",

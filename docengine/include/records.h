@@ -1,6 +1,8 @@
 // Row records of the engine's tables.
 #pragma once
 
+#include "kstring.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,9 +37,7 @@ inline std::vector<std::string> IdLists(const std::vector<unsigned long>& ids, s
     for (size_t i = 0; i < ids.size(); ++i) {
         if (i % perList == 0)
             lists.emplace_back();
-        else
-            lists.back() += ',';
-        lists.back() += std::to_string(ids[i]);
+        AppendToList(lists.back(), ids[i]);
     }
     return lists;
 }

@@ -8,6 +8,7 @@
 #include "datetime.h"
 #include "dockinds.h"
 #include "errors.h"
+#include "kstring.h"
 #include "mydb.h"
 #include "resources.h"
 #include "rowbatch.h"
@@ -350,7 +351,7 @@ bool GetRelatedDocItems(const std::vector<unsigned long>& documents, RelatedDocs
         return true;
     std::string list;
     for (unsigned long document : documents)
-        list += (list.empty() ? "" : ",") + std::to_string(document);
+        AppendToList(list, document);
     // One statement for all the documents: their document lines (the kind is read case-insensitively)
     // with the headers they name, in the order of the lines; a line naming no stored header gives none.
     if (!db.Open("SELECT l.dit_dhd,l.dit_s_stt,l.dit_up,h.dhd_ser,h.dhd_sqno,h.dhd_dt,h.dhd_srep FROM %s l "

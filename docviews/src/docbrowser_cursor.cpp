@@ -15,6 +15,7 @@
 #include "cgi_output.h"
 #include "dbcolumns.h"
 #include "errors.h"
+#include "kstring.h"
 #include "resources.h"
 #include "session.h"
 
@@ -38,7 +39,7 @@ std::string MenuTypeCodes(CMyDB& db, DocMenuEnum menu)
     for (const auto& [key, kind] : GetDocDefs()) {
         if (!CDocumentTypes::DocFamilyValidForMenu(kind.docLetter, kind.family, menu))
             continue;
-        codes += (codes.empty() ? "" : ",") + Quoted(db, key);
+        AppendToList(codes, Quoted(db, key));
     }
     return codes.empty() ? "''" : codes;
 }
@@ -55,7 +56,7 @@ std::string StatusCondition(CMyDB& db, const char* valid)
         return "dhd_s_stt NOT LIKE 'n%' AND (dhd_n_print IS NULL OR dhd_n_print<=0)";
     std::string letters;
     for (const char* p = valid; *p; ++p)
-        letters += (letters.empty() ? "" : ",") + Quoted(db, std::string(1, *p));
+        AppendToList(letters, Quoted(db, std::string(1, *p)));
     return "LEFT(dhd_s_stt,1) IN (" + letters + ")";
 }
 
@@ -105,7 +106,7 @@ bool PageRows(CMyDB& db, const std::string& page, std::string& rows)
         return false;
     std::string numbers;
     while (db.Fetch())
-        numbers += (numbers.empty() ? "" : ",") + std::string(db.GetColValue(1));
+        AppendToList(numbers, db.GetColValue(1));
     db.Close();
     rows = numbers.empty() ? "1=0" : "rfi IN (" + numbers + ")";
     return !db.Error();

@@ -251,7 +251,7 @@ bool CDocBrowser::OpenLinesAhead(unsigned long document, bool parties)
     m_lineBlock[document] = 0;
     for (const unsigned long ahead : DocumentsAhead(document))
         if (m_lineBlock.emplace(ahead, m_lineBlock.size()).second)
-            ids += "," + std::to_string(ahead);
+            AppendToList(ids, ahead);
     if (parties)
         ReadBlockParties(ids);
     if (!m_items.RSDeclare(__FILE__, __LINE__))

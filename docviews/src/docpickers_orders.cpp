@@ -225,7 +225,7 @@ std::string IdList(const std::set<unsigned long>& ids)
 {
     std::string list;
     for (unsigned long id : ids)
-        list += (list.empty() ? "" : ",") + std::to_string(id);
+        AppendToList(list, id);
     return list;
 }
 

@@ -20,6 +20,7 @@
 #include "appstatus.h"
 #include "cgi_output.h"
 #include "errors.h"
+#include "kstring.h"
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
@@ -246,7 +247,7 @@ bool CDocReport::CursorOpen()
             series.GetData(record);
             if (!PrivilegeDenied('D', static_cast<long>(record.rfi), nullptr))
                 continue;
-            m_excludedSeries += (m_excludedSeries.empty() ? "" : ", ") + std::string(record.ser_id);
+            AppendToList(m_excludedSeries, record.ser_id, ", ");
         }
         series.CloseSeries();
     }
@@ -345,8 +346,8 @@ bool CDocReport::OpenWindow(bool first)
                 lastDate = db.GetColValue(2);
                 lastIds.clear();
             }
-            lastIds += (lastIds.empty() ? "" : ",") + id;
-            documents += (documents.empty() ? "" : ",") + id;
+            AppendToList(lastIds, id);
+            AppendToList(documents, id);
             ++rows;
         }
         db.Close();
@@ -366,7 +367,7 @@ bool CDocReport::OpenWindow(bool first)
         m_windowAt = 0;
         m_listAt = end;
         for (const unsigned long document : m_windowDocuments)
-            documents += (documents.empty() ? "" : ",") + std::to_string(document);
+            AppendToList(documents, document);
         if (!documents.empty())
             condition = "rfi IN (" + documents + ")";
     }
@@ -817,7 +818,7 @@ void CDocReport::ReadReferencedAhead(unsigned long document)
 {
     std::string block = std::to_string(document);
     for (const unsigned long ahead : DocumentsAhead(document))
-        block += "," + std::to_string(ahead);
+        AppendToList(block, ahead);
     std::vector<unsigned long> named;
     CMyDB& db = m_dbRows;
     if (db.Open("SELECT DISTINCT dit_itm FROM doc_%c_dit WHERE dit_dhd IN (%s) AND (dit_s_stt LIKE 'D%%' OR "

@@ -247,14 +247,14 @@ bool CRMABrowser::ReadHomeRows()
             continue;
         ++counts[outcome];
         std::string& rows = m_homeRows[outcome];
-        rows += (rows.empty() ? "" : ",") + std::to_string(std::strtol(rfi, nullptr, 10));
+        AppendToList(rows, std::strtol(rfi, nullptr, 10));
     }
     db.Close();
     m_bHomeRowsRead = !db.Error();
     // The customers of every list's rows, in one statement rather than one a row.
     std::string listed;
     for (const auto& [outcome, rows] : m_homeRows)
-        listed += (listed.empty() ? "" : ",") + rows;
+        AppendToList(listed, rows);
     if (m_bHomeRowsRead && !listed.empty())
         ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE rfi IN (" + listed + ")");
     return m_bHomeRowsRead;

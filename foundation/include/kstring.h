@@ -10,9 +10,13 @@
 //                         blank, tab, carriage return, line feed;
 //   leading white space   (TrimLeft, TrimAdjust, leading side of AutoString::TrimWhiteSpace): blank, tab;
 //   free TrimWhiteSpace   blanks only, at both ends.
+//
+// Every separated list (record numbers or codes for SQL, saved code lists) grows by AppendToList.
 
+#include <concepts>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #define KELM_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
@@ -123,3 +127,14 @@ const char* AdjustedCode(const char* code, int width); // TrimAdjust of a copy (
 // Splits a text into a first line of about n characters and the rest; false only when n is 1 and the
 // text cannot be split.
 bool BreakString(const char* text, int n, std::string& first, std::string& second);
+
+// ---- Separated lists -----------------------------------------------------------------------------
+// The lists of "column IN (...)" and of saved code lists: `item` is appended after `separator`, which
+// only an empty list goes without ("1,2,3", "'FT', 'FS'"). A number is written as std::to_string
+// writes it; a char or a bool is refused at compile time rather than listed as a number.
+void AppendToList(std::string& list, std::string_view item, const char* separator = ",");
+template <std::integral Number>
+    requires(!std::same_as<Number, char> && !std::same_as<Number, bool>)
+void AppendToList(std::string& list, Number number, const char* separator = ",") {
+    AppendToList(list, std::to_string(number), separator);
+}

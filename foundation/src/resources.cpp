@@ -5,6 +5,7 @@
 
 #include "resource_store.h"
 
+#include "kstring.h"
 #include "mydb.h"
 #include "shortread.h"
 #include "sysconfig.h"
@@ -259,7 +260,7 @@ void ReadTextsInLanguages(const std::vector<std::pair<std::string, std::string>>
     }
     const auto joined = [](const std::set<std::string>& quoted) {
         std::string list;
-        for (const std::string& item : quoted) list += (list.empty() ? "" : ",") + item;
+        for (const std::string& item : quoted) AppendToList(list, item);
         return list;
     };
     if (!strings.reader.Open("SELECT res_lang, res_rid, res_data FROM %s WHERE res_lang IN (%s) AND res_rid IN (%s)",

@@ -256,3 +256,8 @@ size_t FittingBytes(const char* text, size_t characters, size_t bytes) {
     }
     return end;
 }
+
+void AppendToList(std::string& list, std::string_view item, const char* separator) {
+    if (!list.empty()) list += separator;
+    list += item;
+}

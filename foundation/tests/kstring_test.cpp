@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 TEST(AutoStringTest, ConstructorsAndAppends) {
     EXPECT_EQ(AutoString(42L, "%ld"), "42");
@@ -220,4 +221,39 @@ TEST(StrfmtTest, SharedBufferAndCutText) {
     StringArray errors;
     EXPECT_TRUE(GetErrors(&highest, errors));
     EXPECT_EQ(highest, 2u);
+}
+
+// The separator stands only between items, whatever the numbers' type and width, so an IN list is
+// never "(,1)" or "(1,)".
+TEST(StringHelpersTest, AppendToListSeparatesItemsOnly) {
+    struct Case {
+        std::vector<unsigned long> numbers;
+        const char* separator;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, ",", ""},
+        {{7}, ",", "7"},
+        {{1, 22, 333}, ",", "1,22,333"},
+        {{0, 0}, ",", "0,0"},
+        {{4294967296UL, 18446744073709551615UL}, ",", "4294967296,18446744073709551615"},
+        {{1, 2}, ", ", "1, 2"},
+    };
+    for (const Case& c : cases) {
+        std::string list;
+        for (unsigned long number : c.numbers) AppendToList(list, number, c.separator);
+        EXPECT_EQ(list, c.expected) << c.expected;
+    }
+
+    std::string signedList;
+    for (long number : {-9223372036854775807L - 1, -1L, 5L}) AppendToList(signedList, number);
+    EXPECT_EQ(signedList, "-9223372036854775808,-1,5");
+
+    // Quoted codes; an empty first item leaves the list empty, so the next goes without a separator.
+    std::string codes;
+    for (const char* code : {"", "'FT'", "'FS'"}) AppendToList(codes, code, ", ");
+    EXPECT_EQ(codes, "'FT', 'FS'");
+    std::string started = "12";
+    AppendToList(started, 13U);
+    EXPECT_EQ(started, "12,13");
 }

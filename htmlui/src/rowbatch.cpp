@@ -2,6 +2,7 @@
 #include "rowbatch.h"
 
 #include "errors.h"
+#include "kstring.h"
 #include "mydb.h"
 
 #include <cstdlib>
@@ -157,7 +158,7 @@ bool CRowUpdates::StoreRows(CMyDB& db,
     std::set<std::string> columns;
     std::string ids;
     for (auto row = first; row != end; ++row) {
-        ids += (ids.empty() ? "" : ",") + std::to_string(row->first);
+        AppendToList(ids, row->first);
         for (const auto& assignment : row->second)
             columns.insert(assignment.first);
     }

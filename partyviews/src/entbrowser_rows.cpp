@@ -171,7 +171,7 @@ void CEntBrowser::ReadBlockParties()
     m_parties.clear();
     std::string ids;
     for (const ent_stru& row : m_ahead)
-        ids += (ids.empty() ? "" : ",") + std::to_string(row.rfi);
+        AppendToList(ids, row.rfi);
     const char l = static_cast<char>(m_eKind);
     std::map<unsigned long, RowParties> read;
     if (WorksheetRows()) {

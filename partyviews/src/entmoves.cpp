@@ -168,7 +168,7 @@ bool CBlockMoves::Open(char kind, const std::vector<long>& parties, long salesRe
     std::string ids;
     for (long party : parties) {
         if (m_order.emplace(party, m_order.size()).second)
-            ids += (ids.empty() ? "" : ",") + std::to_string(party);
+            AppendToList(ids, party);
     }
     m_kind = kind;
     // EntityCondition of one party, its party column compared with the block's.

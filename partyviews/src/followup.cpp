@@ -459,7 +459,7 @@ void CFollowUpBrowser::FindCustomers(const std::vector<unsigned long>& candidate
     for (size_t i = at; i < candidates.size() && group.size() < kGroup; ++i)
         if (m_Found.find(candidates[i]) == m_Found.end()) {
             group.push_back(candidates[i]);
-            list += (list.empty() ? "" : ",") + std::to_string(candidates[i]);
+            AppendToList(list, candidates[i]);
         }
     if (group.empty())
         return;
@@ -692,7 +692,7 @@ void CFollowUpBrowser::ReadListRows(const std::vector<unsigned long>& customers)
     for (size_t first = 0; first < customers.size(); first += kGroup) {
         std::string list;
         for (size_t i = first; i < customers.size() && i < first + kGroup; ++i)
-            list += (list.empty() ? "" : ",") + std::to_string(customers[i]);
+            AppendToList(list, customers[i]);
         if (!m_Db.Open("SELECT rfi, ent_name, ent_name2 FROM ent_c_ent WHERE rfi IN (%s)", list.c_str()))
             return;
         while (m_Db.Fetch())

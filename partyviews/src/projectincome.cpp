@@ -54,7 +54,7 @@ std::string CProjectDocFilter::Condition(EntTypeEnum side) const
     SQLFilterDates(where, "dhd_dt", m_dtFrom, m_dtTo, false);
     std::string kinds;
     for (const char* kind = kIncomeKinds; *kind; ++kind)
-        kinds += strfmt("%s'%c%c'", kinds.empty() ? "" : ", ", *kind, static_cast<char>(side));
+        AppendToList(kinds, strfmt("'%c%c'", *kind, static_cast<char>(side)), ", ");
     return (where.empty() ? "" : " AND " + where) + " AND dhd_typcod IN (" + kinds + ")";
 }
 
@@ -112,7 +112,7 @@ bool CProjectDocFilter::OpenBlock(EntTypeEnum side, const std::vector<long>& pro
     std::string ids;
     for (long project : projects) {
         if (m_BlockOrder.emplace(project, m_BlockOrder.size()).second)
-            ids += (ids.empty() ? "" : ",") + std::to_string(project);
+            AppendToList(ids, project);
     }
     SetLetter(side);
     if (ids.empty() || !RSDeclare(__FILE__, __LINE__)) {

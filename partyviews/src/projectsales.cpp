@@ -75,7 +75,7 @@ void CProjectSalesListing::ReadBlock(const std::vector<long>& projects)
     m_BlockMoved.clear();
     std::string ids;
     for (long project : projects)
-        ids += (ids.empty() ? "" : ",") + std::to_string(project);
+        AppendToList(ids, project);
     if (!m_dbMoves.Open("SELECT rfi, EXISTS(SELECT 1 FROM stk_mov WHERE kmv_prj=project_file.rfi) FROM project_file "
                         "WHERE rfi IN (%s)",
                         ids.c_str()))

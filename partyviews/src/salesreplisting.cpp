@@ -69,7 +69,7 @@ void CSalesRepSalesListing::OnBlockRead(const std::vector<long>& rows)
     m_BlockReps.clear();
     std::string ids;
     for (long rep : rows)
-        ids += (ids.empty() ? "" : ",") + std::to_string(rep);
+        AppendToList(ids, rep);
     if (!m_dbExists.Open("SELECT r.rfi, EXISTS(SELECT 1 FROM stk_mov WHERE kmv_srep=r.rfi AND kmv_ety='c'), c.rfi, "
                          "c.ent_id, c.ent_dsc, c.ent_crdlim FROM ent_r_ent r LEFT JOIN ent_r_ent c ON c.rfi=r.ent_rep "
                          "AND r.ent_rep<>0 WHERE r.rfi IN (%s)",

@@ -314,7 +314,7 @@ bool CInventoryReport::ReadBlockMore(const std::string& ids, std::map<unsigned l
     std::string replayed;
     for (const auto& [article, unused] : figures) {
         m_blockMoves[article];
-        replayed += (replayed.empty() ? "" : ",") + std::to_string(article);
+        AppendToList(replayed, article);
     }
     return ReadReplayMoves(replayed);
 }

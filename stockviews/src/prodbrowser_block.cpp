@@ -71,7 +71,7 @@ void CProdBrowser::ReadBlockFigures()
     m_figures.clear();
     std::string ids;
     for (size_t n = 0; n < m_aheadCount; ++n)
-        ids += (ids.empty() ? "" : ",") + std::to_string(m_ahead[n].rfi);
+        AppendToList(ids, m_ahead[n].rfi);
     std::map<unsigned long, BlockFigures> read;
     for (size_t n = 0; n < m_aheadCount; ++n)
         if (m_bBlockPrices)
@@ -84,7 +84,7 @@ void CProdBrowser::ReadBlockFigures()
         for (size_t i = 0; i < m_asListIDs.size(); ++i) {
             const std::string code = "'" + m_db.EscapeSQLString(m_asListIDs[i]) + "'";
             which += strfmt(" WHEN %s THEN %zu", code.c_str(), i);
-            lists += (lists.empty() ? "" : ",") + code;
+            AppendToList(lists, code);
         }
         which += " END";
         if (!m_db.Open("SELECT kup_kit, %s, kup_up FROM stk_prices WHERE kup_kit IN (%s) AND kup_id IN (%s)",

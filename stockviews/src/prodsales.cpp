@@ -233,7 +233,7 @@ bool CProdSales::ProcessBlock(const std::vector<long>& records, BlockRows& rows)
     rows.clear();
     std::string ids;
     for (long record : records)
-        ids += (ids.empty() ? "" : ",") + std::to_string(record);
+        AppendToList(ids, record);
     const bool read = ProcessBlock(ids, [&rows](unsigned long record, std::vector<RepRowStruct>& subject,
                                                 const RepRowStruct& sum) {
         auto& kept = rows[static_cast<long>(record)];

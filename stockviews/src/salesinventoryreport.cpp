@@ -157,9 +157,9 @@ bool CSalesInventoryReport::ReadBlockMore(const std::string& ids, std::map<unsig
     for (const auto& [article, sales] : m_blockSales)
         if (sales.count > 0) {
             m_blockMoves[article];
-            listed += (listed.empty() ? "" : ",") + std::to_string(article);
+            AppendToList(listed, article);
             if (sales.quantity.IsZero())
-                unsold += (unsold.empty() ? "" : ",") + std::to_string(article);
+                AppendToList(unsold, article);
         }
     // The price a row without sales shows: the default prices of those, read with the block.
     if (!m_bFamily)

@@ -15,6 +15,7 @@
 #include "cgi_output.h"
 #include "errors.h"
 #include "htmltable.h"
+#include "kstring.h"
 #include "resources.h"
 #include "session.h"
 #include "sysconfig.h"
@@ -163,7 +164,7 @@ unsigned CServiceList::ListLoop(const char* tableClass)
             std::vector<std::string>& texts = block.emplace_back();
             for (const char* column : kReportColumns)
                 texts.emplace_back(GetStr(column));
-            ids += (ids.empty() ? "" : ",") + std::to_string(GetInt("rfi"));
+            AppendToList(ids, GetInt("rfi"));
         }
         // A failed read leaves each service to read its own.
         if (!block.empty())

@@ -220,7 +220,7 @@ bool CSNBrowser::CursorFetch(bool skip)
         for (unsigned n = BlockRows(); n > 0 && FetchRow(); --n) {
             m_ahead.push_back({m_nSN, m_nLocation, m_nArticle, m_sId, m_sArticleId, m_sStatus0, m_sStatus1, m_sDescr,
                                m_sDescr2});
-            ids += (ids.empty() ? "" : ",") + std::to_string(m_nSN);
+            AppendToList(ids, m_nSN);
         }
         if (m_ahead.empty())
             return false;
