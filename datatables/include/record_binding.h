@@ -207,8 +207,7 @@ bool WriteMember(CKelmTable& table, CCol* col, const Column<RecordType<Member>>&
         return col->SetDecimal(field);
     } else {
         static_assert(std::is_same_v<Field, CMyDateTime>, "no conversion for this member's type");
-        const std::string text = column.data == fdtDate ? field.GetY4MD() : field.GetDateTime();
-        return col->Set(text.c_str());
+        return col->SetDate(field, column.data != fdtDate);
     }
 }
 

@@ -74,13 +74,13 @@ public:
     virtual bool Manager();
     virtual void RenderDocumentsMenu();
 
-    // One cell: while downloading the column of m_head (ExportData) or the text; else a cell of
+    // One cell: while downloading the column of HeadTable() (ExportData) or the text; else a cell of
     // class "LstDat" wrapped in the row link. The texts may be null.
     void DataCell(unsigned span, bool right, const char* column, const char* text, const char* tip = nullptr);
     void TitleCell(unsigned span, bool right, const char* column, const char* text);
 
 protected:
-    // A cell of class "LstDat" showing the column of m_head or the text, inside `anchor` (an opening
+    // A cell of class "LstDat" showing the column of HeadTable() or the text, inside `anchor` (an opening
     // <a> tag, or empty for none).
     void DrawDataCell(unsigned span, bool right, const char* column, const char* text, const std::string& anchor);
 
@@ -92,19 +92,23 @@ protected:
     CMyDB m_dbSeries;
     CMyDB m_dbRows;
     CMyDB m_dbLines;                         // the download's lines stream beside the rows' reads
-    CDocumentSeries m_seriesTable;
     CDocStats m_stats;
     DocMenuEnum m_homeDocMenu = dmAll;
     DocMenuEnum m_docMenu = dmAll;
     bool m_bStatsList = false;
     int m_nStatsType = 0;
-    CDocHead m_head;
-    CDocItems m_items;
-    CEntityFile m_entity;
-    CEntityAddr m_address;
-    CStockItem m_article;
+    // The list's tables, each made at its first use: a request that a document's record screen
+    // answers (its edit page, its display) reads none of them, and making them declares some five
+    // hundred columns. The header and lines read through m_dbHead and m_dbLines, the addresses
+    // through m_dbRows, the series through m_dbSeries unless IdleSeriesTable says otherwise.
+    CDocHead& HeadTable();
+    CDocItems& ItemsTable();
+    CEntityFile& EntityTable();
+    CEntityAddr& AddressTable();
+    CStockItem& ArticleTable();
+    CDocumentSeries& SeriesTable();
     ent_stru m_entRec{};
-    // The entity m_entity holds as read from its table (0: none, or anything else): a page's rows
+    // The entity EntityTable() holds as read from its table (0: none, or anything else): a page's rows
     // of one customer read it once.
     long m_loadedEntity = 0;
     kit_stru m_kitRec{};
@@ -136,12 +140,12 @@ protected:
     // m_entRec as the rows' read left the entity `entity` (its code and names); false when it has
     // not got it.
     bool EntityOfRows(long entity);
-    // m_seriesTable set to read on the page's connection while that is idle (a series is one row read
+    // SeriesTable() set to read on the page's connection while that is idle (a series is one row read
     // to the end), else on the list's own (m_dbSeries), which then connects only when it must.
     CDocumentSeries& IdleSeriesTable();
     // The download of lines reads the lines of a block of documents (the current one and those
     // DocumentsAhead names) in one statement, in the documents' order, and each document takes its
-    // own as they stream. NextLineOf puts the document's next line in m_items; false after its last
+    // own as they stream. NextLineOf puts the document's next line in ItemsTable(); false after its last
     // (or when they could not be read). OpenLinesAhead starts the block of `document`; with
     // `parties` it also reads the block's parties and billing addresses, a statement each, which
     // LoadRowRecords then gives each document instead of a read of its own.
@@ -151,7 +155,7 @@ protected:
     void CloseLines();
     // The documents whose lines are read with those of `document`, in the list's order after it.
     virtual std::vector<unsigned long> DocumentsAhead(unsigned long document);
-    // The document's party (found: it has one) into m_entity, and its billing address into m_address,
+    // The document's party (found: it has one) into EntityTable(), and its billing address into AddressTable(),
     // from its block's read, as reading each alone would leave them (cleared when it has none); false
     // when its block did not read them, and it reads its own.
     bool TakeBlockParty(bool& found);
@@ -171,7 +175,7 @@ private:
     void ConvertAndSign(bool byStatus);
     void LoadRowRecords();
     bool RelatedDocuments(std::vector<std::string>& references, std::vector<std::string>& amounts);
-    // The next header row into m_docRec (and m_head's columns): the rows read ahead first.
+    // The next header row into m_docRec (and HeadTable()'s columns): the rows read ahead first.
     bool NextHeadRow();
     // Reads a few header rows ahead of the current one and the documents the current and those
     // rows settle, in one statement, into m_related.
@@ -203,8 +207,8 @@ private:
     bool m_bHeadEnd = false;                 // the header cursor has given its last row
     std::deque<dhd_stru> m_rowsAhead;        // header rows read, not yet given to the list
     std::map<unsigned long, size_t> m_lineBlock;   // the documents whose lines stream, by their place
-    bool m_bLinesOpen = false;               // m_items streams the block's lines
-    bool m_bLineHeld = false;                // m_items holds a fetched line of a later document
+    bool m_bLinesOpen = false;               // ItemsTable() streams the block's lines
+    bool m_bLineHeld = false;                // ItemsTable() holds a fetched line of a later document
     bool m_bBlockParties = false;            // the parties of the documents of m_lineBlock were read
     std::map<long, std::unique_ptr<ent_stru>> m_blockEntities;   // by record number (a record is large)
     std::map<long, std::unique_ptr<adr_stru>> m_blockAddresses;
@@ -219,6 +223,17 @@ private:
     // pages), read before the rows in one statement as the entities are. A row it missed reads its own.
     void ReadRowArticles(CMyDB& db, const std::string& rows);
     std::map<long, std::pair<std::string, std::string>> m_pageArticles;
+
+    // The tables behind HeadTable() ... SeriesTable(), null until their first use, made for the
+    // letter of the module that made the list (after the connections they read through, which
+    // outlive them).
+    EntTypeEnum m_entType;
+    std::unique_ptr<CDocHead> m_head;
+    std::unique_ptr<CDocItems> m_items;
+    std::unique_ptr<CEntityFile> m_entity;
+    std::unique_ptr<CEntityAddr> m_address;
+    std::unique_ptr<CStockItem> m_article;
+    std::unique_ptr<CDocumentSeries> m_seriesTable;
 };
 
 // The series of a new document asked for by the CGI values `newmod` (area code) and `type`

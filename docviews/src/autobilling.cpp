@@ -104,7 +104,7 @@ bool CAutoBillingBrowser::CursorOpen()
     }
     SetListTitle(Text("_sAutomatic_Billing"));
     SetListAll(true);
-    if (!m_head.RSDeclare(__FILE__, __LINE__))
+    if (!HeadTable().RSDeclare(__FILE__, __LINE__))
         return false;
     std::strcpy(m_validStt, "*");
     m_dtFrom = CMyDateTime(0u);
@@ -115,24 +115,24 @@ bool CAutoBillingBrowser::CursorOpen()
     SQLFilterDates(condition, "dhd_dt", m_dtFrom, m_dtTo, false);
     std::snprintf(m_validStt, sizeof m_validStt, "%s", Session.Get("sttqry.validstt"));
     m_bStatsQuery = true;
-    m_head.SetWhereClause(condition.c_str());
+    HeadTable().SetWhereClause(condition.c_str());
     const long billing = static_cast<long>(Session.GetN("billing"));
-    m_head.SetOrderBy(billing == 10 || billing == 20 ? "dhd_dt,rfi" : "dhd_ent_id,dhd_dt,rfi");
-    m_head.SetSearchLimit(0);
+    HeadTable().SetOrderBy(billing == 10 || billing == 20 ? "dhd_dt,rfi" : "dhd_ent_id,dhd_dt,rfi");
+    HeadTable().SetSearchLimit(0);
     // The page shows each row's customer by its code and name: those of every row (the list has no
     // pages) are read in one statement before the rows. A billing run makes documents of whole
     // customer records, which each reads.
     if (!m_bProcess)
-        ReadRowEntities(*m_head.GetDatabase(), PageQuery("dhd_ent", 0));
-    return m_head.RSOpen();
+        ReadRowEntities(*HeadTable().GetDatabase(), PageQuery("dhd_ent", 0));
+    return HeadTable().RSOpen();
 }
 
 bool CAutoBillingBrowser::CursorFetch(bool)
 {
-    while (m_head.RSFetch()) {
-        if (std::atoi(m_head.GetStr("dhd_s_tmp")) != 0)
+    while (HeadTable().RSFetch()) {
+        if (std::atoi(HeadTable().GetStr("dhd_s_tmp")) != 0)
             continue;
-        m_head.GetData(m_docRec);
+        HeadTable().GetData(m_docRec);
         if (m_validStt[0] && m_validStt[0] != '*' &&
             !std::strchr(m_validStt, m_docRec.dhd_s_stt[0] ? m_docRec.dhd_s_stt[0] : 1))
             continue;
@@ -172,8 +172,8 @@ void CAutoBillingBrowser::LoadRowEntity()
     if (!m_bProcess && m_docRec.dhd_ent != 0 && EntityOfRows(m_docRec.dhd_ent))
         return;
     m_entRec = ent_stru{};
-    if (m_docRec.dhd_ent != 0 && m_entity.RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent)))
-        m_entity.GetData(m_entRec);
+    if (m_docRec.dhd_ent != 0 && EntityTable().RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent)))
+        EntityTable().GetData(m_entRec);
 }
 
 // A row counts as ticked when its box was posted and the hidden record number of its position names
@@ -226,7 +226,7 @@ unsigned CAutoBillingBrowser::ListRow(unsigned code)
         return 0;
     }
     if (code == lrData || code == lrSkipped) {
-        ConvertListAmounts(m_docRec, m_head);
+        ConvertListAmounts(m_docRec, HeadTable());
         if (code == lrSkipped)
             return 0;
         const std::string name = strfmt("docauto_%u", m_nLastListed);
@@ -330,7 +330,7 @@ bool CAutoBillingBrowser::BeginTargetDocument(const char* memoryKey)
     status.resize(6, '0');
     status[5] = '4';
     head.Set("dhd_s_stt", status.c_str());
-    head.Set("dhd_cur", m_entity.GetStr("ent_cur"));
+    head.Set("dhd_cur", EntityTable().GetStr("ent_cur"));
     return true;
 }
 
@@ -358,7 +358,7 @@ bool CAutoBillingBrowser::DocStart()
         TrackError(errInvalidInput, "%s", m_errText.c_str());
     if (!BeginTargetDocument("_eInvalid_state"))
         return false;
-    if (!m_doc->ImportAddEntity(true, m_entity, m_errText)) {
+    if (!m_doc->ImportAddEntity(true, EntityTable(), m_errText)) {
         m_errText += std::string(" ") + Text("_eFailed_processing_entity");
         return false;
     }
@@ -456,7 +456,7 @@ bool CAutoBillingBrowserDiscret::DocStart()
     CDocHeadForm& head = m_doc->HeadTable();
     if (!m_doc->NewDocFromDoc(m_docRec.rfi, true, CKelmDoc::copyLinked, true) ||
         !m_doc->SetDocStatusAndSeries(0, static_cast<unsigned long>(m_doc->SeriesTable().GetCurrentRFI()), -1, nullptr) ||
-        !m_doc->ImportAddEntity(true, m_entity, m_errText)) {
+        !m_doc->ImportAddEntity(true, EntityTable(), m_errText)) {
         m_errText += std::string(" ") + Text("_eFailed_processing_entity");
         return false;
     }

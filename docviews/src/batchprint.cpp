@@ -75,8 +75,8 @@ void CPrintingBrowser::ChooseSeries()
         series = Session.GetN("ser_rfi");
     m_selSeries = ser_stru{};
     Session.SetN("ser_rfi", 0);
-    if (series && m_seriesTable.RowLoad(series))
-        m_seriesTable.GetData(m_selSeries);
+    if (series && SeriesTable().RowLoad(series))
+        SeriesTable().GetData(m_selSeries);
 }
 
 void CPrintingBrowser::DataCell(unsigned span, bool right, const char* column, const char* text)
@@ -84,7 +84,7 @@ void CPrintingBrowser::DataCell(unsigned span, bool right, const char* column, c
     cgiout("<td class=\"LstDat\"%s colspan=\"%u\">", right ? " align=\"right\"" : "", span);
     LinkBegin("subtil", m_rowLink.c_str());
     if (column)
-        m_head.DrawFieldData(column, false, false, nullptr);
+        HeadTable().DrawFieldData(column, false, false, nullptr);
     else
         cgiData(text);
     LinkEnd();
@@ -175,7 +175,7 @@ unsigned CPrintingBrowser::ListRow(unsigned code)
     }
     if (code != lrData && code != lrSkipped)
         return 0;
-    ConvertListAmounts(m_docRec, m_head);
+    ConvertListAmounts(m_docRec, HeadTable());
     if (code == lrSkipped)
         return 0;
     const std::string box = strfmt("docprt_%lu", static_cast<unsigned long>(m_docRec.rfi));
@@ -193,8 +193,8 @@ unsigned CPrintingBrowser::ListRow(unsigned code)
     std::string customer;
     if (static_cast<unsigned long>(m_docRec.dhd_ent) != m_lastEnt) {
         m_entRec = ent_stru{};
-        if (m_docRec.dhd_ent != 0 && m_entity.RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent)))
-            m_entity.GetData(m_entRec);
+        if (m_docRec.dhd_ent != 0 && EntityTable().RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent)))
+            EntityTable().GetData(m_entRec);
         else
             std::snprintf(m_entRec.ent_id, sizeof m_entRec.ent_id, "%s", m_docRec.dhd_ent_id);
         customer = strfmt("%s - %s", m_entRec.ent_id, HeadWords(m_entRec.ent_name, 20));

@@ -51,12 +51,8 @@ CDocBrowser::CDocBrowser()
     : CKELMBrowser("DBrw"),
       m_stats(Frame.GetEntType(), false),
       m_homeDocMenu(Frame.GetAppID() == 25 ? dmWebshop : dmAll),
-      m_head(nullptr, Frame.GetEntType()),
-      m_items(nullptr, Frame.GetEntType()),
-      m_entity(nullptr, Frame.GetEntType()),
-      m_address(nullptr, Frame.GetEntType()),
-      m_article(nullptr),
-      m_bDownloading(CAppStatus::m_bDownloading)
+      m_bDownloading(CAppStatus::m_bDownloading),
+      m_entType(Frame.GetEntType())
 {
     // The header cursor stays open while each row reads its series, lines and address. A download
     // streams every header of the list (a year's, the whole company's) while those reads run beside
@@ -65,13 +61,59 @@ CDocBrowser::CDocBrowser()
     // connection of its own; a page's rows are few, and share the request's.
     if (m_bDownloading)
         m_dbHead.UseOwnConnection();
-    m_head.SetDatabase(m_dbHead);
-    m_seriesTable.SetDatabase(m_dbSeries);
-    m_items.SetDatabase(m_dbLines);
-    m_address.SetDatabase(m_dbRows);
 }
 
 CDocBrowser::~CDocBrowser() = default;
+
+CDocHead& CDocBrowser::HeadTable()
+{
+    if (!m_head) {
+        m_head = std::make_unique<CDocHead>(nullptr, m_entType);
+        m_head->SetDatabase(m_dbHead);
+    }
+    return *m_head;
+}
+
+CDocItems& CDocBrowser::ItemsTable()
+{
+    if (!m_items) {
+        m_items = std::make_unique<CDocItems>(nullptr, m_entType);
+        m_items->SetDatabase(m_dbLines);
+    }
+    return *m_items;
+}
+
+CEntityFile& CDocBrowser::EntityTable()
+{
+    if (!m_entity)
+        m_entity = std::make_unique<CEntityFile>(nullptr, m_entType);
+    return *m_entity;
+}
+
+CEntityAddr& CDocBrowser::AddressTable()
+{
+    if (!m_address) {
+        m_address = std::make_unique<CEntityAddr>(nullptr, m_entType);
+        m_address->SetDatabase(m_dbRows);
+    }
+    return *m_address;
+}
+
+CStockItem& CDocBrowser::ArticleTable()
+{
+    if (!m_article)
+        m_article = std::make_unique<CStockItem>(nullptr);
+    return *m_article;
+}
+
+CDocumentSeries& CDocBrowser::SeriesTable()
+{
+    if (!m_seriesTable) {
+        m_seriesTable = std::make_unique<CDocumentSeries>();
+        m_seriesTable->SetDatabase(m_dbSeries);
+    }
+    return *m_seriesTable;
+}
 
 void CDocBrowser::SetDocMenu(DocMenuEnum menu)
 {

@@ -117,18 +117,18 @@ bool PageRows(CMyDB& db, const std::string& page, std::string& rows)
 bool CDocBrowser::LookupEntity(const std::string& text)
 {
     m_loadedEntity = 0;
-    CMyDB& db = *m_entity.GetDatabase();
+    CMyDB& db = *EntityTable().GetDatabase();
     const std::string escaped = db.EscapeSQLString(text);
     if (text.size() < sizeof m_entRec.ent_id &&
-        (m_entity.RowLoad(m_entity.ColumnEquals("ent_id", text).c_str()) ||
-         m_entity.RowLoad(("ent_taxid='" + escaped + "'").c_str())))
+        (EntityTable().RowLoad(EntityTable().ColumnEquals("ent_id", text).c_str()) ||
+         EntityTable().RowLoad(("ent_taxid='" + escaped + "'").c_str())))
         return true;
     std::string pattern = text;
     if (!SearchToWildChars(pattern))
         pattern += "%";
-    if (m_entity.RowLoad(("(ent_name LIKE '" + pattern + "' OR ent_name2 LIKE '" + pattern + "')").c_str()))
+    if (EntityTable().RowLoad(("(ent_name LIKE '" + pattern + "' OR ent_name2 LIKE '" + pattern + "')").c_str()))
         return true;
-    return m_entity.RowLoad(("(ent_name LIKE '%" + escaped + "%' OR ent_name2 LIKE '%" + escaped + "%')").c_str());
+    return EntityTable().RowLoad(("(ent_name LIKE '%" + escaped + "%' OR ent_name2 LIKE '%" + escaped + "%')").c_str());
 }
 
 bool CDocBrowser::CursorOpen()
@@ -139,12 +139,12 @@ bool CDocBrowser::CursorOpen()
     if (state == modeChoose || ShowRecent())
         SetListAll(true);
     if (ShowRecent() && !webshop)
-        return m_head.RSOpenRecent();
+        return HeadTable().RSOpenRecent();
 
     // Declaring starts the query afresh: filters, condition and order follow it.
-    if (!m_head.RSDeclare(__FILE__, __LINE__))
+    if (!HeadTable().RSDeclare(__FILE__, __LINE__))
         return false;
-    CMyDB& db = *m_head.GetDatabase();
+    CMyDB& db = *HeadTable().GetDatabase();
     std::string condition;
     std::strcpy(m_validStt, "*");
     m_bStatsQuery = m_bDueDate = false;
@@ -188,7 +188,7 @@ bool CDocBrowser::CursorOpen()
         const std::string yourRef = GetProfileDft("_lYour_Ref");
         const std::string id = GetProfileDft("_lID");
         if (!number.empty()) {
-            m_head.SetFilter("dhd_sqno", number.c_str());
+            HeadTable().SetFilter("dhd_sqno", number.c_str());
             columnFilters = true;
             filters.push_back(strfmt(" %s: %s", Text("_sNumber"), number.c_str()));
         }
@@ -206,8 +206,8 @@ bool CDocBrowser::CursorOpen()
                     TrackError(errInvalidInput, "%s", Text("_eEntity_record_not_found"));
                     return false;
                 }
-                m_entity.GetData(m_entRec);
-                m_head.SetFilterN("dhd_ent", m_entRec.rfi);
+                EntityTable().GetData(m_entRec);
+                HeadTable().SetFilterN("dhd_ent", m_entRec.rfi);
                 columnFilters = true;
                 filters.push_back(strfmt(" %s", m_entRec.ent_name));
             }
@@ -241,30 +241,30 @@ bool CDocBrowser::CursorOpen()
         AppendCondition(condition, "dhd_typcod IN (" + MenuTypeCodes(db, m_docMenu) + ")");
     AppendCondition(condition, StatusCondition(db, m_validStt));
 
-    m_head.SetWhereClause(condition.c_str());
+    HeadTable().SetWhereClause(condition.c_str());
     if (webshop && ShowRecent()) {
-        m_head.SetOrderBy("dt_created DESC");
-        m_head.SetSearchLimit(100);
+        HeadTable().SetOrderBy("dt_created DESC");
+        HeadTable().SetSearchLimit(100);
     } else {
-        m_head.SetOrderBy("dhd_dt,dhd_ser,dhd_sqno,dt_created");
+        HeadTable().SetOrderBy("dhd_dt,dhd_ser,dhd_sqno,dt_created");
         // A page never needs more than its own last row and one more.
         const bool paging = !CAppStatus::IsPrinting() && !m_bListAll && m_State.GetRowsPerPage() != 0;
         const unsigned long limit = paging ? m_State.GetRowFirst() + m_State.GetRowsPerPage() + 1 : 0;
-        m_head.SetSearchLimit(limit);
+        HeadTable().SetSearchLimit(limit);
         // (The number and the entity filter the table's columns, outside this condition.)
         if (limit && !columnFilters) {
             std::string where = condition.empty() ? "1=1" : condition;
             // Past a thousand rows the numbers would no longer fit a statement: the page is found as
             // any other is, by its date bound.
             const bool byNumbers = textSearch && limit <= kMostRowsByNumber;
-            const std::string bound = byNumbers ? "" : DateBound(db, m_head.TableName(), where, limit);
+            const std::string bound = byNumbers ? "" : DateBound(db, HeadTable().TableName(), where, limit);
             if (byNumbers) {
                 if (!PageRows(db, PageQuery("rfi", 0), where))
                     return false;
-                m_head.SetWhereClause(where.c_str());
+                HeadTable().SetWhereClause(where.c_str());
             } else if (!bound.empty()) {
                 where = condition.empty() ? bound : "(" + condition + ") AND " + bound;
-                m_head.SetWhereClause(where.c_str());
+                HeadTable().SetWhereClause(where.c_str());
             }
             const Layout layout = CurrentLayout();
             if (m_bRelatedCells && !layout.production && !layout.transfer && !webshop)
@@ -285,18 +285,18 @@ bool CDocBrowser::CursorOpen()
         if (!limit && !columnFilters && layout.production)
             ReadRowArticles(db, PageQuery("dhd_ent", 0));
     }
-    return m_head.RSOpen();
+    return HeadTable().RSOpen();
 }
 
 std::string CDocBrowser::PageQuery(const char* columns, unsigned long first)
 {
-    const char* where = m_head.GetWhereClause();
-    std::string query = std::string("SELECT ") + columns + " FROM " + m_head.TableName() + " WHERE " + (*where ? where : "1=1");
-    const unsigned long limit = m_head.GetSearchLimit();
+    const char* where = HeadTable().GetWhereClause();
+    std::string query = std::string("SELECT ") + columns + " FROM " + HeadTable().TableName() + " WHERE " + (*where ? where : "1=1");
+    const unsigned long limit = HeadTable().GetSearchLimit();
     if (limit == 0)
         return query;
-    if (*m_head.GetOrderBy())
-        query += std::string(" ORDER BY ") + m_head.GetOrderBy();
+    if (*HeadTable().GetOrderBy())
+        query += std::string(" ORDER BY ") + HeadTable().GetOrderBy();
     return query + " LIMIT " + std::to_string(first) + "," + std::to_string(limit > first ? limit - first : 0);
 }
 
@@ -322,7 +322,7 @@ void CDocBrowser::ReadPageRelated(CMyDB& db)
 void CDocBrowser::ReadPageEntities(CMyDB& db, unsigned long first)
 {
     m_pageEntities.clear();
-    if (first < m_head.GetSearchLimit())
+    if (first < HeadTable().GetSearchLimit())
         ReadRowEntities(db, PageQuery("dhd_ent", first));
 }
 
@@ -330,7 +330,7 @@ void CDocBrowser::ReadRowArticles(CMyDB& db, const std::string& rows)
 {
     m_pageArticles.clear();
     if (!db.Open("SELECT DISTINCT k.rfi, k.kit_id, k.kit_descr FROM (%s) p JOIN %s k ON k.rfi=p.dhd_ent", rows.c_str(),
-                 m_article.TableName()))
+                 ArticleTable().TableName()))
         return;
     while (db.Fetch())
         m_pageArticles[std::atol(db.GetColValue(1))] = {db.GetColValue(2), db.GetColValue(3)};
@@ -359,12 +359,12 @@ bool CDocBrowser::NextHeadRow()
     if (!m_rowsAhead.empty()) {
         m_docRec = m_rowsAhead.front();
         m_rowsAhead.pop_front();
-        m_head.SetData(m_docRec);   // the cursor's columns hold the row, as when it is fetched
+        HeadTable().SetData(m_docRec);   // the cursor's columns hold the row, as when it is fetched
         return true;
     }
-    if (m_bHeadEnd || !m_head.RSFetch())
+    if (m_bHeadEnd || !HeadTable().RSFetch())
         return false;
-    m_head.GetData(m_docRec);
+    HeadTable().GetData(m_docRec);
     return true;
 }
 
@@ -396,7 +396,7 @@ bool CDocBrowser::CursorFetch(bool)
 void CDocBrowser::CursorClose()
 {
     CloseLines();
-    m_head.RSClose();
+    HeadTable().RSClose();
     m_bFetchedHere = m_bRelatedAlone = m_bHeadEnd = false;
     m_rowsAhead.clear();
     m_related.clear();

@@ -121,16 +121,16 @@ void CDocBrowser::DownloadRow(unsigned code)
     if (code == lrTitle) {
         CloseLines();   // a run's lines are its own, even when a list that closes no cursor runs again
         if (layoutNumber == 0) {
-            m_head.ExportTitle("dhd_ser", false);
-            m_head.ExportTitle("dhd_sqno", false);
-            m_head.ExportTitle(dateColumn, false);
+            HeadTable().ExportTitle("dhd_ser", false);
+            HeadTable().ExportTitle("dhd_sqno", false);
+            HeadTable().ExportTitle(dateColumn, false);
             if (layout.orders)
                 Key("_sDelivery");
             if (!neither) {
-                m_head.ExportTitle("dhd_ref", false);
-                m_head.ExportTitle("dhd_yref", false);
+                HeadTable().ExportTitle("dhd_ref", false);
+                HeadTable().ExportTitle("dhd_yref", false);
                 if (layout.transfer) {
-                    m_head.ExportTitle("dhd_loc", false);
+                    HeadTable().ExportTitle("dhd_loc", false);
                     Key("_sDestination");
                 } else {
                     Key("_sProduct");
@@ -138,12 +138,12 @@ void CDocBrowser::DownloadRow(unsigned code)
                 }
             } else {
                 for (const char* column : {"dhd_orgref", "dhd_ref", "dhd_yref", "dhd_ent_id"})
-                    m_head.ExportTitle(column, false);
+                    HeadTable().ExportTitle(column, false);
                 Key(layout.payment ? "_sDiscount" : "_sAmount");
                 Key("_sTotal");
             }
         } else if (layoutNumber == 1) {
-            DocumentLineTitles(m_items, m_head, m_entity);
+            DocumentLineTitles(ItemsTable(), HeadTable(), EntityTable());
         } else if (layoutNumber == 2) {
             for (const char* title : {"CLIENTE", "FACTURA", "DATAF", "REFERENCIA", "MATRICULA", "MARCA", "ASSISTENTE",
                                       "DATAP", "LCARGA", "LDESCARG"})
@@ -166,11 +166,11 @@ void CDocBrowser::DownloadRow(unsigned code)
     if (layoutNumber < 2)
         LoadRowRecords();
     if (layoutNumber == 0) {
-        m_head.ExportData("dhd_ser", false);
-        m_head.ExportData("dhd_sqno", false);
-        m_head.ExportData(dateColumn, false);
+        HeadTable().ExportData("dhd_ser", false);
+        HeadTable().ExportData("dhd_sqno", false);
+        HeadTable().ExportData(dateColumn, false);
         if (layout.orders)
-            m_head.ExportData("dhd_dt_ef", false);
+            HeadTable().ExportData("dhd_dt_ef", false);
         if (neither) {
             if (std::strchr("PSIM", m_docRec.dhd_typcod[0]) && m_docRec.dhd_typcod[0]) {
                 std::vector<std::string> references, amounts;
@@ -180,24 +180,24 @@ void CDocBrowser::DownloadRow(unsigned code)
                         joined += (joined.empty() ? "" : ", ") + reference;
                     Field(joined.c_str());
                 } else {
-                    m_head.ExportData("dhd_orgref", false);
+                    HeadTable().ExportData("dhd_orgref", false);
                 }
             } else {
-                m_head.ExportData("dhd_orgref", false);
+                HeadTable().ExportData("dhd_orgref", false);
             }
         }
-        m_head.ExportData("dhd_ref", false);
-        m_head.ExportData("dhd_yref", false);
+        HeadTable().ExportData("dhd_ref", false);
+        HeadTable().ExportData("dhd_yref", false);
         if (layout.production) {
             Field(strfmt("%s - %s", m_kitRec.kit_id, HeadWords(m_kitRec.kit_descr, 20)));
-            m_head.ExportData("dhd_qty", false);
+            HeadTable().ExportData("dhd_qty", false);
         } else if (layout.transfer) {
-            m_head.ExportData("dhd_loc", false);
-            m_head.ExportData("dhd_loc2", false);
+            HeadTable().ExportData("dhd_loc", false);
+            HeadTable().ExportData("dhd_loc2", false);
         } else {
             Field(EntityText().c_str());
-            m_head.ExportData(layout.payment ? "dhd_dsc_f" : "dhd_liq", false);
-            m_head.ExportData("dhd_tot", false);
+            HeadTable().ExportData(layout.payment ? "dhd_dsc_f" : "dhd_liq", false);
+            HeadTable().ExportData("dhd_tot", false);
         }
         LineEnd();
         return;
@@ -205,9 +205,9 @@ void CDocBrowser::DownloadRow(unsigned code)
     if (layoutNumber == 2) {
         Field("020251");
         for (const char* column : {"dhd_sqno", "dhd_dt", "dhd_board", "dhd_yref", "dhd_ref"})
-            m_head.ExportData(column, false);
+            HeadTable().ExportData(column, false);
         Field("");
-        m_head.ExportData("dhd_dt_ef", false);
+        HeadTable().ExportData("dhd_dt_ef", false);
         Field("");
         Field("");
         LineEnd();
@@ -215,17 +215,17 @@ void CDocBrowser::DownloadRow(unsigned code)
     }
     while (NextLineOf(document)) {
         if (layoutNumber == 1) {
-            ExportDocumentLine(m_items, m_head, m_entity, m_address, m_docRec, false);
+            ExportDocumentLine(ItemsTable(), HeadTable(), EntityTable(), AddressTable(), m_docRec, false);
         } else {
             dit_stru line;
-            m_items.GetData(line);
-            m_head.ExportData("dhd_sqno", false);
+            ItemsTable().GetData(line);
+            HeadTable().ExportData("dhd_sqno", false);
             for (const char* column : {"dit_kit_id", "dit_descr", "dit_qty", "dit_up", "dit_tax"})
-                m_items.ExportData(column, false);
+                ItemsTable().ExportData(column, false);
             const std::string net = fmtnum_Fixed(2, 0, 0, line.dit_tliq);
             Field(net.c_str());
             Field(fmtnum_Fixed(2, 0, 0, line.dit_tliq + CalcTax1(line.dit_tliq, line.dit_tax)));
-            m_head.ExportData("dhd_cur", false);
+            HeadTable().ExportData("dhd_cur", false);
         }
         LineEnd();
     }
@@ -254,20 +254,20 @@ bool CDocBrowser::OpenLinesAhead(unsigned long document, bool parties)
             AppendToList(ids, ahead);
     if (parties)
         ReadBlockParties(ids);
-    if (!m_items.RSDeclare(__FILE__, __LINE__))
+    if (!ItemsTable().RSDeclare(__FILE__, __LINE__))
         return false;
-    m_items.SetWhereClause(("dit_dhd IN (" + ids + ")").c_str());
+    ItemsTable().SetWhereClause(("dit_dhd IN (" + ids + ")").c_str());
     // The documents' lines in the documents' order, each one's in its own.
-    m_items.SetOrderBy(("FIELD(dit_dhd," + ids + "), dit_pos, rfi").c_str());
-    m_bLinesOpen = m_items.RSOpen();
+    ItemsTable().SetOrderBy(("FIELD(dit_dhd," + ids + "), dit_pos, rfi").c_str());
+    m_bLinesOpen = ItemsTable().RSOpen();
     return m_bLinesOpen;
 }
 
 void CDocBrowser::ReadBlockParties(const std::string& ids)
 {
-    // m_entity no longer holds the entity of the rows before.
+    // EntityTable() no longer holds the entity of the rows before.
     m_loadedEntity = 0;
-    const std::string heads = m_head.TableName();
+    const std::string heads = HeadTable().TableName();
     const auto read = [&](auto& table, auto& records, const char* column) {
         if (!table.RSDeclare(__FILE__, __LINE__))
             return false;
@@ -285,7 +285,7 @@ void CDocBrowser::ReadBlockParties(const std::string& ids)
     };
     m_blockEntities.clear();
     m_blockAddresses.clear();
-    m_bBlockParties = read(m_entity, m_blockEntities, "dhd_ent") && read(m_address, m_blockAddresses, "dhd_bil_a");
+    m_bBlockParties = read(EntityTable(), m_blockEntities, "dhd_ent") && read(AddressTable(), m_blockAddresses, "dhd_bil_a");
 }
 
 bool CDocBrowser::TakeBlockParty(bool& found)
@@ -295,9 +295,9 @@ bool CDocBrowser::TakeBlockParty(bool& found)
     const auto party = m_blockEntities.find(m_docRec.dhd_ent);
     found = m_docRec.dhd_ent != 0 && party != m_blockEntities.end();
     if (found)
-        m_entity.SetData(*party->second);
+        EntityTable().SetData(*party->second);
     else
-        m_entity.RowClear();
+        EntityTable().RowClear();
     return true;
 }
 
@@ -307,9 +307,9 @@ bool CDocBrowser::TakeBlockAddress()
         return false;
     const auto address = m_blockAddresses.find(m_docRec.dhd_bil_a);
     if (m_docRec.dhd_bil_a != 0 && address != m_blockAddresses.end())
-        m_address.SetData(*address->second);
+        AddressTable().SetData(*address->second);
     else
-        m_address.RowClear();
+        AddressTable().RowClear();
     return true;
 }
 
@@ -323,11 +323,11 @@ bool CDocBrowser::NextLineOf(unsigned long document)
     }
     for (;;) {
         if (!m_bLineHeld) {
-            if (!m_bLinesOpen || !m_items.RSFetch())
+            if (!m_bLinesOpen || !ItemsTable().RSFetch())
                 return false;
             m_bLineHeld = true;
         }
-        const auto of = m_lineBlock.find(static_cast<unsigned long>(m_items.GetInt("dit_dhd")));
+        const auto of = m_lineBlock.find(static_cast<unsigned long>(ItemsTable().GetInt("dit_dhd")));
         if (of != m_lineBlock.end() && of->second > at->second)
             return false;   // a later document's first line: held for it
         m_bLineHeld = false;
@@ -340,7 +340,7 @@ bool CDocBrowser::NextLineOf(unsigned long document)
 void CDocBrowser::CloseLines()
 {
     if (m_bLinesOpen)
-        m_items.RSClose();
+        ItemsTable().RSClose();
     m_bLinesOpen = m_bLineHeld = m_bBlockParties = false;
     m_lineBlock.clear();
     m_blockEntities.clear();

@@ -75,7 +75,7 @@ void CDocBrowser::DataCell(unsigned span, bool right, const char* column, const 
 {
     if (m_bDownloading) {
         if (column)
-            m_head.ExportData(column, false);
+            HeadTable().ExportData(column, false);
         else
             ExportText(text, false, ';');
         return;
@@ -91,7 +91,7 @@ void CDocBrowser::DrawDataCell(unsigned span, bool right, const char* column, co
     cgiout("<td class=\"LstDat\"%s colspan=\"%u\">", right ? " align=\"right\"" : "", span);
     cgiouts(anchor.c_str());
     if (column)
-        m_head.DrawFieldData(column, false, false, nullptr);
+        HeadTable().DrawFieldData(column, false, false, nullptr);
     else
         cgiData(text);
     if (!anchor.empty())
@@ -103,14 +103,14 @@ void CDocBrowser::TitleCell(unsigned span, bool, const char* column, const char*
 {
     if (m_bDownloading) {
         if (column)
-            m_head.ExportTitle(column, false);
+            HeadTable().ExportTitle(column, false);
         else
             ExportText(text, false, ';');
         return;
     }
     cgiout("<td class=\"LstTtl\" align=\"center\" colspan=\"%u\">", span);
     if (column)
-        m_head.DrawFieldLabel(column);
+        HeadTable().DrawFieldLabel(column);
     else
         cgiData(text);
     cgiouts("</td>");
@@ -144,12 +144,12 @@ void CDocBrowser::ConvertAndSign(bool byStatus)
         m_docRec.dhd_dsc_f = -m_docRec.dhd_dsc_f;
     }
     if (m_bDownloading) {
-        m_head.SetData(m_docRec);   // a download writes the record's columns
+        HeadTable().SetData(m_docRec);   // a download writes the record's columns
     } else {
         // The page draws of the cursor's columns only these three changed here.
-        m_head.Set("dhd_tot", m_docRec.dhd_tot);
-        m_head.Set("dhd_liq", m_docRec.dhd_liq);
-        m_head.Set("dhd_dsc_f", m_docRec.dhd_dsc_f);
+        HeadTable().Set("dhd_tot", m_docRec.dhd_tot);
+        HeadTable().Set("dhd_liq", m_docRec.dhd_liq);
+        HeadTable().Set("dhd_dsc_f", m_docRec.dhd_dsc_f);
     }
     totals.dhd_tot += m_docRec.dhd_tot;
     totals.dhd_liq += m_docRec.dhd_liq;
@@ -171,35 +171,35 @@ void CDocBrowser::LoadRowRecords()
             m_kitRec.rfi = static_cast<unsigned long>(m_docRec.dhd_ent);
             std::snprintf(m_kitRec.kit_id, sizeof m_kitRec.kit_id, "%s", read->second.first.c_str());
             std::snprintf(m_kitRec.kit_descr, sizeof m_kitRec.kit_descr, "%s", read->second.second.c_str());
-        } else if (m_article.RowLoad(m_docRec.dhd_ent)) {
-            m_article.GetData(m_kitRec);
+        } else if (ArticleTable().RowLoad(m_docRec.dhd_ent)) {
+            ArticleTable().GetData(m_kitRec);
         }
     } else if (!layout.transfer) {
         // A page row, and a line of the one-line-a-document download, shows its entity's code and
         // names, read with the rows' (CursorOpen); the download of lines writes the entity and its
         // address whole.
         if (!kept && EntityOfRows(m_docRec.dhd_ent)) {
-            m_loadedEntity = 0;   // m_entity does not hold it
+            m_loadedEntity = 0;   // EntityTable() does not hold it
             LoadRowSeries();
             return;
         }
         bool found = kept;
         if (!kept && !TakeBlockParty(found))
-            found = m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent);
+            found = m_docRec.dhd_ent != 0 && EntityTable().RowLoad(m_docRec.dhd_ent);
         m_loadedEntity = found ? m_docRec.dhd_ent : 0;
         if (found) {
             if (!kept)
-                m_entity.GetData(m_entRec);
+                EntityTable().GetData(m_entRec);
             // A document writes its own billing address, or none: never the row before's.
-            if (m_bDownloading && !TakeBlockAddress() && !(m_docRec.dhd_bil_a != 0 && m_address.RowLoad(m_docRec.dhd_bil_a)))
-                m_address.RowClear();
+            if (m_bDownloading && !TakeBlockAddress() && !(m_docRec.dhd_bil_a != 0 && AddressTable().RowLoad(m_docRec.dhd_bil_a)))
+                AddressTable().RowClear();
         } else if (m_docRec.dhd_ent_data[0]) {
-            CKelmDoc::ExpandTemporaryEntity(m_docRec.dhd_ent_data, m_entity, m_address);
-            m_entity.GetData(m_entRec);
+            CKelmDoc::ExpandTemporaryEntity(m_docRec.dhd_ent_data, EntityTable(), AddressTable());
+            EntityTable().GetData(m_entRec);
         } else if (m_bDownloading) {
             // Nor the party of the row before.
-            m_entity.RowClear();
-            m_address.RowClear();
+            EntityTable().RowClear();
+            AddressTable().RowClear();
         }
     }
     LoadRowSeries();
@@ -222,10 +222,10 @@ CDocumentSeries& CDocBrowser::IdleSeriesTable()
 {
     CMyDB* page = GetDatabase();
     if (page && IsIdleCompanyConnection(*page))
-        m_seriesTable.SetDatabase(*page);
+        SeriesTable().SetDatabase(*page);
     else
-        m_seriesTable.SetDatabase(m_dbSeries);
-    return m_seriesTable;
+        SeriesTable().SetDatabase(m_dbSeries);
+    return SeriesTable();
 }
 
 void CDocBrowser::LoadRowSeries()
@@ -238,8 +238,8 @@ void CDocBrowser::LoadRowSeries()
             const std::string where = "ser_id='" + db.EscapeSQLString(m_docRec.dhd_ser) + "' AND ser_lang='" +
                                       db.EscapeSQLString(GetDocLangID()) + "' AND ser_ent='" +
                                       static_cast<char>(Frame.GetEntType()) + "'";
-            if (m_seriesTable.RowLoad(where.c_str())) {
-                m_seriesTable.GetData(m_selSeries);
+            if (SeriesTable().RowLoad(where.c_str())) {
+                SeriesTable().GetData(m_selSeries);
                 m_rowSeries = m_selSeries;
             }
         }
@@ -280,13 +280,13 @@ bool CDocBrowser::RelatedDocuments(std::vector<std::string>& references, std::ve
 void CDocBrowser::FillRowsAhead(size_t count)
 {
     while (m_rowsAhead.size() < count && !m_bHeadEnd) {
-        if (!m_head.RSFetch()) {
+        if (!HeadTable().RSFetch()) {
             m_bHeadEnd = true;
             break;
         }
-        m_head.GetData(m_rowsAhead.emplace_back());
+        HeadTable().GetData(m_rowsAhead.emplace_back());
     }
-    m_head.SetData(m_docRec);   // the current row's fields are written from the cursor's columns
+    HeadTable().SetData(m_docRec);   // the current row's fields are written from the cursor's columns
 }
 
 void CDocBrowser::ReadRelatedAhead(const char* heads, const char* lines)
@@ -495,7 +495,7 @@ void CDocBrowser::StandardRow(unsigned code)
         return;
     m_rowLink.clear();
     if (neither) {
-        m_head.SetData(DocTotals());
+        HeadTable().SetData(DocTotals());
         const char* blank = "<td class=\"LstTot\">&nbsp;</td>";
         cgiouts("<tr>");
         if (!layout.compact)
@@ -507,9 +507,9 @@ void CDocBrowser::StandardRow(unsigned code)
         cgiout("<td class=\"LstTot\"%s>&nbsp;</td>", layout.orders ? " colspan=\"2\"" : "");
         cgiout("<td class=\"LstTot\" align=\"right\">%s</td>", Text("_sTotals"));
         cgiouts("<td class=\"LstTot\" align=\"right\">");
-        m_head.DrawFieldData(layout.payment ? "dhd_dsc_f" : "dhd_liq", false, false, nullptr);
+        HeadTable().DrawFieldData(layout.payment ? "dhd_dsc_f" : "dhd_liq", false, false, nullptr);
         cgiouts("</td><td class=\"LstTot\" align=\"right\">");
-        m_head.DrawFieldData("dhd_tot", false, false, nullptr);
+        HeadTable().DrawFieldData("dhd_tot", false, false, nullptr);
         cgiouts("</td></tr>");
     }
     cgiouts("</table>");

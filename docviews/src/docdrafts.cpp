@@ -43,19 +43,19 @@ CDocDraftBrowser::CDocDraftBrowser()
 bool CDocDraftBrowser::CursorOpen()
 {
     SetListAll(true);
-    if (!m_head.RSDeclare(__FILE__, __LINE__))
+    if (!HeadTable().RSDeclare(__FILE__, __LINE__))
         return false;
     // The module's kinds are picked by the query, so the newest drafts of the block are the query's
     // first rows (the drafts index by creation finds them) and nothing past the block is read.
-    CMyDB& db = *m_head.GetDatabase();
+    CMyDB& db = *HeadTable().GetDatabase();
     const std::string where = "dhd_s_tmp='2' AND (" + DraftsCondition(db) + ")";
-    m_head.SetWhereClause(where.c_str());
-    m_head.SetOrderBy("dt_created DESC");
-    m_head.SetSearchLimit(kRecentRowsMax);
+    HeadTable().SetWhereClause(where.c_str());
+    HeadTable().SetOrderBy("dt_created DESC");
+    HeadTable().SetSearchLimit(kRecentRowsMax);
     // The customers of those rows in one statement, not one a row.
     if (!m_bArticle && Frame.GetEntType() != etArticle)
         ReadRowEntities(db, PageQuery("dhd_ent", 0));
-    return m_head.RSOpen();
+    return HeadTable().RSOpen();
 }
 
 std::string CDocDraftBrowser::DraftsCondition(CMyDB& db)
@@ -70,8 +70,8 @@ std::string CDocDraftBrowser::DraftsCondition(CMyDB& db)
 
 bool CDocDraftBrowser::CursorFetch(bool)
 {
-    while (m_head.RSFetch()) {
-        m_head.GetData(m_docRec);
+    while (HeadTable().RSFetch()) {
+        HeadTable().GetData(m_docRec);
         if (GetModuleIDFromDocFamily(CDocumentTypes::GetDocFamily(m_docRec.dhd_typcod)) != m_nAppID)
             continue;
         return true;   // (ListRow prepares the row it draws)
@@ -83,8 +83,8 @@ void CDocDraftBrowser::PrepareData()
 {
     m_entRec = ent_stru{};
     if (m_docRec.dhd_ent != 0) {
-        if (!m_bArticle && !EntityOfRows(m_docRec.dhd_ent) && m_entity.RowLoad(m_docRec.dhd_ent))
-            m_entity.GetData(m_entRec);
+        if (!m_bArticle && !EntityOfRows(m_docRec.dhd_ent) && EntityTable().RowLoad(m_docRec.dhd_ent))
+            EntityTable().GetData(m_entRec);
     } else if (m_docRec.dhd_ent_data[0]) {
         OneOffCustomer(m_docRec.dhd_ent_data, m_entRec);
     }

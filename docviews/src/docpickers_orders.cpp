@@ -54,9 +54,9 @@ std::string Number(const CDecimal& value) { return value.ToString(-1); }
 }  // namespace
 
 COrdersSearch::COrdersSearch()
-    : m_pLines(std::make_unique<CDocItems>(nullptr, m_head.GetLetter())),
-      m_pHeads(std::make_unique<CDocHead>(nullptr, m_head.GetLetter())),
-      m_cSide(static_cast<char>(m_head.GetLetter()))
+    : m_pLines(std::make_unique<CDocItems>(nullptr, HeadTable().GetLetter())),
+      m_pHeads(std::make_unique<CDocHead>(nullptr, HeadTable().GetLetter())),
+      m_cSide(static_cast<char>(HeadTable().GetLetter()))
 {
     // The company's number of line discounts of the side decides the discount columns.
     long discounts = 0;
@@ -77,7 +77,7 @@ bool COrdersSearch::SelectItem()
     m_target = static_cast<unsigned long>(GetCGILong("target"));
     m_State.SetState(modeSelect);
 
-    ChoosePickerSeries(m_seriesTable, m_selSeries, m_target);
+    ChoosePickerSeries(SeriesTable(), m_selSeries, m_target);
     SetListAll(true);
     if (!CBasicBrowser::ListItems(__FILE__, __LINE__)) {
         ListRow(lrTitle);
@@ -122,7 +122,7 @@ void COrdersSearch::CursorClose()
 
 bool COrdersSearch::CursorOpen()
 {
-    m_cSide = static_cast<char>(m_head.GetLetter());
+    m_cSide = static_cast<char>(HeadTable().GetLetter());
     const char entity = static_cast<char>(Frame.GetEntType());
     const long saved = GetCGILong("order_max");
     for (long i = 0; i < saved; ++i) {
@@ -485,16 +485,16 @@ void COrdersSearch::ListItem()
     if (m_bReplenish) {
         cgiouts("&nbsp;</td></tr>");
     } else {
-        CMyDB* db = m_seriesTable.GetDatabase();
+        CMyDB* db = SeriesTable().GetDatabase();
         unsigned k = 0;
         for (const OptionEntry* entry : m_origins.GetSeries().m_Values) {
             const std::string where = "ser_id='" + db->EscapeSQLString(TrimLeft(entry->first.c_str())) +
                                       "' AND ser_ent='" + entity + "' AND ser_lang='" +
                                       db->EscapeSQLString(GetDocLangID()) + "'";
-            if (!m_seriesTable.RowLoad(where.c_str()))
+            if (!SeriesTable().RowLoad(where.c_str()))
                 continue;
             ser_stru series{};
-            m_seriesTable.GetData(series);
+            SeriesTable().GetData(series);
             if (k == 0)
                 cgiout("%s: ", HtmlEscaped(Text("_sInclude")).c_str());
             std::string value;

@@ -131,8 +131,8 @@ bool CRelatedDocSearch::CursorOpen()
     // The list title is written as markup: its stored texts (the customer's name above all) are escaped.
     std::string title = HtmlEscaped(Text("_sRelated_Doc"));
     title += " - ";
-    if (m_target != 0 && m_head.RowLoad(m_target))
-        title += HtmlEscaped(m_head.GetDocID());
+    if (m_target != 0 && HeadTable().RowLoad(m_target))
+        title += HtmlEscaped(HeadTable().GetDocID());
     else
         title += HtmlEscaped(m_selSeries.ser_title);
     if (m_entityFilter != 0 && entity != 'a') {
@@ -145,10 +145,10 @@ bool CRelatedDocSearch::CursorOpen()
     }
     SetListTitle(title.c_str());
 
-    if (!m_head.RSDeclare(__FILE__, __LINE__))
+    if (!HeadTable().RSDeclare(__FILE__, __LINE__))
         return false;
     if (m_entityFilter != 0)
-        m_head.SetFilterN("dhd_ent", m_entityFilter);
+        HeadTable().SetFilterN("dhd_ent", m_entityFilter);
     const char target = TargetLetter();
     const OriginRule rule = OriginsOf(target, m_bCopy, m_bPick, m_bShipping, entity);
     std::string condition;
@@ -174,7 +174,7 @@ bool CRelatedDocSearch::CursorOpen()
     condition += (condition.empty() ? "" : " AND ") + std::string("dhd_s_tmp='0'");
     // The checks of each row's articles, lines and references are part of the query: a row costs
     // no statement of its own.
-    const std::string heads = m_head.TableName();
+    const std::string heads = HeadTable().TableName();
     if (target == '4')
         condition += " AND COALESCE(dhd_ent,0) NOT IN (SELECT rfi FROM stk_item WHERE kit_s_hdn='2')";
     if (In(target, "RW"))
@@ -186,9 +186,9 @@ bool CRelatedDocSearch::CursorOpen()
                             "r.dit_type='D' AND r.dit_itm IS NOT NULL)",
                             heads.c_str(), entity, m_target);
     SQLFilterDates(condition, "dhd_dt", m_dtFrom, m_dtTo, false);
-    m_head.SetWhereClause(condition.c_str());
-    m_head.SetOrderBy(rule.newest ? "dhd_dt DESC, rfi DESC" : "dhd_dt,rfi");
-    if (!m_head.RSOpen())
+    HeadTable().SetWhereClause(condition.c_str());
+    HeadTable().SetOrderBy(rule.newest ? "dhd_dt DESC, rfi DESC" : "dhd_dt,rfi");
+    if (!HeadTable().RSOpen())
         return false;
     m_origins.Initialize(Frame.GetEntType());
     return true;
@@ -198,8 +198,8 @@ bool CRelatedDocSearch::CursorFetch(bool)
 {
     const char target = TargetLetter();
     const char entity = static_cast<char>(Frame.GetEntType());
-    while (m_head.RSFetch()) {
-        m_head.GetData(m_docRec);
+    while (HeadTable().RSFetch()) {
+        HeadTable().GetData(m_docRec);
         // (The articles, lines and references are checked by the query: CursorOpen.)
         if (!m_origins.Belongs(m_docRec.dhd_ser, target, "org"))
             continue;
@@ -234,10 +234,10 @@ void CRelatedDocSearch::ListItem()
     for (const OptionEntry* entry : m_origins.GetSeries().m_Values) {
         const std::string where = "ser_id='" + db->EscapeSQLString(entry->first) + "' AND ser_ent='" + entity +
                                   "' AND ser_lang='" + db->EscapeSQLString(GetDocLangID()) + "'";
-        if (!m_seriesTable.RowLoad(where.c_str()))
+        if (!SeriesTable().RowLoad(where.c_str()))
             continue;
         ser_stru series{};
-        m_seriesTable.GetData(series);
+        SeriesTable().GetData(series);
         if (PrivilegeDenied('D', static_cast<long>(series.rfi), nullptr))
             continue;
         std::string value;
@@ -339,7 +339,7 @@ unsigned CRelatedDocSearch::ListRow(unsigned code)
     if (code == lrData) {
         const unsigned n = LastListed();
         m_nRows = n + 1;
-        m_head.SetData(m_docRec);
+        HeadTable().SetData(m_docRec);
         const std::string row = strfmt("docsrch_%u", n);
         const std::string document = strfmt("%s %s %s", GetDocumentName(m_docRec.dhd_ser, Frame.GetEntType()),
                                             m_docRec.dhd_ser, TrimLeft(static_cast<const char*>(m_docRec.dhd_sqno)));

@@ -180,9 +180,9 @@ void CDocReport::PrepareReport()
             db->Close();
         }
     }
-    if (m_nSeries && m_seriesTable.RowLoad(m_nSeries)) {
+    if (m_nSeries && SeriesTable().RowLoad(m_nSeries)) {
         ser_stru series;
-        m_seriesTable.GetData(series);
+        SeriesTable().GetData(series);
         m_seriesId = series.ser_id;
     }
     if (db && m_nOperator) {
@@ -252,7 +252,7 @@ bool CDocReport::CursorOpen()
         series.CloseSeries();
     }
 
-    CMyDB& db = *m_head.GetDatabase();
+    CMyDB& db = *HeadTable().GetDatabase();
     std::string condition;
     SQLFilterDates(condition, "dhd_dt", m_dtFrom, m_dtTo, false);
     if (!condition.empty())
@@ -289,8 +289,8 @@ bool CDocReport::ReadListDocuments()
 {
     m_listDocuments.clear();
     m_listAt = 0;
-    CMyDB& db = *m_head.GetDatabase();
-    if (!db.Open("SELECT rfi FROM %s WHERE %s ORDER BY %s", m_head.TableName(), m_condition.c_str(),
+    CMyDB& db = *HeadTable().GetDatabase();
+    if (!db.Open("SELECT rfi FROM %s WHERE %s ORDER BY %s", HeadTable().TableName(), m_condition.c_str(),
                  m_bSummary ? kSummaryOrder : kDetailOrder))
         return false;
     while (db.Fetch())
@@ -306,8 +306,8 @@ bool CDocReport::MoreWindows() const
 
 bool CDocReport::OpenWindow(bool first)
 {
-    m_head.RSClose();
-    CMyDB& db = *m_head.GetDatabase();
+    HeadTable().RSClose();
+    CMyDB& db = *HeadTable().GetDatabase();
     if (first) {
         m_afterDate.clear();
         m_afterIds.clear();
@@ -325,13 +325,13 @@ bool CDocReport::OpenWindow(bool first)
         // without the database sorting the whole period; then the window's rows in the listing's
         // order, whose record numbers select its headers, lines and tax lines.
         std::string bound;
-        if (!db.Open("SELECT dhd_dt FROM %s WHERE %s ORDER BY dhd_dt LIMIT %lu,1", m_head.TableName(),
+        if (!db.Open("SELECT dhd_dt FROM %s WHERE %s ORDER BY dhd_dt LIMIT %lu,1", HeadTable().TableName(),
                      condition.c_str(), m_windowRows - 1))
             return false;
         if (db.Fetch())
             bound = " AND dhd_dt<='" + db.EscapeSQLString(db.GetColValue(1)) + "'";
         db.Close();
-        if (!db.Open("SELECT rfi, dhd_dt FROM %s WHERE %s%s ORDER BY %s LIMIT %lu", m_head.TableName(),
+        if (!db.Open("SELECT rfi, dhd_dt FROM %s WHERE %s%s ORDER BY %s LIMIT %lu", HeadTable().TableName(),
                      condition.c_str(), bound.c_str(), kDetailOrder, m_windowRows))
             return false;
         unsigned long rows = 0;
@@ -396,11 +396,11 @@ bool CDocReport::OpenWindow(bool first)
     m_windowEntities.clear();
     if (!documents.empty() && !m_bSummary)
         ReadWindowEntities(documents);
-    if (!m_head.RSDeclare(__FILE__, __LINE__))
+    if (!HeadTable().RSDeclare(__FILE__, __LINE__))
         return false;
-    m_head.SetWhereClause(condition.c_str());
-    m_head.SetOrderBy(m_bSummary ? kSummaryOrder : kDetailOrder);
-    return m_head.RSOpen();
+    HeadTable().SetWhereClause(condition.c_str());
+    HeadTable().SetOrderBy(m_bSummary ? kSummaryOrder : kDetailOrder);
+    return HeadTable().RSOpen();
 }
 
 bool CDocReport::RelatedOf(const dhd_stru& header, std::vector<RelatedDocsStru>& items)
@@ -420,7 +420,7 @@ bool CDocReport::RelatedOf(const dhd_stru& header, std::vector<RelatedDocsStru>&
 void CDocReport::CursorClose()
 {
     CloseLines();
-    m_head.RSClose();
+    HeadTable().RSClose();
 }
 
 bool CDocReport::LinesDownload() const { return m_bDownloading && m_nReport == 21 && Session.GetN("expcsv") == 1; }
@@ -468,7 +468,7 @@ bool CDocReport::SelectReceipt()
                 }
             }
             m_docRec.dhd_srep = salesRep;
-            m_head.SetData(m_docRec);
+            HeadTable().SetData(m_docRec);
         }
     }
     if (Frame.GetEntType() != etArticle && m_nSalesRep && static_cast<long>(m_nSalesRep) != m_docRec.dhd_srep)
@@ -576,7 +576,7 @@ bool CDocReport::SelectCopayment()
         return false;
     m_docRec.dhd_liq = copaid;
     m_docRec.dhd_tot_prov = coPayer;
-    m_head.SetData(m_docRec);
+    HeadTable().SetData(m_docRec);
     m_nSign = 1;
     return true;
 }
@@ -615,14 +615,14 @@ void CDocReport::LoadEntity()
     m_entRec = ent_stru{};
     bool found = false;
     if (!TakeBlockParty(found))
-        found = m_docRec.dhd_ent != 0 && m_entity.RowLoad(m_docRec.dhd_ent);
+        found = m_docRec.dhd_ent != 0 && EntityTable().RowLoad(m_docRec.dhd_ent);
     if (found) {
         m_loadedEntity = m_docRec.dhd_ent;
-        m_entity.GetData(m_entRec);
+        EntityTable().GetData(m_entRec);
         return;
     }
     m_loadedEntity = 0;
-    m_entity.RowClear();
+    EntityTable().RowClear();
     if (!m_docRec.dhd_ent_data[0])
         return;
     // A one-off party: its name and tax id out of the packed record.
@@ -635,7 +635,7 @@ void CDocReport::LoadEntity()
 bool CDocReport::CursorFetch(bool skip)
 {
     for (;;) {
-        if (!m_head.RSFetch(skip)) {
+        if (!HeadTable().RSFetch(skip)) {
             // The window is read: the next one starts after its last row.
             if (MoreWindows()) {
                 if (!OpenWindow(false))
@@ -644,7 +644,7 @@ bool CDocReport::CursorFetch(bool skip)
             }
             return m_bSummary && m_acc.TotalsAvailable(m_cell, true);
         }
-        m_head.GetData(m_docRec);
+        HeadTable().GetData(m_docRec);
         m_nSign = 1;
         m_related.clear();
         if (!m_docRec.dhd_ser[0] || SeriesExcluded(m_excludedSeries, m_docRec.dhd_ser))
@@ -839,10 +839,10 @@ void CDocReport::ReadWindowEntities(const std::string& documents)
     // which only the party's own read fills.
     if ((m_bDownloading && m_nReport == 21 && Session.GetN("expcsv") != 0) || Frame.GetEntType() == etArticle)
         return;
-    CMyDB& db = *m_head.GetDatabase();
+    CMyDB& db = *HeadTable().GetDatabase();
     if (!db.Open("SELECT DISTINCT e.rfi, e.ent_id, e.ent_name, e.ent_name2, e.ent_taxid FROM %s d JOIN %s e ON "
                  "e.rfi=d.dhd_ent WHERE d.rfi IN (%s)",
-                 m_head.TableName(), m_entity.TableName(), documents.c_str()))
+                 HeadTable().TableName(), EntityTable().TableName(), documents.c_str()))
         return;
     while (db.Fetch())
         m_windowEntities[std::atol(db.GetColValue(1))] = {db.GetColValue(2), db.GetColValue(3), db.GetColValue(4),

@@ -82,7 +82,7 @@ void CDocReport::DocumentCells()
     if (m_bDownloading) {
         Field(ShortStatusLabel(m_docRec.dhd_typcod, m_docRec.dhd_s_stt));
         Field(strfmt("%s %s", m_docRec.dhd_ser, TrimLeft(m_docRec.dhd_sqno)));
-        m_head.ExportData("dhd_dt", false);
+        HeadTable().ExportData("dhd_dt", false);
         Field(EntityCaption(m_entRec).c_str());
         return;
     }
@@ -201,7 +201,7 @@ void CDocReport::ListRow_Receipts(unsigned code)
         } else if (code == lrData) {
             Field(ShortStatusLabel(m_docRec.dhd_typcod, m_docRec.dhd_s_stt));
             Field(strfmt("%s %s", m_docRec.dhd_ser, TrimLeft(m_docRec.dhd_sqno)));
-            m_head.ExportData("dhd_dt", false);
+            HeadTable().ExportData("dhd_dt", false);
             // The settled documents in one field, written like every other field so that a quote in
             // a reference cannot end it.
             std::string settled;
@@ -212,8 +212,8 @@ void CDocReport::ListRow_Receipts(unsigned code)
             Field(EntityCaption(m_entRec).c_str());
             Field(Money(m_docRec.dhd_dsc_f));
             Field(Money(m_docRec.dhd_tot));
-            m_head.ExportData("dhd_pay_type", false);
-            m_head.ExportData("dhd_pay_ref", false);
+            HeadTable().ExportData("dhd_pay_type", false);
+            HeadTable().ExportData("dhd_pay_ref", false);
             LineEnd();
         }
         return;

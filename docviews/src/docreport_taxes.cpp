@@ -205,11 +205,11 @@ void CDocReport::TaxesDownload(unsigned code)
     if (code == lrTitle) {
         if (layout == 0) {
             for (const char* column : {"dhd_ser", "dhd_sqno", dateColumn, "dhd_orgref", "dhd_ref", "dhd_yref", "dhd_ent_id"})
-                m_head.ExportTitle(column, false);
+                HeadTable().ExportTitle(column, false);
             ExportString("_sAmount", false, ';');
             ExportString("_sTotal", false, ';');
         } else {
-            ExportDocumentLineTitles(m_items, m_head, m_entity);
+            ExportDocumentLineTitles(ItemsTable(), HeadTable(), EntityTable());
         }
         LineEnd();
         return;
@@ -217,9 +217,9 @@ void CDocReport::TaxesDownload(unsigned code)
     if (code != lrData)
         return;
     if (layout == 0) {
-        m_head.ExportData("dhd_ser", false);
-        m_head.ExportData("dhd_sqno", false);
-        m_head.ExportData(dateColumn, false);
+        HeadTable().ExportData("dhd_ser", false);
+        HeadTable().ExportData("dhd_sqno", false);
+        HeadTable().ExportData(dateColumn, false);
         bool origin = false;
         if (m_docRec.dhd_typcod[0] && std::strchr("PSIM", m_docRec.dhd_typcod[0])) {
             std::vector<std::string> references;
@@ -240,33 +240,33 @@ void CDocReport::TaxesDownload(unsigned code)
             }
         }
         if (!origin)
-            m_head.ExportData("dhd_orgref", false);
-        m_head.ExportData("dhd_ref", false);
-        m_head.ExportData("dhd_yref", false);
+            HeadTable().ExportData("dhd_orgref", false);
+        HeadTable().ExportData("dhd_ref", false);
+        HeadTable().ExportData("dhd_yref", false);
         const char* id = m_entRec.ent_id;
         Field(strfmt("%s%s%s %s", id, *id ? " - " : "", m_entRec.ent_name, m_entRec.ent_name2));
         // The amounts as stored: neither converted nor signed.
-        m_head.ExportData("dhd_liq", false);
-        m_head.ExportData("dhd_tot", false);
+        HeadTable().ExportData("dhd_liq", false);
+        HeadTable().ExportData("dhd_tot", false);
         LineEnd();
         return;
     }
     // One line per document line: the party's tables as the document holds them.
     if (m_docRec.dhd_ent != 0 && m_entRec.rfi != 0) {
-        if (!TakeBlockAddress() && (m_docRec.dhd_bil_a == 0 || !m_address.RowLoad(m_docRec.dhd_bil_a)))
-            m_address.RowClear();
+        if (!TakeBlockAddress() && (m_docRec.dhd_bil_a == 0 || !AddressTable().RowLoad(m_docRec.dhd_bil_a)))
+            AddressTable().RowClear();
     } else {
-        CKelmDoc::ExpandTemporaryEntity(m_docRec.dhd_ent_data, m_entity, m_address);
+        CKelmDoc::ExpandTemporaryEntity(m_docRec.dhd_ent_data, EntityTable(), AddressTable());
     }
     // The document's lines in their order, from its block's read.
     while (NextLineOf(static_cast<unsigned long>(m_docRec.rfi))) {
         dit_stru line;
-        m_items.GetData(line);
+        ItemsTable().GetData(line);
         if (std::toupper(static_cast<unsigned char>(line.dit_s_stt[0])) == 'D') {
             WriteReferencedLines(line);
             continue;
         }
-        ExportDocumentLine(m_items, m_head, m_entity, m_address, m_docRec, false);
+        ExportDocumentLine(ItemsTable(), HeadTable(), EntityTable(), AddressTable(), m_docRec, false);
         LineEnd();
     }
 }
@@ -286,7 +286,7 @@ void CDocReport::WriteReferencedLines(const dit_stru& reference)
             dit_stru name{};
             std::snprintf(name.dit_descr, sizeof name.dit_descr, "%s", title);
             lines.SetData(name);
-            ExportDocumentLine(lines, m_head, m_entity, m_address, m_docRec, false);
+            ExportDocumentLine(lines, HeadTable(), EntityTable(), AddressTable(), m_docRec, false);
             LineEnd();
         }
     }
@@ -308,11 +308,11 @@ void CDocReport::WriteReferencedLines(const dit_stru& reference)
             line.dit_tax = CDecimal(0);
         }
         lines.SetData(line);
-        ExportDocumentLine(lines, m_head, m_entity, m_address, m_docRec, false);
+        ExportDocumentLine(lines, HeadTable(), EntityTable(), AddressTable(), m_docRec, false);
         LineEnd();
     }
     if (label != 'N' && !gross) {
-        ExportDocumentLine(m_items, m_head, m_entity, m_address, m_docRec, false);
+        ExportDocumentLine(ItemsTable(), HeadTable(), EntityTable(), AddressTable(), m_docRec, false);
         LineEnd();
     }
 }

@@ -142,16 +142,16 @@ bool CRMABrowser::SerialCondition(const std::string& serial, std::string& part)
 bool CRMABrowser::CustomerCondition(const std::string& text, std::string& part)
 {
     m_loadedEntity = 0;
-    CMyDB& db = *m_entity.GetDatabase();
-    if (text.size() < sizeof m_entRec.ent_id && m_entity.RowLoad(m_entity.ColumnEquals("ent_id", text).c_str())) {
-        part = "dhd_ent_id='" + db.EscapeSQLString(m_entity.GetStr("ent_id")) + "'";   // the stored form
+    CMyDB& db = *EntityTable().GetDatabase();
+    if (text.size() < sizeof m_entRec.ent_id && EntityTable().RowLoad(EntityTable().ColumnEquals("ent_id", text).c_str())) {
+        part = "dhd_ent_id='" + db.EscapeSQLString(EntityTable().GetStr("ent_id")) + "'";   // the stored form
         return true;
     }
     std::string pattern = text;
     SearchToWildChars(pattern);
-    if (!m_entity.RowLoad(("(ent_name LIKE '%" + pattern + "%' OR ent_name2 LIKE '%" + pattern + "%')").c_str()))
+    if (!EntityTable().RowLoad(("(ent_name LIKE '%" + pattern + "%' OR ent_name2 LIKE '%" + pattern + "%')").c_str()))
         return false;
-    part = "dhd_ent=" + std::to_string(m_entity.GetInt("rfi"));
+    part = "dhd_ent=" + std::to_string(EntityTable().GetInt("rfi"));
     return true;
 }
 
@@ -161,9 +161,9 @@ bool CRMABrowser::CursorOpen()
     const modeType state = m_State.GetState();
     if (state == modeChoose)
         SetListAll(true);
-    if (!m_head.RSDeclare(__FILE__, __LINE__))
+    if (!HeadTable().RSDeclare(__FILE__, __LINE__))
         return false;
-    CMyDB& db = *m_head.GetDatabase();
+    CMyDB& db = *HeadTable().GetDatabase();
     std::strcpy(m_validStt, "*");
     m_cOutcome = 0;
     std::string condition;
@@ -180,7 +180,7 @@ bool CRMABrowser::CursorOpen()
             AppendCondition(condition, "(dhd_f_go IS NULL OR dhd_f_go IN ('','0'))");
         else if (m_chooseMode != 'A')
             AppendCondition(condition, "dhd_f_go='" + db.EscapeSQLString(std::string(1, m_chooseMode)) + "'");
-        m_head.SetOrderBy("dhd_dt DESC,rfi DESC");
+        HeadTable().SetOrderBy("dhd_dt DESC,rfi DESC");
     } else if (state == modeSearch) {
         if (m_selSeries.rfi)
             AppendCondition(condition, "dhd_ser='" + db.EscapeSQLString(m_selSeries.ser_id) + "'");
@@ -197,7 +197,7 @@ bool CRMABrowser::CursorOpen()
         const std::string id = GetProfileDft("_lID");
         m_serialNo = GetProfileDft("_lSerial_No");
         if (!number.empty())
-            m_head.SetFilter("dhd_sqno", number.c_str());
+            HeadTable().SetFilter("dhd_sqno", number.c_str());
         if (!reference.empty())
             AppendCondition(condition, ReferenceCondition(db, "dhd_ref", reference));
         if (!yourRef.empty())
@@ -213,7 +213,7 @@ bool CRMABrowser::CursorOpen()
                 return false;
             AppendCondition(condition, part);
         }
-        m_head.SetOrderBy("dhd_ent_id, dhd_ser, dhd_sqno");
+        HeadTable().SetOrderBy("dhd_ent_id, dhd_ser, dhd_sqno");
         const bool period = number.empty() && reference.empty() && yourRef.empty() && m_serialNo.empty() && id.empty();
         if (period && (!m_dtFrom.IsEmpty() || !m_dtTo.IsEmpty())) {
             const std::string from = m_dtFrom.GetSQLDate();
@@ -223,20 +223,20 @@ bool CRMABrowser::CursorOpen()
         }
     }
     AppendCondition(condition, "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0'))");
-    m_head.SetWhereClause(condition.c_str());
-    m_head.SetSearchLimit(0);
-    return m_head.RSOpen();
+    HeadTable().SetWhereClause(condition.c_str());
+    HeadTable().SetSearchLimit(0);
+    return HeadTable().RSOpen();
 }
 
 bool CRMABrowser::ReadHomeRows()
 {
     m_bHomeRowsRead = false;
     m_homeRows.clear();
-    CMyDB& db = *m_head.GetDatabase();
+    CMyDB& db = *HeadTable().GetDatabase();
     // The conditions and order every home list asks of its own query; the outcome is sorted here.
     if (!db.Open("SELECT rfi, dhd_f_go FROM %s WHERE dhd_typcod='Ac' AND dhd_s_stt LIKE '0%%' AND "
                  "(dhd_s_tmp IS NULL OR dhd_s_tmp IN ('','0')) ORDER BY dhd_dt DESC,rfi DESC",
-                 m_head.TableName()))
+                 HeadTable().TableName()))
         return false;
     std::map<char, unsigned> counts;
     while (db.Fetch()) {
@@ -256,7 +256,7 @@ bool CRMABrowser::ReadHomeRows()
     for (const auto& [outcome, rows] : m_homeRows)
         AppendToList(listed, rows);
     if (m_bHomeRowsRead && !listed.empty())
-        ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + m_head.TableName() + " WHERE rfi IN (" + listed + ")");
+        ReadRowEntities(db, std::string("SELECT dhd_ent FROM ") + HeadTable().TableName() + " WHERE rfi IN (" + listed + ")");
     return m_bHomeRowsRead;
 }
 
@@ -296,16 +296,16 @@ bool CRMABrowser::LoadRowCustomer()
 {
     m_entRec = ent_stru{};
     if (m_docRec.dhd_ent && (m_docRec.dhd_ent == m_loadedEntity ||
-                             m_entity.RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent)))) {
-        m_entity.GetData(m_entRec);
+                             EntityTable().RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent)))) {
+        EntityTable().GetData(m_entRec);
         m_loadedEntity = m_docRec.dhd_ent;
         return true;
     }
     m_loadedEntity = 0;
     m_shipAddress.RowClear();
     if (m_docRec.dhd_ent_data[0]) {
-        PutOneOffCustomer(CutOneOffCustomer(m_docRec.dhd_ent_data), m_entity, m_shipAddress);
-        m_entity.GetData(m_entRec);
+        PutOneOffCustomer(CutOneOffCustomer(m_docRec.dhd_ent_data), EntityTable(), m_shipAddress);
+        EntityTable().GetData(m_entRec);
     }
     return false;
 }

@@ -142,13 +142,13 @@ bool CShippingBrowserCHRONO::CursorOpen()
         return m_dbBatch.Open("SELECT shp1_dhd FROM %s WHERE shp1_cfg=%lu AND shp1_id='%s' ORDER BY rfi",
                               ShipmentTable(), AccountOfConfig(m_courierCfg), batch.c_str());
     }
-    if (!m_head.RSDeclare(__FILE__, __LINE__))
+    if (!HeadTable().RSDeclare(__FILE__, __LINE__))
         return false;
-    m_head.SetWhereClause(strfmt(kWaitingCondition, m_courierCfg));
-    m_head.SetOrderBy(m_courier == courierChrono ? "dhd_ent_id, dhd_shp_a, dhd_dt,dhd_pri,dhd_ser,dhd_sqno"
+    HeadTable().SetWhereClause(strfmt(kWaitingCondition, m_courierCfg));
+    HeadTable().SetOrderBy(m_courier == courierChrono ? "dhd_ent_id, dhd_shp_a, dhd_dt,dhd_pri,dhd_ser,dhd_sqno"
                                                  : "dhd_ent_id,dhd_dt,dhd_pri,dhd_ser,dhd_sqno");
-    m_head.SetSearchLimit(0);
-    return m_head.RSOpen();
+    HeadTable().SetSearchLimit(0);
+    return HeadTable().RSOpen();
 }
 
 bool CShippingBrowserCHRONO::CursorFetch(bool)
@@ -157,16 +157,16 @@ bool CShippingBrowserCHRONO::CursorFetch(bool)
     if (m_bView) {
         while (!found && m_dbBatch.Fetch()) {
             const unsigned long document = std::strtoul(m_dbBatch.GetColValue(1), nullptr, 10);
-            found = document && m_head.RowLoad(document);
+            found = document && HeadTable().RowLoad(document);
         }
     } else {
-        while (!found && m_head.RSFetch())
-            found = std::atoi(m_head.GetStr("dhd_s_tmp")) == 0 && m_head.GetStr("dhd_s_stt")[0] != 'n';
+        while (!found && HeadTable().RSFetch())
+            found = std::atoi(HeadTable().GetStr("dhd_s_tmp")) == 0 && HeadTable().GetStr("dhd_s_stt")[0] != 'n';
         m_shipAddress.RowClear();
     }
     if (!found)
         return false;
-    m_head.GetData(m_docRec);
+    HeadTable().GetData(m_docRec);
     LoadRowParties();
     LoadContact();
     return true;
@@ -177,7 +177,7 @@ void CShippingBrowserCHRONO::CursorClose()
     if (m_bView)
         m_dbBatch.Close();
     else
-        m_head.RSClose();
+        HeadTable().RSClose();
 }
 
 // The customer of the row (its record, else the document's one-off data) and the address it ships
@@ -185,15 +185,15 @@ void CShippingBrowserCHRONO::CursorClose()
 void CShippingBrowserCHRONO::LoadRowParties()
 {
     m_entRec = ent_stru{};
-    const bool known = m_docRec.dhd_ent && m_entity.RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent));
+    const bool known = m_docRec.dhd_ent && EntityTable().RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent));
     if (!known && m_docRec.dhd_ent_data[0]) {
         m_shipAddress.RowClear();
-        PutOneOffCustomer(CutOneOffCustomer(m_docRec.dhd_ent_data), m_entity, m_shipAddress);
-        m_entity.GetData(m_entRec);
+        PutOneOffCustomer(CutOneOffCustomer(m_docRec.dhd_ent_data), EntityTable(), m_shipAddress);
+        EntityTable().GetData(m_entRec);
         return;
     }
     if (known)
-        m_entity.GetData(m_entRec);
+        EntityTable().GetData(m_entRec);
     const long address = m_docRec.dhd_shp_a ? m_docRec.dhd_shp_a : m_docRec.dhd_bil_a;
     if (!address || !m_shipAddress.RowLoad(static_cast<unsigned long>(address)))
         m_shipAddress.RowClear();
@@ -248,7 +248,7 @@ unsigned CShippingBrowserCHRONO::ListRow(unsigned code)
         return 0;
     }
     if (code == lrData || code == lrSkipped) {
-        ConvertListAmounts(m_docRec, m_head);
+        ConvertListAmounts(m_docRec, HeadTable());
         if (code == lrSkipped)
             return 0;
         cgiout("<tr bgcolor=\"%s\">", GetAlternateRowBackground(m_bSecondRow));
@@ -356,9 +356,9 @@ bool CShippingBrowserCHRONO::ShipOne(const ShipmentSource& source)
     }
     const std::string failed = Text("_eError_updating_table");
     const std::string day = db.EscapeSQLString(source.batch.substr(0, 10));
-    if (ok && !db.Execute("UPDATE %s SET dhd_shp_dt='%s' WHERE rfi=%lu", m_head.TableName(), day.c_str(),
+    if (ok && !db.Execute("UPDATE %s SET dhd_shp_dt='%s' WHERE rfi=%lu", HeadTable().TableName(), day.c_str(),
                           static_cast<unsigned long>(source.document.rfi))) {
-        TrackError(errProgram, "%s %s", failed.c_str(), Text(m_head.Title()));
+        TrackError(errProgram, "%s %s", failed.c_str(), Text(HeadTable().Title()));
         ok = false;
     } else if (ok && !m_shipments->RowSave()) {
         TrackError(errProgram, "%s %s", failed.c_str(), m_shipments->TableName());

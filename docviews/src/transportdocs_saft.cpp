@@ -87,9 +87,9 @@ CTransportDocsSAFTBrowser::~CTransportDocsSAFTBrowser() = default;
 void CTransportDocsSAFTBrowser::SwitchLetter(char letter)
 {
     const EntTypeEnum side = static_cast<EntTypeEnum>(letter);
-    m_head.SetLetter(side);
-    m_entity.SetLetter(side);
-    m_address.SetLetter(side);
+    HeadTable().SetLetter(side);
+    EntityTable().SetLetter(side);
+    AddressTable().SetLetter(side);
     m_signatures.SetLetter(side);
 }
 
@@ -159,7 +159,7 @@ bool CTransportDocsSAFTBrowser::CursorOpen()
     SetListTitle(Text("_sValidate_Transport_Documents"));
     SwitchLetter(m_pass);
     SetListAll(true);
-    if (!m_head.RSDeclare(__FILE__, __LINE__))
+    if (!HeadTable().RSDeclare(__FILE__, __LINE__))
         return false;
     std::string condition = strfmt("dhd_s_stt NOT LIKE 'n_____' AND dhd_s_tmp='0' AND (dhd_dty='%c' OR dhd_dty='%c' OR "
                                    "dhd_dty='%c' OR dhd_dty='%c' OR dhd_dty='%c' OR dhd_dty='%c')",
@@ -169,10 +169,10 @@ bool CTransportDocsSAFTBrowser::CursorOpen()
     CTimeFrameForm period("trdocs_dt1", m_dtFrom, "trdocs_dt2", m_dtTo);
     period.GetValues();
     SQLFilterDates(condition, "dhd_dt", m_dtFrom, m_dtTo, false);
-    m_head.SetWhereClause(condition.c_str());
-    m_head.SetOrderBy("dhd_board_dt, dhd_dt, rfi");
-    m_head.SetSearchLimit(0);
-    if (!m_head.RSOpen())
+    HeadTable().SetWhereClause(condition.c_str());
+    HeadTable().SetOrderBy("dhd_board_dt, dhd_dt, rfi");
+    HeadTable().SetSearchLimit(0);
+    if (!HeadTable().RSOpen())
         return false;
     if (m_bDownload && !m_extractor) {
         m_extractor = std::make_unique<CShippingDocsExtractor>(m_dtFrom, m_dtTo);
@@ -184,8 +184,8 @@ bool CTransportDocsSAFTBrowser::CursorOpen()
 bool CTransportDocsSAFTBrowser::CursorFetch(bool)
 {
     for (;;) {
-        while (m_head.RSFetch()) {
-            m_head.GetData(m_docRec);
+        while (HeadTable().RSFetch()) {
+            HeadTable().GetData(m_docRec);
             const long id = static_cast<long>(m_docRec.rfi);
             if (!m_signatures.RowLoad(strfmt("dsg_dhd=%ld", id)) || *m_signatures.GetStr("dsg_idcode"))
                 continue;
@@ -208,7 +208,7 @@ bool CTransportDocsSAFTBrowser::CursorFetch(bool)
 
 void CTransportDocsSAFTBrowser::CursorClose()
 {
-    m_head.RSClose();
+    HeadTable().RSClose();
     if (m_pass)
         return;
     if (m_bConfirm && m_nSelected == 0)
@@ -222,14 +222,14 @@ std::string CTransportDocsSAFTBrowser::AddressText()
     bool found = false;
     for (long address : {m_docRec.dhd_shp_a, m_docRec.dhd_bil_a})
         if (!found && address != 0)
-            found = m_address.RowLoad(address);
+            found = AddressTable().RowLoad(address);
     if (!found && m_docRec.dhd_ent != 0)
-        found = m_address.RowLoad(strfmt("adr_ent=%ld", static_cast<long>(m_docRec.dhd_ent)));
+        found = AddressTable().RowLoad(strfmt("adr_ent=%ld", static_cast<long>(m_docRec.dhd_ent)));
     if (!found)
         return "";
     std::string text;
     for (const char* column : {"adr_1", "adr_2", "adr_3", "adr_4"})
-        text += std::string(text.empty() ? "" : " ") + m_address.GetStr(column);
+        text += std::string(text.empty() ? "" : " ") + AddressTable().GetStr(column);
     return text;
 }
 
@@ -298,8 +298,8 @@ unsigned CTransportDocsSAFTBrowser::ListRow(unsigned code)
                                             m_docRec.dhd_typcod, static_cast<long>(m_docRec.rfi));
     m_rowLink = "href=\"#\" onclick=\"javascript: return qvWindow('" + ScriptString(link.c_str()) + "')\"";
     m_entRec = ent_stru{};
-    if (m_docRec.dhd_ent != 0 && m_entity.RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent)))
-        m_entity.GetData(m_entRec);
+    if (m_docRec.dhd_ent != 0 && EntityTable().RowLoad(static_cast<unsigned long>(m_docRec.dhd_ent)))
+        EntityTable().GetData(m_entRec);
     const std::string box = strfmt("doc_ta_%c%ld", m_pass, static_cast<long>(m_docRec.rfi));
     const bool ticked = PresentInCGI(box.c_str());
     if (ticked) {
@@ -320,9 +320,9 @@ bool CTransportDocsSAFTBrowser::NoRecordsMessage()
 {
     cgiout("<p class=\"norecmsg1\">(%s. %s: ", Text("_sThere_are_no_Transport_Documents_pending_validation"),
            Text("_sPlease_ensure_that_all_the_required_fields_are_filled"));
-    m_head.DrawFieldLabel("dhd_board");
+    HeadTable().DrawFieldLabel("dhd_board");
     cgiouts(", ");
-    m_head.DrawFieldLabel("dhd_board_dt");
+    HeadTable().DrawFieldLabel("dhd_board_dt");
     cgiout(" %s %s.)</p>", Text("_sAfter"), CMyDateTime().FormatDate());
     return true;
 }
@@ -393,19 +393,19 @@ void CTransportDocsSAFTBrowser::CheckDocumentInfo(const std::string& text, const
         return;
     }
     SwitchLetter(parts.entity);
-    CMyDB& db = *m_head.GetDatabase();
+    CMyDB& db = *HeadTable().GetDatabase();
     const std::string where = std::string("dhd_s_tmp='0' AND dhd_dty='") + parts.kind + "' AND dhd_ser='" +
                               db.EscapeSQLString(parts.series) + "' AND dhd_sqno='" +
                               db.EscapeSQLString(DocNumberText(parts.number.c_str())) + "'";
-    if (!m_head.RowLoad(where.c_str())) {
+    if (!HeadTable().RowLoad(where.c_str())) {
         Warning(std::string(Text("_sItem_not_found")) + ": " + Text("_sDocument"));
         return;
     }
-    const long document = m_head.GetInt("rfi");
-    const bool voided = m_head.GetStr("dhd_s_stt")[0] == 'n';
+    const long document = HeadTable().GetInt("rfi");
+    const bool voided = HeadTable().GetStr("dhd_s_stt")[0] == 'n';
     if (!m_signatures.RowLoad(strfmt("dsg_dhd=%ld", document))) {
         if (voided)
-            Warning(std::string(Text("_sDocument_voided")) + ": " + m_head.GetDocID());
+            Warning(std::string(Text("_sDocument_voided")) + ": " + HeadTable().GetDocID());
         else
             Warning(std::string(Text("_sItem_not_found")) + ": " + Text("_sDigital_Signature"));
         return;
@@ -426,7 +426,7 @@ void CTransportDocsSAFTBrowser::CheckDocumentInfo(const std::string& text, const
     m_signatures.RowModify();
     m_signatures.Set("dsg_idcode", code.c_str());
     if (m_signatures.RowSave()) {
-        LogAction(201, Text("_sValidate_Transport_Documents"), m_head.TableName(), document, text.c_str(), code.c_str());
+        LogAction(201, Text("_sValidate_Transport_Documents"), HeadTable().TableName(), document, text.c_str(), code.c_str());
     } else {
         Warning(Text("_sError_updating_table"));
         TrackError(errProgram, "%s", Text("_sError_updating_table"));

@@ -93,6 +93,7 @@ public:
     unsigned long GetCurrentActionID() const;
     // "aCx" of the page: "<number>-<check>" of the number drawn last, "0" when none was drawn.
     std::string GetCurrentActionField() const;
+    void AppendCurrentActionField(std::string& text) const;   // the same, appended to `text`
     unsigned long GetRFI() const;                      // the sys_sid row allocated by this process
 
     // Deletes a session with its sys_batch rows and its temporary file (unless a clone of the

@@ -13,6 +13,7 @@
 #include "sysconfig.h"
 
 #include <cstdlib>
+#include <charconv>
 #include <string>
 
 namespace {
@@ -45,8 +46,21 @@ void CQuorinSession::SetOldActionField(const char* field) {
 }
 
 std::string CQuorinSession::GetCurrentActionField() const {
-    if (m_nCurrentActionID == 0) return "0";
-    return std::to_string(m_nCurrentActionID) + "-" + m_sCurrentActionCheck;
+    std::string field;
+    AppendCurrentActionField(field);
+    return field;
+}
+
+// Without temporaries: a page's every link carries the field.
+void CQuorinSession::AppendCurrentActionField(std::string& text) const {
+    if (m_nCurrentActionID == 0) {
+        text += '0';
+        return;
+    }
+    char number[24];
+    text.append(number, std::to_chars(number, number + sizeof number, m_nCurrentActionID).ptr)
+        .append(1, '-')
+        .append(m_sCurrentActionCheck);
 }
 
 unsigned long CQuorinSession::AllocateActionID() {

@@ -71,7 +71,8 @@ const char* GetScriptFileName() {
     static std::string result;
     const std::string& script = CgiEnv().scriptName;
     size_t slash = script.rfind('/');
-    result = slash == std::string::npos ? script : script.substr(slash + 1);
+    // Into the kept text, without a temporary: every link of a page names the program.
+    result.assign(script, slash == std::string::npos ? 0 : slash + 1);
     return result.c_str();
 }
 

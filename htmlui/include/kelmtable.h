@@ -97,9 +97,16 @@ public:
     // (always after the row was cleared).
     bool Set(const char* text);
     bool SetIfEmpty(const char* text);                // sets only when Empty(); true when it was not
+    // The empty value, stored as Set("") stores it, leaving the modified and null flags to the
+    // caller: Set compares the value before with the new one for them, which a row reset or clear,
+    // setting both flags itself, has no use for (a document's tables reset a thousand columns).
+    bool StoreEmpty();
     // The number or the decimal as CKelmTable::Set of the column's name writes it.
     bool SetNumber(long number);
     bool SetDecimal(const CDecimal& value);
+    // The date as Set of its text "yyyy-mm-dd" writes it, with " hh:mm:ss" when withTime (a record's
+    // date members go back so).
+    bool SetDate(const CMyDateTime& value, bool withTime);
     // Text of the value, in the column's work text (valid until the next call on the column).
     const char* GetString();
     operator const char*() { return GetString(); }
@@ -225,6 +232,10 @@ private:
     // key is the text, or a value whose text takes an exponent).
     bool SetNumberHeld(long number);
     bool SetDecimalHeld(const CDecimal& value, int decimals);
+    // The day of `value` (with the time of `text`, its own text, when withTime) straight into a date
+    // column's buffer, or the empty date: what reading the text back gives for them. False, nothing
+    // changed, for a date past year 9999 or another column (not a date, a drop-down, a code).
+    bool SetDateHeld(const CMyDateTime& value, const char* text, bool withTime);
     void MarkSet(bool changed);                       // the flags after a value was stored
     const char* ImageLiteral();
     std::string QuotedForSQL(const std::string& text);   // the text as an SQL text literal

@@ -223,7 +223,12 @@ bool CCol::DoAlloc()
         // 16 bits.
         const bool wide = m_eDataType == fdtChar && IsQuorinUTF8() && TextBytes(m_nBufferLength) <= 0xFFFF;
         m_nBufferSize = wide ? static_cast<unsigned>(TextBytes(m_nBufferLength)) : m_nBufferLength + 1;
-        m_pBuffer = new char[m_nBufferSize]();
+        // Every reader of a text buffer stops at its NUL; the bytes past it are never read. A
+        // CHAR(255) column takes a kilobyte in the UTF-8 build, and a document's tables hold
+        // hundreds of columns: zeroing them all cost more than the rest of making the buffers.
+        char* text = new char[m_nBufferSize];
+        text[0] = '\0';
+        m_pBuffer = text;
     } else if (IsDateKind(m_eDataType)) {
         m_nBufferSize = sizeof(CMyDateTime);
         m_pBuffer = new CMyDateTime(0u);
@@ -397,8 +402,26 @@ bool CCol::Set(const char* text)
 {
     if (!DoAlloc())
         return false;
+    if (!text)
+        text = "";
+    // A modified or null column counts as modified whatever it held: the value before is not read,
+    // and the text needs no copy (a record written back sets a hundred columns a row). A date's
+    // text may be its own buffer's, which the reading of the text clears on the way.
+    if ((m_bModified || m_bNull) && !IsDateKind(m_eDataType)) {
+        m_bHasValue = *text != '\0';
+        m_bChoicePosted = false;
+        if (m_eInputType == ftDropDown)
+            GetOptions().m_sSelected = text;
+        if (!ConvertColumnValue(text))
+            return false;
+        if (m_bCode)
+            TrimAdjust(static_cast<char*>(m_pBuffer), static_cast<int>(m_nBufferLength));
+        m_bModified = true;
+        m_bNull = false;
+        return true;
+    }
     // A copy first: the text may be this column's own work text, which GetString overwrites.
-    const std::string value = text ? text : "";
+    const std::string value = text;
     m_bHasValue = !value.empty();
     m_bChoicePosted = false;   // a value the program sets is its own
     // The value before matters only to a column that nothing marks modified yet (a modified or null
@@ -415,6 +438,69 @@ bool CCol::Set(const char* text)
     m_bModified = m_bModified || CheckModified(previous.c_str());
     if (m_bModified)
         m_bNull = false;
+    return true;
+}
+
+bool CCol::SetDate(const CMyDateTime& value, bool withTime)
+{
+    // The text in a buffer of its own: the value may be this column's own, whose text buffer the
+    // value before's text (for the modified flag) overwrites.
+    char text[CMyDateTime::kTextSize];
+    const char* own = withTime ? value.GetDateTime() : value.GetY4MD();
+    const size_t length = strnlen(own, sizeof text - 1);
+    std::memcpy(text, own, length);
+    text[length] = '\0';
+    return SetDateHeld(value, text, withTime) || Set(text);
+}
+
+// Set of "yyyy-mm-dd..." reads the day back whenever the year has four digits and is above 1000
+// (rdefmtdate: a first field above 1000 is the year; day numbers begin in 1900), clears the time
+// and takes the one after the blank; the empty date's text "" clears the date. Any other text goes
+// the text's way.
+bool CCol::SetDateHeld(const CMyDateTime& value, const char* text, bool withTime)
+{
+    static const uint32_t kLastDay = MkYMD(9999, 12, 31);
+    const uint32_t day = value;   // 0: empty
+    if (!IsDateKind(m_eDataType) || m_eInputType == ftDropDown || m_bCode || day > kLastDay || !DoAlloc())
+        return false;
+    std::string previous;
+    if (!m_bModified && !m_bNull)
+        previous = GetString();
+    auto& held = *static_cast<CMyDateTime*>(m_pBuffer);
+    if (day == 0) {
+        held = CMyDateTime(0u);
+    } else {
+        held.SetTime(day);
+        if (withTime)
+            held.SetHoursMinutesSeconds(text + 11);
+    }
+    m_bHasValue = day != 0;
+    m_bChoicePosted = false;
+    m_bModified = m_bModified || CheckModified(previous.c_str());
+    if (m_bModified)
+        m_bNull = false;
+    return true;
+}
+
+bool CCol::StoreEmpty()
+{
+    if (!DoAlloc())
+        return false;
+    m_bHasValue = false;
+    m_bChoicePosted = false;
+    if (m_eInputType == ftDropDown)
+        GetOptions().m_sSelected.clear();
+    if (IsTextKind(m_eDataType)) {
+        // As the text road stores "": nothing to fit, cut or align.
+        if (m_nBufferSize == 0)
+            return false;
+        static_cast<char*>(m_pBuffer)[0] = '\0';
+        return true;
+    }
+    if (!ConvertColumnValue(""))
+        return false;
+    if (m_bCode)
+        TrimAdjust(static_cast<char*>(m_pBuffer), static_cast<int>(m_nBufferLength));
     return true;
 }
 
@@ -459,14 +545,20 @@ bool CCol::SetDecimalHeld(const CDecimal& value, int decimals)
     CDecimal& held = *static_cast<CDecimal*>(m_pBuffer);
     if (!(std::fabs(held.ToDouble()) < kNoExponent))
         return false;
-    CDecimal before(held.ToDouble(), 6);
-    before.ToPrecision(5);   // what GetString's text of the value held reads back as
+    // Only a column that nothing marks modified yet compares the value before with the new one
+    // (MarkSet): a row written over a cleared or written row skips it.
+    const bool compare = !m_bModified && !m_bNull;
+    CDecimal before;
+    if (compare) {
+        before = CDecimal(held.ToDouble(), 6);
+        before.ToPrecision(5);   // what GetString's text of the value held reads back as
+    }
     CDecimal stored(value.ToDouble(), 6);
     stored.ToPrecision(static_cast<unsigned>(decimals));
     const int precision = held.GetPrecision();   // a value stored from a text keeps it
     held = stored;
     held.init_me(precision);
-    MarkSet(!before.IsEqual(held, 4));
+    MarkSet(compare && !before.IsEqual(held, 4));
     return true;
 }
 

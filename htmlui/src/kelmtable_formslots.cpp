@@ -13,8 +13,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,65 @@ void RenameField(const CCol& column, CQuorinForm& form, std::string_view suffixT
     field->SetIDSuffixed(column.GetName(), suffixText);
     field->SetInputRequired(column.Required());
 }
+
+// The fields of a form by the key of their id and name, for many lookups while no field is added,
+// removed or renamed: each key leads to the first field whose id or name has it, and the search goes
+// on from there as CFormFields::GetField's does (the fields before it hold neither), so it finds the
+// field GetField finds: the first whose id or name is the text.
+class FieldsByKey {
+public:
+    explicit FieldsByKey(std::deque<CFormField>& fields) : m_fields(fields)
+    {
+        size_t size = 16;
+        while (size < 4 * fields.size())
+            size *= 2;
+        m_slots.assign(size, Slot{});
+        for (size_t at = 0; at < fields.size(); ++at) {
+            Add(CFormField::NameKey(fields[at].ID()), at);
+            Add(CFormField::NameKey(fields[at].Name()), at);
+        }
+    }
+
+    CFormField* Find(const char* text) const
+    {
+        const unsigned key = CFormField::NameKey(text);
+        for (size_t at = key & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[at];
+            if (slot.first == kNone)
+                return nullptr;
+            if (slot.key != key)
+                continue;
+            for (size_t field = slot.first; field < m_fields.size(); ++field) {
+                if (std::strcmp(m_fields[field].ID(), text) == 0 || std::strcmp(m_fields[field].Name(), text) == 0)
+                    return &m_fields[field];
+            }
+            return nullptr;
+        }
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    struct Slot {
+        unsigned key = 0;
+        size_t first = kNone;
+    };
+
+    void Add(unsigned key, size_t field)
+    {
+        for (size_t at = key & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
+            Slot& slot = m_slots[at];
+            if (slot.first == kNone) {
+                slot = {key, field};
+                return;
+            }
+            if (slot.key == key)
+                return;   // a field before holds it
+        }
+    }
+
+    std::deque<CFormField>& m_fields;
+    std::vector<Slot> m_slots;
+};
 
 }  // namespace
 
@@ -86,9 +147,18 @@ void CKelmTable::OnGetFormCGI()
     form.EnableField(nullptr, editable);
     if (!editable)
         return;
+    // The suffixed name as GetColIDSuffixed gives it, put together from the column at hand (it would
+    // look the column up by its name again): every column, at every change of the table's mode.
+    // Each field found through one index of the form's fields (RequiredField looks through them all
+    // for every column).
+    std::string suffixed;
+    const std::string suffix = SuffixText(m_nColIDSuffix);
+    const FieldsByKey fields(form.Fields());
     for (CCol& col : m_Cols) {
-        if (HandleColInForm(col.GetName()))
-            form.RequiredField(GetColIDSuffixed(col.GetName()), col.Required());
+        if (!HandleColInForm(col.GetName()))
+            continue;
+        if (CFormField* field = fields.Find(suffixed.assign(col.GetName()).append(suffix).c_str()))
+            field->SetInputRequired(col.Required());
     }
 }
 
@@ -118,11 +188,11 @@ void CKelmTable::AddField(const char* name)
 void CKelmTable::SetColIDSuffix(unsigned suffix)
 {
     m_nColIDSuffix = suffix;
-    for (CCol& col : m_Cols)
+    const bool rename = m_pForm && m_pForm->GetFieldCount() > 0;
+    const std::string suffixText = rename ? SuffixText(suffix) : std::string();
+    for (CCol& col : m_Cols) {
         col.SetColIDSuffix(suffix);
-    if (m_pForm && m_pForm->GetFieldCount() > 0) {
-        const std::string suffixText = SuffixText(suffix);
-        for (CCol& col : m_Cols)
+        if (rename)
             RenameField(col, *m_pForm, suffixText);
     }
 }

@@ -30,7 +30,7 @@ void CKelmTable::RowReset()
     for (CCol& col : m_Cols) {
         col.Filter(CCol::filterNone);
         col.LockedFilter(false);
-        col.Set("");
+        col.StoreEmpty();
         col.SetModified(false);
         col.SetNull(true);
     }
@@ -44,7 +44,7 @@ bool CKelmTable::RowClear()
     for (CCol& col : m_Cols) {
         if (col.FilterMode() != CCol::filterNone)
             continue;
-        col.Set("");
+        col.StoreEmpty();
         col.SetModified(false);
         col.SetNull(true);
     }

@@ -22,8 +22,9 @@ constexpr size_t kQueryBufferSize = 8193;
 void AppendSessionPart(std::string& link, const char* cacheBreaker) {
     char sid[24];
     *std::to_chars(sid, sid + sizeof sid - 1, Session.GetSID()).ptr = '\0';
-    link.append("sid=").append(sid).append("&amp;aCx=").append(Session.GetCurrentActionField())
-        .append("&amp;xs0=").append(cacheBreaker);
+    link.append("sid=").append(sid).append("&amp;aCx=");
+    Session.AppendCurrentActionField(link);
+    link.append("&amp;xs0=").append(cacheBreaker);
 }
 
 }  // namespace

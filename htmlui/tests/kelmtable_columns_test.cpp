@@ -346,40 +346,44 @@ TEST(TableColumns, NumbersAndDecimalsSetAsTheirTextsWould)
         EXPECT_EQ(a.IsNull(), b.IsNull());
         EXPECT_EQ(a.HasValue(), b.HasValue());
     };
-    auto prepare = [](ItemTable& t, const char* name, const char* held) {
+    // A held value as a loaded row holds it, or as a row written before (modified).
+    auto prepare = [](ItemTable& t, const char* name, const char* held, bool loaded = true) {
         if (!held)
             return;
         t.GetCol(name)->Set(held);
-        t.GetCol(name)->SetModified(false);   // as a loaded row
+        if (loaded)
+            t.GetCol(name)->SetModified(false);
     };
     for (const Held& held : helds) {
         std::vector<const char*> columns(std::begin(decimalColumns), std::end(decimalColumns));
         columns.insert(columns.end(), std::begin(textColumns), std::end(textColumns));
         for (const char* name : columns) {
             for (double number : decimals) {
-                TextedItems viaValue, viaText;
-                prepare(viaValue, name, held.text);
-                prepare(viaText, name, held.text);
-                CCol& a = *viaValue.GetCol(name);
-                CCol& b = *viaText.GetCol(name);
-                const CDecimal value(number, 2);
-                ASSERT_TRUE(a.SetDecimal(value));
-                ASSERT_TRUE(b.Set(viaText.DecimalText(value, b.GetDataType())));
-                const std::string what = std::string(name) + " held " + (held.text ? held.text : "null") + " set " +
-                                         CDecimal(number).ToString(6);
-                same(a, b, what);
-                if (a.GetDataType() != fdtChar) {
-                    const auto& x = *static_cast<const CDecimal*>(a.Buffer());
-                    const auto& y = *static_cast<const CDecimal*>(b.Buffer());
-                    EXPECT_EQ(x.GetPrecision(), y.GetPrecision()) << what;
-                    EXPECT_EQ(std::memcmp(&x, &y, sizeof(double)), 0) << what;
+                for (bool loaded : {true, false}) {
+                    TextedItems viaValue, viaText;
+                    prepare(viaValue, name, held.text, loaded);
+                    prepare(viaText, name, held.text, loaded);
+                    CCol& a = *viaValue.GetCol(name);
+                    CCol& b = *viaText.GetCol(name);
+                    const CDecimal value(number, 2);
+                    ASSERT_TRUE(a.SetDecimal(value));
+                    ASSERT_TRUE(b.Set(viaText.DecimalText(value, b.GetDataType())));
+                    const std::string what = std::string(name) + " held " + (held.text ? held.text : "null") +
+                                             (loaded ? "" : " (modified)") + " set " + CDecimal(number).ToString(6);
+                    same(a, b, what);
+                    if (a.GetDataType() != fdtChar) {
+                        const auto& x = *static_cast<const CDecimal*>(a.Buffer());
+                        const auto& y = *static_cast<const CDecimal*>(b.Buffer());
+                        EXPECT_EQ(x.GetPrecision(), y.GetPrecision()) << what;
+                        EXPECT_EQ(std::memcmp(&x, &y, sizeof(double)), 0) << what;
+                    }
+                    // The same value again: equal, so a loaded row stays unmodified.
+                    a.SetModified(false);
+                    b.SetModified(false);
+                    ASSERT_TRUE(a.SetDecimal(value));
+                    ASSERT_TRUE(b.Set(viaText.DecimalText(value, b.GetDataType())));
+                    same(a, b, what + " again");
                 }
-                // The same value again: equal, so a loaded row stays unmodified.
-                a.SetModified(false);
-                b.SetModified(false);
-                ASSERT_TRUE(a.SetDecimal(value));
-                ASSERT_TRUE(b.Set(viaText.DecimalText(value, b.GetDataType())));
-                same(a, b, what + " again");
             }
         }
     }
@@ -398,6 +402,164 @@ TEST(TableColumns, NumbersAndDecimalsSetAsTheirTextsWould)
                 ASSERT_TRUE(a.SetNumber(number));
                 ASSERT_TRUE(b.Set(std::to_string(number).c_str()));
                 same(a, b, std::string(name) + " held " + (held ? held : "null") + " set " + std::to_string(number));
+            }
+        }
+    }
+}
+
+// A date set as such leaves the column as Set of its text does (a record's dates go back so): a date
+// and a date-time column, written with and without the time, from a null, a loaded and a modified
+// column, the empty date among them; and the column's own date set again.
+TEST(TableColumns, DatesSetAsTheirTextsWould)
+{
+    enum State { kNull, kLoaded, kModified };
+    const char* const helds[] = {"", "2026-12-18", "2026-12-18 14:05:06"};
+    // The empty date (also what a day before the first counted one gives), the first and the last
+    // days, midnight, a time, a leap day.
+    const char* const values[] = {"",           "1899-12-31 10:00:00", "1900-01-01", "1900-01-01 00:00:01",
+                                  "2026-12-18", "2026-12-18 00:00:00", "2026-12-18 14:05:06",
+                                  "2024-02-29 23:59:59", "9999-12-31 23:59:59"};
+    auto same = [](CCol& a, CCol& b, const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_STREQ(a.GetString(), b.GetString());
+        const auto& x = *static_cast<const CMyDateTime*>(a.Buffer());
+        const auto& y = *static_cast<const CMyDateTime*>(b.Buffer());
+        EXPECT_EQ(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        EXPECT_EQ(x.HasTime(), y.HasTime());
+        EXPECT_EQ(x.Error(), y.Error());
+        EXPECT_EQ(std::string(x.GetHoursMinutesSeconds(false)), y.GetHoursMinutesSeconds(false));
+        EXPECT_EQ(a.IsModified(), b.IsModified());
+        EXPECT_EQ(a.IsNull(), b.IsNull());
+        EXPECT_EQ(a.HasValue(), b.HasValue());
+    };
+    for (const char* name : {"itm_date", "dt_created"}) {
+        for (State state : {kNull, kLoaded, kModified}) {
+            for (const char* held : helds) {
+                for (const char* text : values) {
+                    for (bool withTime : {false, true}) {
+                        ItemTable viaDate, viaText;
+                        CCol& a = *viaDate.GetCol(name);
+                        CCol& b = *viaText.GetCol(name);
+                        for (CCol* col : {&a, &b}) {
+                            if (state != kNull)
+                                col->Set(held);
+                            if (state == kLoaded)
+                                col->SetModified(false);
+                        }
+                        CMyDateTime value(0u);
+                        value.SetDate(text, "yyyy-mm-dd");
+                        const std::string what = std::string(name) + " state " + std::to_string(state) + " held '" +
+                                                 held + "' set '" + text + (withTime ? "' with time" : "'");
+                        const std::string written = withTime ? value.GetDateTime() : value.GetY4MD();
+                        ASSERT_TRUE(a.SetDate(value, withTime)) << what;
+                        ASSERT_TRUE(b.Set(written.c_str())) << what;
+                        same(a, b, what);
+                        // The column's own date again, from a loaded column: equal, so unmodified.
+                        a.SetModified(false);
+                        b.SetModified(false);
+                        const auto& own = *static_cast<const CMyDateTime*>(a.Buffer());
+                        const std::string again = withTime ? own.GetDateTime() : own.GetY4MD();
+                        ASSERT_TRUE(a.SetDate(own, withTime)) << what;
+                        ASSERT_TRUE(b.Set(again.c_str())) << what;
+                        same(a, b, what + " again");
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A row reset or cleared leaves every column as Set("") and the row flags would (a document's tables
+// reset a thousand columns without that Set): each data kind, in a fresh, a loaded and a modified row;
+// a filtered column is emptied by the reset and kept by the clear.
+TEST(TableColumns, ARowResetOrClearLeavesEveryColumnAsSetOfNothingWould)
+{
+    enum State { kFresh, kLoaded, kModified };
+    const struct {
+        const char* name;
+        const char* value;
+    } values[] = {
+        {"rfi", "5"},          {"itm_code", "C1"},          {"itm_name", "Nome"},        {"itm_doc", "7"},
+        {"itm_line", "3"},     {"itm_price", "12.5"},       {"itm_qty", "2"},            {"itm_rate", "1.5"},
+        {"itm_pct", "23"},     {"itm_date", "2026-12-18"},  {"itm_big", "-9000000000"},  {"itm_kind", "B"},
+        {"itm_notes", "Nota"}, {"itm_ser_id", "42"},        {"Xitm_kind", "x"},
+        {"dt_created", "2026-12-18 14:05:06"},              {"dt_modified", "2026-12-18 14:05:06"},
+    };
+    for (bool clear : {false, true}) {
+        for (State state : {kFresh, kLoaded, kModified}) {
+            ItemTable row, bySet;
+            for (ItemTable* t : {&row, &bySet}) {
+                for (const auto& v : values) {
+                    if (state != kFresh)
+                        ASSERT_TRUE(t->GetCol(v.name)->Set(v.value)) << v.name;
+                    if (state == kLoaded)
+                        t->GetCol(v.name)->SetModified(false);
+                }
+                t->GetCol("itm_code")->Filter(CCol::filterExact);
+            }
+            if (clear)
+                row.RowClear();
+            else
+                row.RowReset();
+            for (CCol& col : bySet.GetCols()) {
+                if (clear && col.FilterMode() != CCol::filterNone)
+                    continue;
+                col.Set("");
+                col.SetModified(false);
+                col.SetNull(true);
+                col.Filter(CCol::filterNone);
+            }
+            for (const auto& v : values) {
+                SCOPED_TRACE(std::string(v.name) + (clear ? " cleared" : " reset") + " state " + std::to_string(state));
+                CCol& a = *row.GetCol(v.name);
+                CCol& b = *bySet.GetCol(v.name);
+                EXPECT_STREQ(a.GetString(), b.GetString());
+                EXPECT_EQ(a.IsModified(), b.IsModified());
+                EXPECT_EQ(a.IsNull(), b.IsNull());
+                EXPECT_EQ(a.HasValue(), b.HasValue());
+                EXPECT_EQ(a.FilterMode(), b.FilterMode());
+                EXPECT_EQ(a.GetOptions().m_sSelected, b.GetOptions().m_sSelected);
+                EXPECT_EQ(a.ReadLong(), b.ReadLong());
+                EXPECT_EQ(std::string(a.ReadDecimal().ToString(6)), b.ReadDecimal().ToString(6));
+                EXPECT_EQ(std::string(a.ReadDate().GetDateTime()), b.ReadDate().GetDateTime());
+            }
+        }
+    }
+}
+
+// Set from the column's own text (its work text, or its buffer) keeps the value, in a null, a
+// modified and a loaded column, for every data kind; the flags as Set always gave them.
+TEST(TableColumns, AColumnSetFromItsOwnTextKeepsIt)
+{
+    enum State { kNull, kLoaded, kModified };
+    const struct {
+        const char* name;
+        const char* value;
+        const char* kept;
+    } values[] = {
+        {"itm_code", "C1", "C1"},        {"itm_name", "  Nome  ", "  Nome"},   {"itm_doc", "7", "7"},
+        {"itm_price", "12.5", "12.50000"}, {"itm_date", "2026-12-18", "2026-12-18"},
+        {"itm_big", "-9000000000", "-9000000000"}, {"itm_kind", "B", "B"},    {"itm_ser_id", "42", "        42"},
+        {"dt_created", "2026-12-18 14:05:06", "2026-12-18 14:05:06"},
+    };
+    for (State state : {kNull, kLoaded, kModified}) {
+        for (bool buffer : {false, true}) {
+            for (const auto& v : values) {
+                SCOPED_TRACE(std::string(v.name) + " state " + std::to_string(state) + (buffer ? " buffer" : " text"));
+                ItemTable t;
+                CCol& col = *t.GetCol(v.name);
+                ASSERT_TRUE(col.Set(v.value));
+                ASSERT_STREQ(col.GetString(), v.kept);
+                if (state == kLoaded)
+                    col.SetModified(false);
+                if (state == kNull)
+                    col.SetNull(true);
+                const bool text = col.GetDataType() == fdtChar || col.GetDataType() == fdtText;
+                ASSERT_TRUE(col.Set(buffer && text ? col.ReadText() : col.GetString()));
+                EXPECT_STREQ(col.GetString(), v.kept);
+                EXPECT_EQ(col.IsModified(), state != kLoaded);   // a null or modified column counts as modified
+                EXPECT_FALSE(col.IsNull());
+                EXPECT_TRUE(col.HasValue());
             }
         }
     }

@@ -139,6 +139,49 @@ TEST(TableForm, TheModeDecidesEnabledAndRequiredStates)
     EXPECT_FALSE(table.GetFormField("fit_day")->IsEnable());
 }
 
+// At a change of mode each column's required state goes to the field its suffixed name finds, as
+// GetField finds it: the first field whose id or name that is (here a field named so by its title,
+// before the column's own field); a field added after with the same id is left alone.
+TEST(TableForm, AModeChangeGivesEachRequiredStateToTheFieldTheNameFinds)
+{
+    class SharedNames : public CKelmTable {
+    public:
+        SharedNames()
+        {
+            AddCol(0, 0, "rfi", ftHidden, fdtRfi, 0, nullptr, nullptr, nullptr, nullptr, 0x1001);
+            AddCol(0, 0, "sh_first", ftText, fdtChar, 10, "sh_second_2");   // titled as the next one's id
+            AddCol(1, 0, "sh_second", ftText, fdtChar, 10, "_sSecond");
+            AddCol(1, 0, "sh_third", ftText, fdtChar, 10, "_sThird");
+            AddCol(0, 0, "sh_fourth", ftText, fdtChar, 10, "_sFourth");
+        }
+        const char* ID() override { return "sh"; }
+        const char* TableName() override { return "shared_names"; }
+    };
+    SharedNames table;
+    table.SetColIDSuffix(2);
+    CQuorinForm& form = table.FormCGI();
+    char extra[11] = "";
+    form.FormAddField(ftText, "sh_third_2", fdtChar, extra, 10);
+    CFormField* added = &form.Fields().back();
+    for (CFormField& field : form.Fields())
+        field.SetInputRequired(false);
+    table.SetMode(modeModify);
+    table.FormCGI();
+    const struct {
+        const char* column;
+        bool required;
+    } cases[] = {
+        {"sh_first", true},     // its own state (not required), then the second's through its title
+        {"sh_second", false},   // its field is not the first of its id
+        {"sh_third", true},
+        {"sh_fourth", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(table.GetCol(c.column)->GetBoundField()->InputRequired(), c.required) << c.column;
+    EXPECT_FALSE(added->InputRequired());
+    EXPECT_EQ(form.GetField("sh_second_2"), table.GetCol("sh_first")->GetBoundField());
+}
+
 TEST(TableForm, PostedValuesFillTheColumnsExceptFilteredOnes)
 {
     PostedForm post("fit_name=Ann&fit_kind=A&fit_day=31-12-2014&fit_qty=2,5&fit_note=hello&fit_internal=x");
