@@ -250,8 +250,8 @@ std::string CPOSDraftBrowser::DraftsCondition(CMyDB&)
 
 bool CPOSDraftBrowser::CursorFetch(bool)
 {
-    while (m_head.RSFetch()) {
-        m_head.GetData(m_docRec);
+    while (HeadTable().RSFetch()) {
+        HeadTable().GetData(m_docRec);
         const char letter = m_docRec.dhd_typcod[0];
         if (letter != 'M' && letter != 'Q' && letter != 'S')
             continue;

@@ -131,19 +131,19 @@ bool CPOSListing::CursorOpen()
     condition += " AND dhd_s_tmp='0'";
     m_totals.Clear();
     m_currency = GetDefaultCurrency();
-    if (!m_head.RSDeclare(__FILE__, __LINE__))
+    if (!HeadTable().RSDeclare(__FILE__, __LINE__))
         return false;
-    m_head.SetWhereClause(condition.c_str());
-    m_head.SetOrderBy("dhd_pri,dhd_ser");
-    return m_head.RSOpen();
+    HeadTable().SetWhereClause(condition.c_str());
+    HeadTable().SetOrderBy("dhd_pri,dhd_ser");
+    return HeadTable().RSOpen();
 }
 
 bool CPOSListing::CursorFetch(bool skip)
 {
     for (;;) {
-        if (!m_head.RSFetch(skip))
+        if (!HeadTable().RSFetch(skip))
             return m_acc.TotalsAvailable(m_cell, true);
-        m_head.GetData(m_docRec);
+        HeadTable().GetData(m_docRec);
         if (!m_docRec.dhd_ser[0])
             continue;
         int sign = 0;
@@ -164,7 +164,7 @@ bool CPOSListing::CursorFetch(bool skip)
     }
 }
 
-void CPOSListing::CursorClose() { m_head.RSClose(); }
+void CPOSListing::CursorClose() { HeadTable().RSClose(); }
 
 void CPOSListing::TableStart(unsigned titleSpan)
 {
