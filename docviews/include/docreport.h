@@ -223,7 +223,21 @@ private:
     // documents their reference lines name are read through m_namedLines, with the window.
     bool ReadWindowLines(const std::string& documents);
     void ReadNamedLinesAhead();                      // those m_windowLines' reference lines name
-    std::map<long, std::vector<dit_stru>> m_windowLines;
+    // A line as the window keeps it: the columns read, a line record being some 3.6 KB.
+    struct WindowLine {
+        char dit_s_stt[sizeof(dit_stru::dit_s_stt)];
+        CDecimal dit_tliq;
+        CDecimal dit_tax;
+        char dit_s_taxinc[sizeof(dit_stru::dit_s_taxinc)];
+        char dit_s_lbl[sizeof(dit_stru::dit_s_lbl)];
+        long dit_itm;
+    };
+    // The window's lines of `document` as line records, made afresh from m_windowFresh in
+    // m_documentLines, which the next call reuses.
+    const std::vector<dit_stru>& WindowLinesOf(long document);
+    std::map<long, std::vector<WindowLine>> m_windowLines;
+    dit_stru m_windowFresh{};
+    std::vector<dit_stru> m_documentLines;
     bool m_bWindowLines = false;
     long m_windowLinesFor = 0;
     CNamedDocLines m_namedLines;

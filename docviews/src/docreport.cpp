@@ -396,6 +396,12 @@ bool CDocReport::OpenWindow(bool first)
     m_windowEntities.clear();
     if (!documents.empty() && !m_bSummary)
         ReadWindowEntities(documents);
+    // And the representatives' names the rows show, read (once) before the rows stream on the
+    // request's connection: a read there while they stream would first copy every row still to come.
+    if (!documents.empty() && !m_bSummary && !m_bDownloading && (m_nReport == 11 || m_nReport == 14)) {
+        COptions representatives;
+        HeadTable().OnAddOptions("dhd_srep", representatives);
+    }
     if (!HeadTable().RSDeclare(__FILE__, __LINE__))
         return false;
     HeadTable().SetWhereClause(condition.c_str());
@@ -668,9 +674,8 @@ bool CDocReport::CursorFetch(bool skip)
             CDecimal articles, services, others;
             if (m_windowLinesFor != 0 && m_docRec.dhd_typcod[0] &&
                 m_docRec.dhd_typcod[1] == static_cast<char>(Frame.GetEntType())) {
-                const auto found = m_windowLines.find(m_windowLinesFor);
-                m_acc.AccumulateDoc(m_docRec, m_nSign, found != m_windowLines.end() ? found->second : std::vector<dit_stru>{},
-                                    m_namedLines, articles, services, others);
+                m_acc.AccumulateDoc(m_docRec, m_nSign, WindowLinesOf(m_windowLinesFor), m_namedLines, articles, services,
+                                    others);
             } else {
                 m_acc.AccumulateDoc(m_docRec, m_nSign, articles, services, others);
             }
@@ -785,28 +790,49 @@ bool CDocReport::ReadWindowLines(const std::string& documents)
                          "WHERE %s ORDER BY dit_dhd, dit_pos, rfi",
                          static_cast<char>(Frame.GetEntType()), documents.c_str()))
         return false;
-    // One new line copied for each: a line made new reads the clock for each of its dates.
-    const dit_stru fresh{};
+    // The records are made at their use from one new line: a line made new reads the clock for each
+    // of its dates.
+    m_windowFresh = dit_stru{};
     while (db->Fetch()) {
-        dit_stru line = fresh;
-        line.dit_dhd = std::atol(db->GetColValue(1));
+        WindowLine line{};
         std::snprintf(line.dit_s_stt, sizeof line.dit_s_stt, "%s", db->GetColValue(2));
         line.dit_tliq = CDecimal(db->GetColValue(3));
         line.dit_tax = CDecimal(db->GetColValue(4));
         std::snprintf(line.dit_s_taxinc, sizeof line.dit_s_taxinc, "%s", db->GetColValue(5));
         std::snprintf(line.dit_s_lbl, sizeof line.dit_s_lbl, "%s", db->GetColValue(6));
         line.dit_itm = std::atol(db->GetColValue(7));
-        m_windowLines[line.dit_dhd].push_back(line);
+        m_windowLines[std::atol(db->GetColValue(1))].push_back(line);
     }
     db->Close();
     return !db->Error();
+}
+
+const std::vector<dit_stru>& CDocReport::WindowLinesOf(long document)
+{
+    m_documentLines.clear();
+    const auto found = m_windowLines.find(document);
+    if (found == m_windowLines.end())
+        return m_documentLines;
+    m_documentLines.assign(found->second.size(), m_windowFresh);
+    for (size_t n = 0; n < found->second.size(); ++n) {
+        const WindowLine& kept = found->second[n];
+        dit_stru& line = m_documentLines[n];
+        line.dit_dhd = document;
+        std::memcpy(line.dit_s_stt, kept.dit_s_stt, sizeof line.dit_s_stt);
+        line.dit_tliq = kept.dit_tliq;
+        line.dit_tax = kept.dit_tax;
+        std::memcpy(line.dit_s_taxinc, kept.dit_s_taxinc, sizeof line.dit_s_taxinc);
+        std::memcpy(line.dit_s_lbl, kept.dit_s_lbl, sizeof line.dit_s_lbl);
+        line.dit_itm = kept.dit_itm;
+    }
+    return m_documentLines;
 }
 
 void CDocReport::ReadNamedLinesAhead()
 {
     std::vector<unsigned long> named;
     for (const auto& [document, lines] : m_windowLines)
-        for (const dit_stru& line : lines)
+        for (const WindowLine& line : lines)
             if (LineKind(line.dit_s_stt) == lkDocument && line.dit_s_lbl[0] != 'V' && line.dit_s_lbl[0] != 'U' &&
                 line.dit_itm > 0)
                 named.push_back(static_cast<unsigned long>(line.dit_itm));

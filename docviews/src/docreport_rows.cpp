@@ -118,9 +118,8 @@ void CDocReport::AddNatures()
     if (m_docRec.dhd_s_stt[0] == 'n')
         return;
     if (m_windowLinesFor != 0 && static_cast<long>(m_docRec.rfi) == m_windowLinesFor) {
-        const auto found = m_windowLines.find(m_windowLinesFor);
-        TotalizeLinesByNature(found != m_windowLines.end() ? found->second : std::vector<dit_stru>{}, m_namedLines,
-                              m_docRec.dhd_cur, m_docRec.dhd_dt, m_docNatures[0], m_docNatures[1], m_docNatures[2]);
+        TotalizeLinesByNature(WindowLinesOf(m_windowLinesFor), m_namedLines, m_docRec.dhd_cur, m_docRec.dhd_dt,
+                              m_docNatures[0], m_docNatures[1], m_docNatures[2]);
     } else {
         TotalizeByNature(Frame.GetEntType(), m_docRec.rfi, m_docRec.dhd_cur, m_docRec.dhd_dt, m_docNatures[0],
                          m_docNatures[1], m_docNatures[2]);

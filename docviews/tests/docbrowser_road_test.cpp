@@ -481,6 +481,30 @@ TEST_F(DocListRoad, AListingPageOfManyCustomersCostsTheStatementsOfAPageOfOne)
 // The taxes listing's download of lines writes each document's customer and billing address whole
 // and its lines: those of a block of documents are read together, so twelve documents of twelve
 // customers cost the statements of three, each line after its own document's party.
+// The representatives a page of the sales listing names are read before its rows stream on the
+// request's connection: read while they stream, they would first make it copy every row still to come.
+TEST_F(DocListRoad, TheSalesListingReadsItsRepresentativesBeforeItsRowsStream)
+{
+    const std::string year = Rows("SELECT YEAR(CURDATE())");
+    // A representative as its creation stores it: an all-digit code, right-aligned.
+    Sql("INSERT INTO ent_r_ent (rfi, ent_id, ent_name, ent_s_blk, ent_s_lck) VALUES (7, LPAD('7', 15, ' '), "
+        "'Rep Sete', '0', '0')");
+    Sql("UPDATE doc_c_dhd SET dhd_srep=7");
+    std::string body;
+    const std::string trace = Traced([&] {
+        body = m_user.Post({{"bDocSrch", "1"}, {"aContinue", "Continue"}, {"bReport", "1"}, {"lReport", "11"},
+                            {"lFrom", year + "-01-01"}, {"lTo", year + "-12-31"}, {"lSeries", ""},
+                            {"lSales_Rep", "0"}, {"lOperator", "0"}, {"diag", "1"}})
+                   .body;
+    });
+    EXPECT_NE(body.find(">Rep Sete<"), std::string::npos) << body;
+    const size_t representatives = trace.find("SELECT rfi, ent_name FROM ent_r_ent");
+    const size_t rows = trace.find("SELECT rfi, dhd_ser, ");
+    ASSERT_NE(representatives, std::string::npos) << trace;
+    ASSERT_NE(rows, std::string::npos) << trace;
+    EXPECT_LT(representatives, rows) << trace;
+}
+
 TEST_F(DocListRoad, AListingDownloadOfLinesOfManyCustomersCostsTheStatementsOfAFew)
 {
     Sql("DELETE FROM doc_c_dhd");

@@ -90,6 +90,9 @@ bool InitCGI() {
         return false;
     }
     g_body = {};
+    // The room of the largest body kept in memory, taken at once: its pages cost only as the body
+    // reaches them, where a body grown by doubling was copied into each larger buffer in turn.
+    g_body.memory.reserve(kMemoryBodyLimit);
     FILE* stream = fopencookie(nullptr, "wb", cookie_io_functions_t{nullptr, WriteBody, nullptr, CloseBody});
     if (!stream) {
         MessageAndHeaders(strfmt("Kelm %s: Cannot open the answer's body", VarGet("build")), "");

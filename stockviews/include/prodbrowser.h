@@ -178,8 +178,13 @@ protected:
     bool m_bBlockDefaultPrices = false;               // blocks read every article's default price row
     std::map<unsigned long, DefaultPriceRow> m_defaultPrices;
     bool m_bDefaultPricesRead = false;
-    std::unique_ptr<kit_stru[]> m_ahead;              // room for m_aheadSize rows of a block: m_aheadAt the
-    size_t m_aheadSize = 0, m_aheadAt = 0, m_aheadCount = 0;   // next of m_aheadCount
+    // A row of a block: its article's number and its record as PackRow keeps it.
+    struct AheadRow {
+        unsigned long rfi = 0;
+        std::string record;
+    };
+    std::vector<AheadRow> m_ahead;                    // the rows of a block: m_aheadAt the next of
+    size_t m_aheadAt = 0, m_aheadCount = 0;           // m_aheadCount (the room stays from block to block)
     std::map<unsigned long, BlockFigures> m_figures;
 
     bool m_bFamily = false;

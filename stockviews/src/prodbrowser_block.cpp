@@ -7,8 +7,51 @@
 #include "appstatus.h"
 #include "kstring.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+namespace {
+
+// An article record is some 38 KB, nearly all of it the room of its notes and nomenclature, which
+// are short or empty in most rows. A block's row keeps the record with those two texts cut at their
+// ends: a block of a hundred rows then writes some 400 KB instead of 4 MB, and each page of memory
+// the process touches for the first time costs it a fault. The record's members are numbers, texts,
+// CDecimal and CMyDateTime, values that hold no pointers, so its bytes are the record.
+constexpr size_t kObsAt = offsetof(kit_stru, kit_obs);
+constexpr size_t kAfterObs = kObsAt + sizeof(kit_stru::kit_obs);
+constexpr size_t kNomenAt = offsetof(kit_stru, kit_nomen);
+constexpr size_t kAfterNomen = kNomenAt + sizeof(kit_stru::kit_nomen);
+static_assert(kAfterObs <= kNomenAt);
+
+void PackRow(const kit_stru& row, std::string& packed)
+{
+    const char* bytes = static_cast<const char*>(static_cast<const void*>(&row));
+    packed.assign(bytes, kObsAt);
+    packed.append(row.kit_obs, strnlen(row.kit_obs, sizeof row.kit_obs - 1)).push_back('\0');
+    packed.append(bytes + kAfterObs, kNomenAt - kAfterObs);
+    packed.append(row.kit_nomen, strnlen(row.kit_nomen, sizeof row.kit_nomen - 1)).push_back('\0');
+    packed.append(bytes + kAfterNomen, sizeof(kit_stru) - kAfterNomen);
+}
+
+// The record PackRow kept, into `row`; the two texts' room after their ends is left as it was.
+void UnpackRow(const std::string& packed, kit_stru& row)
+{
+    char* bytes = static_cast<char*>(static_cast<void*>(&row));
+    const char* from = packed.data();
+    const auto take = [&](char* to, size_t size) {
+        std::memcpy(to, from, size);
+        from += size;
+    };
+    take(bytes, kObsAt);
+    take(row.kit_obs, std::strlen(from) + 1);
+    take(bytes + kAfterObs, kNomenAt - kAfterObs);
+    take(row.kit_nomen, std::strlen(from) + 1);
+    take(bytes + kAfterNomen, sizeof(kit_stru) - kAfterNomen);
+}
+
+}  // namespace
 
 bool CProdBrowser::FetchAhead(bool skip)
 {
@@ -18,20 +61,19 @@ bool CProdBrowser::FetchAhead(bool skip)
             m_figures.clear();
             return FetchOne(skip);
         }
-        // The rows' storage stays from block to block, left as it is until a row is read into it: a
-        // record is large (its notes).
         const unsigned rows = BlockRows();
-        if (m_aheadSize < rows) {
-            m_ahead.reset(new kit_stru[rows]);
-            m_aheadSize = rows;
+        if (m_ahead.size() < rows)
+            m_ahead.resize(rows);
+        while (m_aheadCount < rows && FetchOne(skip)) {
+            AheadRow& row = m_ahead[m_aheadCount++];
+            row.rfi = m_kit.rfi;
+            PackRow(m_kit, row.record);
         }
-        while (m_aheadCount < rows && FetchOne(skip))
-            m_ahead[m_aheadCount++] = m_kit;
         if (m_aheadCount == 0)
             return false;
         ReadBlockFigures();
     }
-    m_kit = m_ahead[m_aheadAt++];
+    UnpackRow(m_ahead[m_aheadAt++].record, m_kit);
     if (!m_bRowsFromRecords)
         m_item.SetData(m_kit);   // the row's columns, for the cells drawn from the table
     if (m_bBlockListPrice)

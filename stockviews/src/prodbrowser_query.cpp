@@ -325,14 +325,17 @@ bool CProdBrowser::CursorOpen()
     else
         m_item.SetOrderBy(m_bOrderByID ? "kit_id" : narrowed ? "CONCAT(kit_descr)" : "kit_descr");
     m_item.SetSearchLimit(limit);
+    // The price lists are read before the rows stream on the request's connection: a read there
+    // while they stream would first copy every row still to come into memory.
+    const bool priceColumns = !m_bFamily && (m_nReport == 11 || m_nReport == 113);
+    if (priceColumns && !LoadPriceLists())
+        return false;
     if (!m_item.RSOpen())
         return false;
     m_bEditPrices = state == modeReport && m_nReport == 113;
     // The rows that show the chosen list's price (and the labels) read it a block at a time.
     m_bBlockListPrice = state == modeReport && (m_nReport == 111 || m_nReport == 232 || m_nReport == 235);
-    if (!m_bFamily && (m_nReport == 11 || m_nReport == 113)) {
-        if (!LoadPriceLists())
-            return false;
+    if (priceColumns) {
         ReadPriceUpdate();
         // A price update stores each row's new price as the row is drawn, which then shows it.
         m_bBlockPrices = m_sUpdateList.empty() && !NoSeePrices();

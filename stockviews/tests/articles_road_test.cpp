@@ -3,6 +3,11 @@
 // reports the dispatcher runs or refuses, the worksheet download and the deletion of free items.
 #include "articles_host_fixture.h"
 
+#include "datetime.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -232,6 +237,61 @@ TEST_F(ArticlesRoad, TheLongPriceListShowsTheNotesAsText)
     EXPECT_EQ(RowLinks(list.body), "1 4") << list.body;   // the articles with a Z1 price
     EXPECT_NE(list.body.find("<p class=\"obs\">Keep &lt;dry&gt;</p>"), std::string::npos) << list.body;
     EXPECT_EQ(RowLinks(Report("232", "A2").body), "1");
+}
+
+TEST_F(ArticlesRoad, EachRowOfABlockShowsItsOwnNotesWhateverTheirLengths)
+{
+    // Rows in description order ("Other", "Plain", "Unused"), drawn from one block: notes filling the
+    // record's whole room, then shorter ones, then none. A row shows its own notes alone, never a
+    // longer row's before it.
+    Sql("INSERT INTO stk_prices (kup_kit, kup_id, kup_cur, kup_up) VALUES (2, 'Z1', 'EUR', 4)");
+    const struct {
+        int article;
+        std::string notes;
+    } rows[] = {{2, std::string(32767, 'x') + "E"}, {1, "Keep dry"}, {4, ""}};
+    for (const auto& row : rows)
+        Sql("UPDATE stk_item SET kit_obs='" + row.notes + "' WHERE rfi=" + std::to_string(row.article));
+    const BrowserAnswer list = Report("235", "Z1");
+    EXPECT_EQ(RowLinks(list.body), "2 1 4") << list.body.substr(0, 2000);
+    size_t shown = 0;
+    for (size_t at = list.body.find("<p class=\"obs\">"); at != std::string::npos;
+         at = list.body.find("<p class=\"obs\">", at + 1))
+        ++shown;
+    EXPECT_EQ(shown, 2u);
+    for (const auto& row : rows) {
+        if (!row.notes.empty()) {
+            EXPECT_NE(list.body.find("<p class=\"obs\">" + row.notes + "</p>"), std::string::npos) << row.article;
+        }
+    }
+}
+
+// The price lists a page of the search shows as columns are read before its rows stream on the
+// request's connection: read while they stream, they would first make it copy every row still to come.
+TEST_F(ArticlesRoad, TheSearchReadsItsPriceListsBeforeItsRowsStream)
+{
+    m_user.Get("diag=1");
+    Sql(std::string("UPDATE sys_sid SET dt_modified='") + strtimestamp(0) + "'");
+    const std::string folder = m_tree.Root() + "/temp";
+    std::set<std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        before.insert(entry.path().filename().string());
+    const BrowserAnswer found = Search("123", "_sID");
+    std::string trace;   // the request's statements, in their order
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("log-", 0) != 0 || before.count(name))
+            continue;
+        std::ifstream file(entry.path());
+        for (std::string line; std::getline(file, line);)
+            if (const size_t at = line.find(" - TR"); at != std::string::npos)
+                trace += line.substr(at + 3) + "\n";
+    }
+    EXPECT_EQ(RowLinks(found.body), "3 1") << found.body;
+    const size_t lists = trace.find("SELECT kpl_id, rfi, kpl_cur FROM stk_pricelist");
+    const size_t rows = trace.find("SELECT rfi, kit_");
+    ASSERT_NE(lists, std::string::npos) << trace;
+    ASSERT_NE(rows, std::string::npos) << trace;
+    EXPECT_LT(lists, rows) << trace;
 }
 
 TEST_F(ArticlesRoad, TheDispatcherRunsOnlyOfferedCodes)
