@@ -85,21 +85,9 @@ protected:
     std::string Traced(const std::function<void()>& requests)
     {
         Sql(std::string("UPDATE sys_sid SET dt_modified='") + strtimestamp(0) + "'");
-        const std::string folder = m_tree.Root() + "/temp";
-        std::set<std::string> before;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            before.insert(entry.path().filename().string());
-        requests();
         std::string trace;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("log-", 0) != 0 || before.count(name))
-                continue;
-            std::ifstream file(entry.path());
-            for (std::string line; std::getline(file, line);)
-                if (const size_t at = line.find(" - TR"); at != std::string::npos)
-                    trace += line.substr(at + 3) + "\n";
-        }
+        for (const std::string& line : TracedStatementLines(m_tree, requests))
+            trace += line + "\n";
         return trace;
     }
     // Invoice 3's `lines` lines of article 1 (its code right-aligned, as its creation stores it), copied

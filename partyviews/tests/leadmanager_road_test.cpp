@@ -311,27 +311,13 @@ TEST_F(LeadManager, TheFormsSimilarRecordsCheckReadsEachTableOnceThroughItsIndex
     // The statements of one drawing of the form: how many, and those of the check.
     const auto checks = [this] {
         Form(1);
-        const std::string folder = m_tree.Root() + "/temp";
-        std::vector<std::string> before;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            before.push_back(entry.path().filename().string());
-        EXPECT_TRUE(Has(Form(1), "name=\"lea_cust_code\""));
-        int all = 0;
+        const std::vector<std::string> lines =
+            TracedStatementLines(m_tree, [this] { EXPECT_TRUE(Has(Form(1), "name=\"lea_cust_code\"")); });
+        const int all = static_cast<int>(lines.size());
         std::vector<std::string> statements;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("log-", 0) != 0 || std::find(before.begin(), before.end(), name) != before.end())
-                continue;
-            std::ifstream trace(entry.path());
-            for (std::string line; std::getline(trace, line);) {
-                const size_t at = line.find(" - TR");
-                if (at == std::string::npos)
-                    continue;
-                ++all;
-                if (line.find(" LIKE '%", at) != std::string::npos)
-                    statements.push_back(line.substr(line.find(": ", at) + 2));
-            }
-        }
+        for (const std::string& line : lines)
+            if (line.find(" LIKE '%") != std::string::npos)
+                statements.push_back(line.substr(line.find(": ") + 2));
         return std::make_pair(all, statements);
     };
     const auto few = checks();

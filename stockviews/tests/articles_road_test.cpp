@@ -271,21 +271,10 @@ TEST_F(ArticlesRoad, TheSearchReadsItsPriceListsBeforeItsRowsStream)
 {
     m_user.Get("diag=1");
     Sql(std::string("UPDATE sys_sid SET dt_modified='") + strtimestamp(0) + "'");
-    const std::string folder = m_tree.Root() + "/temp";
-    std::set<std::string> before;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        before.insert(entry.path().filename().string());
-    const BrowserAnswer found = Search("123", "_sID");
+    BrowserAnswer found;
     std::string trace;   // the request's statements, in their order
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("log-", 0) != 0 || before.count(name))
-            continue;
-        std::ifstream file(entry.path());
-        for (std::string line; std::getline(file, line);)
-            if (const size_t at = line.find(" - TR"); at != std::string::npos)
-                trace += line.substr(at + 3) + "\n";
-    }
+    for (const std::string& line : TracedStatementLines(m_tree, [&] { found = Search("123", "_sID"); }))
+        trace += line + "\n";
     EXPECT_EQ(RowLinks(found.body), "3 1") << found.body;
     const size_t lists = trace.find("SELECT kpl_id, rfi, kpl_cur FROM stk_pricelist");
     const size_t rows = trace.find("SELECT rfi, kit_");

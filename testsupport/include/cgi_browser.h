@@ -107,3 +107,6 @@ private:
 // administrator who asked for "diag=1" (kept for the session's later requests) write in temp/, a
 // line a statement. A page's own cost is the count of one request that draws it.
 int TracedStatements(const InstallTree& tree, const std::function<void()>& requests);
+// The same statements' trace lines, in the order the traces hold them, each from its "TR" mark on
+// (the mark, the statement's place, ": " and its text).
+std::vector<std::string> TracedStatementLines(const InstallTree& tree, const std::function<void()>& requests);

@@ -318,18 +318,24 @@ void CgiBrowser::Remember(const BrowserAnswer& answer)
         m_cookie = cookie;
 }
 
-int TracedStatements(const InstallTree& tree, const std::function<void()>& requests)
+std::vector<std::string> TracedStatementLines(const InstallTree& tree, const std::function<void()>& requests)
 {
     const std::string folder = tree.Root() + "/temp";
     const std::vector<std::string> before = NamesIn(folder);
     requests();
-    int count = 0;
+    std::vector<std::string> lines;
     for (const std::string& name : NamesIn(folder)) {
         if (name.rfind("log-", 0) != 0 || std::find(before.begin(), before.end(), name) != before.end())
             continue;
         std::ifstream trace(folder + "/" + name);
         for (std::string line; std::getline(trace, line);)
-            count += line.find(" - TR") != std::string::npos ? 1 : 0;
+            if (const size_t at = line.find(" - TR"); at != std::string::npos)
+                lines.push_back(line.substr(at + 3));
     }
-    return count;
+    return lines;
+}
+
+int TracedStatements(const InstallTree& tree, const std::function<void()>& requests)
+{
+    return static_cast<int>(TracedStatementLines(tree, requests).size());
 }
