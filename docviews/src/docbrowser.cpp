@@ -39,6 +39,18 @@ namespace {
 // the entry itself was clicked: its presence alone is no click.
 bool DataImportClicked() { return GetCGILong("_aData_Import") != 0; }
 
+// `table`, made at its first use (reading through `db` when one is given).
+template <typename Table, typename... Arguments>
+Table& MadeAtFirstUse(std::unique_ptr<Table>& table, CMyDB* db, Arguments... arguments)
+{
+    if (!table) {
+        table = std::make_unique<Table>(arguments...);
+        if (db)
+            table->SetDatabase(*db);
+    }
+    return *table;
+}
+
 }  // namespace
 
 dhd_stru& DocTotals()
@@ -65,55 +77,12 @@ CDocBrowser::CDocBrowser()
 
 CDocBrowser::~CDocBrowser() = default;
 
-CDocHead& CDocBrowser::HeadTable()
-{
-    if (!m_head) {
-        m_head = std::make_unique<CDocHead>(nullptr, m_entType);
-        m_head->SetDatabase(m_dbHead);
-    }
-    return *m_head;
-}
-
-CDocItems& CDocBrowser::ItemsTable()
-{
-    if (!m_items) {
-        m_items = std::make_unique<CDocItems>(nullptr, m_entType);
-        m_items->SetDatabase(m_dbLines);
-    }
-    return *m_items;
-}
-
-CEntityFile& CDocBrowser::EntityTable()
-{
-    if (!m_entity)
-        m_entity = std::make_unique<CEntityFile>(nullptr, m_entType);
-    return *m_entity;
-}
-
-CEntityAddr& CDocBrowser::AddressTable()
-{
-    if (!m_address) {
-        m_address = std::make_unique<CEntityAddr>(nullptr, m_entType);
-        m_address->SetDatabase(m_dbRows);
-    }
-    return *m_address;
-}
-
-CStockItem& CDocBrowser::ArticleTable()
-{
-    if (!m_article)
-        m_article = std::make_unique<CStockItem>(nullptr);
-    return *m_article;
-}
-
-CDocumentSeries& CDocBrowser::SeriesTable()
-{
-    if (!m_seriesTable) {
-        m_seriesTable = std::make_unique<CDocumentSeries>();
-        m_seriesTable->SetDatabase(m_dbSeries);
-    }
-    return *m_seriesTable;
-}
+CDocHead& CDocBrowser::HeadTable() { return MadeAtFirstUse(m_head, &m_dbHead, nullptr, m_entType); }
+CDocItems& CDocBrowser::ItemsTable() { return MadeAtFirstUse(m_items, &m_dbLines, nullptr, m_entType); }
+CEntityFile& CDocBrowser::EntityTable() { return MadeAtFirstUse(m_entity, nullptr, nullptr, m_entType); }
+CEntityAddr& CDocBrowser::AddressTable() { return MadeAtFirstUse(m_address, &m_dbRows, nullptr, m_entType); }
+CStockItem& CDocBrowser::ArticleTable() { return MadeAtFirstUse(m_article, nullptr, nullptr); }
+CDocumentSeries& CDocBrowser::SeriesTable() { return MadeAtFirstUse(m_seriesTable, &m_dbSeries); }
 
 void CDocBrowser::SetDocMenu(DocMenuEnum menu)
 {

@@ -14,6 +14,7 @@
 // Every separated list (record numbers or codes for SQL, saved code lists) grows by AppendToList.
 
 #include <concepts>
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -80,6 +81,9 @@ public:
 // printf into one 12,288-byte buffer (at most 12,287 characters; a longer text is cut, and the cut is
 // recorded as a program error). The same buffer is returned by every call.
 const char* strfmt(const char* format, ...) KELM_PRINTF(1, 2);
+// The text a format of "%s" alone prints (its one argument), which a caller may take as it stands
+// instead of printing it; null for any other format or a null argument.
+const char* WholeTextArgument(const char* format, va_list args);
 const char* FmtLong(unsigned long number);             // "%ld" in a static buffer
 
 // ---- Trimming ----------------------------------------------------------------------------------------

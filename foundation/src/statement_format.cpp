@@ -1,6 +1,7 @@
 #include "statement_format.h"
 
 #include "errors.h"
+#include "kstring.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,14 +23,7 @@ bool FormatStatementLimited(std::string& out, size_t limit, const char* format, 
     // A statement the caller put together ("%s" of its text, as every table's read is run) is that
     // text: taken as it is, not measured and written by printf (a wide table's column list is a
     // couple of kilobytes, and a page runs dozens of them).
-    const char* whole = nullptr;
-    if (std::strcmp(format, "%s") == 0) {
-        va_list probe;
-        va_copy(probe, args);
-        whole = va_arg(probe, const char*);
-        va_end(probe);
-    }
-    if (whole) {
+    if (const char* whole = WholeTextArgument(format, args)) {
         const size_t length = std::strlen(whole);
         if (Refused(length, limit)) return false;
         out.assign(whole, length);

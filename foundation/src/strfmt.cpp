@@ -13,6 +13,15 @@ char g_strfmtBuffer[kStrfmtSize];
 bool g_reportingCut = false;
 }  // namespace
 
+const char* WholeTextArgument(const char* format, va_list args) {
+    if (!format || std::strcmp(format, "%s") != 0) return nullptr;
+    va_list probe;
+    va_copy(probe, args);
+    const char* whole = va_arg(probe, const char*);
+    va_end(probe);
+    return whole;
+}
+
 const char* strfmt(const char* format, ...) {
     if (!format) format = "";
     va_list args;

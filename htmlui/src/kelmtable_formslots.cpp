@@ -80,7 +80,7 @@ public:
             if (slot.key != key)
                 continue;
             for (size_t field = slot.first; field < m_fields.size(); ++field) {
-                if (std::strcmp(m_fields[field].ID(), text) == 0 || std::strcmp(m_fields[field].Name(), text) == 0)
+                if (m_fields[field].HasIdOrName(text, key))
                     return &m_fields[field];
             }
             return nullptr;

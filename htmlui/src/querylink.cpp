@@ -40,14 +40,7 @@ const char* BuildQueryLine(const char* query, ...) {
         va_start(args, query);
         // A query the caller put together ("%s" of a text) is taken as it is, cut as vsnprintf would
         // cut it, without vsnprintf's cost: a page asks one for each button of each line.
-        const char* whole = nullptr;
-        if (std::strcmp(query, "%s") == 0) {
-            va_list probe;
-            va_copy(probe, args);
-            whole = va_arg(probe, const char*);
-            va_end(probe);
-        }
-        if (whole) {
+        if (const char* whole = WholeTextArgument(query, args)) {
             const size_t length = strnlen(whole, sizeof formatted - 1);
             std::memcpy(formatted, whole, length);
             formatted[length] = '\0';
